@@ -1,0 +1,50 @@
+#pragma once
+
+#include "base/String.h"
+
+#include <cstdint>
+
+namespace Base
+{
+    // Logs a failed check at level Error, system mask 1, formatted as
+    // "<expression> failed\n <message> \nin <file> at line <line>".
+    // Does nothing when _bPassed is true.
+    void ReportAssert(bool _bPassed, const CString& _strExpression, const CString& _strMessage,
+                      const CString& _strFile, std::uint32_t _uLine);
+
+    // Non-fatal check: reports a failed condition and returns it, so callers
+    // can leave the operation: if (!Verify(p != nullptr, "p", "msg")) return false;
+    inline bool Verify(bool _bCondition, const char* _szExpression, const CString& _strMessage)
+    {
+        if (!_bCondition)
+            ReportAssert(false, _szExpression, _strMessage, CString::Empty(), 0);
+        return _bCondition;
+    }
+
+    // Ends the process at once, abnormally: no destructor, shut-down step or
+    // handler of the system runs. The report logged before is already on disk.
+    [[noreturn]] void EndProcess();
+
+    // Fatal check: reports a failed condition, then ends the process.
+    inline void VerifyFatal(bool _bCondition, const char* _szExpression, const CString& _strMessage)
+    {
+        if (!_bCondition)
+        {
+            ReportAssert(false, _szExpression, _strMessage, CString::Empty(), 0);
+            EndProcess();
+        }
+    }
+
+    // Shows a modal error box with the caption "Error". The platform layer
+    // installs the real box; until then, and always, the text goes to
+    // standard error as well.
+    void ShowErrorBox(const CString& _strText);
+    using ErrorBoxFunction = void (*)(const CString& _strText);
+    void SetErrorBoxFunction(ErrorBoxFunction _pFunction);
+
+    // The same report shown in the error box instead of the log, and a text
+    // sent to the debugger (standard error here). No check uses them.
+    void ReportAssertBox(bool _bPassed, const CString& _strExpression, const CString& _strMessage,
+                         const CString& _strFile, std::uint32_t _uLine);
+    void OutputDebugText(const CString& _strText);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "base/Node.h"
+#include "base/String.h"
+#include "base/TypeInfo.h"
+
+namespace Base
+{
+    // A ready-made tree node that carries one value of T and creates and
+    // destroys nodes of its own kind. The carried value is never deleted by
+    // the node, also when it is a pointer.
+    template <class T>
+    class CDataNode : public CNode<CDataNode<T>>
+    {
+        BASE_DECLARE_TYPE(CDataNode, CNode<CDataNode<T>>)
+    public:
+        CDataNode() = default;
+        ~CDataNode() override = default;
+
+        // The value a node of this tree holds for a text (a name tree builds
+        // its names from the text); only used with a T made from text.
+        static T MakeValue(const CString& _strText) { return T(_strText); }
+
+        T& GetData() { return m_Data; }
+        const T& GetData() const { return m_Data; }
+
+        // Create a node with a default value and link it first or last.
+        virtual CDataNode* NewChildOnFront();
+        virtual CDataNode* NewChildOnEnd();
+
+        // Destroys the child's subtree bottom-up, unlinks the child and
+        // deletes it. A null child is ignored; a node that is not a child of
+        // this one is reported and left alone (its own tree still links it).
+        virtual void DestroyChild(CDataNode* _pChild);
+
+        // Destroys every child with its subtree.
+        virtual void DestroyAllChildren();
+
+    private:
+        T m_Data{};
+    };
+
+    template <class T>
+    CDataNode<T>* CDataNode<T>::NewChildOnFront()
+    {
+        CDataNode* pChild = new CDataNode();
+        this->AddChildOnFront(pChild);
+        return pChild;
+    }
+
+    template <class T>
+    CDataNode<T>* CDataNode<T>::NewChildOnEnd()
+    {
+        CDataNode* pChild = new CDataNode();
+        this->AddChildOnEnd(pChild);
+        return pChild;
+    }
+
+    template <class T>
+    void CDataNode<T>::DestroyChild(CDataNode* _pChild)
+    {
+        if (!_pChild)
+            return;
+        if (_pChild->GetParent() != this)
+        {
+            // Deleting a node that another tree still links would leave that
+            // tree pointing at freed memory; RemoveChild reports the misuse.
+            this->RemoveChild(_pChild);
+            return;
+        }
+        _pChild->DestroyAllChildren();
+        this->RemoveChild(_pChild);
+        delete _pChild;
+    }
+
+    template <class T>
+    void CDataNode<T>::DestroyAllChildren()
+    {
+        while (CDataNode* pChild = this->GetFirstChild())
+            DestroyChild(pChild);
+    }
+}

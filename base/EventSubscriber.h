@@ -1,0 +1,49 @@
+#pragma once
+
+#include <utility>
+
+namespace Base
+{
+    template <class TSignature>
+    class CEventSubscriber;
+
+    // What an event calls. The event never owns its subscribers: whoever
+    // creates one keeps it alive while it is subscribed.
+    template <class TResult, class... TArgs>
+    class CEventSubscriber<TResult(TArgs...)>
+    {
+    public:
+        virtual ~CEventSubscriber() = default;
+        virtual TResult Invoke(TArgs... _args) = 0;
+    };
+
+    template <class TOwner, class TSignature>
+    class CEventMemberSubscriber;
+
+    // Calls one member function of its owner. Owner and member are null until
+    // the owner sets them, which it must do before subscribing.
+    template <class TOwner, class TResult, class... TArgs>
+    class CEventMemberSubscriber<TOwner, TResult(TArgs...)> : public CEventSubscriber<TResult(TArgs...)>
+    {
+    public:
+        using MemberFunction = TResult (TOwner::*)(TArgs...);
+
+        CEventMemberSubscriber() = default;
+        CEventMemberSubscriber(TOwner* _pOwner, MemberFunction _pMember) : m_pOwner(_pOwner), m_pMember(_pMember) {}
+
+        void Set(TOwner* _pOwner, MemberFunction _pMember)
+        {
+            m_pOwner = _pOwner;
+            m_pMember = _pMember;
+        }
+        void SetOwner(TOwner* _pOwner) { m_pOwner = _pOwner; }
+        void SetMember(MemberFunction _pMember) { m_pMember = _pMember; }
+        TOwner* GetOwner() const { return m_pOwner; }
+
+        TResult Invoke(TArgs... _args) override { return (m_pOwner->*m_pMember)(std::forward<TArgs>(_args)...); }
+
+    private:
+        TOwner* m_pOwner = nullptr;
+        MemberFunction m_pMember = nullptr;
+    };
+}

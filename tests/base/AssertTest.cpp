@@ -1,0 +1,98 @@
+#include "base/Assert.h"
+
+#include "base/Exception.h"
+#include "base/Logger.h"
+#include "support/LogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    using CLines = std::vector<std::string>;
+
+    Base::CString s_strBoxText;
+    void RecordBox(const Base::CString& _strText)
+    {
+        s_strBoxText = _strText;
+    }
+}
+
+TEST(AssertTest, PassedCheckLogsNothing)
+{
+    ::Test::CLogFile logFile;
+    Base::ReportAssert(true, "_pChild != NULL", "Can't add NULL child", "", 0);
+    EXPECT_TRUE(Base::Verify(true, "x", "y"));
+    Base::VerifyFatal(true, "x", "y");
+    EXPECT_TRUE(logFile.ReadLines().empty());
+}
+
+TEST(AssertTest, FailedCheckLogsTheFormattedReportAsAnError)
+{
+    ::Test::CLogFile logFile;
+    Base::ReportAssert(false, "_pChild != NULL", "Can't add NULL child", "", 0);
+    Base::ReportAssert(false, "p", "message", "Node.h", 42);
+    EXPECT_FALSE(Base::Verify(false, "_index < 3", "Out of range"));
+    EXPECT_EQ(logFile.ReadLines(), (CLines{"[][Error] _pChild != NULL failed\n Can't add NULL child \nin  at line 0",
+                                           "[][Error] p failed\n message \nin Node.h at line 42",
+                                           "[][Error] _index < 3 failed\n Out of range \nin  at line 0"}));
+}
+
+TEST(AssertTest, OverlongReportIsCut)
+{
+    ::Test::CLogFile logFile;
+    const std::string strMessage(5000, 'm');
+    Base::ReportAssert(false, "x", strMessage.c_str(), "", 0);
+    const CLines vecLines = logFile.ReadLines();
+    ASSERT_EQ(vecLines.size(), 1u);
+    const std::string strPrefix = "[][Error] x failed\n ";
+    EXPECT_EQ(vecLines[0], strPrefix + std::string(4095 - (strPrefix.size() - 10), 'm'));
+}
+
+TEST(AssertTest, FatalCheckEndsTheProcessAfterItsLineReachesTheLog)
+{
+    ::Test::CLogFile logFile;
+    EXPECT_DEATH(
+        {
+            Base::CLogger::GetInstance().Log("before", 0, 0);
+            Base::VerifyFatal(false, "m_pFile", "Cannot open file x for read.");
+            Base::CLogger::GetInstance().Log("after", 0, 0);
+        },
+        "");
+    EXPECT_EQ(logFile.ReadLines(),
+              (CLines{"[Information] before", "[][Error] m_pFile failed\n Cannot open file x for read. \nin  at line 0"}));
+}
+
+TEST(ExceptionTest, CreatingOneLogsItEvenWhenCaught)
+{
+    ::Test::CLogFile logFile;
+    try
+    {
+        throw Base::CException("version == 3", "Incompatible file");
+    }
+    catch (const Base::CException& exception)
+    {
+        EXPECT_EQ(exception.GetMessage(), "Incompatible file");
+        EXPECT_EQ(exception.GetExpression(), "version == 3");
+    }
+    EXPECT_EQ(logFile.ReadLines(), (CLines{"[][Error] version == 3 failed\n Incompatible file \nin  at line 0"}));
+}
+
+TEST(ErrorBoxTest, ReportToTheBoxDoesNotLog)
+{
+    ::Test::CLogFile logFile;
+    Base::SetErrorBoxFunction(&RecordBox);
+    Base::ReportAssertBox(false, "p", "shown", "", 0);
+    EXPECT_EQ(s_strBoxText, "p failed\n shown \nin  at line 0");
+    s_strBoxText.clear();
+    Base::ReportAssertBox(true, "p", "shown", "", 0);
+    EXPECT_EQ(s_strBoxText, "");
+    Base::ShowErrorBox("direct");
+    EXPECT_EQ(s_strBoxText, "direct");
+    Base::SetErrorBoxFunction(nullptr);
+    Base::ShowErrorBox("default");
+    EXPECT_EQ(s_strBoxText, "direct");
+    EXPECT_TRUE(logFile.ReadLines().empty());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Test
+{
+    // Points the logger at "event.log" in a temporary folder for the life of
+    // the object, after discarding the entries still pending from earlier
+    // tests; afterwards the logger has no file again.
+    //
+    // A death test's child runs the test from its start again: there the
+    // object takes the parent's folder, so that the parent reads what the
+    // child logged before it died.
+    class CLogFile
+    {
+    public:
+        CLogFile();
+        ~CLogFile();
+        CLogFile(const CLogFile&) = delete;
+        CLogFile& operator=(const CLogFile&) = delete;
+
+        // The log file, in the operating system's form.
+        const std::string& GetPath() const { return m_strPath; }
+        // The entries in the file, split at CR LF; a report's text keeps its
+        // own line feeds.
+        std::vector<std::string> ReadLines() const;
+        // Whether some entry holds the text.
+        bool Contains(const std::string& _strText) const;
+
+    private:
+        std::unique_ptr<CTempDir> m_pTempDir;
+        std::string m_strPath;
+    };
+}
