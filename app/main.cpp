@@ -1,7 +1,8 @@
-#include "base/Logger.h"
+#include "engine/application/EntryPoint.h"
+#include "veve/Haldrun.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    Base::CLogger::GetInstance().Log("Starting Application v1.0.0 Build #3906", 0, 0);
-    return 0;
+    return Engine::RunEntryPoint(Engine::JoinCommandLine(argc, argv), [] { Orx::CHaldrun::CreateInstance(); },
+                                 [] { Orx::CHaldrun::DestroyInstance(); });
 }

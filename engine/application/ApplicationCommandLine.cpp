@@ -1,0 +1,136 @@
+#include "engine/application/Application.h"
+
+#include "base/Convert.h"
+#include "base/File.h"
+#include "base/FileName.h"
+#include "base/FileSystem.h"
+#include "base/Logger.h"
+#include "base/StreamReader.h"
+#include "engine/resources/ResourceManager.h"
+
+namespace Engine
+{
+    namespace
+    {
+        void LogLine(const Base::CString& _strText)
+        {
+            Base::CLogger::GetInstance().Log(_strText, 0, 0);
+        }
+
+        // The text of the "arguments" file of the working directory, its line
+        // ends turned into blanks and, when the command line is not empty,
+        // one blank in front. Empty when the file is missing or unreadable.
+        Base::CString ReadArgumentsFile(bool _bCommandLineEmpty)
+        {
+            const Base::CFileName fileName("arguments");
+            if (!Base::CFileSystem::GetInstance().DoesFileExist(fileName))
+                return Base::CString();
+
+            Base::CFile file;
+            if (!file.OpenForRead(fileName))
+                return Base::CString();
+            Base::CString strText = _bCommandLineEmpty ? Base::CString() : Base::CString(" ");
+            {
+                Base::CStreamReader reader(&file);
+                strText += reader.ReadToEnd();
+            }
+            strText.ReplaceAll("\r\n", " ");
+            strText.ReplaceAll("\n", " ");
+            file.Close();
+            return strText;
+        }
+    }
+
+    void CApplication::ParseCommandLine(Base::CBuffer& _commandLine)
+    {
+        const Base::CString strFileText = ReadArgumentsFile(_commandLine.IsEmpty());
+        _commandLine.Append(strFileText.data(), strFileText.GetLength());
+
+        LogLine(_commandLine.IsEmpty() ? "Launched without arguments" : "Launched with Arguments:");
+
+        Base::CStreamReader reader(&_commandLine);
+        if (reader.IsEndOfStream())
+        {
+            SetResourceCheckLevel(ResourceCheck::UseMasterFile);
+            return;
+        }
+
+        // A value at the end of the buffer is the empty word.
+        auto readValue = [&reader]() { return reader.IsEndOfStream() ? Base::CString() : reader.ReadWord(); };
+
+        bool bUnsafe = false;
+        while (!reader.IsEndOfStream())
+        {
+            const Base::CString strWord = reader.ReadWord();
+            LogLine(strWord);
+
+            if (strWord == "-unsafe")
+            {
+                bUnsafe = true;
+            }
+            else if (strWord == "-width")
+            {
+                const Base::CString strValue = readValue();
+                LogLine(strValue);
+                m_iBackBufferWidth = static_cast<std::int32_t>(Base::ConvertToUInt(strValue));
+            }
+            else if (strWord == "-height")
+            {
+                const Base::CString strValue = readValue();
+                LogLine(strValue);
+                m_iBackBufferHeight = static_cast<std::int32_t>(Base::ConvertToUInt(strValue));
+            }
+            else if (strWord == "-renderer")
+            {
+                m_strRendererName = readValue();
+                LogLine(m_strRendererName);
+            }
+            else if (strWord == "-windowed")
+            {
+                m_bFullScreen = false;
+            }
+            else if (strWord == "-vsync")
+            {
+                m_bVSync = true;
+            }
+            else if (strWord == "-novsync")
+            {
+                m_bVSync = false;
+            }
+            else if (strWord == "-datadir")
+            {
+                // Outside input must not end the program: a folder that is
+                // not valid is logged and left out.
+                const Base::CString strValue = readValue();
+                Base::CDirName dirName;
+                dirName.assign(strValue);
+                dirName.ReplaceAll("/", "\\");
+                if (!dirName.IsEmpty() && dirName.back() != '\\')
+                    dirName.push_back('\\');
+                if (!dirName.IsValid())
+                    LogLine("\"" + strValue + "\" is an invalid dir name");
+                else if (m_pResourceManager)
+                    m_pResourceManager->SetDataDirectory(Base::CDirName(strValue));
+            }
+            else if (strWord == "-tool")
+            {
+                // The tool record is read and dropped: nothing runs tools.
+                const Base::CString strName = readValue();
+                LogLine(strName);
+                Base::CString strArgument = readValue();
+                LogLine(strArgument);
+                while (strArgument != "-endtool" && !reader.IsEndOfStream())
+                    strArgument = reader.ReadWord();
+            }
+            else if (strWord == "-forcelanguage")
+            {
+                m_eForcedLanguage = LanguageFromString(readValue());
+            }
+        }
+
+        if (bUnsafe)
+            LogLine("Unsafe launch");
+        else
+            SetResourceCheckLevel(ResourceCheck::UseMasterFile);
+    }
+}

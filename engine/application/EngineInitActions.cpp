@@ -1,0 +1,240 @@
+#include "engine/application/EngineInitActions.h"
+
+#include "base/CommandInterpreter.h"
+#include "engine/animation/AnimationPlayer.h"
+#include "engine/animation/VfxManager.h"
+#include "engine/application/Application.h"
+#include "engine/application/Localizer.h"
+#include "engine/application/MainActor.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/sound/SoundPlayer.h"
+
+namespace Engine
+{
+    const CInitAction::Dependencies& CCreateSystemState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies;
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateMainWindowState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{8};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateRendererState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{4};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateInputManagerState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{8, 4};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateResourceManagerState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{5};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateDefaultShadersState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{5, 6};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateCommandInterpreterState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{6};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateAnimationPlayerState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{6};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateVfxManagerState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{6};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateLocalizerState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{6};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateSoundPlayerState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{6};
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CLastInitAction::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies;
+        return s_Dependencies;
+    }
+
+    const CInitAction::Dependencies& CCreateNetworkManagerState::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{8, 4};
+        return s_Dependencies;
+    }
+
+    bool CCreateSystemState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting System");
+        Finish("System Started");
+        return true;
+    }
+
+    bool CCreateMainWindowState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Creating Main Window");
+        Finish("Main Window Created");
+        return true;
+    }
+
+    bool CCreateRendererState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting Renderer");
+        Finish("Renderer Started");
+        return true;
+    }
+
+    bool CCreateInputManagerState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting Input Manager");
+        Finish("Input Manager Started");
+        return true;
+    }
+
+    bool CCreateResourceManagerState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting ResourceManager");
+        CResourceManager* pResourceManager = CApplication::GetInstance()->GetResourceManager();
+        if (!pResourceManager || !pResourceManager->Init())
+        {
+            Log("Cannot start resource manager", 3);
+            return false;
+        }
+        Finish("ResourceManager Started");
+        return true;
+    }
+
+    bool CCreateDefaultShadersState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Finish();
+        return true;
+    }
+
+    bool CCreateCommandInterpreterState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting Command Interpreter");
+        Base::CCommandInterpreter* pInterpreter = new Base::CCommandInterpreter();
+        *GetTarget<Base::CCommandInterpreter>() = pInterpreter;
+        pInterpreter->Init();
+        CApplication::GetInstance()->GetMainActor()->AddChild(pInterpreter);
+        Finish("Command Interpreter Started");
+        return true;
+    }
+
+    bool CCreateAnimationPlayerState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting Animation Player");
+        CAnimationPlayer* pPlayer = new CAnimationPlayer();
+        *GetTarget<CAnimationPlayer>() = pPlayer;
+        pPlayer->Activate();
+        CApplication::GetInstance()->GetMainActor()->AddChild(pPlayer);
+        Log("Animation Player Started");
+        Finish();
+        return true;
+    }
+
+    bool CCreateVfxManagerState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting Rtc Player");
+        CVfxManager* pManager = new CVfxManager();
+        *GetTarget<CVfxManager>() = pManager;
+        pManager->Activate();
+        CApplication::GetInstance()->GetMainActor()->AddChild(pManager);
+        Finish();
+        return true;
+    }
+
+    bool CCreateLocalizerState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting Localizer");
+        *GetTarget<CLocalizer>() = new CLocalizer();
+        Finish("Localizer Started");
+        return true;
+    }
+
+    bool CCreateSoundPlayerState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting Sound player");
+        CApplication* pApplication = CApplication::GetInstance();
+        CSoundPlayer* pPlayer = pApplication->CreateSoundPlayer();
+        *GetTarget<CSoundPlayer>() = pPlayer;
+        if (pPlayer)
+        {
+            pApplication->GetMainActor()->AddChild(pPlayer);
+            pPlayer->Activate();
+        }
+        else
+        {
+            Log("Cannot start sound player", 1);
+        }
+        Finish();
+        return true;
+    }
+
+    bool CLastInitAction::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Application Started OK");
+        CApplication::GetInstance()->SetStarted();
+        Finish();
+        return true;
+    }
+
+    bool CCreateNetworkManagerState::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        Log("Starting Network Manager");
+        Finish("Network Manager Started");
+        return true;
+    }
+}

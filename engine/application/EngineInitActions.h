@@ -1,0 +1,198 @@
+#pragma once
+
+#include "engine/application/InitAction.h"
+
+namespace Engine
+{
+    // The engine's init actions. Each runs once, in the order the
+    // application's queue gives, one per focused frame.
+
+    // Creates the platform layer, the per-user folder and the log file. Until
+    // the platform layer exists it only logs its steps.
+    class CCreateSystemState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateSystemState, CInitAction)
+    public:
+        CCreateSystemState() = default;
+        ~CCreateSystemState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 4; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 8; }
+    };
+
+    // Opens the main window. Until the platform layer exists it only logs its
+    // steps.
+    class CCreateMainWindowState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateMainWindowState, CInitAction)
+    public:
+        CCreateMainWindowState() = default;
+        ~CCreateMainWindowState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 4; }
+    };
+
+    // Creates the renderer and the two viewports, and hides the cursor. Until
+    // the platform layer exists it only logs its steps.
+    class CCreateRendererState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateRendererState, CInitAction)
+    public:
+        CCreateRendererState() = default;
+        ~CCreateRendererState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 5; }
+    };
+
+    // Creates the input manager with the application as its listener. Until
+    // the platform layer exists it only logs its steps.
+    class CCreateInputManagerState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateInputManagerState, CInitAction)
+    public:
+        CCreateInputManagerState() = default;
+        ~CCreateInputManagerState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 4; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 2; }
+    };
+
+    // Starts the resource manager; retried every frame until it starts.
+    class CCreateResourceManagerState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateResourceManagerState, CInitAction)
+    public:
+        CCreateResourceManagerState() = default;
+        ~CCreateResourceManagerState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 6; }
+    };
+
+    // Nothing further: it only marks the point after which shaders may exist.
+    class CCreateDefaultShadersState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateDefaultShadersState, CInitAction)
+    public:
+        CCreateDefaultShadersState() = default;
+        ~CCreateDefaultShadersState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 9; }
+    };
+
+    // Creates the command interpreter under the main actor.
+    class CCreateCommandInterpreterState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateCommandInterpreterState, CInitAction)
+    public:
+        CCreateCommandInterpreterState() = default;
+        ~CCreateCommandInterpreterState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 2; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 1; }
+    };
+
+    // Creates the animation player under the main actor. Its message handlers
+    // are registered once the animation player has them.
+    class CCreateAnimationPlayerState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateAnimationPlayerState, CInitAction)
+    public:
+        CCreateAnimationPlayerState() = default;
+        ~CCreateAnimationPlayerState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 0; }
+    };
+
+    // Creates the visual-effect manager under the main actor.
+    class CCreateVfxManagerState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateVfxManagerState, CInitAction)
+    public:
+        CCreateVfxManagerState() = default;
+        ~CCreateVfxManagerState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 12; }
+    };
+
+    // Creates the localizer. The forced language is handed over once the
+    // localizer has languages.
+    class CCreateLocalizerState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateLocalizerState, CInitAction)
+    public:
+        CCreateLocalizerState() = default;
+        ~CCreateLocalizerState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 3; }
+    };
+
+    // Installs the application's sound player, when it has one, under the main actor.
+    class CCreateSoundPlayerState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateSoundPlayerState, CInitAction)
+    public:
+        CCreateSoundPlayerState() = default;
+        ~CCreateSoundPlayerState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 7; }
+    };
+
+    // Declares the application started: the main actor becomes the active actor.
+    class CLastInitAction : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CLastInitAction, CInitAction)
+    public:
+        CLastInitAction() = default;
+        ~CLastInitAction() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 0; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 19; }
+    };
+
+    // Creates the network manager; queued by the game layer. Until the
+    // platform layer exists it only logs its steps.
+    class CCreateNetworkManagerState : public CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateNetworkManagerState, CInitAction)
+    public:
+        CCreateNetworkManagerState() = default;
+        ~CCreateNetworkManagerState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 1; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 10; }
+    };
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/application/InitAction.h"
+
+namespace Engine
+{
+    class CProgram;
+}
+
+namespace Game
+{
+    // The game framework's init actions. Until the GUI, the scripts and the
+    // game data types exist, each only completes its step.
+
+    // Creates the GUI manager, the application's interface handler.
+    class CCreateGuiManagerState : public Engine::CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateGuiManagerState, Engine::CInitAction)
+    public:
+        CCreateGuiManagerState() = default;
+        ~CCreateGuiManagerState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 4; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 21; }
+    };
+
+    // Registers the script, game and GUI file types.
+    class CAddGuiResourceLoadersState : public Engine::CInitAction
+    {
+        BASE_DECLARE_TYPE(CAddGuiResourceLoadersState, Engine::CInitAction)
+    public:
+        CAddGuiResourceLoadersState() = default;
+        ~CAddGuiResourceLoadersState() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 5; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 20; }
+    };
+
+    // Creates the script engine and registers the whole script interface;
+    // queued by the farm layer.
+    class CCreateScriptCompiler : public Engine::CInitAction
+    {
+        BASE_DECLARE_TYPE(CCreateScriptCompiler, Engine::CInitAction)
+    public:
+        CCreateScriptCompiler() = default;
+        ~CCreateScriptCompiler() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 23; }
+    };
+
+    // Compiles the game's script project and runs "InitScripts"; queued by
+    // the farm layer.
+    class CExecScriptInit : public Engine::CInitAction
+    {
+        BASE_DECLARE_TYPE(CExecScriptInit, Engine::CInitAction)
+    public:
+        CExecScriptInit() = default;
+        ~CExecScriptInit() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 3; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 24; }
+    };
+}

@@ -1,0 +1,205 @@
+#include "engine/application/Application.h"
+
+#include "engine/resources/ResourceManager.h"
+#include "engine/support/AppTestSupport.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+
+namespace
+{
+    // Runs the test inside a fresh working directory, where an "arguments"
+    // file may be written, and goes back afterwards.
+    class CWorkingDirectory
+    {
+    public:
+        CWorkingDirectory()
+        {
+            char szPath[PATH_MAX];
+            m_strPrevious = ::getcwd(szPath, sizeof(szPath)) ? szPath : ".";
+            EXPECT_EQ(::chdir(m_TempDir.GetPath().c_str()), 0);
+        }
+        ~CWorkingDirectory() { (void)::chdir(m_strPrevious.c_str()); }
+        CWorkingDirectory(const CWorkingDirectory&) = delete;
+        CWorkingDirectory& operator=(const CWorkingDirectory&) = delete;
+
+        void WriteArguments(const std::string& _strContent) { ::Test::WriteWholeFile("arguments", _strContent); }
+
+    private:
+        ::Test::CTempDir m_TempDir;
+        std::string m_strPrevious;
+    };
+
+    struct CCommandLineFixture : public ::testing::Test
+    {
+        CWorkingDirectory m_WorkingDirectory;
+        ::Test::CFakeClock m_Clock;
+        ::Test::CTestApplication<> m_Application;
+        ::Test::CLogCapture m_Log;
+
+        void TearDown() override { m_Application.Stop(); }
+        Engine::CResourceManager& GetResourceManager() { return *m_Application.GetResourceManager(); }
+    };
+
+    struct CCase
+    {
+        const char* m_szCommandLine;
+        std::optional<std::string> m_File;
+        std::int32_t m_iWidth = 1024;
+        std::int32_t m_iHeight = 768;
+        bool m_bFullScreen = true;
+        bool m_bVSync = true;
+        const char* m_szRenderer = "";
+        Engine::Language::Type m_eLanguage = Engine::Language::None;
+        Engine::ResourceCheck::Type m_eCheckLevel = Engine::ResourceCheck::UseMasterFile;
+    };
+
+    TEST(ApplicationCommandLine, OptionsSetTheirMembersAndTheLastOccurrenceWins)
+    {
+        using Engine::Language::None;
+        using Engine::ResourceCheck::UseMasterFile;
+        const std::vector<CCase> cases = {
+            {"", std::nullopt},
+            {"-unsafe", std::nullopt, 1024, 768, true, true, "", None, Engine::ResourceCheck::None},
+            {"", std::string("-windowed\r\n-novsync\r\n"), 1024, 768, false, false},
+            {"-width 800", std::string("-windowed\r\n-novsync"), 800, 768, false, false},
+            {"", std::string("-windowed\n-height 600\n"), 1024, 600, false, true},
+            {"-width 640 -height 480 -width 800", std::nullopt, 800, 480},
+            {"-width", std::nullopt, 0},
+            {"-width abc", std::nullopt, 0},
+            {"-renderer OpenGL", std::nullopt, 1024, 768, true, true, "OpenGL"},
+            {"-renderer", std::nullopt},
+            {"-renderer -windowed", std::nullopt, 1024, 768, true, true, "-windowed"},
+            {"-novsync -vsync", std::nullopt},
+            {"-vsync -novsync", std::nullopt, 1024, 768, true, false},
+            {"-forcelanguage German", std::nullopt, 1024, 768, true, true, "", Engine::Language::German},
+            {"-forcelanguage BrazilianPortuguese -forcelanguage Swedish", std::nullopt, 1024, 768, true, true, "",
+             Engine::Language::Swedish},
+            {"-forcelanguage german", std::nullopt},
+            {"-forcelanguage", std::nullopt},
+            {"-windowed  -NoLinks -Windowed unknown", std::nullopt, 1024, 768, false},
+            {"-tool ScriptDoc Manuals x -endtool -windowed", std::nullopt, 1024, 768, false},
+            {"-tool ScriptDoc -endtool -novsync", std::nullopt, 1024, 768, true, false},
+            {"-tool ScriptDoc -windowed -novsync", std::nullopt},
+            {"-tool", std::nullopt},
+            {"-unsafe -unsafe", std::string("-windowed"), 1024, 768, false, true, "", None,
+             Engine::ResourceCheck::None},
+        };
+        for (const CCase& testCase : cases)
+        {
+            SCOPED_TRACE(std::string("command line \"") + testCase.m_szCommandLine + "\"" +
+                         (testCase.m_File ? " with a file" : ""));
+            CWorkingDirectory workingDirectory;
+            if (testCase.m_File)
+                workingDirectory.WriteArguments(*testCase.m_File);
+            ::Test::CFakeClock clock;
+            ::Test::CTestApplication<> application;
+            application.InitWith(testCase.m_szCommandLine);
+
+            EXPECT_EQ(application.GetBackBufferWidth(), testCase.m_iWidth);
+            EXPECT_EQ(application.GetBackBufferHeight(), testCase.m_iHeight);
+            EXPECT_EQ(application.GetWidth(), 1024);
+            EXPECT_EQ(application.IsFullScreen(), testCase.m_bFullScreen);
+            EXPECT_EQ(application.IsVSyncEnabled(), testCase.m_bVSync);
+            EXPECT_EQ(application.GetRendererName(), testCase.m_szRenderer);
+            EXPECT_EQ(application.GetForcedLanguage(), testCase.m_eLanguage);
+            EXPECT_EQ(application.GetResourceCheckLevel(), testCase.m_eCheckLevel);
+            application.Stop();
+        }
+    }
+
+    TEST_F(CCommandLineFixture, NoCommandLineAndNoFileMeansCheckedDataWithoutArguments)
+    {
+        m_Application.InitWith("");
+        EXPECT_EQ(m_Log.GetLines(), (std::vector<std::string>{"[Information] Launched without arguments"}));
+        EXPECT_EQ(GetResourceManager().GetCheckLevel(), Engine::ResourceCheck::UseMasterFile);
+        EXPECT_EQ(m_Application.GetCommandLineText(), "");
+    }
+
+    TEST_F(CCommandLineFixture, UnsafeIsLoggedAndLeavesTheDataUnchecked)
+    {
+        m_Application.InitWith("-unsafe");
+        EXPECT_EQ(m_Log.GetLines(), (std::vector<std::string>{"[Information] Launched with Arguments:",
+                                                              "[Information] -unsafe", "[Information] Unsafe launch"}));
+        EXPECT_EQ(GetResourceManager().GetCheckLevel(), Engine::ResourceCheck::None);
+    }
+
+    TEST_F(CCommandLineFixture, TheArgumentsFileFollowsTheCommandLineAfterOneBlank)
+    {
+        m_WorkingDirectory.WriteArguments("-windowed\r\n-novsync");
+        m_Application.InitWith("-width 800");
+        EXPECT_EQ(m_Application.GetCommandLineText(), "-width 800 -windowed -novsync");
+        EXPECT_EQ(m_Application.GetBackBufferWidth(), 800);
+        EXPECT_FALSE(m_Application.IsFullScreen());
+        EXPECT_FALSE(m_Application.IsVSyncEnabled());
+        EXPECT_EQ(m_Log.GetLines(),
+                  (std::vector<std::string>{"[Information] Launched with Arguments:", "[Information] -width",
+                                            "[Information] 800", "[Information] -windowed",
+                                            "[Information] -novsync"}));
+    }
+
+    TEST_F(CCommandLineFixture, TheArgumentsFileAloneEndsEachOptionWithABlank)
+    {
+        m_WorkingDirectory.WriteArguments("-windowed\r\n-novsync\r\n");
+        m_Application.InitWith("");
+        EXPECT_EQ(m_Application.GetCommandLineText(), "-windowed -novsync ");
+        EXPECT_FALSE(m_Application.IsFullScreen());
+        EXPECT_FALSE(m_Application.IsVSyncEnabled());
+    }
+
+    TEST_F(CCommandLineFixture, AFolderNamedArgumentsIsNoFile)
+    {
+        ASSERT_EQ(::mkdir("arguments", 0700), 0);
+        m_Application.InitWith("");
+        EXPECT_TRUE(m_Log.Has("[Information] Launched without arguments"));
+    }
+
+    TEST_F(CCommandLineFixture, EmptyWordsAreLoggedAndIgnored)
+    {
+        m_Application.InitWith("-windowed  -novsync");
+        EXPECT_EQ(m_Log.GetLines(),
+                  (std::vector<std::string>{"[Information] Launched with Arguments:", "[Information] -windowed",
+                                            "[Information] ", "[Information] -novsync"}));
+        EXPECT_FALSE(m_Application.IsVSyncEnabled());
+    }
+
+    TEST_F(CCommandLineFixture, ToolRecordsAreReadAndDropped)
+    {
+        m_Application.InitWith("-tool ScriptDoc Manuals/Scripts more words -endtool -windowed");
+        EXPECT_EQ(m_Log.GetLines(),
+                  (std::vector<std::string>{"[Information] Launched with Arguments:", "[Information] -tool",
+                                            "[Information] ScriptDoc", "[Information] Manuals/Scripts",
+                                            "[Information] -windowed"}));
+        EXPECT_FALSE(m_Application.IsFullScreen());
+    }
+
+    TEST_F(CCommandLineFixture, TheDataDirectoryReachesTheResourceManagerAsAFolder)
+    {
+        m_Application.InitWith("-datadir ../MyData -unsafe");
+        EXPECT_EQ(GetResourceManager().GetDataDirectory(), Base::CDirName("..\\MyData\\"));
+        // The folder itself is not logged.
+        EXPECT_FALSE(m_Log.HasContaining("MyData"));
+    }
+
+    TEST_F(CCommandLineFixture, AnInvalidDataDirectoryIsLoggedAndLeftOut)
+    {
+        m_Application.InitWith("-datadir Da*ta -windowed");
+        EXPECT_TRUE(GetResourceManager().GetDataDirectory().IsEmpty());
+        EXPECT_TRUE(m_Log.Has("[Information] \"Da*ta\" is an invalid dir name"));
+        EXPECT_FALSE(m_Application.IsFullScreen());
+    }
+
+    TEST_F(CCommandLineFixture, AnUnknownForcedLanguageIsReported)
+    {
+        m_Application.InitWith("-forcelanguage Klingon");
+        EXPECT_EQ(m_Application.GetForcedLanguage(), Engine::Language::None);
+        EXPECT_TRUE(m_Log.HasContaining("Klingon language is unkown"));
+    }
+}

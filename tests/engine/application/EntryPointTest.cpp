@@ -1,0 +1,187 @@
+#include "engine/application/EntryPoint.h"
+
+#include "base/Assert.h"
+#include "base/Exception.h"
+#include "engine/support/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using Engine::CApplication;
+
+    enum class EBehaviour
+    {
+        QuitWithZero,
+        QuitWithMinusOne,
+        ThrowException,
+        ThrowStandardException,
+        ThrowSomethingElse,
+        FailInit
+    };
+
+    EBehaviour s_eBehaviour = EBehaviour::QuitWithZero;
+
+    std::vector<std::string>& ErrorBoxes()
+    {
+        static std::vector<std::string> s_Boxes;
+        return s_Boxes;
+    }
+
+    void CaptureErrorBox(const Base::CString& _strText)
+    {
+        ErrorBoxes().push_back(_strText);
+    }
+
+    // An application that does in its first frame what the test asks.
+    class CEntryApplication : public ::Test::CTestApplication<>
+    {
+    public:
+        bool Init(const Base::CString& _strCaption, const Base::CString& _strTitle, std::int32_t _iX, std::int32_t _iY,
+                  std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine) override
+        {
+            CApplication::Init(_strCaption, _strTitle, _iX, _iY, _iWidth, _iHeight, _commandLine);
+            s_strCommandLine.assign(reinterpret_cast<const char*>(_commandLine.GetData()), _commandLine.GetSize());
+            AddUpdatable(&m_Step);
+            return s_eBehaviour != EBehaviour::FailInit;
+        }
+
+        static inline std::string s_strCommandLine;
+
+    private:
+        struct CStep : public Engine::IUpdatable
+        {
+            void Update(float) override
+            {
+                switch (s_eBehaviour)
+                {
+                case EBehaviour::QuitWithZero:
+                    CApplication::RequestQuit(0);
+                    break;
+                case EBehaviour::QuitWithMinusOne:
+                case EBehaviour::FailInit:
+                    CApplication::RequestQuit(-1);
+                    break;
+                case EBehaviour::ThrowException:
+                    throw Base::CException("Version == 3", "Incompatible file Data/Levels/Level1.ahslevel");
+                case EBehaviour::ThrowStandardException:
+                    throw std::runtime_error("out of memory");
+                case EBehaviour::ThrowSomethingElse:
+                    throw 42;
+                }
+            }
+        } m_Step;
+    };
+
+    void CreateApplication()
+    {
+        new CEntryApplication();
+    }
+
+    void DestroyApplication()
+    {
+        CApplication::DestroyInstance();
+    }
+
+    struct CEntryPointFixture : public ::testing::Test
+    {
+        ::Test::CFakeClock m_Clock;
+        ::Test::CLogCapture m_Log;
+
+        void SetUp() override
+        {
+            ErrorBoxes().clear();
+            Base::SetErrorBoxFunction(&CaptureErrorBox);
+        }
+        void TearDown() override
+        {
+            Base::SetErrorBoxFunction(nullptr);
+            // The entry point leaves the application alive unless Run returned 0.
+            if (CApplication* pApplication = CApplication::GetInstance())
+            {
+                pApplication->Stop();
+                CApplication::DestroyInstance();
+            }
+        }
+
+        std::int32_t Run(EBehaviour _eBehaviour, const char* _szCommandLine = "")
+        {
+            s_eBehaviour = _eBehaviour;
+            return Engine::RunEntryPoint(_szCommandLine, &CreateApplication, &DestroyApplication);
+        }
+    };
+
+    TEST(EntryPoint, TheCommandLineIsTheArgumentsJoinedByBlanks)
+    {
+        const char* arguments[] = {"hollowmere", "-width", "800", "-windowed"};
+        EXPECT_EQ(Engine::JoinCommandLine(4, arguments), "-width 800 -windowed");
+        EXPECT_EQ(Engine::JoinCommandLine(1, arguments), "");
+        EXPECT_EQ(Engine::GetLogSystemsMask(), 0u);
+    }
+
+    TEST_F(CEntryPointFixture, AQuitWithZeroStopsAndDeletesTheApplication)
+    {
+        EXPECT_EQ(Run(EBehaviour::QuitWithZero, "-windowed"), 0);
+
+        EXPECT_EQ(CApplication::GetInstance(), nullptr);
+        EXPECT_EQ(CEntryApplication::s_strCommandLine, "-windowed");
+        ASSERT_FALSE(m_Log.GetLines().empty());
+        EXPECT_EQ(m_Log.GetLines().front(), "[Information] Starting Application v1.0.0 Build #3906");
+        EXPECT_TRUE(m_Log.HasInOrder({"[System][Information] Stopping Application (Release)",
+                                      "[System][Information] Stopping Localizer",
+                                      "[System][Information] Stopping Resource Manager",
+                                      "[System][Information] Stopping Application (Release) OK"}));
+        EXPECT_TRUE(ErrorBoxes().empty());
+    }
+
+    TEST_F(CEntryPointFixture, AQuitWithMinusOneLeavesTheApplicationAliveWithoutStop)
+    {
+        EXPECT_EQ(Run(EBehaviour::QuitWithMinusOne), -1);
+
+        ASSERT_NE(CApplication::GetInstance(), nullptr);
+        EXPECT_EQ(CApplication::GetInstance()->GetVersion(), "1.0.0");
+        EXPECT_EQ(CApplication::GetInstance()->GetTitle(), "Hollowmere");
+        EXPECT_EQ(CApplication::GetInstance()->GetFrameCount(), 1u);
+        EXPECT_FALSE(m_Log.HasContaining("Stopping"));
+    }
+
+    TEST_F(CEntryPointFixture, AFailedInitStillRunsButNoFrame)
+    {
+        EXPECT_EQ(Run(EBehaviour::FailInit), -1);
+
+        ASSERT_NE(CApplication::GetInstance(), nullptr);
+        EXPECT_EQ(CApplication::GetInstance()->GetFrameCount(), 0u);
+        EXPECT_FALSE(m_Log.HasContaining("Stopping"));
+    }
+
+    TEST_F(CEntryPointFixture, AnExceptionInAFrameShowsItsMessageInTheErrorBox)
+    {
+        EXPECT_EQ(Run(EBehaviour::ThrowException), -1);
+
+        EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{"Incompatible file Data/Levels/Level1.ahslevel"}));
+        // Logged once, when it was made.
+        EXPECT_TRUE(m_Log.Has("[][Error] Version == 3 failed\n Incompatible file Data/Levels/Level1.ahslevel \nin  at "
+                              "line 0"));
+        EXPECT_FALSE(m_Log.HasContaining("Stopping"));
+        EXPECT_NE(CApplication::GetInstance(), nullptr);
+    }
+
+    TEST_F(CEntryPointFixture, AStandardExceptionIsLoggedAsAnErrorWithoutABox)
+    {
+        EXPECT_EQ(Run(EBehaviour::ThrowStandardException), -1);
+
+        EXPECT_TRUE(ErrorBoxes().empty());
+        EXPECT_EQ(m_Log.GetLines().back(), "[Error] out of memory");
+    }
+
+    TEST_F(CEntryPointFixture, AnythingElseShowsUnhandleException)
+    {
+        EXPECT_EQ(Run(EBehaviour::ThrowSomethingElse), -1);
+
+        EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{"Unhandle Exception"}));
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "game/Game.h"
+
+namespace Engine
+{
+    class CProgram;
+}
+
+namespace Orx
+{
+    // The farm application, the one application object of the program. The
+    // farm's levels, player, camera and sound come with the farm gameplay.
+    class CHaldrun : public Game::CGame
+    {
+    public:
+        CHaldrun() = default;
+        ~CHaldrun() override = default;
+
+        // Creates the farm application and makes it the global instance.
+        static void CreateInstance();
+        // Deletes the global instance, if any, and nulls the pointer.
+        static void DestroyInstance() { Game::CGame::DestroyInstance(); }
+
+        // The game layer's Init, then the master file (when the data is
+        // checked) and the farm's init actions. Returns false, doing nothing
+        // more, when the game layer's Init failed.
+        bool Init(const Base::CString& _strCaption, const Base::CString& _strTitle, std::int32_t _iX, std::int32_t _iY,
+                  std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine) override;
+        // The farm's part of the shut-down, then the game layer's.
+        void Stop() override;
+
+    private:
+        // The game's compiled script program, kept by the script init action.
+        Engine::CProgram* m_pProgram = nullptr;
+    };
+
+    // The global application as the farm application.
+    CHaldrun* GetGame();
+}
