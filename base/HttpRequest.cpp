@@ -12,6 +12,33 @@ namespace Base
     namespace
     {
         constexpr std::int32_t kHttpPort = 80;
+
+        bool IsUnreserved(char _c)
+        {
+            return (_c >= 'A' && _c <= 'Z') || (_c >= 'a' && _c <= 'z') || (_c >= '0' && _c <= '9') || _c == '-' ||
+                   _c == '.' || _c == '_' || _c == '~';
+        }
+
+        // Every byte but the unreserved characters becomes "%XX", so that a
+        // text holding "&", "=" or a line end stays one form field.
+        CString EncodeFormText(const CString& _strText)
+        {
+            static const char s_szHexDigits[] = "0123456789ABCDEF";
+            CString strEncoded;
+            for (const char c : _strText)
+            {
+                if (IsUnreserved(c))
+                {
+                    strEncoded += c;
+                    continue;
+                }
+                const unsigned char uByte = static_cast<unsigned char>(c);
+                strEncoded += '%';
+                strEncoded += s_szHexDigits[uByte >> 4];
+                strEncoded += s_szHexDigits[uByte & 0x0F];
+            }
+            return strEncoded;
+        }
     }
 
     CHttpRequest::CHttpRequest(CNetworkManager* _pNetworkManager) : m_pNetworkManager(_pNetworkManager)
@@ -68,9 +95,9 @@ namespace Base
         {
             if (i > 0)
                 strBody += "&";
-            strBody += _vecKeys[i] + "=";
+            strBody += EncodeFormText(_vecKeys[i]) + "=";
             if (i < _vecValues.size())
-                strBody += _vecValues[i];
+                strBody += EncodeFormText(_vecValues[i]);
         }
 
         CString strRequest = "POST /" + _strPath + " HTTP/1.1\r\n";
@@ -117,13 +144,21 @@ namespace Base
         // Each peek that finds nothing buffered waits up to the socket's
         // time-out for data, so the loop ends within about twice the
         // time-out.
+        CStreamReader& reader = reply.GetBodyReader();
+        const std::uint64_t uTimeout = m_iTimeout > 0 ? static_cast<std::uint64_t>(m_iTimeout) : 0;
         bool bTimedOut = false;
         for (;;)
         {
-            const std::uint64_t uElapsed = GetTimeMilliseconds() - uStart;
-            bTimedOut = m_iTimeout <= 0 || uElapsed >= static_cast<std::uint64_t>(m_iTimeout);
-            if (bTimedOut || reply.GetBodyReader().Peek() != 0)
+            bTimedOut = GetTimeMilliseconds() - uStart >= uTimeout;
+            if (bTimedOut || reader.Peek() != 0)
                 break;
+            // A peer that closed before sending anything will send nothing:
+            // no reply came, and waiting out the time-out would only spin.
+            if (GetTimeMilliseconds() - uStart < uTimeout && reader.IsEndOfStream())
+            {
+                bTimedOut = true;
+                break;
+            }
         }
         const std::uint64_t uElapsed = GetTimeMilliseconds() - uStart;
         reply.SetTimedOut(bTimedOut);

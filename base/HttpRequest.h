@@ -42,12 +42,14 @@ namespace Base
         void Disconnect();
 
         // Sends "POST /<path>" with the pairs as a form body
-        // (key=value&key=value, exactly as given, no escaping) and waits for
-        // the reply. A missing value is sent empty. The reply has timed out
-        // when no byte came within the time-out (its elapsed time is then
-        // still the time waited; -1 when there is no connection at all);
-        // otherwise its header is parsed, and a parse failure shows only in
-        // its error message.
+        // (key=value&key=value) and waits for the reply. Keys and values are
+        // percent-encoded except for letters, digits and "-._~", so no text
+        // can add or change a field. A missing value is sent empty.
+        // The reply has timed out when no byte came within the time-out, or
+        // the peer closed the connection before sending one (its elapsed
+        // time is then still the time waited; -1 when there is no connection
+        // at all); otherwise its header is parsed, and a parse failure shows
+        // only in its error message.
         CHttpReply Post(const CString& _strPath, const std::vector<CString>& _vecKeys,
                         const std::vector<CString>& _vecValues);
         // The same for "GET /<path>"; a reply that timed out has the elapsed

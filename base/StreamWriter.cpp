@@ -182,7 +182,12 @@ namespace Base
         if (!m_pBuffer)
             return;
         const std::uint64_t uWanted = static_cast<std::uint64_t>(m_pBuffer->GetSize()) + _uLength;
-        if (!m_pStream || uWanted < BlockSize)
-            m_pBuffer->Reserve(static_cast<std::uint32_t>(uWanted > 0xFFFFFFFFu ? 0xFFFFFFFFu : uWanted));
+        if (uWanted <= m_pBuffer->GetCapacity() || (m_pStream && uWanted >= BlockSize))
+            return;
+        // Grown geometrically: reserving exactly what each write needs would
+        // make a buffer written piece by piece cost the square of its size.
+        const std::uint64_t uDoubled = 2 * static_cast<std::uint64_t>(m_pBuffer->GetCapacity());
+        const std::uint64_t uCapacity = uWanted > uDoubled ? uWanted : uDoubled;
+        m_pBuffer->Reserve(static_cast<std::uint32_t>(uCapacity > 0xFFFFFFFFu ? 0xFFFFFFFFu : uCapacity));
     }
 }

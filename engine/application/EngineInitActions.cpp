@@ -1,11 +1,17 @@
 #include "engine/application/EngineInitActions.h"
 
 #include "base/CommandInterpreter.h"
+#include "base/FileSystem.h"
+#include "base/Logger.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/VfxManager.h"
 #include "engine/application/Application.h"
 #include "engine/application/Localizer.h"
 #include "engine/application/MainActor.h"
+#include "engine/platform/InputManager.h"
+#include "engine/platform/Keyboard.h"
+#include "engine/platform/Mouse.h"
+#include "engine/platform/SdlSystem.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundPlayer.h"
 
@@ -94,6 +100,17 @@ namespace Engine
         if (!CInitAction::Update(_fDt))
             return false;
         Log("Starting System");
+        CApplication* pApplication = CApplication::GetInstance();
+        CSdlSystem* pSystem = new CSdlSystem();
+        *GetTarget<CSystem>() = pSystem;
+        pSystem->SetRendererName(pApplication->GetRendererName());
+
+        const Base::CDirName folder = pSystem->GetUserDataFolder() + "Morvandel Studio" + pApplication->GetTitle();
+        pApplication->SetAppDataFolder(folder);
+        Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
+        if (!fileSystem.IsDirectory(folder))
+            fileSystem.CreateDirectory(folder);
+        Base::CLogger::GetLogFileName() = Base::CFileName::Combine(folder, "event.log");
         Finish("System Started");
         return true;
     }
@@ -103,6 +120,12 @@ namespace Engine
         if (!CInitAction::Update(_fDt))
             return false;
         Log("Creating Main Window");
+        CApplication* pApplication = CApplication::GetInstance();
+        if (CSystem* pSystem = pApplication->GetSystem())
+            pSystem->CreateMainWindow(pApplication->GetCaption(), static_cast<std::uint32_t>(pApplication->GetX()),
+                                      static_cast<std::uint32_t>(pApplication->GetY()),
+                                      static_cast<std::uint32_t>(pApplication->GetBackBufferWidth()),
+                                      static_cast<std::uint32_t>(pApplication->GetBackBufferHeight()));
         Finish("Main Window Created");
         return true;
     }
@@ -121,6 +144,18 @@ namespace Engine
         if (!CInitAction::Update(_fDt))
             return false;
         Log("Starting Input Manager");
+        CApplication* pApplication = CApplication::GetInstance();
+        CSystem* pSystem = pApplication->GetSystem();
+        CInputManager* pInputManager = pSystem ? pSystem->CreateInputManager() : nullptr;
+        *GetTarget<CInputManager>() = pInputManager;
+        if (pInputManager)
+        {
+            pInputManager->GetMouse()->AddListener(pApplication);
+            pInputManager->GetKeyboard()->AddListener(pApplication);
+            pInputManager->AddControllerListener(pApplication);
+            pInputManager->AddFocusListener(pApplication);
+            pInputManager->Activate();
+        }
         Finish("Input Manager Started");
         return true;
     }

@@ -7,8 +7,8 @@ namespace Engine
     // The engine's init actions. Each runs once, in the order the
     // application's queue gives, one per focused frame.
 
-    // Creates the platform layer, the per-user folder and the log file. Until
-    // the platform layer exists it only logs its steps.
+    // Creates the platform layer, the per-user folder (with its missing
+    // parents) and the log file "event.log" in it.
     class CCreateSystemState : public CInitAction
     {
         BASE_DECLARE_TYPE(CCreateSystemState, CInitAction)
@@ -22,8 +22,8 @@ namespace Engine
         std::int32_t GetId() const override { return 8; }
     };
 
-    // Opens the main window. Until the platform layer exists it only logs its
-    // steps.
+    // Opens the main window at the back-buffer size. A window that cannot be
+    // opened ends the start-up with a Base::CException.
     class CCreateMainWindowState : public CInitAction
     {
         BASE_DECLARE_TYPE(CCreateMainWindowState, CInitAction)
@@ -52,8 +52,8 @@ namespace Engine
         std::int32_t GetId() const override { return 5; }
     };
 
-    // Creates the input manager with the application as its listener. Until
-    // the platform layer exists it only logs its steps.
+    // Creates the input manager with the application as the listener of its
+    // mouse, keyboard, joysticks and focus, and activates it.
     class CCreateInputManagerState : public CInitAction
     {
         BASE_DECLARE_TYPE(CCreateInputManagerState, CInitAction)

@@ -1,26 +1,60 @@
 #pragma once
 
+#include "base/StaticArray.h"
+#include "engine/platform/Controller.h"
 #include "engine/platform/InputListeners.h"
 
 #include <vector>
 
 namespace Engine
 {
-    // The keyboard as far as the application needs it: the list of its
-    // listeners, in registration order. The input devices fill in the rest.
-    class CKeyboard
+    // The keyboard: the state and the auto-repeat flag of each of the 256
+    // key codes. The platform records presses, releases and repeats while
+    // the window messages are pumped; Dispatch then tells the listeners, in
+    // registration order, until one of them takes the change. Key codes lie
+    // in 0 to 255; a code past them ends the program.
+    class CKeyboard : public IController
     {
-        BASE_DECLARE_ROOT_TYPE(CKeyboard)
+        BASE_DECLARE_TYPE(CKeyboard, IController)
     public:
-        CKeyboard() = default;
-        virtual ~CKeyboard() = default;
+        static constexpr std::uint32_t s_uKeyCount = 256;
+
+        // Every key up, no repeat flag.
+        CKeyboard();
+        ~CKeyboard() override = default;
+
+        // Ages every key and clears every repeat flag.
+        void BeginFrame() override;
+        // Keys 0 to 255 in order: Pressed, Released and Held keys reach the
+        // listeners; an up key nothing. Repeat flags are not dispatched.
+        void Dispatch() override;
+        // Offers the character to the listeners until one takes it.
+        virtual void DispatchCharacter(std::uint8_t _uCharacter);
+
+        void OnKeyPressed(KeyScanCode::Value _eKey) { m_KeyStates[_eKey] = ButtonState::Pressed; }
+        void OnKeyReleased(KeyScanCode::Value _eKey) { m_KeyStates[_eKey] = ButtonState::Released; }
+        void OnKeyRepeat(KeyScanCode::Value _eKey) { m_RepeatFlags[_eKey] = true; }
+
+        // Pressed this frame or held.
+        bool IsKeyDown(KeyScanCode::Value _eKey) const;
+        bool IsKeyUp(KeyScanCode::Value _eKey) const { return GetKeyState(_eKey) == ButtonState::Up; }
+        // Released this frame or up.
+        bool IsKeyUpOrReleased(KeyScanCode::Value _eKey) const;
+        ButtonState::Type GetKeyState(KeyScanCode::Value _eKey) const { return m_KeyStates.GetAt(_eKey); }
+        // Whether the platform reported an auto-repeat of the key this frame.
+        bool IsKeyRepeated(KeyScanCode::Value _eKey) const { return m_RepeatFlags.GetAt(_eKey); }
+
+        // Every key up, no repeat flag.
+        void Reset();
 
         void AddListener(IHandlesKeyboardEvents* _pListener);
-        // Removes the first entry of the listener; nothing when it is absent.
+        // Removes every entry of the listener; nothing when it is absent.
         void RemoveListener(IHandlesKeyboardEvents* _pListener);
         const std::vector<IHandlesKeyboardEvents*>& GetListeners() const { return m_Listeners; }
 
     private:
+        Base::CStaticArray<ButtonState::Type, s_uKeyCount> m_KeyStates;
+        Base::CStaticArray<bool, s_uKeyCount> m_RepeatFlags;
         std::vector<IHandlesKeyboardEvents*> m_Listeners;
     };
 }

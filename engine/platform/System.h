@@ -1,23 +1,91 @@
 #pragma once
 
+#include "base/DirName.h"
+#include "base/FileName.h"
+#include "base/String.h"
 #include "base/TypeInfo.h"
 #include "base/Uncopyable.h"
+#include "engine/application/Language.h"
+#include "maths/Size2D.h"
+
+#include <cstdint>
+
+namespace Base
+{
+    class CNetworkManager;
+}
 
 namespace Engine
 {
+    class CInputManager;
     class CRenderer;
+    class CSysConsole;
 
     // The platform layer: everything that touches the operating system
-    // outside input, sockets, files and drawing. Only what the application
-    // calls is declared here; the platform's own layer fills in the rest.
+    // outside input, sockets, files and drawing (main window, console,
+    // creation of the renderer, input manager and network manager, desktop,
+    // cursor, per-user folder, user-interface language, shell, clipboard).
+    // The application owns the one instance; every subsystem reaches it
+    // through the application's GetSystem.
     class CSystem : public Base::IUncopyable
     {
         BASE_DECLARE_TYPE(CSystem, Base::IUncopyable)
     public:
         CSystem() = default;
-        ~CSystem() override = default;
+        // Deletes the console when there is one.
+        ~CSystem() override;
 
+        // A new console, which also becomes this layer's console.
+        virtual CSysConsole* CreateConsole() = 0;
+        // Opens the main window with a client area of the given size,
+        // centred on the desktop. A second call reports that a main window
+        // already exists and replaces it as the main window.
+        virtual void CreateMainWindow(const Base::CString& _strCaption, std::uint32_t _uX, std::uint32_t _uY,
+                                      std::uint32_t _uWidth, std::uint32_t _uHeight) = 0;
+        // A started renderer for the main window (the one SetRendererName
+        // chose). Without a main window, reports it and goes on.
+        virtual CRenderer* CreateRenderer(const Maths::C2DSize<std::uint32_t>& _windowSize,
+                                          const Maths::C2DSize<std::uint32_t>& _backBufferSize,
+                                          bool _bFullScreen) = 0;
         // Deletes the renderer when there is one and nulls the pointer.
         virtual void DestroyRenderer(CRenderer*& _pRenderer) = 0;
+        // The input manager of the main window. Without a main window,
+        // reports it and goes on.
+        virtual CInputManager* CreateInputManager() = 0;
+        // A new network manager, or null.
+        virtual Base::CNetworkManager* CreateNetworkManager() = 0;
+        virtual std::uint32_t GetDesktopWidth() = 0;
+        virtual std::uint32_t GetDesktopHeight() = 0;
+        // The per-user folder for application data (absolute); empty when
+        // the system cannot tell it.
+        virtual const Base::CDirName& GetUserDataFolder() = 0;
+        virtual void ShowCursor() = 0;
+        virtual void HideCursor() = 0;
+        // What this layer last told the system cursor.
+        virtual bool IsCursorVisible() = 0;
+        // The language of the user interface; English when the system's
+        // language is none of the game's (reported).
+        virtual Language::Type GetOSLanguage() = 0;
+        // Opens a web address ("http://" only) in the user's browser.
+        virtual void OpenURL(const Base::CString& _strURL) = 0;
+        // Opens a text file in the user's editor.
+        virtual void OpenInNotepad(const Base::CFileName& _fileName) = 0;
+        // Opens a file with the program associated with it; never runs it.
+        virtual void ShellOpen(const Base::CFileName& _fileName) = 0;
+        // The clipboard's text, or an empty text.
+        virtual Base::CString GetClipboardText() = 0;
+        // Chooses the renderer: OpenGL exactly for "OpenGL", else Direct3D 9.
+        // Returns whether OpenGL was chosen.
+        virtual bool SetRendererName(const Base::CString& _strName) = 0;
+
+        // The console, created on first use.
+        CSysConsole* GetConsole();
+
+    protected:
+        CSysConsole* m_pConsole = nullptr;
     };
+
+    // The desktop size through the application's system; (0, 0) before the
+    // system exists.
+    Maths::C2DSize<std::uint32_t> GetDesktopSize();
 }

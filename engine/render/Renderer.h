@@ -3,6 +3,7 @@
 #include "base/Color.h"
 #include "base/TypeInfo.h"
 #include "base/Uncopyable.h"
+#include "engine/render/Texture.h"
 #include "maths/Rect.h"
 #include "maths/Size2D.h"
 
@@ -46,6 +47,10 @@ namespace Engine
         virtual std::int32_t GetTargetCount() const { return -1; }
         // Appends the back buffer to the surface list after a viewport was made.
         virtual void PushBackBufferTarget() {}
+        // A new, empty texture of the back-end's kind, owned by the caller.
+        // Until a back-end makes device textures, textures keep their pixels
+        // in memory.
+        virtual CTexture* CreateTexture() { return new CMemoryTexture(); }
 
         // A new viewport over the rectangle, appended to the drawing order.
         // The renderer owns it; Shutdown deletes it.

@@ -133,3 +133,34 @@ TEST(CHttpReplyTest, HeaderNameLists)
     EXPECT_EQ(Base::CHttpReply::GetEntityHeaderNames(), vecEntity);
     EXPECT_EQ(&Base::CHttpReply::GetEntityHeaderNames(), &Base::CHttpReply::GetEntityHeaderNames());
 }
+
+namespace
+{
+    // Delivers at most one byte per read, like a connection on which every
+    // byte arrives on its own.
+    class CTrickleStream : public ::Test::CMemoryStream
+    {
+    public:
+        using CMemoryStream::CMemoryStream;
+        void Read(Base::CBuffer& _buffer, std::uint32_t _uOffset, std::uint32_t /*_uLength*/) override
+        {
+            CMemoryStream::Read(_buffer, _uOffset, 1);
+        }
+    };
+}
+
+TEST(CHttpReplyTest, ReplyDeliveredByteByByteIsParsed)
+{
+    for (const CParseCase& testCase : s_parseCases)
+    {
+        SCOPED_TRACE(testCase.m_szReply);
+        CTrickleStream stream(testCase.m_szReply);
+        Base::CHttpReply reply(&stream);
+        EXPECT_EQ(reply.ReadHeader(), testCase.m_bParsed);
+        EXPECT_EQ(reply.GetErrorMessage(), testCase.m_szError);
+        EXPECT_EQ(reply.GetStatusCode(), testCase.m_iStatusCode);
+        EXPECT_EQ(reply.GetReasonPhrase(), testCase.m_szReason);
+        EXPECT_EQ(reply.GetContentLength(), testCase.m_iContentLength);
+        EXPECT_EQ(reply.GetBodyReader().ReadWord(), testCase.m_szBodyWord);
+    }
+}

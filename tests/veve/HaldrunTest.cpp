@@ -24,7 +24,8 @@ namespace
 
     TEST_F(CHaldrunFixture, TheNineteenInitActionsRunInTheTableOrderOnePerFrame)
     {
-        m_Application.InitWith("");
+        // Without data files: a checked start would request the master file.
+        m_Application.InitWith("-unsafe");
         m_Application.PerformInitActions();
 
         Ids performed;
@@ -89,7 +90,9 @@ namespace
         std::int32_t Run(std::int32_t _iQuitCode)
         {
             s_iQuitCode = _iQuitCode;
-            return Engine::RunEntryPoint("-windowed", &CQuittingHaldrun::CreateInstance, &Orx::CHaldrun::DestroyInstance);
+            // Without data files: a checked start would request the master file.
+            return Engine::RunEntryPoint("-windowed -unsafe", &CQuittingHaldrun::CreateInstance,
+                                         &Orx::CHaldrun::DestroyInstance);
         }
     };
 

@@ -3,10 +3,13 @@
 #include "base/EventSubscriber.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/SdlInputManager.h"
 #include "engine/support/AppTestSupport.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -116,11 +119,11 @@ namespace
     const std::vector<CRoute>& Routes()
     {
         static const std::vector<CRoute> s_Routes = {
-            {[](CApplication& _app, const Engine::CKeyboard& _k, const Engine::CMouse&) { return _app.OnKeyPressed(&_k, 28); },
+            {[](CApplication& _app, const Engine::CKeyboard& _k, const Engine::CMouse&) { return _app.OnKeyPressed(&_k, Engine::KeyScanCode::Return); },
              "gui key pressed", "OnKeyDown 28", "KeyDown"},
-            {[](CApplication& _app, const Engine::CKeyboard& _k, const Engine::CMouse&) { return _app.OnKeyReleased(&_k, 1); },
+            {[](CApplication& _app, const Engine::CKeyboard& _k, const Engine::CMouse&) { return _app.OnKeyReleased(&_k, Engine::KeyScanCode::Escape); },
              "gui key released", "OnKeyUp 1", "KeyUp"},
-            {[](CApplication& _app, const Engine::CKeyboard& _k, const Engine::CMouse&) { return _app.OnKeyHeld(&_k, 157); },
+            {[](CApplication& _app, const Engine::CKeyboard& _k, const Engine::CMouse&) { return _app.OnKeyHeld(&_k, Engine::KeyScanCode::RightControl); },
              "gui key held", "OnKeyRepeat 157", "KeyHeld"},
             {[](CApplication& _app, const Engine::CKeyboard&, const Engine::CMouse& _m) {
                  return _app.OnMouseButtonPressed(&_m, Engine::MouseButton::LeftButton);
@@ -167,6 +170,89 @@ namespace
                                                              route.m_strEvent + strFlag}));
             }
         }
+    }
+
+    // A listener after the application: it hears only what nobody took.
+    class CLateListener : public Engine::IHandlesKeyboardEvents, public Engine::IHandlesMouseEvents
+    {
+    public:
+        bool OnKeyPressed(const Engine::CKeyboard*, Engine::KeyScanCode::Value _eKey) override
+        {
+            Calls().push_back("late key " + std::to_string(_eKey));
+            return false;
+        }
+        bool OnKeyReleased(const Engine::CKeyboard*, Engine::KeyScanCode::Value) override { return false; }
+        bool OnKeyHeld(const Engine::CKeyboard*, Engine::KeyScanCode::Value) override { return false; }
+        bool OnCharacter(const Engine::CKeyboard*, std::uint8_t _uCharacter) override
+        {
+            Calls().push_back("late character " + std::to_string(_uCharacter));
+            return false;
+        }
+        bool OnMouseButtonPressed(const Engine::CMouse*, Engine::MouseButton::Type _eButton) override
+        {
+            Calls().push_back("late button " + std::to_string(_eButton));
+            return false;
+        }
+        bool OnMouseButtonReleased(const Engine::CMouse*, Engine::MouseButton::Type) override { return false; }
+        bool OnMouseMoved(const Engine::CMouse*, const Maths::C2DVector<float>&) override { return false; }
+        bool OnMouseWheel(const Engine::CMouse*, float) override { return false; }
+    };
+
+    TEST_F(CInputFixture, PumpedEventsReachTheGuiFirstAndCarryItsAnswer)
+    {
+        constexpr std::uint32_t uWindow = 42;
+        Engine::CSdlInputManager manager(uWindow);
+        CLateListener late;
+        manager.GetKeyboard()->AddListener(&m_Application);
+        manager.GetKeyboard()->AddListener(&late);
+        manager.GetMouse()->AddListener(&m_Application);
+        manager.GetMouse()->AddListener(&late);
+        manager.Activate();
+        m_Application.SetInterfaceHandler(&m_Gui);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+        auto pushFrame = [&](bool _bTake) {
+            m_Gui.m_bTake = _bTake;
+            SDL_Event events[3];
+            std::memset(events, 0, sizeof(events));
+            events[0].type = SDL_KEYDOWN;
+            events[0].key.windowID = uWindow;
+            events[0].key.keysym.scancode = SDL_SCANCODE_RETURN;
+            events[1].type = SDL_MOUSEBUTTONDOWN;
+            events[1].button.windowID = uWindow;
+            events[1].button.button = SDL_BUTTON_LEFT;
+            events[2].type = SDL_TEXTINPUT;
+            events[2].text.windowID = uWindow;
+            events[2].text.text[0] = 'k';
+            for (SDL_Event& event : events)
+                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            Calls().clear();
+            manager.Update(0.016f);
+        };
+
+        pushFrame(true);
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"gui pressed", "OnMouseButtonDown 1 gui", "MouseButtonDown gui",
+                                                     "gui key pressed", "OnKeyDown 28 gui", "KeyDown gui",
+                                                     "gui character"}));
+
+        // Let go of both, then the GUI leaves them to the others.
+        SDL_Event release[2];
+        std::memset(release, 0, sizeof(release));
+        release[0].type = SDL_KEYUP;
+        release[0].key.windowID = uWindow;
+        release[0].key.keysym.scancode = SDL_SCANCODE_RETURN;
+        release[1].type = SDL_MOUSEBUTTONUP;
+        release[1].button.windowID = uWindow;
+        release[1].button.button = SDL_BUTTON_LEFT;
+        for (SDL_Event& event : release)
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        manager.Update(0.016f);
+
+        pushFrame(false);
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"gui pressed", "OnMouseButtonDown 1 free", "MouseButtonDown free",
+                                                     "late button 1", "gui key pressed", "OnKeyDown 28 free",
+                                                     "KeyDown free", "late key 28", "gui character",
+                                                     "late character 107"}));
     }
 
     TEST_F(CInputFixture, CharactersGoToTheGuiOnly)

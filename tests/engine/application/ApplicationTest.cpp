@@ -353,7 +353,7 @@ namespace
     TEST_F(CApplicationFixture, AQuitWithMinusOneEndsTheLoopAfterTheFrameWithoutStop)
     {
         m_Application.InitWith("");
-        m_Application.SetSystem(new ::Test::CFakeSystem());
+        // The frame's first init action creates the system.
         m_Application.SetRenderer(new ::Test::CRecordingRenderer());
         m_Application.CreateViewports();
         CQuitter quitter(-1);

@@ -216,6 +216,31 @@ namespace Test
             delete _pRenderer;
             _pRenderer = nullptr;
         }
+
+        // The rest of the platform layer does nothing.
+        Engine::CSysConsole* CreateConsole() override { return nullptr; }
+        void CreateMainWindow(const Base::CString&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
+        {
+        }
+        Engine::CRenderer* CreateRenderer(const Maths::C2DSize<std::uint32_t>&, const Maths::C2DSize<std::uint32_t>&,
+                                          bool) override
+        {
+            return nullptr;
+        }
+        Engine::CInputManager* CreateInputManager() override { return nullptr; }
+        Base::CNetworkManager* CreateNetworkManager() override { return nullptr; }
+        std::uint32_t GetDesktopWidth() override { return 0; }
+        std::uint32_t GetDesktopHeight() override { return 0; }
+        const Base::CDirName& GetUserDataFolder() override { return Base::CDirName::Empty(); }
+        void ShowCursor() override {}
+        void HideCursor() override {}
+        bool IsCursorVisible() override { return true; }
+        Engine::Language::Type GetOSLanguage() override { return Engine::Language::English; }
+        void OpenURL(const Base::CString&) override {}
+        void OpenInNotepad(const Base::CFileName&) override {}
+        void ShellOpen(const Base::CFileName&) override {}
+        Base::CString GetClipboardText() override { return Base::CString(); }
+        bool SetRendererName(const Base::CString&) override { return false; }
     };
 
     // An application of the given layer that is the global instance while it
@@ -243,8 +268,17 @@ namespace Test
         }
 
         void SetRenderer(Engine::CRenderer* _pRenderer) { this->m_pRenderer = _pRenderer; }
-        void SetSystem(Engine::CSystem* _pSystem) { this->m_pSystem = _pSystem; }
-        void SetInputManager(Engine::CInputManager* _pInputManager) { this->m_pInputManager = _pInputManager; }
+        // Both replace, and delete, what the init actions may have created.
+        void SetSystem(Engine::CSystem* _pSystem)
+        {
+            delete this->m_pSystem;
+            this->m_pSystem = _pSystem;
+        }
+        void SetInputManager(Engine::CInputManager* _pInputManager)
+        {
+            delete this->m_pInputManager;
+            this->m_pInputManager = _pInputManager;
+        }
         void SetInterfaceHandler(Engine::IGuiManager* _pGui) { this->m_pInterfaceHandler = _pGui; }
         void SetApplicationCamera(Engine::CCamera* _pCamera) { this->m_pApplicationCamera = _pCamera; }
         void ReplaceInterfaceCamera(Engine::CCamera2D* _pCamera)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/TypeInfo.h"
+
+#include <cstdint>
+
+namespace Engine
+{
+    // The state of a button or a key. A press is recorded as Pressed and a
+    // release as Released; each frame ages them into Held and Up.
+    namespace ButtonState
+    {
+        enum Type : std::int32_t
+        {
+            Pressed = 0,
+            Held = 1,
+            Released = 2,
+            Up = 3
+        };
+
+        // Pressed becomes Held and Released becomes Up; the others stay.
+        inline Type Age(Type _eState)
+        {
+            if (_eState == Pressed)
+                return Held;
+            if (_eState == Released)
+                return Up;
+            return _eState;
+        }
+    }
+
+    // An input device. Each frame the input manager ages its states, lets the
+    // platform record what happened, then has it tell its listeners.
+    class IController
+    {
+        BASE_DECLARE_ROOT_TYPE(IController)
+    public:
+        virtual void BeginFrame() = 0;
+        virtual void Dispatch() = 0;
+        virtual ~IController() = default;
+    };
+}

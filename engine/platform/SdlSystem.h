@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/platform/System.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Engine
+{
+    // The platform layer on SDL and POSIX: the main window is an SDL window,
+    // the console is standard output, the user folder lies under the home
+    // folder's ".local/share", the user-interface language comes from the
+    // process locale, and files and addresses are opened with xdg-open,
+    // started directly with its argument (never through a shell).
+    class CSdlSystem : public CSystem
+    {
+        BASE_DECLARE_TYPE(CSdlSystem, CSystem)
+    public:
+        // Gives the home folder as an absolute OS path, or an empty text.
+        using HomeFolderFunction = Base::CString (*)();
+        // Starts a program with its arguments (the program first).
+        using LaunchFunction = void (*)(const std::vector<Base::CString>& _args);
+
+        // Starts SDL's video. When it cannot start, the failure is logged and
+        // the desktop, cursor and clipboard answer as if there were none.
+        CSdlSystem();
+        // Closes the main window and stops SDL's video again.
+        ~CSdlSystem() override;
+
+        CSysConsole* CreateConsole() override;
+        // Ends the start-up with a Base::CException when the window cannot
+        // be opened (no display, or the video driver refuses it).
+        void CreateMainWindow(const Base::CString& _strCaption, std::uint32_t _uX, std::uint32_t _uY,
+                              std::uint32_t _uWidth, std::uint32_t _uHeight) override;
+        CRenderer* CreateRenderer(const Maths::C2DSize<std::uint32_t>& _windowSize,
+                                  const Maths::C2DSize<std::uint32_t>& _backBufferSize, bool _bFullScreen) override;
+        void DestroyRenderer(CRenderer*& _pRenderer) override;
+        CInputManager* CreateInputManager() override;
+        Base::CNetworkManager* CreateNetworkManager() override;
+        // 0 when the desktop cannot be asked.
+        std::uint32_t GetDesktopWidth() override;
+        std::uint32_t GetDesktopHeight() override;
+        // The home folder's ".local/share", kept once found; an empty folder
+        // (the working folder) when the home folder is unknown or its name
+        // is not a valid folder name.
+        const Base::CDirName& GetUserDataFolder() override;
+        void ShowCursor() override;
+        void HideCursor() override;
+        bool IsCursorVisible() override { return m_bCursorVisible; }
+        // Logs the language codes; an unknown language is reported and gives English.
+        Language::Type GetOSLanguage() override;
+        // Opens only texts that begin with "http://"; others are ignored.
+        void OpenURL(const Base::CString& _strURL) override;
+        // Both refuse, silently, what the system would run instead of show:
+        // executable and script extensions, and an extension-less file with
+        // an execute permission.
+        void OpenInNotepad(const Base::CFileName& _fileName) override;
+        void ShellOpen(const Base::CFileName& _fileName) override;
+        // Characters beyond U+00FF are left out.
+        Base::CString GetClipboardText() override;
+        bool SetRendererName(const Base::CString& _strName) override;
+
+        // The SDL id of the main window; 0 before it exists.
+        std::uint32_t GetMainWindowID() const { return m_uMainWindowID; }
+        bool IsOpenGLSelected() const { return m_bOpenGL; }
+
+        // The Windows language id (primary language in the low 10 bits,
+        // sub-language above) of a locale name such as "pt_PT.UTF-8". "C",
+        // "POSIX" and an empty name give US English; a language the table
+        // does not know gives 0.
+        static std::uint32_t LanguageIdFromLocaleName(const Base::CString& _strLocale);
+        // Logs "Main OS Language: <primary> sub: <sub>" and maps the primary
+        // language (Portuguese only with the Brazilian sub-language); any
+        // other id is reported and gives English.
+        static Language::Type LanguageFromLanguageId(std::uint32_t _uLanguageId);
+        // The coordinate that centres an extent on the desktop; 0 when the
+        // desktop is smaller.
+        static std::uint32_t CentreCoordinate(std::uint32_t _uDesktopExtent, std::uint32_t _uWindowExtent);
+        // Whether the file may be handed to xdg-open: false for executable
+        // and script extensions (any letter case) and for an extension-less
+        // file with an execute permission.
+        static bool IsSafeToOpen(const Base::CFileName& _fileName);
+
+        // Starts the program detached from this process (it is not waited
+        // for and leaves no zombie), with each argument passed as it is.
+        // Failures are not reported.
+        static void LaunchDetached(const std::vector<Base::CString>& _args);
+
+        // Test seams; null restores the real home folder and the real launcher.
+        static void SetHomeFolderFunction(HomeFolderFunction _pFunction);
+        static void SetLaunchFunction(LaunchFunction _pFunction);
+
+    private:
+        // The OS path of the file, as it exists on disk when only its letter
+        // case differs, never starting with "-".
+        static Base::CString OsPathOf(const Base::CFileName& _fileName);
+        static void Launch(const std::vector<Base::CString>& _args);
+        // The locale's language and territory, from the C library, or from
+        // SDL when the C library has no data for the user's locale. Empty
+        // when neither names a language.
+        static Base::CString ReadLocaleName();
+
+        std::uint32_t m_uMainWindowID = 0;
+        bool m_bOpenGL = false;
+        bool m_bCursorVisible = true;
+        Base::CDirName m_UserDataFolder;
+        bool m_bVideoStarted = false;
+
+        static HomeFolderFunction s_pHomeFolder;
+        static LaunchFunction s_pLaunch;
+    };
+
+    // The fatal-error box: shows the cursor and a modal box captioned
+    // "Error" with the text. Install it with Base::SetErrorBoxFunction.
+    // Without a display it returns at once.
+    void ShowSdlErrorBox(const Base::CString& _strText);
+}

@@ -1,0 +1,28 @@
+#include "engine/platform/System.h"
+
+#include "engine/application/Application.h"
+#include "engine/platform/SysConsole.h"
+
+namespace Engine
+{
+    CSystem::~CSystem()
+    {
+        delete m_pConsole;
+    }
+
+    CSysConsole* CSystem::GetConsole()
+    {
+        if (!m_pConsole)
+            CreateConsole();
+        return m_pConsole;
+    }
+
+    Maths::C2DSize<std::uint32_t> GetDesktopSize()
+    {
+        CApplication* pApplication = CApplication::GetInstance();
+        CSystem* pSystem = pApplication ? pApplication->GetSystem() : nullptr;
+        if (!pSystem)
+            return Maths::C2DSize<std::uint32_t>(0, 0);
+        return Maths::C2DSize<std::uint32_t>(pSystem->GetDesktopWidth(), pSystem->GetDesktopHeight());
+    }
+}

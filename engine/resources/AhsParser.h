@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Base
+{
+    class IAsciiStreamReader;
+    class IAsciiStreamWriter;
+}
+
+namespace Engine
+{
+    class CAhsNode;
+
+    // Reader and writer of AHS text, and owner of the tree it reads: the
+    // root node "ROOT", whose children are the file's entries. A loader
+    // builds one on its stack, parses, looks its keys up and lets it go; a
+    // saver fills the root and writes it.
+    //
+    // The text: entries of a name, an optional value up to the line end and
+    // an optional block of entries in braces; the outermost entry is "ROOT".
+    // Reading never fails: malformed text gives the entries that could be
+    // read. A zero byte ends the text like the end of the data.
+    class CAhsParser
+    {
+    public:
+        // The root "ROOT" with an empty value and no children.
+        CAhsParser();
+        // Deletes the whole tree, root included.
+        ~CAhsParser();
+        CAhsParser(const CAhsParser&) = delete;
+        CAhsParser& operator=(const CAhsParser&) = delete;
+
+        CAhsNode* GetRoot() const { return m_pRoot; }
+
+        // Reads the whole text into the tree (the size is not used) and
+        // returns true. A root that already has children is reported (not
+        // fatal) and the new entries are added to it; an outermost entry not
+        // named "ROOT" is reported as "Wrong format" and read into the root
+        // all the same. A missing "}" at the end closes every open block.
+        bool Parse(Base::IAsciiStreamReader& _reader, std::uint32_t _uDataSize);
+
+        // Writes the tree from the root at depth 0 and returns true.
+        bool Write(Base::IAsciiStreamWriter& _writer) const;
+        // Writes the node and its subtree at depth 0: one line per node (tabs
+        // for the depth, the name, one blank, the value, CR LF) and a block in
+        // braces for a node with children or without a parent. Returns true;
+        // a null node is reported (not fatal), nothing is written and false
+        // is returned.
+        static bool Write(const CAhsNode* _pNode, Base::IAsciiStreamWriter& _writer);
+
+    private:
+        // Reads one entry at the current position and links it below
+        // _pParent, or into the root at the outermost level (null parent).
+        // Returns the node whose block was opened, null when no "{" follows
+        // or when there was no name.
+        CAhsNode* ReadEntry(Base::IAsciiStreamReader& _reader, CAhsNode* _pParent);
+
+        CAhsNode* m_pRoot;
+    };
+}

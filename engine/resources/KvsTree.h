@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Base
+{
+    class IBinaryStreamReader;
+    class IBinaryStreamWriter;
+}
+
+namespace Engine
+{
+    class CKvsChunk;
+
+    // The holder of a KVS tree's root chunk: reads and writes a whole tree
+    // from and to a binary stream. A file holds exactly one chunk, the root.
+    class CKvsTree
+    {
+    public:
+        // Chunks more than this many levels below the root are not read.
+        static constexpr std::uint32_t MaxDepth = 256;
+
+        CKvsTree() = default;
+        // Deletes the root and with it the whole tree.
+        ~CKvsTree();
+        CKvsTree(const CKvsTree&) = delete;
+        CKvsTree& operator=(const CKvsTree&) = delete;
+
+        // Creates the root 'Root' with that tree value and stored CRC 0; a
+        // root made before is deleted with its tree.
+        void CreateRoot(std::int32_t _iTreeValue);
+        CKvsChunk* GetRoot() const { return m_pRoot; }
+
+        // Recomputes every stored CRC, then writes the root and, depth first,
+        // every chunk: its header, its children, then its own data. Returns
+        // true; without a root it reports (not fatal), writes nothing and
+        // returns false.
+        bool Write(Base::IBinaryStreamWriter& _writer);
+
+        // Reads a tree into the root made by CreateRoot (its read id is not
+        // checked) and returns true. Reading never stops with an error: a
+        // chunk whose data does not match its CRC, whose children and data do
+        // not add up to its size, whose header is cut short or that lies
+        // deeper than MaxDepth is kept (without its content when too deep) and
+        // marked not valid; a file that ends early leaves the remaining
+        // chunks unread, and the chunks it ends inside are not valid. Chunks
+        // nested too deep are reported once per read (not fatal). Without a
+        // root it reports (not fatal), reads nothing and returns false.
+        bool Read(Base::IBinaryStreamReader& _reader);
+
+    private:
+        // What one Read carries from chunk to chunk.
+        struct CReadState
+        {
+            bool m_bDepthReported = false;
+            // The data ended inside a chunk header: every chunk still being
+            // read then is cut short, whatever its sizes say.
+            bool m_bHeaderCut = false;
+        };
+
+        // Reads a chunk's content once its header is read: its children
+        // (when its depth allows), then the rest of its size as its data, and
+        // validates it.
+        static void ReadContent(Base::IBinaryStreamReader& _reader, CKvsChunk* _pChunk, std::uint32_t _uCRC,
+                                std::uint32_t _uSize, std::uint32_t _uChildCount, std::uint32_t _uDepth,
+                                CReadState& _state);
+        // Reads up to _uChildCount children of _pParent, stopping at the end of
+        // the data or once _uSize bytes were read.
+        static void ReadChildren(Base::IBinaryStreamReader& _reader, CKvsChunk* _pParent, std::uint32_t _uSize,
+                                 std::uint32_t _uChildCount, std::uint32_t _uDepth, CReadState& _state);
+        static void WriteChunk(Base::IBinaryStreamWriter& _writer, CKvsChunk* _pChunk);
+
+        CKvsChunk* m_pRoot = nullptr;
+    };
+}

@@ -1,0 +1,17 @@
+#include "engine/resources/LoaderSupport.h"
+
+#include "base/Assert.h"
+#include "engine/application/Application.h"
+#include "engine/resources/ResourceManager.h"
+
+namespace Engine
+{
+    // Ends the program when there is no application resource manager.
+    CResourceManager& GetLoaderResourceManager()
+    {
+        CApplication* pApplication = CApplication::GetInstance();
+        CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
+        Base::VerifyFatal(pManager != nullptr, "pResourceManager", "A loader ran without a resource manager");
+        return *pManager;
+    }
+}

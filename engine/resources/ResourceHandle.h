@@ -1,0 +1,147 @@
+#pragma once
+
+#include "base/Assert.h"
+#include "base/String.h"
+#include "base/TypeInfo.h"
+#include "engine/resources/Resource.h"
+
+namespace Engine
+{
+    class CResourceManager;
+    template <class T>
+    class CTypedResourceHandle;
+
+    // A counted reference to one resource of a manager: a position in the
+    // manager's resource list. A valid handle owns exactly one unit of its
+    // resource's count; when the last one lets go, the manager deletes the
+    // resource at once.
+    class CResourceHandle
+    {
+        BASE_DECLARE_ROOT_TYPE(CResourceHandle)
+    public:
+        // Names nothing.
+        CResourceHandle() = default;
+        // Holds the resource at the position of the manager's list; the
+        // list's end gives an invalid handle without a reference.
+        CResourceHandle(CResourceManager* _pManager, ResourceList::iterator _oIter);
+        CResourceHandle(const CResourceHandle& _other);
+        // Takes the new reference before dropping the old one, so assigning
+        // a handle to itself keeps its resource.
+        CResourceHandle& operator=(const CResourceHandle& _other);
+        virtual ~CResourceHandle();
+
+        // Drops the reference; the resource is deleted when it was the last.
+        // Nothing happens for an invalid handle.
+        void Release();
+
+        // Holds a reference and the resource's count is not 0.
+        bool IsValidHandle() const;
+        // Only for valid handles: an invalid one ends the program.
+        IResource* GetResource() const;
+
+        // Equal only when both are valid and name the same resource; two
+        // invalid handles are not equal.
+        bool operator==(const CResourceHandle& _other) const;
+        bool operator!=(const CResourceHandle& _other) const { return !(*this == _other); }
+
+        // The shared invalid handle, for getters that have no resource.
+        static const CResourceHandle& GetInvalid();
+
+        // The explicit cast. The resource must be of NewType: another class
+        // is reported ("Invalid handle explicit cast") and ends the program,
+        // as does an invalid handle.
+        template <class NewType>
+        CTypedResourceHandle<NewType> StaticCast() const;
+
+    protected:
+        friend class CResourceManager;
+
+        ResourceList::iterator m_oIter{};
+        CResourceManager* m_pManager = nullptr;
+        bool m_bValid = false;
+
+    private:
+        void AddReference();
+        // Drops the reference of a valid position; when the count reaches 0
+        // the manager deletes the resource.
+        static void DropReference(CResourceManager* _pManager, ResourceList::iterator _oIter);
+    };
+
+    // A handle typed by the resource class, with the resource's T* cached
+    // (null whenever the handle is invalid).
+    template <class T>
+    class CTypedResourceHandle : public CResourceHandle
+    {
+        BASE_DECLARE_TYPE(CTypedResourceHandle, CResourceHandle)
+    public:
+        CTypedResourceHandle() = default;
+        CTypedResourceHandle(const CTypedResourceHandle& _other) : CResourceHandle(_other) { Cache(); }
+        CTypedResourceHandle& operator=(const CTypedResourceHandle& _other)
+        {
+            CResourceHandle::operator=(_other);
+            Cache();
+            return *this;
+        }
+        // The implicit cast: a valid handle of a resource of another class
+        // is reported ("Invalid handle implicit cast") and ends the program;
+        // an invalid one gives an invalid typed handle.
+        CTypedResourceHandle(const CResourceHandle& _handle) : CResourceHandle(CheckedSource(_handle)) { Cache(); }
+        CTypedResourceHandle& operator=(const CResourceHandle& _handle)
+        {
+            CResourceHandle::operator=(CheckedSource(_handle));
+            Cache();
+            return *this;
+        }
+        ~CTypedResourceHandle() override = default;
+
+        // The conversion without the report, for loaders on the handle that
+        // their own CreateResource made. A resource of another class is not
+        // reported, but its pointer is left null rather than mistyped.
+        static CTypedResourceHandle CastUnchecked(const CResourceHandle& _handle)
+        {
+            CTypedResourceHandle result;
+            result.CResourceHandle::operator=(_handle);
+            result.m_pResource =
+                result.IsValidHandle() ? Base::DynamicCast<T>(result.CResourceHandle::GetResource()) : nullptr;
+            return result;
+        }
+
+        // Null when the handle is invalid.
+        T* Get() const { return m_pResource; }
+        T* operator->() const { return m_pResource; }
+        T& operator*() const { return *m_pResource; }
+
+    private:
+        template <class U>
+        friend class CTypedResourceHandle;
+        friend class CResourceHandle;
+
+        // Ends the program when the handle is valid and its resource is not a T.
+        static const CResourceHandle& CheckedSource(const CResourceHandle& _handle)
+        {
+            Base::VerifyFatal(!_handle.IsValidHandle() || _handle.GetResource()->IsTypeOf(Base::CTypeInfo<T>::GetID()),
+                              "!_handle.IsValidHandle() || "
+                              "(*_handle.m_oIter)->IsTypeOf(Base::CTypeInfo<T>::GetID())",
+                              "Invalid handle implicit cast");
+            return _handle;
+        }
+
+        void Cache() { m_pResource = IsValidHandle() ? static_cast<T*>(CResourceHandle::GetResource()) : nullptr; }
+
+        T* m_pResource = nullptr;
+    };
+
+    template <class NewType>
+    CTypedResourceHandle<NewType> CResourceHandle::StaticCast() const
+    {
+        Base::VerifyFatal(GetResource()->IsTypeOf(Base::CTypeInfo<NewType>::GetID()),
+                          "(*m_oIter)->IsTypeOf(Base::CTypeInfo<NewType>::GetID())", "Invalid handle explicit cast");
+        CTypedResourceHandle<NewType> result;
+        result.CResourceHandle::operator=(*this);
+        result.Cache();
+        return result;
+    }
+
+    // A copy of the resource's name; empty for an invalid handle.
+    Base::CString GetResourceName(const CResourceHandle& _handle);
+}

@@ -1,0 +1,116 @@
+#include "engine/resources/ResourceLoaderManager.h"
+
+#include "base/Assert.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoader.h"
+
+namespace Engine
+{
+    namespace
+    {
+        // One file type of the engine. A type whose loader is not part of
+        // the program yet is registered without one: its files are refused
+        // as files without a loader.
+        struct CDefaultLoader
+        {
+            const char* m_szExtension;
+            const char* m_szFormat;
+            const char* m_szTypeName;
+            std::uint32_t m_uBinary;
+            bool m_bHasHeader;
+            CResourceLoader* (*m_pCreateLoader)();
+        };
+
+        const CDefaultLoader s_DefaultLoaders[] = {
+            {"kvsproj", "kvs", "proj", 0, false, nullptr},
+            {"ahsmaterial", "ahs", "material", 0, true, nullptr},
+            {"ahsskin", "ahs", "skin", 0, true, nullptr},
+            {"ahsanimation", "ahs", "animation", 0, true, nullptr},
+            {"ahscompositecontroller", "ahs", "compositecontroller", 0, true, nullptr},
+            {"ahs2dcollision", "ahs", "2dcollision", 0, true, nullptr},
+            {"ahsfont", "ahs", "font", 0, true, nullptr},
+            {"pssource", "", "pssource", 0, false, nullptr},
+            {"psobject", "", "psobject", 1, false, nullptr},
+            {"vssource", "", "vssource", 0, false, nullptr},
+            {"vsobject", "", "vsobject", 1, false, nullptr},
+            {"ahssoundmixdata", "ahs", "soundmixdata", 0, true, nullptr},
+            {"ahslocalizedtexts", "ahs", "localizedtexts", 0, true, nullptr},
+            {"ahsvfx", "ahs", "vfx", 0, true, nullptr},
+            {"ahsrtc", "ahs", "rtc", 0, true, nullptr},
+            {"ahstrail", "ahs", "trail", 0, true, nullptr},
+            {"ahspatch", "ahs", "patch", 0, true, nullptr},
+            {"kvsmasterfile", "kvs", "masterfile", 1, true, nullptr},
+            {"wav", "", "wav", 1, false, nullptr},
+            {"ogg", "", "ogg", 1, false, nullptr},
+            {"bmp", "", "bmp", 1, false, nullptr},
+            {"dds", "", "dds", 1, false, nullptr},
+            {"jpg", "", "jpg", 1, false, nullptr},
+            {"png", "", "png", 1, false, nullptr},
+            {"tga", "", "tga", 1, false, nullptr},
+        };
+    }
+
+    bool CResourceLoaderManager::RegisterDefaults()
+    {
+        for (const CDefaultLoader& type : s_DefaultLoaders)
+        {
+            CResourceLoader* pLoader = type.m_pCreateLoader ? type.m_pCreateLoader() : nullptr;
+            m_ResourceInfo[Base::CCRCString(type.m_szExtension)] = new CResourceInfo(
+                type.m_uBinary, type.m_szFormat, type.m_szTypeName, 1, type.m_bHasHeader, pLoader, nullptr);
+        }
+        return true;
+    }
+
+    // Reports the records other layers did not remove, and keeps them.
+    void CResourceLoaderManager::UnregisterAll()
+    {
+        for (const CDefaultLoader& type : s_DefaultLoaders)
+        {
+            const auto it = m_ResourceInfo.find(Base::CCRCString(type.m_szExtension));
+            if (it == m_ResourceInfo.end())
+                continue;
+            delete it->second;
+            m_ResourceInfo.erase(it);
+        }
+        Base::Verify(m_ResourceInfo.empty(), "m_ResourceInfo.IsEmpty()",
+                     "someone called AddResourceLoaderFactory without calling RemoveResourceLoaderFactory");
+    }
+
+    CResourceInfo* CResourceLoaderManager::FindResourceInfo(const Base::CCRCString& _extension) const
+    {
+        const auto it = m_ResourceInfo.find(_extension);
+        return it == m_ResourceInfo.end() ? nullptr : it->second;
+    }
+
+    CResourceInfo* CResourceLoaderManager::FindResourceInfo(const Base::CFileName& _fileName) const
+    {
+        return FindResourceInfo(Base::CCRCString(_fileName.GetExtension().GetString()));
+    }
+
+    bool CResourceLoaderManager::HasResourceInfo(const Base::CFileName& _fileName, bool* _pbHasHeader) const
+    {
+        const CResourceInfo* pInfo = FindResourceInfo(_fileName);
+        if (_pbHasHeader)
+            *_pbHasHeader = pInfo && pInfo->m_bHasHeader;
+        return pInfo != nullptr;
+    }
+
+    // Reports a second registration and uses the new record.
+    void CResourceLoaderManager::AddResourceLoaderFactory(const Base::CCRCString& _extension, CResourceInfo* _pInfo)
+    {
+        Base::Verify(m_ResourceInfo.find(_extension) == m_ResourceInfo.end(),
+                     "m_ResourceInfo.Find(_extension) == m_ResourceInfo.End()",
+                     "Loader for this extension already exists!");
+        m_ResourceInfo[_extension] = _pInfo;
+    }
+
+    // Ends the program when the extension is not registered.
+    void CResourceLoaderManager::RemoveResourceLoaderFactory(const Base::CCRCString& _extension)
+    {
+        const auto it = m_ResourceInfo.find(_extension);
+        Base::VerifyFatal(it != m_ResourceInfo.end(), "it != m_ResourceInfo.End()",
+                          "No loader registered for this extension");
+        delete it->second;
+        m_ResourceInfo.erase(it);
+    }
+}

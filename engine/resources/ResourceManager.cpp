@@ -1,0 +1,516 @@
+#include "engine/resources/ResourceManager.h"
+
+#include "base/Assert.h"
+#include "base/Clock.h"
+#include "base/CommandInterpreter.h"
+#include "base/File.h"
+#include "base/Logger.h"
+#include "engine/application/Application.h"
+#include "engine/resources/LoadResourceCommand.h"
+#include "engine/resources/ResourceImporter.h"
+#include "engine/resources/ResourceImporterManager.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoader.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceSaver.h"
+#include "engine/resources/ResourceSaverManager.h"
+
+#include <list>
+#include <utility>
+
+namespace Engine
+{
+    namespace
+    {
+        constexpr const char* s_szLoadResourceCommand = "LoadResource";
+
+        // Clears the pumping flag however the loader leaves.
+        struct CPumpingScope
+        {
+            explicit CPumpingScope(bool& _bPumping) : m_bPumping(_bPumping) { m_bPumping = true; }
+            ~CPumpingScope() { m_bPumping = false; }
+            CPumpingScope(const CPumpingScope&) = delete;
+            CPumpingScope& operator=(const CPumpingScope&) = delete;
+
+            bool& m_bPumping;
+        };
+    }
+
+    CResourceManager::CResourceManager()
+        : m_uLogSystemsMask(Base::CLogger::GetInstance().AddSystem("Resources"))
+    {
+    }
+
+    CResourceManager::~CResourceManager()
+    {
+        // Their handles reach back into the lists below while those exist.
+        m_MasterFile.Release();
+        m_LoadQueue.clear();
+    }
+
+    // Returns false, keeping what was made, when a registry refuses its defaults.
+    bool CResourceManager::Init()
+    {
+        if (!m_pLoaderManager)
+        {
+            m_pLoaderManager = new CResourceLoaderManager();
+            if (!m_pLoaderManager->RegisterDefaults())
+            {
+                delete m_pLoaderManager;
+                m_pLoaderManager = nullptr;
+                return false;
+            }
+        }
+        if (!m_pSaverManager)
+        {
+            m_pSaverManager = new CResourceSaverManager();
+            if (!m_pSaverManager->RegisterDefaults())
+            {
+                delete m_pSaverManager;
+                m_pSaverManager = nullptr;
+                return false;
+            }
+        }
+        if (!m_pImporterManager)
+        {
+            m_pImporterManager = new CResourceImporterManager();
+            if (!m_pImporterManager->RegisterDefaults())
+            {
+                delete m_pImporterManager;
+                m_pImporterManager = nullptr;
+                return false;
+            }
+        }
+        if (!m_pLoadCommandFactory)
+        {
+            m_pLoadCommandFactory = new CLoadResourceCommandFactory(s_szLoadResourceCommand, this);
+            Base::CCommandInterpreter::AddCommandFactory(m_pLoadCommandFactory);
+        }
+        if (m_MasterFileName.IsValid())
+            m_MasterFile = LoadResource(m_MasterFileName);
+        return true;
+    }
+
+    // Ends the program when a resource is still listed.
+    void CResourceManager::Release()
+    {
+        if (m_pLoadCommandFactory)
+        {
+            // Only our own factory: another may have taken the name since.
+            Base::CCommandInterpreter::FactoryMap& factories = Base::CCommandInterpreter::CommandsFactories();
+            const auto it = factories.find(Base::CCRCString(s_szLoadResourceCommand));
+            if (it != factories.end() && it->second == m_pLoadCommandFactory)
+                Base::CCommandInterpreter::RemoveCommandFactory(Base::CCRCString(s_szLoadResourceCommand));
+            m_pLoadCommandFactory = nullptr;
+        }
+
+        m_MasterFile.Release();
+        m_LoadQueue.clear();
+        Base::VerifyFatal(m_ResourceMap.empty(), "m_ResourceMap.IsEmpty()", "Some resources haven't been released!!");
+
+        if (m_pImporterManager)
+            m_pImporterManager->UnregisterAll();
+        delete m_pImporterManager;
+        m_pImporterManager = nullptr;
+        if (m_pSaverManager)
+            m_pSaverManager->UnregisterAll();
+        delete m_pSaverManager;
+        m_pSaverManager = nullptr;
+        if (m_pLoaderManager)
+            m_pLoaderManager->UnregisterAll();
+        delete m_pLoaderManager;
+        m_pLoaderManager = nullptr;
+    }
+
+    // Ends the program for an extension without a loader; the load's own
+    // failures end it or throw Base::CException.
+    CResourceHandle CResourceManager::LoadResource(const Base::CFileName& _fileName)
+    {
+        if (!_fileName.IsValid())
+            return CResourceHandle();
+
+        const Base::CFileName resolved = ResolveDataPath(_fileName);
+        CResourceInfo* pInfo = FindLoaderInfo(resolved);
+        Base::VerifyFatal(pInfo && pInfo->m_pLoader, "pInfo && pInfo->m_pLoader",
+                          "No loader Found for file " + resolved.GetFullFileName());
+
+        CResourceHandle handle;
+        pInfo->m_pLoader->CreateResource(handle, _fileName.GetFullFileName());
+        IResource* pResource = handle.GetResource();
+        pResource->SetFileName(_fileName);
+        if (pResource->IsLoaded())
+            return handle;
+
+        if (m_bDeferredLoading)
+        {
+            Queue(CLoadRequest{Base::CStreamReader(), handle, 0, pInfo});
+            return handle;
+        }
+        pResource->SetLoaded();
+        pInfo->m_pLoader->LoadFile(handle, resolved, *pInfo, m_eCheckLevel, GetMasterFileCRC(_fileName));
+        pResource->SetReady();
+        return handle;
+    }
+
+    // Reports every failure and returns an invalid handle.
+    CResourceHandle CResourceManager::TryLoadResource(const Base::CFileName& _fileName, Base::CString* _pstrError)
+    {
+        Base::CString strError;
+        CResourceHandle handle;
+        const Base::CFileName resolved = _fileName.IsValid() ? ResolveDataPath(_fileName) : _fileName;
+        CResourceInfo* pInfo = _fileName.IsValid() ? FindLoaderInfo(resolved) : nullptr;
+        if (!_fileName.IsValid())
+        {
+            strError = "Cannot load the file \"" + _fileName.GetFullFileName() + "\": it is not a valid file name";
+            Base::Verify(false, "_fileName.IsValid()", strError);
+        }
+        else if (!pInfo || !pInfo->m_pLoader)
+        {
+            strError = "No loader Found for file " + resolved.GetFullFileName();
+            Base::Verify(false, "pInfo && pInfo->m_pLoader", strError);
+        }
+        else
+        {
+            pInfo->m_pLoader->CreateResource(handle, _fileName.GetFullFileName());
+            IResource* pResource = handle.GetResource();
+            if (pResource->IsLoaded())
+                return handle;
+            pResource->SetFileName(_fileName);
+            if (pInfo->m_pLoader->TryLoadFile(handle, resolved, *pInfo, m_eCheckLevel, GetMasterFileCRC(_fileName),
+                                              strError))
+            {
+                pResource->SetReady();
+                return handle;
+            }
+            handle.Release();
+        }
+        if (_pstrError)
+            *_pstrError = strError;
+        return CResourceHandle();
+    }
+
+    // Ends the program for an extension without a loader.
+    CResourceHandle CResourceManager::LoadFromStream(const Base::CString& _strName, Base::CStreamReader& _reader,
+                                                     const Base::CCRCString& _extension, std::uint32_t _uSize)
+    {
+        CResourceInfo* pInfo = FindLoaderInfo(_extension);
+        Base::VerifyFatal(pInfo && pInfo->m_pLoader, "pInfo && pInfo->m_pLoader",
+                          "No loader found for this stream (trying to load " + _strName + ")");
+
+        CResourceHandle handle;
+        pInfo->m_pLoader->CreateResource(handle, _strName);
+        IResource* pResource = handle.GetResource();
+        if (pResource->IsLoaded())
+            return handle;
+
+        if (m_bDeferredLoading)
+        {
+            Queue(CLoadRequest{_reader, handle, _uSize, pInfo});
+            return handle;
+        }
+        pResource->SetLoaded();
+        pInfo->m_pLoader->Load(handle, _reader, _uSize);
+        pResource->SetReady();
+        return handle;
+    }
+
+    // Ends the program for an extension without a loader, a loader that
+    // cannot stream, and a file that cannot be opened.
+    CResourceHandle CResourceManager::LoadStreamed(const Base::CFileName& _fileName)
+    {
+        if (!_fileName.IsValid())
+            return CResourceHandle();
+
+        const Base::CFileName resolved = ResolveDataPath(_fileName);
+        CResourceInfo* pInfo = FindLoaderInfo(resolved);
+        Base::VerifyFatal(pInfo && pInfo->m_pLoader, "!pInfo || pInfo->m_pLoader != NULL",
+                          "No loader for this type of file");
+
+        const Base::CString strKey = resolved.GetFullFileName().ToUpper();
+        auto itFile = m_StreamMap.find(strKey);
+        if (itFile == m_StreamMap.end())
+        {
+            Base::CFile* pFile = new Base::CFile();
+            pFile->OpenForRead(resolved);
+            itFile = m_StreamMap.emplace(strKey, pFile).first;
+        }
+
+        CResourceHandle handle;
+        pInfo->m_pLoader->CreateResource(handle, _fileName.GetFullFileName());
+        IResource* pResource = handle.GetResource();
+        if (!pResource->IsLoaded())
+        {
+            pInfo->m_pLoader->LoadFromStream(handle, *itFile->second);
+            pResource->SetStreamed();
+            pResource->SetFileName(_fileName);
+            pResource->SetLoaded();
+        }
+        return handle;
+    }
+
+    CResourceHandle CResourceManager::GetResource(const Base::CString& _strName)
+    {
+        const auto it = m_ResourceMap.find(_strName.ToUpper());
+        return it == m_ResourceMap.end() ? CResourceHandle() : CResourceHandle(this, it->second);
+    }
+
+    // Reports and refuses a name that another resource holds.
+    bool CResourceManager::RenameResource(const CResourceHandle& _handle, const Base::CString& _strNewName)
+    {
+        if (!_handle.IsValidHandle())
+            return false;
+        IResource* pResource = _handle.GetResource();
+        const Base::CString strOldKey = pResource->GetName().ToUpper();
+        const Base::CString strNewKey = _strNewName.ToUpper();
+        if (strOldKey == strNewKey)
+            return true;
+        if (!Base::Verify(m_ResourceMap.find(strNewKey) == m_ResourceMap.end(),
+                          "m_ResourceMap.Find(newKey) == m_ResourceMap.End()",
+                          "Cannot rename the resource " + pResource->GetName() + " to " + _strNewName +
+                              ": another resource has that name"))
+            return false;
+
+        m_ResourceMap[strNewKey] = _handle.m_oIter;
+        pResource->SetName(_strNewName);
+        const auto itOld = m_ResourceMap.find(strOldKey);
+        if (itOld != m_ResourceMap.end() && itOld->second == _handle.m_oIter)
+            m_ResourceMap.erase(itOld);
+        return true;
+    }
+
+    void CResourceManager::ReleaseResource(ResourceList::iterator _oIter)
+    {
+        IResource* pResource = *_oIter;
+        // An entry that names another resource stays.
+        const auto itName = m_ResourceMap.find(pResource->GetName().ToUpper());
+        if (itName != m_ResourceMap.end() && itName->second == _oIter)
+            m_ResourceMap.erase(itName);
+        m_Resources.erase(_oIter);
+
+        // The shared file is keyed by the resolved path, as LoadStreamed opened it.
+        Base::CString strFileKey;
+        if (pResource->IsStreamed())
+            strFileKey = ResolveDataPath(pResource->GetFileName()).GetFullFileName().ToUpper();
+        delete pResource;
+
+        if (strFileKey.IsEmpty())
+            return;
+        const auto itFile = m_StreamMap.find(strFileKey);
+        if (itFile != m_StreamMap.end() && !itFile->second->IsReferenced())
+        {
+            delete itFile->second;
+            m_StreamMap.erase(itFile);
+        }
+    }
+
+    // Ends the program for an extension without an importer.
+    CResourceHandle CResourceManager::Import(CResourceImporterOptions& _options)
+    {
+        CResourceImporter* pResourceImporter = m_pImporterManager ? m_pImporterManager->GetImporter(_options) : nullptr;
+        Base::VerifyFatal(pResourceImporter != nullptr, "pResourceImporter", "No Importer for this type of file");
+
+        CResourceHandle handle;
+        pResourceImporter->Import(handle, _options);
+        if (handle.IsValidHandle())
+            m_ResourceMap[handle.GetResource()->GetName().ToUpper()] = handle.m_oIter;
+        return handle;
+    }
+
+    // Ends the program for an extension without a saver or a file that
+    // cannot be created.
+    Base::CCRC32 CResourceManager::Save(const CResourceHandle& _handle, const Base::CFileName& _fileName)
+    {
+        const Base::CFileName resolved = ResolveDataPath(_fileName);
+        CResourceInfo* pResourceInfo = m_pSaverManager ? m_pSaverManager->FindResourceInfo(resolved) : nullptr;
+        Base::VerifyFatal(pResourceInfo && pResourceInfo->m_pSaver,
+                          "!pResourceInfo || pResourceInfo->m_pSaver != NULL", "No Saver for this type of file");
+
+        Base::CCRC32 crc;
+        pResourceInfo->m_pSaver->WriteResourceFile(crc, _handle, resolved, *pResourceInfo);
+        if (_handle.IsValidHandle())
+            _handle.GetResource()->SetFileName(_fileName);
+        if (m_MasterFile.IsValidHandle() && _fileName != m_MasterFileName)
+            m_MasterFile->Set(_fileName, crc);
+        return crc;
+    }
+
+    Base::CCRC32 CResourceManager::SaveMasterFile()
+    {
+        if (!m_MasterFile.IsValidHandle())
+            return Base::CCRC32();
+        return Save(m_MasterFile, m_MasterFileName);
+    }
+
+    // A loader's Base::CException passes through; the request stays queued.
+    void CResourceManager::Update(float _fDt)
+    {
+        (void)_fDt;
+        if (m_LoadQueue.empty())
+            return;
+        const std::uint64_t uStart = ReadClock();
+        std::size_t uQueued = m_LoadQueue.size();
+        do
+        {
+            CLoadRequest& request = m_LoadQueue.front();
+            IResource* pResource = request.m_Handle.GetResource();
+            if (pResource->IsLoaded())
+            {
+                if (!pResource->IsReady())
+                    pResource->SetReady();
+                m_LoadQueue.pop_front();
+            }
+            else
+            {
+                pResource->SetLoaded();
+                RunRequest(request);
+                // Files the loader asked for went in front: the request
+                // waits behind them and comes back once they are done.
+                if (m_LoadQueue.size() == uQueued)
+                {
+                    pResource->SetReady();
+                    m_LoadQueue.pop_front();
+                }
+            }
+            uQueued = m_LoadQueue.size();
+        } while (!m_LoadQueue.empty() && ReadClock() - uStart < LoadBudgetMs);
+    }
+
+    void CResourceManager::RunRequest(CLoadRequest& _request)
+    {
+        // Copies: the queue grows at its front while the loader runs.
+        const CResourceHandle handle = _request.m_Handle;
+        CResourceInfo* pInfo = _request.m_pInfo;
+        IResource* pResource = handle.GetResource();
+
+        CPumpingScope pumping(m_bPumping);
+        if (!pResource->GetFileName().IsValid())
+        {
+            pInfo->m_pLoader->Load(handle, _request.m_Reader, _request.m_uSize);
+            return;
+        }
+        const Base::CFileName& fileName = pResource->GetFileName();
+        const Base::CCRC32 crc =
+            m_eCheckLevel == ResourceCheck::UseMasterFile ? GetMasterFileCRC(fileName) : Base::CCRC32();
+        pInfo->m_pLoader->LoadFile(handle, ResolveDataPath(fileName), *pInfo, m_eCheckLevel, crc);
+    }
+
+    void CResourceManager::Queue(CLoadRequest&& _request)
+    {
+        for (const CLoadRequest& queued : m_LoadQueue)
+            if (queued.m_Handle == _request.m_Handle)
+                return;
+        if (m_bPumping)
+            m_LoadQueue.push_front(std::move(_request));
+        else
+            m_LoadQueue.push_back(std::move(_request));
+    }
+
+    bool CResourceManager::HasLoader(const Base::CFileName& _fileName) const
+    {
+        return FindLoaderInfo(ResolveDataPath(_fileName)) != nullptr;
+    }
+
+    bool CResourceManager::HasSaver(const Base::CFileName& _fileName) const
+    {
+        return m_pSaverManager && m_pSaverManager->FindResourceInfo(ResolveDataPath(_fileName)) != nullptr;
+    }
+
+    void CResourceManager::GetSaverInfos(std::vector<CResourceInfo*>& _vecInfos) const
+    {
+        if (!m_pSaverManager)
+            return;
+        for (const auto& entry : m_pSaverManager->GetResourceInfos())
+            _vecInfos.push_back(entry.second);
+    }
+
+    Base::CDirName CResourceManager::ResolveDataDirectory(const Base::CDirName& _dirName) const
+    {
+        if (m_DataDirectory.IsEmpty() || !_dirName.IsValid() || !_dirName.IsRelative() || _dirName.IsEmpty())
+            return _dirName;
+        std::list<Base::CString> lstComponents;
+        _dirName.Split(lstComponents);
+        std::list<Base::CString> lstData;
+        m_DataDirectory.Split(lstData);
+        if (lstComponents.empty() || lstData.empty())
+            return _dirName;
+
+        lstComponents.front() = lstData.back();
+        lstData.pop_back();
+        lstComponents.splice(lstComponents.begin(), lstData);
+        Base::CDirName result;
+        result.Join(lstComponents);
+        return result;
+    }
+
+    Base::CFileName CResourceManager::ResolveDataPath(const Base::CFileName& _fileName) const
+    {
+        if (!_fileName.IsValid())
+            return _fileName;
+        return Base::CFileName::Combine(ResolveDataDirectory(_fileName.GetDirName()),
+                                        Base::CFileName(_fileName.GetFileName()));
+    }
+
+    Base::CDirName CResourceManager::ToDataRelativeDirectory(const Base::CDirName& _dirName) const
+    {
+        if (m_DataDirectory.IsEmpty() || !_dirName.IsValid() || _dirName.IsEmpty())
+            return _dirName;
+        std::list<Base::CString> lstComponents;
+        _dirName.Split(lstComponents);
+        std::list<Base::CString> lstData;
+        m_DataDirectory.Split(lstData);
+        if (lstData.empty() || lstComponents.size() < lstData.size())
+            return _dirName;
+
+        for (std::size_t i = 1; i < lstData.size(); ++i)
+            lstComponents.pop_front();
+        lstComponents.front() = "Data";
+        Base::CDirName result;
+        result.Join(lstComponents);
+        return result;
+    }
+
+    Base::CFileName CResourceManager::ToDataRelativePath(const Base::CFileName& _fileName) const
+    {
+        if (!_fileName.IsValid())
+            return _fileName;
+        return Base::CFileName::Combine(ToDataRelativeDirectory(_fileName.GetDirName()),
+                                        Base::CFileName(_fileName.GetFileName()));
+    }
+
+    CResourceInfo* CResourceManager::FindLoaderInfo(const Base::CCRCString& _extension) const
+    {
+        return m_pLoaderManager ? m_pLoaderManager->FindResourceInfo(_extension) : nullptr;
+    }
+
+    CResourceInfo* CResourceManager::FindLoaderInfo(const Base::CFileName& _fileName) const
+    {
+        return m_pLoaderManager ? m_pLoaderManager->FindResourceInfo(_fileName) : nullptr;
+    }
+
+    Base::CCRC32 CResourceManager::GetMasterFileCRC(const Base::CFileName& _fileName) const
+    {
+        return m_MasterFile.IsValidHandle() ? m_MasterFile->GetDataCRC(_fileName) : Base::CCRC32();
+    }
+
+    std::uint64_t CResourceManager::ReadClock() const
+    {
+        return m_pClock ? m_pClock() : Base::GetTimeMilliseconds();
+    }
+
+    CResourceHandle LoadResourceNow(const Base::CString& _strPath)
+    {
+        CApplication* pApplication = CApplication::GetInstance();
+        CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
+        if (!pManager)
+            return CResourceHandle();
+        // Puts the flag back also when the load throws.
+        struct CRestoreDeferred
+        {
+            CResourceManager& m_Manager;
+            bool m_bDeferred;
+            ~CRestoreDeferred() { m_Manager.SetDeferredLoading(m_bDeferred); }
+        } restore{*pManager, pManager->IsDeferredLoading()};
+        pManager->SetDeferredLoading(false);
+        return pManager->LoadResource(Base::CFileName(_strPath));
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/CRC32.h"
+#include "base/FileName.h"
+#include "base/TypeInfo.h"
+#include "base/Uncopyable.h"
+
+namespace Base
+{
+    class CStreamWriter;
+}
+
+namespace Engine
+{
+    class CResourceHandle;
+    class CResourceInfo;
+
+    // The base of every saver. Save writes the resource's data into memory;
+    // WriteResourceFile puts the resource file header in front of it.
+    class CResourceSaver : public Base::IUncopyable
+    {
+        BASE_DECLARE_ROOT_TYPE(CResourceSaver)
+    public:
+        CResourceSaver() = default;
+        ~CResourceSaver() override = default;
+
+        virtual void Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) = 0;
+
+        // Writes the file at _path: the header when the record's type has
+        // one, then the data Save wrote; _crc receives the data CRC. A file
+        // that cannot be created ends the program.
+        void WriteResourceFile(Base::CCRC32& _crc, const CResourceHandle& _handle, const Base::CFileName& _path,
+                               const CResourceInfo& _info);
+    };
+}

@@ -1,0 +1,140 @@
+// The engine's first start-up steps on the platform layer: the system with
+// the user folder and the log file, the main window and the input pump.
+#include "engine/application/EngineInitActions.h"
+
+#include "base/Logger.h"
+#include "engine/platform/PlatformTestSetup.h"
+#include "engine/platform/SdlInputManager.h"
+#include "engine/platform/SdlSystem.h"
+#include "engine/support/AppTestSupport.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace
+{
+    using Engine::CApplication;
+
+    struct CStartupFixture : public ::testing::Test
+    {
+        ::Test::CTempDir m_Home;
+        ::Test::CFakeClock m_Clock;
+        ::Test::CTestApplication<> m_Application;
+
+        static inline std::string s_strHome;
+        static Base::CString Home() { return Base::CString(s_strHome); }
+
+        void SetUp() override
+        {
+            s_strHome = m_Home.GetPath();
+            Engine::CSdlSystem::SetHomeFolderFunction(&Home);
+            // As in a new process: what is logged before the system action
+            // sets the log file waits for it.
+            Base::CLogger::GetLogFileName() = Base::CFileName();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+        void TearDown() override
+        {
+            m_Application.Stop();
+            Base::CLogger::GetLogFileName() = Base::CFileName();
+            ::Test::InstallTestPlatform();
+        }
+
+        std::string UserFolder() const { return m_Home.GetPath() + ".local/share/Morvandel Studio/Hollowmere/"; }
+
+        // Runs the system, main window and input manager actions.
+        void StartPlatform(const std::string& _strCommandLine = "")
+        {
+            ASSERT_TRUE(m_Application.InitWith(_strCommandLine));
+            m_Application.PerformInitActions();
+            for (int i = 0; i < 4; ++i)
+                m_Application.Tick();
+            ASSERT_NE(m_Application.GetInputManager(), nullptr);
+        }
+
+        Engine::CSdlSystem* System() const { return Base::DynamicCast<Engine::CSdlSystem>(m_Application.GetSystem()); }
+    };
+
+    TEST_F(CStartupFixture, TheUserFolderIsCreatedOnFirstStartAndTheLogIsWrittenInIt)
+    {
+        struct stat info;
+        ASSERT_NE(stat(UserFolder().c_str(), &info), 0);
+        StartPlatform();
+
+        ASSERT_EQ(stat(UserFolder().c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(std::string(m_Application.GetAppDataFolder()),
+                  std::string(Base::CDirName(Base::CString(UserFolder()))));
+        const std::string strLog = ::Test::ReadWholeFile(UserFolder() + "event.log");
+        EXPECT_NE(strLog.find("[System][Information] Starting System\r\n"), std::string::npos) << strLog;
+        EXPECT_NE(strLog.find("[System][Information] System Started\r\n"), std::string::npos);
+        EXPECT_NE(strLog.find("[System][Information] Input Manager Started\r\n"), std::string::npos);
+    }
+
+    TEST_F(CStartupFixture, AnExistingUserFolderIsLeftAsItIs)
+    {
+        ASSERT_EQ(system(("mkdir -p '" + UserFolder() + "'").c_str()), 0);
+        ::Test::WriteWholeFile(UserFolder() + "save.dat", "progress");
+        StartPlatform();
+        EXPECT_EQ(::Test::ReadWholeFile(UserFolder() + "save.dat"), "progress");
+    }
+
+    TEST_F(CStartupFixture, TheWindowTakesTheBackBufferSizeAndTheRendererChoice)
+    {
+        StartPlatform("-width 800 -height 600 -renderer D3D9");
+        Engine::CSdlSystem* pSystem = System();
+        ASSERT_NE(pSystem, nullptr);
+        EXPECT_FALSE(pSystem->IsOpenGLSelected());
+        SDL_Window* pWindow = SDL_GetWindowFromID(pSystem->GetMainWindowID());
+        ASSERT_NE(pWindow, nullptr);
+        int iWidth = 0;
+        int iHeight = 0;
+        SDL_GetWindowSize(pWindow, &iWidth, &iHeight);
+        EXPECT_EQ(iWidth, 800);
+        EXPECT_EQ(iHeight, 600);
+        EXPECT_STREQ(SDL_GetWindowTitle(pWindow), "Caption");
+    }
+
+    TEST_F(CStartupFixture, TheInputManagerServesTheWindowWithTheApplicationAsEveryListener)
+    {
+        StartPlatform();
+        auto* pInput = Base::DynamicCast<Engine::CSdlInputManager>(m_Application.GetInputManager());
+        ASSERT_NE(pInput, nullptr);
+        EXPECT_EQ(pInput->GetWindowID(), System()->GetMainWindowID());
+        EXPECT_TRUE(pInput->IsActive());
+        EXPECT_EQ(pInput->GetMouse()->GetListeners(), (std::vector<Engine::IHandlesMouseEvents*>{&m_Application}));
+        EXPECT_EQ(pInput->GetKeyboard()->GetListeners(),
+                  (std::vector<Engine::IHandlesKeyboardEvents*>{&m_Application}));
+        EXPECT_EQ(pInput->GetControllerListeners(), (std::vector<Engine::IHandlesJoystickEvents*>{&m_Application}));
+        EXPECT_EQ(pInput->GetFocusListeners(), (std::vector<Engine::IHandlesFocusEvents*>{&m_Application}));
+
+        // The window's focus reaches the frame through the pump.
+        SDL_Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = pInput->GetWindowID();
+        event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        m_Application.Tick();
+        EXPECT_FALSE(m_Application.HasFocus());
+    }
+
+    TEST_F(CStartupFixture, ClosingTheWindowEndsTheRunWithMinusOneAndWithoutStop)
+    {
+        StartPlatform();
+        SDL_Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = System()->GetMainWindowID();
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        ::Test::CLogCapture log;
+        EXPECT_EQ(m_Application.Run(), -1);
+        EXPECT_FALSE(log.HasContaining("Stopping Application"));
+        EXPECT_NE(m_Application.GetSystem(), nullptr);
+    }
+}

@@ -1,0 +1,382 @@
+#include "engine/platform/SdlSystem.h"
+
+#include "base/NetworkManager.h"
+#include "engine/platform/PlatformTestSetup.h"
+#include "engine/platform/SdlInputManager.h"
+#include "engine/platform/StdConsole.h"
+#include "engine/render/Renderer.h"
+#include "engine/support/AppTestSupport.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+    using Engine::CSdlSystem;
+    using Engine::Language::Type;
+    using Launches = std::vector<std::vector<std::string>>;
+
+    Launches& RecordedLaunches()
+    {
+        static Launches s_Launches;
+        return s_Launches;
+    }
+
+    void RecordLaunch(const std::vector<Base::CString>& _args)
+    {
+        RecordedLaunches().emplace_back(_args.begin(), _args.end());
+    }
+
+    // A system whose launches are recorded instead of run.
+    struct CLaunchFixture : public ::testing::Test
+    {
+        ::Test::CTempDir m_Dir;
+        CSdlSystem m_System;
+
+        void SetUp() override
+        {
+            RecordedLaunches().clear();
+            CSdlSystem::SetLaunchFunction(&RecordLaunch);
+        }
+        void TearDown() override { CSdlSystem::SetLaunchFunction(nullptr); }
+
+        Base::CFileName MakeFile(const std::string& _strName, mode_t _mode = 0644) const
+        {
+            ::Test::WriteWholeFile(m_Dir.File(_strName), "text");
+            chmod(m_Dir.File(_strName).c_str(), _mode);
+            return Base::CFileName(Base::CString(m_Dir.File(_strName)));
+        }
+    };
+
+    TEST_F(CLaunchFixture, OpenURLOpensPlainHttpAddressesOnly)
+    {
+        const std::pair<const char*, bool> cases[] = {
+            {"http://www.example.com/page?a=1&b=2", true}, {"http://", true},      {"https://www.example.com", false},
+            {"HTTP://www.example.com", false},             {"http:/x", false},     {"", false},
+            {" http://www.example.com", false},            {"ftp://host", false}};
+        for (const auto& test : cases)
+        {
+            RecordedLaunches().clear();
+            m_System.OpenURL(test.first);
+            const Launches expected =
+                test.second ? Launches{{"xdg-open", test.first}} : Launches{};
+            EXPECT_EQ(RecordedLaunches(), expected) << test.first;
+        }
+    }
+
+    TEST_F(CLaunchFixture, ShellOpenAndNotepadRefuseWhatTheSystemWouldRun)
+    {
+        struct CCase
+        {
+            const char* m_szName;
+            mode_t m_mode;
+            bool m_bOpened;
+        };
+        const CCase cases[] = {
+            {"readme.txt", 0644, true},    {"picture.PNG", 0644, true},   {"setup.exe", 0644, false},
+            {"run.bat", 0644, false},      {"RUN.BAT", 0644, false},      {"install.sh", 0644, false},
+            {"install.SH", 0644, false},   {"game.desktop", 0644, false}, {"setup.run", 0644, false},
+            {"tool.AppImage", 0644, false}, {"script.vbs", 0644, false},  {"notes", 0644, true},
+            {"program", 0755, false},      {"group", 0610, false},        {"other", 0601, false},
+        };
+        for (const CCase& test : cases)
+        {
+            const Base::CFileName fileName = MakeFile(test.m_szName, test.m_mode);
+            const Launches expected =
+                test.m_bOpened ? Launches{{"xdg-open", m_Dir.File(test.m_szName)}} : Launches{};
+            RecordedLaunches().clear();
+            m_System.ShellOpen(fileName);
+            EXPECT_EQ(RecordedLaunches(), expected) << "ShellOpen " << test.m_szName;
+            RecordedLaunches().clear();
+            m_System.OpenInNotepad(fileName);
+            EXPECT_EQ(RecordedLaunches(), expected) << "OpenInNotepad " << test.m_szName;
+        }
+    }
+
+    TEST_F(CLaunchFixture, FilesAreFoundWhateverTheirLetterCaseAndNeverReadAsOptions)
+    {
+        mkdir(m_Dir.File("Docs").c_str(), 0755);
+        ::Test::WriteWholeFile(m_Dir.File("Docs/ReadMe.TXT"), "text");
+        const std::string strWindowsName = m_Dir.GetPath() + "docs\\readme.txt";
+        m_System.ShellOpen(Base::CFileName(Base::CString(strWindowsName)));
+        EXPECT_EQ(RecordedLaunches(), (Launches{{"xdg-open", m_Dir.File("Docs/ReadMe.TXT")}}));
+
+        RecordedLaunches().clear();
+        m_System.ShellOpen(Base::CFileName("-rf.txt"));
+        EXPECT_EQ(RecordedLaunches(), (Launches{{"xdg-open", "./-rf.txt"}}));
+
+        RecordedLaunches().clear();
+        m_System.ShellOpen(Base::CFileName());
+        EXPECT_EQ(RecordedLaunches(), Launches{});
+    }
+
+    TEST(SdlSystemLaunch, XdgOpenGetsTheTextAsOneArgumentWithoutAShell)
+    {
+        // A stand-in xdg-open, found first on the search path, that writes
+        // its arguments one per line.
+        ::Test::CTempDir dir;
+        const std::string strScript = dir.File("xdg-open");
+        const std::string strResult = dir.File("arguments.txt");
+        ::Test::WriteWholeFile(strScript, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + strResult +
+                                            ".part\"\nmv \"" + strResult + ".part\" \"" + strResult + "\"\n");
+        chmod(strScript.c_str(), 0755);
+        const char* szPath = std::getenv("PATH");
+        const std::string strOldPath = szPath ? szPath : "";
+        setenv("PATH", (dir.GetPath() + ":" + strOldPath).c_str(), 1);
+
+        const std::string strURL = "http://example.com/a b;touch " + dir.File("pwned") + " $(id) `id` 'q\"";
+        CSdlSystem system;
+        system.OpenURL(strURL);
+        setenv("PATH", strOldPath.c_str(), 1);
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        struct stat info;
+        while (stat(strResult.c_str(), &info) != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(::Test::ReadWholeFile(strResult), "1\n" + strURL + "\n");
+        EXPECT_NE(stat(dir.File("pwned").c_str(), &info), 0);
+    }
+
+    TEST(SdlSystemLanguage, LocaleNamesMapToTheLanguageIdsOfTheTable)
+    {
+        struct CCase
+        {
+            const char* m_szLocale;
+            std::uint32_t m_uPrimary;
+            std::uint32_t m_uSub;
+            Type m_eLanguage;
+            bool m_bReported;
+        };
+        const CCase cases[] = {
+            {"fr_FR.UTF-8", 12, 1, Engine::Language::French, false},
+            {"fr_CA", 12, 3, Engine::Language::French, false},
+            {"en_US.UTF-8", 9, 1, Engine::Language::English, false},
+            {"en_GB", 9, 2, Engine::Language::English, false},
+            {"es_ES.UTF-8@euro", 10, 3, Engine::Language::Spanish, false},
+            {"de_AT", 7, 3, Engine::Language::German, false},
+            {"it_IT", 16, 1, Engine::Language::Italian, false},
+            {"nl_BE", 19, 2, Engine::Language::Dutch, false},
+            {"pt_BR.UTF-8", 22, 1, Engine::Language::BrazilianPortuguese, false},
+            {"pt_PT", 22, 2, Engine::Language::English, true},
+            {"sv_SE", 29, 1, Engine::Language::Swedish, false},
+            {"ja_JP.UTF-8", 17, 1, Engine::Language::English, true},
+            {"C", 9, 1, Engine::Language::English, false},
+            {"POSIX", 9, 1, Engine::Language::English, false},
+            {"", 9, 1, Engine::Language::English, false},
+            {"xx_YY", 0, 0, Engine::Language::English, true},
+        };
+        for (const CCase& test : cases)
+        {
+            const std::uint32_t uId = CSdlSystem::LanguageIdFromLocaleName(test.m_szLocale);
+            EXPECT_EQ(uId & 0x3FFu, test.m_uPrimary) << test.m_szLocale;
+            EXPECT_EQ(uId >> 10, test.m_uSub) << test.m_szLocale;
+            ::Test::CLogCapture log;
+            EXPECT_EQ(CSdlSystem::LanguageFromLanguageId(uId), test.m_eLanguage) << test.m_szLocale;
+            const std::string strCodes = std::to_string(test.m_uPrimary) + " sub: " + std::to_string(test.m_uSub);
+            EXPECT_TRUE(log.Has("[Information] Main OS Language: " + strCodes)) << test.m_szLocale;
+            EXPECT_EQ(log.HasContaining("OS Language not found in KV, codes are main: " + strCodes),
+                      test.m_bReported)
+                << test.m_szLocale;
+        }
+    }
+
+    // The language comes from the process's locale settings, also when the
+    // locale is not installed on the machine.
+    struct CLocaleFixture : public ::testing::Test
+    {
+        void SetUp() override
+        {
+            for (const char* szName : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "LANG"})
+            {
+                const char* szValue = std::getenv(szName);
+                m_Saved.emplace_back(szName, szValue ? std::string(szValue) : std::string("\x01"));
+                unsetenv(szName);
+            }
+        }
+        void TearDown() override
+        {
+            for (const auto& saved : m_Saved)
+            {
+                if (saved.second == "\x01")
+                    unsetenv(saved.first.c_str());
+                else
+                    setenv(saved.first.c_str(), saved.second.c_str(), 1);
+            }
+        }
+        std::vector<std::pair<std::string, std::string>> m_Saved;
+    };
+
+    TEST_F(CLocaleFixture, PortugueseOfPortugalGivesEnglishWithBothLogLines)
+    {
+        setenv("LANG", "pt_PT", 1);
+        CSdlSystem system;
+        ::Test::CLogCapture log;
+        EXPECT_EQ(system.GetOSLanguage(), Engine::Language::English);
+        ASSERT_EQ(log.GetLines().size(), 2u);
+        EXPECT_EQ(log.GetLines()[0], "[Information] Main OS Language: 22 sub: 2");
+        EXPECT_NE(log.GetLines()[1].find("OS Language not found in KV, codes are main: 22 sub: 2"), std::string::npos);
+        EXPECT_NE(log.GetLines()[1].find("[Error] 0 failed"), std::string::npos) << log.GetLines()[1];
+    }
+
+    TEST_F(CLocaleFixture, TheLocaleSettingsChooseTheLanguage)
+    {
+        const std::pair<const char*, Type> cases[] = {{"pt_BR.UTF-8", Engine::Language::BrazilianPortuguese},
+                                                      {"de_DE.UTF-8", Engine::Language::German},
+                                                      {"C", Engine::Language::English}};
+        CSdlSystem system;
+        for (const auto& test : cases)
+        {
+            setenv("LANG", test.first, 1);
+            EXPECT_EQ(system.GetOSLanguage(), test.second) << test.first;
+        }
+        // A locale that names no language leaves the choice to the language setting.
+        setenv("LANG", "sv_SE", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        EXPECT_EQ(system.GetOSLanguage(), Engine::Language::Swedish);
+    }
+
+    struct CHomeFixture : public ::testing::Test
+    {
+        void TearDown() override { ::Test::InstallTestPlatform(); }
+        static inline std::string s_strHome;
+        static Base::CString Home() { return Base::CString(s_strHome); }
+    };
+
+    TEST_F(CHomeFixture, TheUserFolderIsTheHomesLocalShare)
+    {
+        const std::pair<std::string, std::string> cases[] = {
+            {"/home/anna", "\\home\\anna\\.local\\share\\"},
+            {"/home/anna/", "\\home\\anna\\.local\\share\\"},
+            {"/", "\\.local\\share\\"},
+            {"relative/home", ""},
+            {"", ""},
+            {"/home/100%", ""},
+        };
+        CSdlSystem::SetHomeFolderFunction(&Home);
+        for (const auto& test : cases)
+        {
+            s_strHome = test.first;
+            CSdlSystem system;
+            EXPECT_EQ(std::string(system.GetUserDataFolder()), test.second) << test.first;
+            s_strHome = "/elsewhere";
+            if (!test.second.empty())
+            {
+                EXPECT_EQ(std::string(system.GetUserDataFolder()), test.second) << "kept once found";
+            }
+        }
+    }
+
+    TEST(SdlSystem, TheMainWindowIsOpenedOnceAtTheClientSizeWithTheCaption)
+    {
+        CSdlSystem system;
+        ::Test::CLogCapture log;
+        EXPECT_EQ(system.GetMainWindowID(), 0u);
+        Engine::CInputManager* pEarly = system.CreateInputManager();
+        EXPECT_TRUE(log.HasContaining("A main window has to be created before you can create an inputmanager"));
+        delete pEarly;
+
+        system.CreateMainWindow("Hollowmere - Test", 0, 0, 800, 600);
+        const std::uint32_t uFirst = system.GetMainWindowID();
+        ASSERT_NE(uFirst, 0u);
+        SDL_Window* pWindow = SDL_GetWindowFromID(uFirst);
+        ASSERT_NE(pWindow, nullptr);
+        int iWidth = 0;
+        int iHeight = 0;
+        SDL_GetWindowSize(pWindow, &iWidth, &iHeight);
+        EXPECT_EQ(iWidth, 800);
+        EXPECT_EQ(iHeight, 600);
+        EXPECT_STREQ(SDL_GetWindowTitle(pWindow), "Hollowmere - Test");
+        EXPECT_TRUE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_SHOWN);
+        EXPECT_FALSE(log.HasContaining("A main window has already been created"));
+
+        system.CreateMainWindow("Second", 0, 0, 320, 200);
+        EXPECT_TRUE(log.HasContaining("m_MainWindowID == 0 failed"));
+        EXPECT_TRUE(log.HasContaining("A main window has already been created"));
+        EXPECT_NE(system.GetMainWindowID(), uFirst);
+
+        Engine::CInputManager* pInput = system.CreateInputManager();
+        auto* pSdlInput = Base::DynamicCast<Engine::CSdlInputManager>(pInput);
+        ASSERT_NE(pSdlInput, nullptr);
+        EXPECT_EQ(pSdlInput->GetWindowID(), system.GetMainWindowID());
+        delete pInput;
+        SDL_DestroyWindow(pWindow);
+    }
+
+    TEST(SdlSystem, ARendererWithoutAMainWindowIsReportedAndMadeAllTheSame)
+    {
+        CSdlSystem system;
+        ::Test::CLogCapture log;
+        Engine::CRenderer* pRenderer = system.CreateRenderer(Maths::C2DSize<std::uint32_t>(1024, 768),
+                                                             Maths::C2DSize<std::uint32_t>(800, 600), false);
+        EXPECT_TRUE(log.HasContaining("A main window has to be created before you can create a renderer"));
+        ASSERT_NE(pRenderer, nullptr);
+        EXPECT_EQ(pRenderer->GetScreenSize().width, 800u);
+        system.DestroyRenderer(pRenderer);
+        EXPECT_EQ(pRenderer, nullptr);
+        system.DestroyRenderer(pRenderer);
+    }
+
+    TEST(SdlSystem, OnlyTheExactNameOpenGLSelectsOpenGL)
+    {
+        CSdlSystem system;
+        const std::pair<const char*, bool> cases[] = {
+            {"OpenGL", true}, {"opengl", false}, {"OPENGL", false}, {"D3D9", false}, {"", false}, {"OpenGL ", false}};
+        for (const auto& test : cases)
+        {
+            EXPECT_EQ(system.SetRendererName(test.first), test.second) << test.first;
+            EXPECT_EQ(system.IsOpenGLSelected(), test.second) << test.first;
+        }
+    }
+
+    TEST(SdlSystem, WindowPlacementCentresAndClampsEachAxisAlone)
+    {
+        EXPECT_EQ(CSdlSystem::CentreCoordinate(1920, 1030), 445u);
+        EXPECT_EQ(CSdlSystem::CentreCoordinate(1024, 1024), 0u);
+        EXPECT_EQ(CSdlSystem::CentreCoordinate(800, 1030), 0u);
+        EXPECT_EQ(CSdlSystem::CentreCoordinate(1080, 797), 141u);
+    }
+
+    TEST(SdlSystem, CursorConsoleDesktopAndClipboard)
+    {
+        CSdlSystem system;
+        EXPECT_TRUE(system.IsCursorVisible());
+        system.HideCursor();
+        EXPECT_FALSE(system.IsCursorVisible());
+        system.ShowCursor();
+        EXPECT_TRUE(system.IsCursorVisible());
+
+        Engine::CSysConsole* pConsole = system.GetConsole();
+        ASSERT_NE(Base::DynamicCast<Engine::CStdConsole>(pConsole), nullptr);
+        EXPECT_EQ(system.GetConsole(), pConsole);
+
+        EXPECT_GT(system.GetDesktopWidth(), 0u);
+        EXPECT_GT(system.GetDesktopHeight(), 0u);
+
+        Base::CNetworkManager* pNetwork = system.CreateNetworkManager();
+        EXPECT_NE(pNetwork, nullptr);
+        delete pNetwork;
+
+        SDL_SetClipboardText("");
+        EXPECT_EQ(system.GetClipboardText(), "");
+        SDL_SetClipboardText("caf\xC3\xA9 \xE2\x82\xAC 5");
+        EXPECT_EQ(system.GetClipboardText(), "caf\xE9  5");
+    }
+
+    TEST(SdlSystem, TheDesktopSizeComesThroughTheApplicationsSystem)
+    {
+        EXPECT_EQ(Engine::GetDesktopSize(), Maths::C2DSize<std::uint32_t>(0, 0));
+        ::Test::CTestApplication<> application;
+        auto* pSystem = new CSdlSystem();
+        application.SetSystem(pSystem);
+        EXPECT_EQ(Engine::GetDesktopSize(),
+                  Maths::C2DSize<std::uint32_t>(pSystem->GetDesktopWidth(), pSystem->GetDesktopHeight()));
+        application.SetSystem(nullptr);
+    }
+}

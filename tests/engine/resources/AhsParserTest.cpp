@@ -1,0 +1,342 @@
+#include "engine/resources/AhsParser.h"
+
+#include "base/Buffer.h"
+#include "base/StreamReader.h"
+#include "base/StreamWriter.h"
+#include "engine/resources/AhsNode.h"
+#include "support/LogFile.h"
+#include "support/MemoryStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace
+{
+    // "name=value" for each node below _node in document order, with
+    // braces around each node's children: "A=1,B={C=x y}".
+    std::string Describe(const Engine::CAhsNode& _node)
+    {
+        std::string strText;
+        for (const Engine::CAhsNode* pChild = _node.GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+        {
+            strText += pChild->GetName() + "=" + pChild->GetValue();
+            if (pChild->GetFirstChild())
+                strText += "{" + Describe(*pChild) + "}";
+            if (pChild->GetNextSibling())
+                strText += ",";
+        }
+        return strText;
+    }
+
+    void ParseInto(Engine::CAhsParser& _parser, const std::string& _strText)
+    {
+        Base::CBuffer buffer(_strText.data(), static_cast<std::uint32_t>(_strText.size()));
+        Base::CStreamReader reader(&buffer);
+        EXPECT_TRUE(_parser.Parse(reader, buffer.GetSize()));
+    }
+
+    std::unique_ptr<Engine::CAhsParser> Parse(const std::string& _strText)
+    {
+        auto pParser = std::make_unique<Engine::CAhsParser>();
+        ParseInto(*pParser, _strText);
+        return pParser;
+    }
+
+    std::string BufferText(const Base::CBuffer& _buffer)
+    {
+        return _buffer.IsEmpty() ? std::string()
+                                 : std::string(reinterpret_cast<const char*>(_buffer.GetData()), _buffer.GetSize());
+    }
+
+    std::string WriteTree(const Engine::CAhsParser& _parser)
+    {
+        Base::CBuffer buffer;
+        {
+            Base::CStreamWriter writer(&buffer);
+            EXPECT_TRUE(_parser.Write(writer));
+        }
+        return BufferText(buffer);
+    }
+
+    std::string WriteNode(const Engine::CAhsNode* _pNode)
+    {
+        Base::CBuffer buffer;
+        {
+            Base::CStreamWriter writer(&buffer);
+            EXPECT_TRUE(Engine::CAhsParser::Write(_pNode, writer));
+        }
+        return BufferText(buffer);
+    }
+
+    // The example tree: ROOT with A '1' and B, whose child C holds 'x y'.
+    const char* const s_szExampleText = "ROOT \r\n{\r\n\tA 1\r\n\tB \r\n\t{\r\n\t\tC x y\r\n\t}\r\n}\r\n";
+}
+
+TEST(AhsParserTest, NewParserHoldsAnEmptyRoot)
+{
+    Engine::CAhsParser parser;
+    ASSERT_NE(parser.GetRoot(), nullptr);
+    EXPECT_EQ(parser.GetRoot()->GetName(), "ROOT");
+    EXPECT_TRUE(parser.GetRoot()->GetNameCRC() == Base::CCRCString("ROOT"));
+    EXPECT_EQ(parser.GetRoot()->GetValue(), "");
+    EXPECT_EQ(parser.GetRoot()->GetChildCount(), 0u);
+    EXPECT_EQ(parser.GetRoot()->GetParent(), nullptr);
+}
+
+// Each text's tree: the root's value, then its entries as Describe gives them.
+TEST(AhsParserTest, TextsGiveTheirTrees)
+{
+    struct CCase
+    {
+        const char* m_szLabel;
+        std::string m_strText;
+        const char* m_szRootValue;
+        const char* m_szTree;
+    };
+    const CCase cases[] = {
+        {"empty text", "", "", ""},
+        {"LF, no indentation", "ROOT\n{\nA 1\n}", "", "A=1"},
+        {"CR LF", "ROOT\r\n{\r\nA 1\r\n}\r\n", "", "A=1"},
+        {"one line: the value runs to the brace", "ROOT {A 1 B 2}", "", "A=1 B 2"},
+        {"inner blanks kept", "ROOT\n{\nKey value with  two blanks\n}", "", "Key=value with  two blanks"},
+        {"tab inside a value becomes a blank", "ROOT\n{\nKey a\tb\n}", "", "Key=a b"},
+        {"tab before the value is dropped", "ROOT\n{\nKey\t\tvalue\n}", "", "Key=value"},
+        {"trailing blanks and tabs dropped", "ROOT\n{\nKey value  \t \n}", "", "Key=value"},
+        {"no value", "ROOT\n{\nKey\nOther 2\n}", "", "Key=,Other=2"},
+        {"block on the same line", "ROOT\n{\nKey {\nA 1\n}\n}", "", "Key={A=1}"},
+        {"block several lines later", "ROOT\n{\nKey v\n\n\n{\nA 1\n}\n}", "", "Key=v{A=1}"},
+        {"root value", "ROOT 3 4\n{\n}", "3 4", ""},
+        {"punctuation inside names and values", "ROOT\n{\nKey.Name a,b;c=d!\n}", "", "Key.Name=a,b;c=d!"},
+        {"high bytes are ordinary characters", "ROOT\n{\nK\xE9y v\xE4lue\n}", "", "K\xE9y=v\xE4lue"},
+        {"punctuation between entries skipped", "ROOT\n{\nA 1\n;; B 2\n}", "", "A=1,B=2"},
+        {"first byte of a name that is not a letter is dropped", "#ROOT 1\n{\nA 2\n}", "1", "A=2"},
+        {"after a dropped first byte the name takes any byte", "ROOT\n{\n_Key 1\n}", "", "_Key=1"},
+        {"deep nesting", "ROOT{A{B{C{D 4}}}}", "", "A={B={C={D=4}}}"},
+        {"missing closing braces close every block", "ROOT\n{\nA\n{\nB 1\n{\nC 2\n", "", "A={B=1{C=2}}"},
+        {"brace at the outermost level ends the parse", "ROOT\n{\nA 1\n}\n}\nROOT\n{\nB 2\n}", "", "A=1"},
+        {"opening brace without a name is skipped", "ROOT\n{\n{\nA 1\n}\n}", "", "A=1"},
+        {"zero byte ends the text", "ROOT\n{\nA 1\n\0B 2\n}"s, "", "A=1"},
+        {"zero byte inside a name", "ROOT\n{\nAB\0C 1\n}"s, "", "AB="},
+    };
+    for (const CCase& testCase : cases)
+    {
+        ::Test::CLogFile logFile;
+        auto pParser = Parse(testCase.m_strText);
+        EXPECT_EQ(pParser->GetRoot()->GetName(), "ROOT") << testCase.m_szLabel;
+        EXPECT_EQ(pParser->GetRoot()->GetValue(), testCase.m_szRootValue) << testCase.m_szLabel;
+        EXPECT_EQ(Describe(*pParser->GetRoot()), testCase.m_szTree) << testCase.m_szLabel;
+        EXPECT_TRUE(logFile.ReadLines().empty()) << testCase.m_szLabel;
+    }
+}
+
+TEST(AhsParserTest, OutermostEntryNotNamedRootIsWrongFormatAndReadIntoTheRoot)
+{
+    ::Test::CLogFile logFile;
+    auto pParser = Parse("ROOT\n{\n}\nExtra 5\n{\nB 2\n}");
+    EXPECT_EQ(pParser->GetRoot()->GetName(), "ROOT");
+    EXPECT_EQ(pParser->GetRoot()->GetValue(), "5");
+    EXPECT_EQ(Describe(*pParser->GetRoot()), "B=2");
+    EXPECT_EQ(logFile.ReadLines(),
+              (std::vector<std::string>{"[][Error] _pParent != NULL || strName == \"ROOT\" failed\n Wrong format "
+                                        "\nin  at line 0"}));
+}
+
+TEST(AhsParserTest, KeysAreFoundByTheirExactBytes)
+{
+    auto pParser = Parse("ROOT\n{\n\tuv 0 1\n\tGroup\n\t{\n\t\tDiffuse 1 1 1 1\n\t}\n}\n");
+    const Engine::CAhsNode* pRoot = pParser->GetRoot();
+    EXPECT_EQ(pRoot->FindChild(Base::CCRCString("UV")), nullptr);
+    ASSERT_NE(pRoot->FindChild(Base::CCRCString("uv")), nullptr);
+    EXPECT_EQ(pRoot->FindChild(Base::CCRCString("uv"))->GetValueAsVector().y, 1.0f);
+    EXPECT_EQ(pRoot->FindChild(Base::CCRCString("Diffuse")), nullptr);
+    ASSERT_NE(pRoot->FindDescendant("Diffuse"), nullptr);
+    EXPECT_EQ(pRoot->FindDescendant("Diffuse")->GetValue(), "1 1 1 1");
+}
+
+TEST(AhsParserTest, SecondParseIsReportedAndMergesTheTrees)
+{
+    ::Test::CLogFile logFile;
+    Engine::CAhsParser parser;
+    ParseInto(parser, "ROOT first\n{\nA 1\n}");
+    EXPECT_TRUE(logFile.ReadLines().empty());
+    ParseInto(parser, "ROOT second\n{\nB 2\n}");
+    EXPECT_EQ(parser.GetRoot()->GetValue(), "second");
+    EXPECT_EQ(Describe(*parser.GetRoot()), "A=1,B=2");
+    EXPECT_EQ(logFile.ReadLines(),
+              (std::vector<std::string>{"[][Error] m_pRoot->GetChildCount() == 0 failed\n you called a second parse "
+                                        "before calling release on the first parse \nin  at line 0"}));
+
+    // Emptying the root first makes a later parse a fresh one.
+    parser.GetRoot()->DeleteChildren();
+    ParseInto(parser, "ROOT\n{\nC 3\n}");
+    EXPECT_EQ(Describe(*parser.GetRoot()), "C=3");
+    EXPECT_EQ(logFile.ReadLines().size(), 1u);
+}
+
+TEST(AhsParserTest, WriterReproducesTheExampleByteForByte)
+{
+    Engine::CAhsParser parser;
+    parser.GetRoot()->AddChild("A")->SetValue("1");
+    parser.GetRoot()->AddChild("B")->AddChild("C")->SetValue("x y");
+    EXPECT_EQ(WriteTree(parser), s_szExampleText);
+
+    // A node with a parent is written without braces when it has no children,
+    // and as its own depth-0 block when it has some.
+    const Engine::CAhsNode* pA = parser.GetRoot()->FindChild("A");
+    EXPECT_EQ(WriteNode(pA), "A 1\r\n");
+    EXPECT_EQ(WriteNode(parser.GetRoot()->FindChild("B")), "B \r\n{\r\n\tC x y\r\n}\r\n");
+
+    Engine::CAhsParser empty;
+    EXPECT_EQ(WriteTree(empty), "ROOT \r\n{\r\n}\r\n");
+}
+
+TEST(AhsParserTest, WritingANullNodeIsReported)
+{
+    ::Test::CLogFile logFile;
+    Base::CBuffer buffer;
+    {
+        Base::CStreamWriter writer(&buffer);
+        EXPECT_FALSE(Engine::CAhsParser::Write(nullptr, writer));
+    }
+    EXPECT_TRUE(buffer.IsEmpty());
+    EXPECT_TRUE(logFile.Contains("Can't write a NULL node"));
+}
+
+TEST(AhsParserTest, WrittenTreesReadBackTheSame)
+{
+    Engine::CAhsParser parser;
+    Engine::CAhsNode* pRoot = parser.GetRoot();
+    pRoot->SetValue("v2");
+    Engine::CAhsNode* pLevel = pRoot->AddChild("Level");
+    pLevel->AddChild("Name")->SetValue("Meadow of the North");
+    Engine::CAhsNode* pObjects = pLevel->AddChild("Objects");
+    for (int i = 0; i < 3; ++i)
+    {
+        Engine::CAhsNode* pObject = pObjects->AddChild("Object");
+        pObject->SetValue(std::int32_t(i));
+        pObject->AddChild("Position")->SetValue(Maths::C2DVector<float>(1.5f * i, -2.0f));
+        pObject->AddChild("Tags");  // a key without a value or children
+        Engine::CAhsNode* pDeep = pObject->AddChild("Deep");
+        pDeep->AddChild("Deeper")->AddChild("Deepest")->SetValue(true);
+    }
+    pRoot->AddChild("Empty");
+    pRoot->AddChild("Path")->SetValue("Data\\Levels\\Level1.ahslevel");
+
+    const std::string strWritten = WriteTree(parser);
+    auto pReadBack = Parse(strWritten);
+    EXPECT_EQ(pReadBack->GetRoot()->GetValue(), "v2");
+    EXPECT_EQ(Describe(*pReadBack->GetRoot()), Describe(*pRoot));
+    EXPECT_EQ(WriteTree(*pReadBack), strWritten);
+
+    // The example text itself reads as the tree it was written from.
+    auto pExample = Parse(s_szExampleText);
+    EXPECT_EQ(Describe(*pExample->GetRoot()), "A=1,B={C=x y}");
+    EXPECT_EQ(WriteTree(*pExample), s_szExampleText);
+}
+
+// A stream is read through windows of 4096 bytes: entries that straddle a
+// window boundary read as from one buffer.
+TEST(AhsParserTest, StreamReadsAcrossWindowsAsFromABuffer)
+{
+    std::string strText = "ROOT\r\n{\r\n";
+    for (int i = 0; i < 2000; ++i)
+        strText += "\tKey" + std::to_string(i) + " value number " + std::to_string(i) + "\r\n";
+    strText += "}\r\n";
+    ASSERT_GT(strText.size(), 3u * Base::CStreamReader::WindowSize);
+
+    auto pFromBuffer = Parse(strText);
+    ::Test::CMemoryStream stream(strText);
+    Engine::CAhsParser fromStream;
+    {
+        Base::CStreamReader reader(&stream);
+        EXPECT_TRUE(fromStream.Parse(reader, stream.GetSize()));
+    }
+    EXPECT_EQ(fromStream.GetRoot()->GetChildCount(), 2000u);
+    EXPECT_EQ(Describe(*fromStream.GetRoot()), Describe(*pFromBuffer->GetRoot()));
+    EXPECT_EQ(fromStream.GetRoot()->FindChild("Key1999")->GetValue(), "value number 1999");
+}
+
+// Every cut of a well-formed text reads, and the parse of a cut keeps the
+// entries completed before it. Only the cuts inside the word "ROOT" are
+// reported, as outermost entries of another name.
+TEST(AhsParserTest, TruncatedTextGivesThePartialTree)
+{
+    ::Test::CLogFile logFile;
+    const std::string strText = s_szExampleText;
+    for (std::size_t length = 0; length <= strText.size(); ++length)
+    {
+        auto pParser = Parse(strText.substr(0, length));
+        EXPECT_EQ(pParser->GetRoot()->GetValue(), "") << length;
+    }
+    const std::vector<std::string> vecLines = logFile.ReadLines();
+    EXPECT_EQ(vecLines.size(), 3u);
+    for (const std::string& strLine : vecLines)
+        EXPECT_NE(strLine.find("Wrong format"), std::string::npos) << strLine;
+
+    EXPECT_EQ(Describe(*Parse("ROOT \r\n{\r\n\tA 1\r\n\tB \r\n\t{\r\n\t\tC x")->GetRoot()), "A=1,B={C=x}");
+    EXPECT_EQ(Describe(*Parse("ROOT \r\n{\r\n\tA 1\r\n\tB \r\n\t{")->GetRoot()), "A=1,B=");
+    EXPECT_EQ(Describe(*Parse("ROOT \r\n{\r\n\tA")->GetRoot()), "A=");
+}
+
+// Garbage must end, stay inside the data (the sanitizer build checks that)
+// and report nothing but "Wrong format".
+TEST(AhsParserTest, GarbageEndsWithoutOtherReports)
+{
+    ::Test::CLogFile logFile;
+    std::uint32_t uSeed = 12345;
+    auto next = [&uSeed]()
+    {
+        uSeed = uSeed * 1103515245u + 12345u;
+        return static_cast<char>((uSeed >> 16) & 0xFF);
+    };
+    const std::string strAlphabet = "ROT{} \t\r\n\0a1#"s;
+    for (int iRound = 0; iRound < 200; ++iRound)
+    {
+        std::string strText = "ROOT";
+        const int length = 1 + (static_cast<unsigned char>(next()) % 200);
+        for (int i = 0; i < length; ++i)
+        {
+            const char c = next();
+            // Mostly bytes that matter to the grammar, some of every kind.
+            strText += (c & 1) ? strAlphabet[static_cast<unsigned char>(c) % strAlphabet.size()] : c;
+        }
+        auto pParser = Parse(strText);
+        EXPECT_EQ(pParser->GetRoot()->GetName(), "ROOT");
+        // Whatever was read can be written.
+        EXPECT_FALSE(WriteTree(*pParser).empty());
+    }
+    for (const std::string& strLine : logFile.ReadLines())
+        EXPECT_NE(strLine.find("Wrong format"), std::string::npos) << strLine;
+}
+
+// Nesting depth is bounded only by the data: reading, searching and
+// destroying use no stack frame per level.
+TEST(AhsParserTest, DeeplyNestedTextIsReadAndDestroyed)
+{
+    constexpr int depth = 100000;
+    std::string strText = "ROOT\n";
+    for (int i = 0; i < depth; ++i)
+        strText += "{a\n";
+    strText += "{Bottom 1";  // every block left open
+    auto pParser = Parse(strText);
+    const Engine::CAhsNode* pBottom = pParser->GetRoot()->FindDescendant("Bottom");
+    ASSERT_NE(pBottom, nullptr);
+    EXPECT_EQ(pBottom->GetValue(), "1");
+    int levels = 0;
+    for (const Engine::CAhsNode* pNode = pBottom; pNode->GetParent(); pNode = pNode->GetParent())
+        ++levels;
+    EXPECT_EQ(levels, depth + 1);  // the "a" blocks and the root
+    pParser.reset();
+
+    // The text of a deep tree grows with the square of its depth (a tab per
+    // level on every line), so the writer's shape is checked on a small one.
+    auto pShallow = Parse("ROOT{a{a{a{Bottom 1");
+    EXPECT_EQ(WriteTree(*pShallow), "ROOT \r\n{\r\n\ta \r\n\t{\r\n\t\ta \r\n\t\t{\r\n\t\t\ta \r\n\t\t\t{\r\n"
+                                    "\t\t\t\tBottom 1\r\n\t\t\t}\r\n\t\t}\r\n\t}\r\n}\r\n");
+}
