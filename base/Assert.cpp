@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "base/TypeInfo.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,6 +54,9 @@ namespace Base
     void EndProcess()
     {
         std::fflush(nullptr);
+        // A fatal check is not a crash: no handler of the system (the crash
+        // report) runs after its report.
+        std::signal(SIGABRT, SIG_DFL);
         std::abort();
     }
 

@@ -143,8 +143,11 @@ namespace Base
         const std::uint32_t uLeftInBuffer = m_uIndex < pCurrent->GetSize() ? pCurrent->GetSize() - m_uIndex : 0;
         if (m_pStream && !m_bSourceEnded)
         {
+            // A socket reports the bytes still waiting on the line, which can
+            // be fewer than those already in the window.
             const std::uint32_t uSize = m_pStream->GetSize();
-            return uSize > m_uStreamPosition ? uSize - m_uStreamPosition : 0;
+            const std::uint32_t uLeftInStream = uSize > m_uStreamPosition ? uSize - m_uStreamPosition : 0;
+            return uLeftInStream > uLeftInBuffer ? uLeftInStream : uLeftInBuffer;
         }
         return uLeftInBuffer;
     }

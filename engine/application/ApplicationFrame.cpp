@@ -164,6 +164,10 @@ namespace Engine
         m_pVfxManager = nullptr;
         delete m_pAnimationPlayer;
         m_pAnimationPlayer = nullptr;
+        // The updater's connection belongs to the network manager: close it
+        // while the manager still exists (the updater itself goes later).
+        if (m_pAutoUpdater)
+            m_pAutoUpdater->Stop();
         delete m_pNetworkManager;
         m_pNetworkManager = nullptr;
 

@@ -6,6 +6,7 @@
 #include "base/Logger.h"
 #include "base/PosixNetworkManager.h"
 #include "base/PosixPath.h"
+#include "engine/platform/CrashReport.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/StdConsole.h"
 #include "engine/platform/TextConversion.h"
@@ -110,6 +111,8 @@ namespace Engine
 
     CSdlSystem::CSdlSystem()
     {
+        // From here on a crash leaves its report in the log.
+        CCrashReport::Install();
         m_bVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!m_bVideoStarted)
             Base::CLogger::GetInstance().Log(Base::CString("Cannot start the SDL video: ") + SDL_GetError(), 2, 0);
