@@ -32,6 +32,9 @@ namespace Base
         // Mode bits: 1 keeps the spacing from the bins' edges, 2 between
         // neighbouring elements, 3 both, 0 none.
         void SetSpacing(std::int32_t _iMode, std::uint32_t _uSpacingX, std::uint32_t _uSpacingY);
+        std::int32_t GetSpacingMode() const { return m_iSpacingMode; }
+        std::uint32_t GetSpacingX() const { return m_uSpacingX; }
+        std::uint32_t GetSpacingY() const { return m_uSpacingY; }
         void DisableGrowth() { m_bGrowable = false; }
         bool CanGrow() const { return m_bGrowable; }
 

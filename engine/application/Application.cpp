@@ -6,8 +6,10 @@
 #include "engine/application/EngineInitActions.h"
 #include "engine/application/InitAction.h"
 #include "engine/application/InitApplication.h"
+#include "engine/application/Localizer.h"
 #include "engine/application/MainActor.h"
 #include "engine/platform/InputManager.h"
+#include "engine/platform/System.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Renderer.h"
@@ -214,6 +216,17 @@ namespace Engine
     {
         return m_pResourceManager ? static_cast<std::int32_t>(m_pResourceManager->GetCheckLevel())
                                   : static_cast<std::int32_t>(ResourceCheck::None);
+    }
+
+    // Does nothing without a resource manager or a localizer.
+    void CApplication::LoadLocalizedTexts(const Base::CFileName& _localizedTextFileName)
+    {
+        if (!m_pResourceManager || !m_pLocalizer)
+            return;
+        const CTypedResourceHandle<CLocalizedTexts> hTexts = m_pResourceManager->LoadResource(_localizedTextFileName);
+        m_pLocalizer->SetTexts(hTexts);
+        if (m_pSystem)
+            m_pLocalizer->SetLanguage(m_pSystem->GetOSLanguage());
     }
 
     void CApplication::AddToPreRenderList(IRenderable* _pRenderable)

@@ -16,6 +16,7 @@
 namespace Base
 {
     class CCommandInterpreter;
+    class CFileName;
     class CNetworkManager;
 }
 
@@ -194,6 +195,12 @@ namespace Engine
         // The resource manager's check level; nothing without a resource manager.
         void SetResourceCheckLevel(std::int32_t _iLevel);
         std::int32_t GetResourceCheckLevel() const;
+        // Loads the localized-text file, hands it to the localizer and makes
+        // the system's language current. Does nothing unless both the
+        // resource manager and the localizer exist; the language stays as it
+        // is without a platform layer. The load's own failures end the
+        // program as every load's do.
+        void LoadLocalizedTexts(const Base::CFileName& _localizedTextFileName);
 
         // --- Render lists --------------------------------------------------
         void AddToPreRenderList(IRenderable* _pRenderable);

@@ -3,6 +3,7 @@
 #include "base/CommandInterpreter.h"
 #include "base/FileSystem.h"
 #include "base/Logger.h"
+#include "base/NetworkManager.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/VfxManager.h"
 #include "engine/application/Application.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/SdlSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundPlayer.h"
 
@@ -135,6 +137,18 @@ namespace Engine
         if (!CInitAction::Update(_fDt))
             return false;
         Log("Starting Renderer");
+        CApplication* pApplication = CApplication::GetInstance();
+        if (CSystem* pSystem = pApplication->GetSystem())
+        {
+            const Maths::C2DSize<std::uint32_t> windowSize(static_cast<std::uint32_t>(pApplication->GetWidth()),
+                                                           static_cast<std::uint32_t>(pApplication->GetHeight()));
+            const Maths::C2DSize<std::uint32_t> backBufferSize(
+                static_cast<std::uint32_t>(pApplication->GetBackBufferWidth()),
+                static_cast<std::uint32_t>(pApplication->GetBackBufferHeight()));
+            *GetTarget<CRenderer>() = pSystem->CreateRenderer(windowSize, backBufferSize, pApplication->IsFullScreen());
+            pApplication->CreateViewports();
+            pSystem->HideCursor();
+        }
         Finish("Renderer Started");
         return true;
     }
@@ -228,7 +242,11 @@ namespace Engine
         if (!CInitAction::Update(_fDt))
             return false;
         Log("Starting Localizer");
-        *GetTarget<CLocalizer>() = new CLocalizer();
+        CLocalizer* pLocalizer = new CLocalizer();
+        *GetTarget<CLocalizer>() = pLocalizer;
+        const Language::Type eForced = CApplication::GetInstance()->GetForcedLanguage();
+        if (eForced < Language::None)
+            pLocalizer->ForceLanguage(eForced);
         Finish("Localizer Started");
         return true;
     }
@@ -269,6 +287,11 @@ namespace Engine
         if (!CInitAction::Update(_fDt))
             return false;
         Log("Starting Network Manager");
+        CSystem* pSystem = CApplication::GetInstance()->GetSystem();
+        Base::CNetworkManager* pNetworkManager = pSystem ? pSystem->CreateNetworkManager() : nullptr;
+        *GetTarget<Base::CNetworkManager>() = pNetworkManager;
+        if (pNetworkManager)
+            pNetworkManager->Init();
         Finish("Network Manager Started");
         return true;
     }

@@ -37,8 +37,10 @@ namespace Engine
         std::int32_t GetId() const override { return 4; }
     };
 
-    // Creates the renderer and the two viewports, and hides the cursor. Until
-    // the platform layer exists it only logs its steps.
+    // Creates the renderer at the window and back-buffer sizes, the two
+    // viewports, and hides the cursor. Without a platform layer it only logs
+    // its steps. A renderer that cannot start ends the start-up with a
+    // Base::CException.
     class CCreateRendererState : public CInitAction
     {
         BASE_DECLARE_TYPE(CCreateRendererState, CInitAction)
@@ -138,8 +140,7 @@ namespace Engine
         std::int32_t GetId() const override { return 12; }
     };
 
-    // Creates the localizer. The forced language is handed over once the
-    // localizer has languages.
+    // Creates the localizer and forces the command line's language, if any.
     class CCreateLocalizerState : public CInitAction
     {
         BASE_DECLARE_TYPE(CCreateLocalizerState, CInitAction)
@@ -181,8 +182,9 @@ namespace Engine
         std::int32_t GetId() const override { return 19; }
     };
 
-    // Creates the network manager; queued by the game layer. Until the
-    // platform layer exists it only logs its steps.
+    // Creates the platform's network manager and starts it; queued by the
+    // game layer. Without a platform layer, or when the platform gives no
+    // network manager, the game goes on without one.
     class CCreateNetworkManagerState : public CInitAction
     {
         BASE_DECLARE_TYPE(CCreateNetworkManagerState, CInitAction)

@@ -1,8 +1,26 @@
 #include "engine/resources/ResourceLoaderManager.h"
 
 #include "base/Assert.h"
+#include "engine/application/LocalizedTexts.h"
+#include "engine/resources/Ahs2DCollisionLoader.h"
+#include "engine/resources/AhsAnimationLoader.h"
+#include "engine/resources/AhsCompositeControllerDataLoader.h"
+#include "engine/resources/AhsFontLoader.h"
+#include "engine/resources/AhsMaterialLoader.h"
+#include "engine/resources/AhsPatchLoader.h"
+#include "engine/resources/AhsRtcLoader.h"
+#include "engine/resources/AhsSkinDataLoader.h"
+#include "engine/resources/AhsSoundMixDataLoader.h"
+#include "engine/resources/AhsTrailLoader.h"
+#include "engine/resources/AhsVfxDataLoader.h"
+#include "engine/resources/ImageLoaders.h"
+#include "engine/resources/MasterFileLoader.h"
+#include "engine/resources/PngLoader.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoader.h"
+#include "engine/resources/ScriptProjectLoader.h"
+#include "engine/resources/ShaderLoaders.h"
+#include "engine/resources/SoundLoaders.h"
 
 namespace Engine
 {
@@ -21,32 +39,38 @@ namespace Engine
             CResourceLoader* (*m_pCreateLoader)();
         };
 
+        template <class TLoader>
+        CResourceLoader* CreateLoader()
+        {
+            return new TLoader();
+        }
+
         const CDefaultLoader s_DefaultLoaders[] = {
-            {"kvsproj", "kvs", "proj", 0, false, nullptr},
-            {"ahsmaterial", "ahs", "material", 0, true, nullptr},
-            {"ahsskin", "ahs", "skin", 0, true, nullptr},
-            {"ahsanimation", "ahs", "animation", 0, true, nullptr},
-            {"ahscompositecontroller", "ahs", "compositecontroller", 0, true, nullptr},
-            {"ahs2dcollision", "ahs", "2dcollision", 0, true, nullptr},
-            {"ahsfont", "ahs", "font", 0, true, nullptr},
-            {"pssource", "", "pssource", 0, false, nullptr},
-            {"psobject", "", "psobject", 1, false, nullptr},
-            {"vssource", "", "vssource", 0, false, nullptr},
-            {"vsobject", "", "vsobject", 1, false, nullptr},
-            {"ahssoundmixdata", "ahs", "soundmixdata", 0, true, nullptr},
-            {"ahslocalizedtexts", "ahs", "localizedtexts", 0, true, nullptr},
-            {"ahsvfx", "ahs", "vfx", 0, true, nullptr},
-            {"ahsrtc", "ahs", "rtc", 0, true, nullptr},
-            {"ahstrail", "ahs", "trail", 0, true, nullptr},
-            {"ahspatch", "ahs", "patch", 0, true, nullptr},
-            {"kvsmasterfile", "kvs", "masterfile", 1, true, nullptr},
-            {"wav", "", "wav", 1, false, nullptr},
-            {"ogg", "", "ogg", 1, false, nullptr},
-            {"bmp", "", "bmp", 1, false, nullptr},
-            {"dds", "", "dds", 1, false, nullptr},
-            {"jpg", "", "jpg", 1, false, nullptr},
-            {"png", "", "png", 1, false, nullptr},
-            {"tga", "", "tga", 1, false, nullptr},
+            {"kvsproj", "kvs", "proj", 0, false, &CreateLoader<CScriptProjectLoader>},
+            {"ahsmaterial", "ahs", "material", 0, true, &CreateLoader<CAhsMaterialLoader>},
+            {"ahsskin", "ahs", "skin", 0, true, &CreateLoader<CAhsSkinDataLoader>},
+            {"ahsanimation", "ahs", "animation", 0, true, &CreateLoader<CAhsAnimationLoader>},
+            {"ahscompositecontroller", "ahs", "compositecontroller", 0, true, &CreateLoader<CAhsCompositeControllerDataLoader>},
+            {"ahs2dcollision", "ahs", "2dcollision", 0, true, &CreateLoader<CAhs2DCollisionLoader>},
+            {"ahsfont", "ahs", "font", 0, true, &CreateLoader<CAhsFontLoader>},
+            {"pssource", "", "pssource", 0, false, &CreateLoader<CPixelShaderSourceLoader>},
+            {"psobject", "", "psobject", 1, false, &CreateLoader<CPixelShaderObjectLoader>},
+            {"vssource", "", "vssource", 0, false, &CreateLoader<CVertexShaderSourceLoader>},
+            {"vsobject", "", "vsobject", 1, false, &CreateLoader<CVertexShaderObjectLoader>},
+            {"ahssoundmixdata", "ahs", "soundmixdata", 0, true, &CreateLoader<CAhsSoundMixDataLoader>},
+            {"ahslocalizedtexts", "ahs", "localizedtexts", 0, true, &CreateLoader<CAhsLocalizedTextLoader>},
+            {"ahsvfx", "ahs", "vfx", 0, true, &CreateLoader<CAhsVfxDataLoader>},
+            {"ahsrtc", "ahs", "rtc", 0, true, &CreateLoader<CAhsRtcLoader>},
+            {"ahstrail", "ahs", "trail", 0, true, &CreateLoader<CAhsTrailLoader>},
+            {"ahspatch", "ahs", "patch", 0, true, &CreateLoader<CAhsPatchLoader>},
+            {"kvsmasterfile", "kvs", "masterfile", 1, true, &CreateLoader<CKvsMasterFileLoader>},
+            {"wav", "", "wav", 1, false, &CreateLoader<CWaveLoader>},
+            {"ogg", "", "ogg", 1, false, &CreateLoader<COggLoader>},
+            {"bmp", "", "bmp", 1, false, &CreateLoader<CBmpLoader>},
+            {"dds", "", "dds", 1, false, &CreateLoader<CDdsLoader>},
+            {"jpg", "", "jpg", 1, false, &CreateLoader<CJpgLoader>},
+            {"png", "", "png", 1, false, &CreateLoader<CPngLoader>},
+            {"tga", "", "tga", 1, false, &CreateLoader<CTgaLoader>},
         };
     }
 

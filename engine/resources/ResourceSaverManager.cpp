@@ -1,6 +1,15 @@
 #include "engine/resources/ResourceSaverManager.h"
 
 #include "base/Assert.h"
+#include "engine/resources/Ahs2DCollisionSaver.h"
+#include "engine/resources/AhsAnimationSaver.h"
+#include "engine/resources/AhsCompositeControllerDataSaver.h"
+#include "engine/resources/AhsFontSaver.h"
+#include "engine/resources/AhsMaterialSaver.h"
+#include "engine/resources/AhsPatchSaver.h"
+#include "engine/resources/AhsSkinDataSaver.h"
+#include "engine/resources/AhsSoundMixDataSaver.h"
+#include "engine/resources/MasterFileLoader.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceSaver.h"
 
@@ -21,15 +30,16 @@ namespace Engine
         };
 
         const CDefaultSaver s_DefaultSavers[] = {
-            {"ahsmaterial", "ahs", "material", 0, nullptr},
-            {"ahsskin", "ahs", "skin", 0, nullptr},
-            {"ahsanimation", "ahs", "animation", 0, nullptr},
-            {"ahscompositecontroller", "ahs", "compositecontroller", 0, nullptr},
-            {"ahs2dcollision", "ahs", "2dcollision", 0, nullptr},
-            {"ahsfont", "ahs", "font", 0, nullptr},
-            {"ahssoundmixdata", "ahs", "soundmixdata", 0, nullptr},
-            {"ahspatch", "ahs", "patch", 0, nullptr},
-            {"kvsmasterfile", "kvs", "masterfile", 1, nullptr},
+            {"ahsmaterial", "ahs", "material", 0, []() -> CResourceSaver* { return new CAhsMaterialSaver(); }},
+            {"ahsskin", "ahs", "skin", 0, []() -> CResourceSaver* { return new CAhsSkinDataSaver(); }},
+            {"ahsanimation", "ahs", "animation", 0, []() -> CResourceSaver* { return new CAhsAnimationSaver(); }},
+            {"ahscompositecontroller", "ahs", "compositecontroller", 0,
+             []() -> CResourceSaver* { return new CAhsCompositeControllerDataSaver(); }},
+            {"ahs2dcollision", "ahs", "2dcollision", 0, []() -> CResourceSaver* { return new CAhs2DCollisionSaver(); }},
+            {"ahsfont", "ahs", "font", 0, []() -> CResourceSaver* { return new CAhsFontSaver(); }},
+            {"ahssoundmixdata", "ahs", "soundmixdata", 0, []() -> CResourceSaver* { return new CAhsSoundMixDataSaver(); }},
+            {"ahspatch", "ahs", "patch", 0, []() -> CResourceSaver* { return new CAhsPatchSaver(); }},
+            {"kvsmasterfile", "kvs", "masterfile", 1, []() -> CResourceSaver* { return new CKvsMasterFileSaver(); }},
         };
     }
 

@@ -1,21 +1,73 @@
 #include "veve/Haldrun.h"
 
+#include "base/CRC32.h"
+#include "base/DirName.h"
+#include "base/FileSystem.h"
 #include "engine/application/EntryPoint.h"
+#include "engine/resources/MasterFileData.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/support/AppTestSupport.h"
 #include "game/Game.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
     using Engine::CApplication;
     using Ids = std::vector<std::int32_t>;
+    using Lines = std::vector<std::string>;
+
+    // The working folder of a game: "Data" with a file and the master file
+    // that lists it, written by the engine's own saver. The process works
+    // in it while the object lives.
+    class CDataFolder
+    {
+    public:
+        CDataFolder()
+        {
+            // An earlier test in this process may have left a folder that is gone.
+            char szFolder[4096] = {};
+            m_strPrevious = getcwd(szFolder, sizeof(szFolder)) ? szFolder : "/";
+            // Through the file system, which keeps the folder it moves back to.
+            EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_Dir.GetPath())));
+            EXPECT_EQ(mkdir("Data", 0755), 0);
+            const std::string strData = "shipped";
+            ::Test::WriteWholeFile("Data/Readme.txt", strData);
+
+            Engine::CResourceManager manager;
+            EXPECT_TRUE(manager.Init());
+            {
+                Engine::CTypedResourceHandle<Engine::CMasterFileData> hMasterFile =
+                    manager.GetOrCreateResource<Engine::CMasterFileData>("MasterFile");
+                hMasterFile->Add(Base::CFileName("Data/Readme.txt"),
+                                 Base::CCRC32(strData.data(), static_cast<std::uint32_t>(strData.size())));
+                hMasterFile->GetFileNames().push_back(Base::CFileName("Data/Readme.txt"));
+                manager.Save(hMasterFile, Base::CFileName("Data/MasterFile.kvsmasterfile"));
+            }
+            manager.Release();
+        }
+        ~CDataFolder()
+        {
+            if (!Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strPrevious + "/")))
+                EXPECT_EQ(chdir("/"), 0);
+        }
+        CDataFolder(const CDataFolder&) = delete;
+        CDataFolder& operator=(const CDataFolder&) = delete;
+
+    private:
+        ::Test::CTempDir m_Dir;
+        std::string m_strPrevious;
+    };
 
     struct CHaldrunFixture : public ::testing::Test
     {
+        CDataFolder m_Data;
         ::Test::CFakeClock m_Clock;
         ::Test::CTestApplication<Orx::CHaldrun> m_Application;
 
@@ -24,20 +76,54 @@ namespace
 
     TEST_F(CHaldrunFixture, TheNineteenInitActionsRunInTheTableOrderOnePerFrame)
     {
-        // Without data files: a checked start would request the master file.
-        m_Application.InitWith("-unsafe");
+        m_Application.InitWith("");
         m_Application.PerformInitActions();
 
+        // The lines each frame logs: those of the one action it performs.
+        const std::vector<Lines> expectedLines = {
+            {"Starting System", "System Started"},
+            {"Creating Main Window", "Main Window Created"},
+            {"Starting Renderer", "Renderer Started"},
+            {"Starting Input Manager", "Input Manager Started"},
+            {"Starting ResourceManager", "ResourceManager Started"},
+            {},
+            {},
+            {},
+            {},
+            {},
+            {"Starting Animation Player", "Animation Player Started"},
+            {"Starting Rtc Player"},
+            {"Starting Localizer", "Localizer Started"},
+            {"Starting Sound player", "Cannot start sound player"},
+            {},
+            {"Starting Command Interpreter", "Command Interpreter Started"},
+            {},
+            {"Starting Network Manager", "Network Manager Started"},
+            {"Application Started OK"},
+            {},
+        };
         Ids performed;
-        for (int i = 0; i < 20; ++i)
+        for (std::size_t i = 0; i < expectedLines.size(); ++i)
         {
             performed.push_back(::Test::TopActionId(m_Application));
             EXPECT_EQ(m_Application.IsStarted(), i >= 19) << "frame " << i;
+            ::Test::CLogCapture log;
             m_Application.Tick();
+            Lines lines;
+            for (const std::string& strLine : log.GetLines())
+                lines.push_back(strLine.substr(strLine.find("] ", strLine.find("[System]")) + 2));
+            EXPECT_EQ(lines, expectedLines[i]) << "frame " << i;
         }
         EXPECT_EQ(performed, (Ids{8, 4, 5, 2, 6, 9, 20, 13, 21, 14, 0, 12, 3, 7, 23, 1, 24, 10, 19, -1}));
         EXPECT_TRUE(m_Application.GetDelayedInitActions().empty());
         EXPECT_EQ(m_Application.GetActiveActor(), m_Application.GetMainActor());
+
+        // The master file requested by the resource manager's start was read
+        // by the next frame's pump.
+        ASSERT_TRUE(m_Application.GetResourceManager()->GetMasterFile().IsValidHandle());
+        EXPECT_TRUE(m_Application.GetResourceManager()->GetMasterFile()->IsReady());
+        EXPECT_EQ(m_Application.GetResourceManager()->GetMasterFile()->GetDataCRC(Base::CFileName("Data/Readme.txt")),
+                  Base::CCRC32("shipped", 7));
     }
 
     TEST_F(CHaldrunFixture, CheckedDataUsesTheMasterFile)
@@ -76,6 +162,7 @@ namespace
 
     struct CProgramFixture : public ::testing::Test
     {
+        CDataFolder m_Data;
         ::Test::CFakeClock m_Clock;
         ::Test::CLogCapture m_Log;
 
@@ -90,8 +177,7 @@ namespace
         std::int32_t Run(std::int32_t _iQuitCode)
         {
             s_iQuitCode = _iQuitCode;
-            // Without data files: a checked start would request the master file.
-            return Engine::RunEntryPoint("-windowed -unsafe", &CQuittingHaldrun::CreateInstance,
+            return Engine::RunEntryPoint("-windowed", &CQuittingHaldrun::CreateInstance,
                                          &Orx::CHaldrun::DestroyInstance);
         }
     };

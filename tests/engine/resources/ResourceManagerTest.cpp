@@ -4,6 +4,8 @@
 #include "base/Exception.h"
 #include "engine/resources/ResourceImporter.h"
 #include "engine/resources/ResourceImporterManager.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/AppTestSupport.h"
 #include "support/LogFile.h"
@@ -338,8 +340,11 @@ namespace
         EXPECT_TRUE(log.Contains("\\b.TST \n"));
 
         // A registered type without a loader is refused alike.
-        EXPECT_DEATH(m_Manager.LoadResource(Base::CFileName("Data/a.ahsmaterial")), "");
-        EXPECT_TRUE(log.Contains("No loader Found for file Data\\a.ahsmaterial"));
+        m_Manager.GetLoaderManager()->AddResourceLoaderFactory(
+            "noloader", new Engine::CResourceInfo(0, "ahs", "noloader", 1, true, nullptr, nullptr));
+        EXPECT_DEATH(m_Manager.LoadResource(Base::CFileName("Data/a.noloader")), "");
+        EXPECT_TRUE(log.Contains("No loader Found for file Data\\a.noloader"));
+        m_Manager.GetLoaderManager()->RemoveResourceLoaderFactory("noloader");
 
         Base::CBuffer buffer;
         Base::CStreamReader reader(&buffer);
@@ -409,8 +414,11 @@ namespace
 
     TEST_F(CManagerFixture, TheMasterFileIsRequestedAtStartAndChecked)
     {
-        m_Manager.GetLoaderManager()->FindResourceInfo(Base::CCRCString("kvsmasterfile"))->m_pLoader =
-            new ::Test::CTestMasterFileLoader(&m_Manager);
+        // The record owns the engine's own loader: it goes before the test's takes its place.
+        Engine::CResourceInfo* pMasterInfo =
+            m_Manager.GetLoaderManager()->FindResourceInfo(Base::CCRCString("kvsmasterfile"));
+        delete pMasterInfo->m_pLoader;
+        pMasterInfo->m_pLoader = new ::Test::CTestMasterFileLoader(&m_Manager);
         const std::string strListed = NameOf("listed.ahstst");
         Write("Master.kvsmasterfile", ::Test::MakeHeaderFile('B', "kvs", "masterfile", 1,
                                                                strListed + " 12345\n" + NameOf("raw.tst") + " 1\n"));

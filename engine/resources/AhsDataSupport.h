@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/Assert.h"
+#include "base/CRCString.h"
+#include "base/String.h"
+#include "engine/resources/Resource.h"
+#include "engine/resources/ResourceHandle.h"
+
+namespace Engine
+{
+    // A key of an engine data file: its name, which savers write, and the
+    // CRC of its name, by which loaders find it. Declared as a
+    // function-local static, it is built on first use.
+    class CAhsKey
+    {
+    public:
+        explicit CAhsKey(const char* _szName) : m_strName(_szName), m_CRC(m_strName) {}
+
+        const Base::CString& GetName() const { return m_strName; }
+        const Base::CCRCString& GetCRC() const { return m_CRC; }
+
+    private:
+        Base::CString m_strName;
+        Base::CCRCString m_CRC;
+    };
+
+    // Logs at level Error, under the resource manager's log system, a line
+    // naming the resource (its requested full file name) and what is wrong
+    // with its data: "<name>: <text>".
+    void ReportDataError(const IResource& _resource, const Base::CString& _strText);
+    // "<name>: required key '<key>' is missing", as above.
+    void ReportMissingKey(const IResource& _resource, const Base::CString& _strKey);
+
+    // The resource of the handle as the loader's or saver's class. A handle
+    // that is invalid, or whose resource is of another class, is reported
+    // (not fatal) and gives null.
+    template <class T>
+    T* GetDataResource(const CResourceHandle& _handle)
+    {
+        T* pResource = CTypedResourceHandle<T>::CastUnchecked(_handle).Get();
+        Base::Verify(pResource != nullptr, "pResource",
+                     "A data file was read or written through a handle of another resource class");
+        return pResource;
+    }
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace Test
+{
+    // Sound files made by the tests: wave files chunk by chunk, Ogg Vorbis
+    // files through vorbisenc.
+    namespace Sound
+    {
+        inline std::string LittleEndian(std::uint32_t _uValue, std::uint32_t _uBytes)
+        {
+            std::string strBytes;
+            for (std::uint32_t i = 0; i < _uBytes; ++i)
+                strBytes += static_cast<char>((_uValue >> (8 * i)) & 0xFF);
+            return strBytes;
+        }
+
+        // Id, 32-bit size and data; no pad byte after odd sizes.
+        inline std::string Chunk(const std::string& _strId, const std::string& _strData)
+        {
+            return _strId + LittleEndian(static_cast<std::uint32_t>(_strData.size()), 4) + _strData;
+        }
+
+        struct CWave
+        {
+            std::uint16_t m_uAudioFormat = 1;
+            std::uint16_t m_uChannels = 2;
+            std::uint32_t m_uSampleRate = 44100;
+            std::uint16_t m_uBitsPerSample = 16;
+            // 0: channels x bits / 8.
+            std::uint16_t m_uBlockAlign = 0xFFFF;
+            // Extra bytes after the 16 of the format chunk, announced by a
+            // 16-bit size when present.
+            bool m_bExtraSize = false;
+            std::string m_strExtra;
+            // Chunks between "fmt " and "data".
+            std::string m_strChunks;
+            std::string m_strSamples = std::string("\x01\x02\x03\x04", 4);
+            bool m_bData = true;
+        };
+
+        inline std::string Wave(const CWave& _wave)
+        {
+            const std::uint16_t uBlockAlign = _wave.m_uBlockAlign != 0xFFFF
+                                                  ? _wave.m_uBlockAlign
+                                                  : static_cast<std::uint16_t>(_wave.m_uChannels * _wave.m_uBitsPerSample / 8);
+            std::string strFormat = LittleEndian(_wave.m_uAudioFormat, 2) + LittleEndian(_wave.m_uChannels, 2) +
+                                    LittleEndian(_wave.m_uSampleRate, 4) +
+                                    LittleEndian(_wave.m_uSampleRate * uBlockAlign, 4) + LittleEndian(uBlockAlign, 2) +
+                                    LittleEndian(_wave.m_uBitsPerSample, 2);
+            if (_wave.m_bExtraSize)
+                strFormat += LittleEndian(static_cast<std::uint32_t>(_wave.m_strExtra.size()), 2) + _wave.m_strExtra;
+            std::string strBody = "WAVE" + Chunk("fmt ", strFormat) + _wave.m_strChunks;
+            if (_wave.m_bData)
+                strBody += Chunk("data", _wave.m_strSamples);
+            return Chunk("RIFF", strBody);
+        }
+
+        // _uFrames sample frames of a sine per channel, encoded at quality
+        // 0.3 with a fixed stream serial, so the bytes are the same each run.
+        inline std::string Ogg(int _iChannels, long _iRate, std::uint32_t _uFrames)
+        {
+            vorbis_info info;
+            vorbis_info_init(&info);
+            vorbis_encode_init_vbr(&info, _iChannels, _iRate, 0.3f);
+            vorbis_comment comment;
+            vorbis_comment_init(&comment);
+            vorbis_dsp_state dsp;
+            vorbis_analysis_init(&dsp, &info);
+            vorbis_block block;
+            vorbis_block_init(&dsp, &block);
+            ogg_stream_state stream;
+            ogg_stream_init(&stream, 1234);
+
+            std::string strFile;
+            ogg_page page;
+            const auto writePage = [&strFile](const ogg_page& _page)
+            {
+                strFile.append(reinterpret_cast<const char*>(_page.header), static_cast<std::size_t>(_page.header_len));
+                strFile.append(reinterpret_cast<const char*>(_page.body), static_cast<std::size_t>(_page.body_len));
+            };
+            ogg_packet header;
+            ogg_packet headerComment;
+            ogg_packet headerCode;
+            vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+            ogg_stream_packetin(&stream, &header);
+            ogg_stream_packetin(&stream, &headerComment);
+            ogg_stream_packetin(&stream, &headerCode);
+            while (ogg_stream_flush(&stream, &page) != 0)
+                writePage(page);
+
+            std::uint32_t uDone = 0;
+            bool bEnd = false;
+            while (!bEnd)
+            {
+                const std::uint32_t uCount = _uFrames - uDone < 1024 ? _uFrames - uDone : 1024;
+                if (uCount > 0)
+                {
+                    float** ppBuffer = vorbis_analysis_buffer(&dsp, static_cast<int>(uCount));
+                    for (std::uint32_t i = 0; i < uCount; ++i)
+                        for (int c = 0; c < _iChannels; ++c)
+                            ppBuffer[c][i] = static_cast<float>(
+                                0.25 * std::sin(2.0 * M_PI * (330.0 + 110.0 * c) * (uDone + i) / _iRate));
+                    vorbis_analysis_wrote(&dsp, static_cast<int>(uCount));
+                    uDone += uCount;
+                }
+                else
+                    vorbis_analysis_wrote(&dsp, 0);
+
+                while (vorbis_analysis_blockout(&dsp, &block) == 1)
+                {
+                    vorbis_analysis(&block, nullptr);
+                    vorbis_bitrate_addblock(&block);
+                    ogg_packet packet;
+                    while (vorbis_bitrate_flushpacket(&dsp, &packet))
+                    {
+                        ogg_stream_packetin(&stream, &packet);
+                        while (ogg_stream_pageout(&stream, &page) != 0)
+                        {
+                            writePage(page);
+                            if (ogg_page_eos(&page))
+                                bEnd = true;
+                        }
+                    }
+                }
+            }
+            ogg_stream_clear(&stream);
+            vorbis_block_clear(&block);
+            vorbis_dsp_clear(&dsp);
+            vorbis_comment_clear(&comment);
+            vorbis_info_clear(&info);
+            return strFile;
+        }
+    }
+}
