@@ -4,6 +4,7 @@
 #include "base/FileSystem.h"
 #include "base/Logger.h"
 #include "base/NetworkManager.h"
+#include "engine/animation/AnimationMessageHandler.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/VfxManager.h"
 #include "engine/application/Application.h"
@@ -219,6 +220,12 @@ namespace Engine
         *GetTarget<CAnimationPlayer>() = pPlayer;
         pPlayer->Activate();
         CApplication::GetInstance()->GetMainActor()->AddChild(pPlayer);
+        pPlayer->AddHandler(new CPlaySoundHandler());
+        pPlayer->AddHandler(new CPlayVfxHandler());
+        pPlayer->AddHandler(new CImportHandler());
+        pPlayer->AddHandler(new CSetAnimationHandler());
+        pPlayer->AddHandler(new CDoEventHandler());
+        pPlayer->AddHandler(new CDestroyHandler());
         Log("Animation Player Started");
         Finish();
         return true;

@@ -111,8 +111,8 @@ namespace Engine
         std::int32_t GetId() const override { return 1; }
     };
 
-    // Creates the animation player under the main actor. Its message handlers
-    // are registered once the animation player has them.
+    // Creates the animation player under the main actor with its six message
+    // handlers.
     class CCreateAnimationPlayerState : public CInitAction
     {
         BASE_DECLARE_TYPE(CCreateAnimationPlayerState, CInitAction)

@@ -55,7 +55,9 @@ namespace
         ~CDataFolder()
         {
             if (!Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strPrevious + "/")))
+            {
                 EXPECT_EQ(chdir("/"), 0);
+            }
         }
         CDataFolder(const CDataFolder&) = delete;
         CDataFolder& operator=(const CDataFolder&) = delete;

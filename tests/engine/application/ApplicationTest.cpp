@@ -391,6 +391,9 @@ namespace
         pInput->GetMouse()->AddListener(&m_Application);
         pInput->GetKeyboard()->AddListener(&m_Application);
         m_Application.SetInputManager(pInput);
+        // The renderer the start-up made goes, with its viewports, before
+        // the recording one takes its place.
+        delete m_Application.GetRenderer();
         m_Application.SetSystem(new ::Test::CFakeSystem());
         m_Application.SetRenderer(new ::Test::CRecordingRenderer());
         m_Application.CreateViewports();

@@ -3,6 +3,8 @@
 #include "engine/application/EngineInitActions.h"
 
 #include "base/NetworkManager.h"
+#include "engine/animation/AnimationMessageHandler.h"
+#include "engine/animation/AnimationPlayer.h"
 #include "engine/platform/SdlSystem.h"
 #include "engine/support/AppTestSupport.h"
 
@@ -56,6 +58,20 @@ namespace
         EXPECT_FALSE(pRenderer->IsFullscreen());
         EXPECT_EQ(m_Application.GetApplicationViewport()->GetSize(), Maths::C2DSize<std::uint32_t>(800, 600));
         EXPECT_EQ(m_Application.GetInterfaceViewport()->GetSize(), Maths::C2DSize<std::uint32_t>(800, 600));
+    }
+
+    TEST_F(CEngineActionsFixture, TheAnimationPlayerGetsItsSixHandlersInOrder)
+    {
+        StartUpTo("", 12);
+        const Engine::CAnimationPlayer* pPlayer = m_Application.GetAnimationPlayer();
+        ASSERT_NE(pPlayer, nullptr);
+        const std::vector<Base::CTypeID> expected = {
+            Engine::CPlaySoundHandler::GetStaticType(),    Engine::CPlayVfxHandler::GetStaticType(),
+            Engine::CImportHandler::GetStaticType(),       Engine::CSetAnimationHandler::GetStaticType(),
+            Engine::CDoEventHandler::GetStaticType(),      Engine::CDestroyHandler::GetStaticType()};
+        ASSERT_EQ(pPlayer->GetHandlerCount(), expected.size());
+        for (std::uint32_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(pPlayer->GetHandler(i)->GetType(), expected[i]) << i;
     }
 
     TEST_F(CEngineActionsFixture, TheNetworkManagerIsThePlatformsStarted)

@@ -243,7 +243,7 @@ namespace
             for (;;)
             {
                 lines = RunLines(strMarker);
-                const bool bLost = lines.empty() && (bSeen || Clock::now() - start > std::chrono::seconds(20));
+                const bool bLost = lines.empty() && (bSeen || Clock::now() - start > std::chrono::seconds(10));
                 bSeen |= !lines.empty();
                 if (program.HasEnded() || bLost || Contains(lines, strStarted) ||
                     Clock::now() - start > std::chrono::seconds(60))
@@ -291,7 +291,9 @@ namespace
         // hold the later lines of a run that started just before this one.
         const std::string strLog = Join(RunLines(strMarker));
         if (!strLog.empty())
+        {
             EXPECT_NE(strLog.find("Cannot open file Data\\MasterFile.kvsmasterfile for read."), std::string::npos)
                 << strLog;
+        }
     }
 }

@@ -306,7 +306,9 @@ namespace
             }
             m_Application.Stop();
             if (!Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strOldFolder + "/")))
+            {
                 EXPECT_EQ(chdir("/"), 0);
+            }
         }
 
         void Start(const std::string& _strCommandLine)
