@@ -2,11 +2,29 @@
 
 namespace Engine
 {
-    bool CFont::Init(bool _bItalic, bool _bBold, std::uint8_t _uDeclaredSize)
+    Base::CString CTextAlignment::ToString(std::uint32_t _uAlign)
     {
-        m_bItalic = _bItalic;
-        m_bBold = _bBold;
-        m_uDeclaredSize = _uDeclaredSize;
-        return true;
+        switch (_uAlign)
+        {
+        case TextAlign::RightAligned:
+            return "RightAligned";
+        case TextAlign::Centered:
+            return "Centered";
+        case TextAlign::Justified:
+            return "Justified";
+        default:
+            return "LeftAligned";
+        }
+    }
+
+    TextAlign::Type CTextAlignment::FromString(const Base::CString& _strText)
+    {
+        if (_strText == "RightAligned")
+            return TextAlign::RightAligned;
+        if (_strText == "Centered")
+            return TextAlign::Centered;
+        if (_strText == "Justified")
+            return TextAlign::Justified;
+        return TextAlign::LeftAligned;
     }
 }

@@ -2,8 +2,10 @@
 
 #include "base/TypeInfo.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/NameTables.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceHandle.h"
+#include "maths/Size2D.h"
 #include "maths/Vector2D.h"
 
 #include <cstdint>
@@ -35,6 +37,13 @@ namespace Engine
         void SetUVMin(const Maths::C2DVector<float>& _vUVMin) { m_vUVMin = _vUVMin; }
         const Maths::C2DVector<float>& GetUVMax() const { return m_vUVMax; }
         void SetUVMax(const Maths::C2DVector<float>& _vUVMax) { m_vUVMax = _vUVMax; }
+
+        // A valid, ready texture and a UV rectangle of positive width and
+        // height.
+        bool IsDrawable() const;
+        // The texture pixels the UV rectangle covers, each side rounded half
+        // away from zero; (0, 0) when the material is not drawable.
+        Maths::C2DSize<std::uint32_t> GetPixelSize() const;
 
     private:
         CTypedResourceHandle<CTexture> m_Texture;

@@ -4,6 +4,7 @@
 #include "base/Convert.h"
 #include "engine/application/Application.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureData.h"
 
 namespace Engine
 {
@@ -35,6 +36,38 @@ namespace Engine
         m_Desc = _desc;
         m_uUsage = _uUsage;
         SetReady();
+    }
+
+    bool CTexture::CreateForTextureData(const CTextureData& _data, std::uint32_t _uUsage)
+    {
+        const Maths::C2DSize<std::uint32_t> size = _data.GetSize();
+        return Create(CTextureDesc(size.width, size.height, _data.GetFormat()), _uUsage);
+    }
+
+    // Returns false when Create refuses the size; another kind of data ends
+    // the program.
+    bool CMemoryTexture::InitFromTextureData(CTextureData& _data, std::uint32_t _uUsage)
+    {
+        CMemoryTextureData* pData = Base::DynamicCast<CMemoryTextureData>(&_data, true);
+        if (!CreateForTextureData(_data, _uUsage))
+            return false;
+        const Base::CBuffer& source = pData->GetPixels();
+        if (source.GetSize() == m_Pixels.GetSize())
+            m_Pixels = source;
+        return true;
+    }
+
+    // Returns false for a level other than 0 and before the texture exists;
+    // another kind of data ends the program.
+    bool CMemoryTexture::ReadBack(std::uint32_t _uLevel, CTextureData& _data)
+    {
+        CMemoryTextureData* pData = Base::DynamicCast<CMemoryTextureData>(&_data, true);
+        if (_uLevel != 0 || !m_bCreated)
+            return false;
+        if (!pData->Create(GetSize(), GetSize().m_uFormat))
+            return false;
+        pData->SetPixels(m_Pixels);
+        return true;
     }
 
     // Reports an image above MaxByteSize and returns false, leaving the

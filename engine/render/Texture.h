@@ -52,6 +52,8 @@ namespace Engine
         }
     };
 
+    class CTextureData;
+
     // The texture resource. The renderer makes the object of its own kind,
     // empty; one of the creation operations gives it its device texture,
     // once. Pixel buffers hold the rows top first, each width x bytes per
@@ -68,14 +70,22 @@ namespace Engine
         // since no texture could ever be created.
         static CTexture* Create();
 
-        // Makes the device texture of the description's size and format, its
-        // content undefined; the texture is ready from then on. Returns false
-        // when the device refuses it.
-        virtual bool Create(const CTextureDesc& _desc, std::uint32_t _uUsage) = 0;
+        // Creates the texture with the data's size and format and copies the
+        // whole image of the data into level 0. Returns false when the
+        // texture could not be created; a texture data object of another
+        // back-end ends the program.
+        virtual bool InitFromTextureData(CTextureData& _data, std::uint32_t _uUsage) = 0;
         // Create, then fills it from the pixel buffer. Returns false when
         // Create fails, and otherwise whether the device texture exists.
         virtual bool CreateFromPixels(const CTextureDesc& _desc, std::uint32_t _uUsage,
                                       const Base::CBuffer& _pixels) = 0;
+        // Makes the device texture of the description's size and format, its
+        // content undefined; the texture is ready from then on. Returns false
+        // when the device refuses it.
+        virtual bool Create(const CTextureDesc& _desc, std::uint32_t _uUsage) = 0;
+        // Hands the image of a level to the texture data object. Returns
+        // false when the back-end cannot read the level back.
+        virtual bool ReadBack(std::uint32_t _uLevel, CTextureData& _data) = 0;
         // The device texture exists.
         virtual bool IsCreated() const = 0;
 
@@ -85,13 +95,18 @@ namespace Engine
         const CTextureDesc& GetSize() const { return m_Desc; }
         std::uint32_t GetUsage() const { return m_uUsage; }
 
+    protected:
+        // The first step of every InitFromTextureData: Create with the data's
+        // size and format. Returns what Create returned.
+        bool CreateForTextureData(const CTextureData& _data, std::uint32_t _uUsage);
+
     private:
         CTextureDesc m_Desc;
         std::uint32_t m_uUsage = TextureUsage::Default;
     };
 
-    // A texture that keeps its pixels in memory: the texture of renderers
-    // that draw nothing, and the one through which tests read decoded images.
+    // A texture that keeps its pixels in memory: the texture of the renderer
+    // that has no device, and the one through which tests read decoded images.
     class CMemoryTexture : public CTexture
     {
         BASE_DECLARE_TYPE(CMemoryTexture, CTexture)
@@ -102,13 +117,21 @@ namespace Engine
         CMemoryTexture() = default;
         ~CMemoryTexture() override = default;
 
-        // Returns false, reporting it, for an image above MaxByteSize; the
-        // texture then stays as it was.
-        bool Create(const CTextureDesc& _desc, std::uint32_t _uUsage) override;
+        // Returns false when Create refuses the data's size; data that is not
+        // a CMemoryTextureData ends the program.
+        bool InitFromTextureData(CTextureData& _data, std::uint32_t _uUsage) override;
         // Returns false, reporting it, when Create fails or the buffer does
         // not hold exactly width x height x bytes per pixel bytes; the
         // texture then keeps its earlier pixels.
         bool CreateFromPixels(const CTextureDesc& _desc, std::uint32_t _uUsage, const Base::CBuffer& _pixels) override;
+        // Returns false, reporting it, for an image above MaxByteSize; the
+        // texture then stays as it was.
+        bool Create(const CTextureDesc& _desc, std::uint32_t _uUsage) override;
+        // Copies the pixels into the data object, which takes the texture's
+        // size and format. Returns false for a level other than 0 and for a
+        // texture not created; data that is not a CMemoryTextureData ends
+        // the program.
+        bool ReadBack(std::uint32_t _uLevel, CTextureData& _data) override;
         bool IsCreated() const override { return m_bCreated; }
 
         const Base::CBuffer& GetPixels() const { return m_Pixels; }

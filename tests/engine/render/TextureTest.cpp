@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include "base/Buffer.h"
+#include "engine/render/TextureData.h"
 #include "base/EventSubscriber.h"
 #include "engine/resources/LoaderTestSupport.h"
 #include "support/LogFile.h"
@@ -64,6 +65,80 @@ namespace
         EXPECT_EQ(texture.GetSize().m_uWidth, 2u);
         EXPECT_EQ(texture.GetPixels(), Base::CBuffer(pixels, 8));
         EXPECT_EQ(texture.GetFillCount(), 1u);
+    }
+
+    TEST(CTextureTest, ATextureMadeFromDataTakesItsSizeFormatAndPixels)
+    {
+        Engine::CMemoryTextureData data;
+        ASSERT_TRUE(data.Create(CTextureDesc(64, 32, TextureFormat::R8G8B8), TextureFormat::R8G8B8));
+        EXPECT_EQ(data.GetBytesPerPixel(), 3u);
+        Base::CBuffer pixels(64 * 32 * 3);
+        pixels[5] = 9;
+        ASSERT_TRUE(data.SetPixels(pixels));
+
+        CMemoryTexture texture;
+        ASSERT_TRUE(texture.InitFromTextureData(data, Engine::TextureUsage::Default));
+        EXPECT_EQ(texture.GetSize().m_uWidth, 64u);
+        EXPECT_EQ(texture.GetSize().m_uHeight, 32u);
+        EXPECT_EQ(texture.GetSize().m_uFormat, 1u);
+        EXPECT_EQ(texture.GetPixels(), pixels);
+
+        // And back again, into data of any earlier size.
+        Engine::CMemoryTextureData copy;
+        EXPECT_FALSE(texture.ReadBack(1, copy));
+        ASSERT_TRUE(texture.ReadBack(0, copy));
+        EXPECT_EQ(copy.GetSize(), Maths::C2DSize<std::uint32_t>(64, 32));
+        EXPECT_EQ(copy.GetPixels(), pixels);
+    }
+
+    TEST(CTextureDataTest, WritingARectangleChangesOnlyItsPixels)
+    {
+        Engine::CMemoryTextureData data;
+        ASSERT_TRUE(data.Create(CTextureDesc(8, 6, TextureFormat::R8G8B8A8), TextureFormat::R8G8B8A8));
+        Base::CBuffer pixels(40);
+        for (std::uint32_t i = 0; i < 40; ++i)
+            pixels[i] = static_cast<std::uint8_t>(i + 1);
+        const Maths::CRect<std::uint32_t> rect(2, 3, 6, 5);
+        data.WritePixels(&rect, pixels);
+        const Base::CBuffer& image = data.GetPixels();
+        std::uint32_t uChanged = 0;
+        for (std::uint32_t y = 0; y < 6; ++y)
+            for (std::uint32_t x = 0; x < 8; ++x)
+            {
+                const bool bInside = x >= 2 && x < 6 && y >= 3 && y < 5;
+                const std::uint8_t uFirst = image[(y * 8 + x) * 4];
+                if (bInside)
+                {
+                    EXPECT_EQ(uFirst, ((y - 3) * 4 + (x - 2)) * 4 + 1) << x << "," << y;
+                    ++uChanged;
+                }
+                else
+                    EXPECT_EQ(uFirst, 0) << x << "," << y;
+            }
+        // 4 x 2 pixels: the 8 bytes after the first 32 were not read.
+        EXPECT_EQ(uChanged, 8u);
+
+        ::Test::CLogFile log;
+        const Maths::CRect<std::uint32_t> outside(6, 0, 9, 1);
+        data.WritePixels(&outside, pixels);
+        EXPECT_TRUE(log.Contains("Pixels written outside the texture data"));
+    }
+
+    TEST(CTextureDataTest, CopyingWithoutRectanglesCopiesTheWholeImage)
+    {
+        Engine::CMemoryTextureData source;
+        Engine::CMemoryTextureData target;
+        source.Create(CTextureDesc(8, 8, TextureFormat::R8G8B8A8), TextureFormat::R8G8B8A8);
+        target.Create(CTextureDesc(8, 8, TextureFormat::A8R8G8B8), TextureFormat::A8R8G8B8);
+        Base::CBuffer pixels(8 * 8 * 4);
+        for (std::uint32_t i = 0; i < pixels.GetSize(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i * 7);
+        source.SetPixels(pixels);
+        source.CopyTo(target, nullptr, nullptr);
+        EXPECT_EQ(target.GetPixels(), pixels);
+
+        target.Clear();
+        EXPECT_EQ(target.GetPixels(), Base::CBuffer(8 * 8 * 4));
     }
 
     using CTextureFactoryFixture = ::Test::CLoaderFixture;

@@ -10,6 +10,7 @@
 #include "engine/platform/Mouse.h"
 #include "engine/platform/System.h"
 #include "engine/render/Camera2D.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Viewport.h"
@@ -95,11 +96,11 @@ namespace Test
         return pViewport ? std::string(pViewport->GetName()) : std::string("null");
     }
 
-    class CRecordingRenderer : public Engine::CRenderer
+    class CRecordingRenderer : public Engine::CNullRenderer
     {
     public:
         CRecordingRenderer(std::uint32_t _uScreenWidth = 1024, std::uint32_t _uScreenHeight = 768)
-            : CRenderer(Maths::C2DSize<std::uint32_t>(1024, 768),
+            : CNullRenderer(Maths::C2DSize<std::uint32_t>(1024, 768),
                         Maths::C2DSize<std::uint32_t>(_uScreenWidth, _uScreenHeight), true)
         {
         }
@@ -114,7 +115,7 @@ namespace Test
         void Shutdown() override
         {
             Calls().push_back("Shutdown");
-            CRenderer::Shutdown();
+            CNullRenderer::Shutdown();
         }
         void EnableVSync() override { Calls().push_back("EnableVSync"); }
         void DisableVSync() override { Calls().push_back("DisableVSync"); }
