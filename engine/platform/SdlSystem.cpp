@@ -11,6 +11,7 @@
 #include "engine/platform/StdConsole.h"
 #include "engine/platform/TextConversion.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/d3d9/D3D9Renderer.h"
 
 #include <SDL.h>
 
@@ -194,10 +195,13 @@ namespace Engine
     {
         Base::Verify(m_uMainWindowID != 0, "m_MainWindowID != 0",
                      "A main window has to be created before you can create a renderer");
-        // The OpenGL and the Direct3D 9 back-ends plug in here, chosen by
-        // m_bOpenGL; until they do, both choices give the renderer that
-        // draws nothing.
-        CRenderer* pRenderer = new CNullRenderer(_windowSize, _backBufferSize, _bFullScreen);
+        // "OpenGL" selects the OpenGL back-end, which draws nothing until it
+        // plugs in here; anything else the Direct3D 9 renderer.
+        CRenderer* pRenderer = nullptr;
+        if (m_bOpenGL)
+            pRenderer = new CNullRenderer(_windowSize, _backBufferSize, _bFullScreen);
+        else
+            pRenderer = new CD3D9Renderer(m_uMainWindowID, _windowSize, _backBufferSize, _bFullScreen);
         pRenderer->Init();
         return pRenderer;
     }

@@ -85,7 +85,7 @@ namespace
 
     TEST_F(CStartupFixture, TheWindowTakesTheBackBufferSizeAndTheRendererChoice)
     {
-        StartPlatform("-width 800 -height 600 -renderer D3D9");
+        StartPlatform("-windowed -width 800 -height 600 -renderer D3D9");
         Engine::CSdlSystem* pSystem = System();
         ASSERT_NE(pSystem, nullptr);
         EXPECT_FALSE(pSystem->IsOpenGLSelected());

@@ -1,0 +1,409 @@
+// Frames per second of 2,000 alpha-blended, bilinear-filtered, textured
+// 64 x 64 quads at 1024 x 768: the software device next to Mesa's llvmpipe
+// drawing the same scene through OSMesa, once with one thread
+// (LP_NUM_THREADS=1) and once with its default threads. The software device
+// is meant to reach at least half the single-threaded llvmpipe rate; its
+// benchmark reports the ratio and says in its label whether it does.
+//
+// OSMesa creates llvmpipe once per process and reads LP_NUM_THREADS then, so
+// every llvmpipe run draws in a child process of its own, frame by frame on
+// the parent's request.
+#include "engine/render/d3d9/DeviceHelpers.h"
+#include "engine/render/d3d9/SoftwareDevice.h"
+
+#include <GL/osmesa.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    constexpr std::uint32_t s_uWidth = 1024;
+    constexpr std::uint32_t s_uHeight = 768;
+    constexpr std::uint32_t s_uQuads = 2000;
+    constexpr std::uint32_t s_uSide = 64;
+    // Opaque white modulated to alpha 200.
+    constexpr std::uint32_t s_uColorARGB = 0xC8FFFFFFu;
+
+    struct CVertex
+    {
+        float m_fX;
+        float m_fY;
+        float m_fZ;
+        std::uint32_t m_uColor;
+        float m_fU;
+        float m_fV;
+    };
+
+    // The scene: quads at fractional positions (so bilinear filtering
+    // really blends), their indices as a triangle list, and a texture of
+    // noise with varied alpha, as red, green, blue, alpha bytes.
+    struct CScene
+    {
+        std::vector<CVertex> m_vVertices;
+        std::vector<std::uint16_t> m_vIndices;
+        std::vector<std::uint8_t> m_vTextureRGBA;
+    };
+
+    const CScene& GetScene()
+    {
+        static const CScene s_scene = [] {
+            CScene scene;
+            std::uint32_t uState = 12345;
+            auto next = [&uState] {
+                uState = uState * 1103515245u + 12345u;
+                return (uState >> 8) & 0xFFFFu;
+            };
+            for (std::uint32_t uQuad = 0; uQuad < s_uQuads; ++uQuad)
+            {
+                const float fX = static_cast<float>(next() % (s_uWidth - s_uSide)) + (next() % 256) / 256.0f;
+                const float fY = static_cast<float>(next() % (s_uHeight - s_uSide)) + (next() % 256) / 256.0f;
+                const float fSide = static_cast<float>(s_uSide);
+                const std::uint16_t uBase = static_cast<std::uint16_t>(scene.m_vVertices.size());
+                scene.m_vVertices.push_back({fX, fY, 0.0f, s_uColorARGB, 0.0f, 0.0f});
+                scene.m_vVertices.push_back({fX + fSide, fY, 0.0f, s_uColorARGB, 1.0f, 0.0f});
+                scene.m_vVertices.push_back({fX, fY + fSide, 0.0f, s_uColorARGB, 0.0f, 1.0f});
+                scene.m_vVertices.push_back({fX + fSide, fY + fSide, 0.0f, s_uColorARGB, 1.0f, 1.0f});
+                for (std::uint16_t uOffset : {0, 1, 2, 1, 3, 2})
+                    scene.m_vIndices.push_back(static_cast<std::uint16_t>(uBase + uOffset));
+            }
+            for (std::uint32_t i = 0; i < s_uSide * s_uSide * 4; ++i)
+                scene.m_vTextureRGBA.push_back(static_cast<std::uint8_t>(next()));
+            return scene;
+        }();
+        return s_scene;
+    }
+
+    // The software device set up for the scene, drawing one frame per call.
+    class CSoftwareScene
+    {
+    public:
+        CSoftwareScene()
+        {
+            using namespace D3D9;
+            const CScene& scene = GetScene();
+            m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+            D3DPRESENT_PARAMETERS parameters = {};
+            parameters.BackBufferWidth = s_uWidth;
+            parameters.BackBufferHeight = s_uHeight;
+            parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+            parameters.BackBufferCount = 1;
+            parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+            parameters.Windowed = 1;
+            parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+            m_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                 &parameters, &m_pDevice);
+
+            D3DXCreateTexture(m_pDevice, s_uSide, s_uSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pTexture);
+            D3DLOCKED_RECT locked;
+            m_pTexture->LockRect(0, &locked, nullptr, 0);
+            for (std::uint32_t uY = 0; uY < s_uSide; ++uY)
+                for (std::uint32_t uX = 0; uX < s_uSide; ++uX)
+                {
+                    const std::uint8_t* pRGBA = &scene.m_vTextureRGBA[(uY * s_uSide + uX) * 4];
+                    std::uint8_t* pBGRA = static_cast<std::uint8_t*>(locked.pBits) + uY * locked.Pitch + uX * 4;
+                    pBGRA[0] = pRGBA[2];
+                    pBGRA[1] = pRGBA[1];
+                    pBGRA[2] = pRGBA[0];
+                    pBGRA[3] = pRGBA[3];
+                }
+            m_pTexture->UnlockRect(0);
+
+            const UINT uVertexBytes = static_cast<UINT>(scene.m_vVertices.size() * sizeof(CVertex));
+            const UINT uIndexBytes = static_cast<UINT>(scene.m_vIndices.size() * 2);
+            m_pDevice->CreateVertexBuffer(uVertexBytes, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &m_pVertices, nullptr);
+            m_pDevice->CreateIndexBuffer(uIndexBytes, D3DUSAGE_DYNAMIC, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &m_pIndices,
+                                         nullptr);
+            void* pData = nullptr;
+            m_pVertices->Lock(0, 0, &pData, 0);
+            std::memcpy(pData, scene.m_vVertices.data(), uVertexBytes);
+            m_pVertices->Unlock();
+            m_pIndices->Lock(0, 0, &pData, 0);
+            std::memcpy(pData, scene.m_vIndices.data(), uIndexBytes);
+            m_pIndices->Unlock();
+
+            // The renderer's default states and material states.
+            D3DMATRIX projection = {};
+            projection.m[0][0] = 2.0f / s_uWidth;
+            projection.m[1][1] = -2.0f / s_uHeight;
+            projection.m[2][2] = 0.5f;
+            projection.m[3][0] = -1.0f;
+            projection.m[3][1] = 1.0f;
+            projection.m[3][2] = 0.5f;
+            projection.m[3][3] = 1.0f;
+            m_pDevice->SetTransform(D3DTS_PROJECTION, &projection);
+            m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+            m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+            m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+            m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+            m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+            m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+            m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+            m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+            m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            m_pDevice->SetTexture(0, m_pTexture);
+            m_pDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+            m_pDevice->SetStreamSource(0, m_pVertices, 0, sizeof(CVertex));
+            m_pDevice->SetIndices(m_pIndices);
+        }
+
+        ~CSoftwareScene()
+        {
+            m_pIndices->Release();
+            m_pVertices->Release();
+            m_pTexture->Release();
+            m_pDevice->Release();
+            m_pD3D->Release();
+        }
+
+        CSoftwareScene(const CSoftwareScene&) = delete;
+        CSoftwareScene& operator=(const CSoftwareScene&) = delete;
+
+        void DrawFrame()
+        {
+            using namespace D3D9;
+            m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0);
+            m_pDevice->BeginScene();
+            m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, s_uQuads * 4, 0, s_uQuads * 2);
+            m_pDevice->EndScene();
+            m_pDevice->Present(nullptr, nullptr, 0, nullptr);
+        }
+
+    private:
+        D3D9::IDirect3D9* m_pD3D = nullptr;
+        D3D9::IDirect3DDevice9* m_pDevice = nullptr;
+        D3D9::IDirect3DTexture9* m_pTexture = nullptr;
+        D3D9::IDirect3DVertexBuffer9* m_pVertices = nullptr;
+        D3D9::IDirect3DIndexBuffer9* m_pIndices = nullptr;
+    };
+
+    // Runs in the child: sets llvmpipe up for the scene, answers "ready"
+    // (1) or "failed" (0), then draws one frame for each request byte and
+    // answers its duration in seconds, until the parent closes the pipe.
+    [[noreturn]] void RunLlvmpipeChild(int _iRequests, int _iAnswers, int _iThreads)
+    {
+        if (_iThreads > 0)
+            setenv("LP_NUM_THREADS", std::to_string(_iThreads).c_str(), 1);
+        else
+            unsetenv("LP_NUM_THREADS");
+        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+
+        const CScene& scene = GetScene();
+        std::vector<std::uint32_t> vPixels(static_cast<std::size_t>(s_uWidth) * s_uHeight);
+        OSMesaContext context = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);
+        char cReady = context && OSMesaMakeCurrent(context, vPixels.data(), GL_UNSIGNED_BYTE, s_uWidth, s_uHeight);
+        if (cReady && std::strstr(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), "llvmpipe") == nullptr)
+            cReady = 0;
+        if (write(_iAnswers, &cReady, 1) != 1 || !cReady)
+            _exit(1);
+
+        GLuint uTexture = 0;
+        glGenTextures(1, &uTexture);
+        glBindTexture(GL_TEXTURE_2D, uTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s_uSide, s_uSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     scene.m_vTextureRGBA.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glViewport(0, 0, s_uWidth, s_uHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, s_uWidth, s_uHeight, 0.0, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+
+        // The same vertices with the colour as red, green, blue, alpha bytes.
+        std::vector<std::uint8_t> vColors;
+        for (std::size_t i = 0; i < scene.m_vVertices.size(); ++i)
+        {
+            vColors.push_back(static_cast<std::uint8_t>(s_uColorARGB >> 16));
+            vColors.push_back(static_cast<std::uint8_t>(s_uColorARGB >> 8));
+            vColors.push_back(static_cast<std::uint8_t>(s_uColorARGB));
+            vColors.push_back(static_cast<std::uint8_t>(s_uColorARGB >> 24));
+        }
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(CVertex), &scene.m_vVertices[0].m_fX);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, vColors.data());
+        glTexCoordPointer(2, GL_FLOAT, sizeof(CVertex), &scene.m_vVertices[0].m_fU);
+
+        char cRequest = 0;
+        while (read(_iRequests, &cRequest, 1) == 1)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            glClearColor(0.125f, 0.25f, 0.375f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.m_vIndices.size()), GL_UNSIGNED_SHORT,
+                           scene.m_vIndices.data());
+            glFinish();
+            const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (write(_iAnswers, &dSeconds, sizeof(dSeconds)) != sizeof(dSeconds))
+                break;
+        }
+        OSMesaDestroyContext(context);
+        _exit(0);
+    }
+
+    // A child process drawing the scene with llvmpipe on request.
+    class CLlvmpipeScene
+    {
+    public:
+        // _iThreads 0 leaves llvmpipe its default threads.
+        explicit CLlvmpipeScene(int _iThreads)
+        {
+            int aRequests[2];
+            int aAnswers[2];
+            if (pipe(aRequests) != 0)
+                return;
+            if (pipe(aAnswers) != 0)
+            {
+                close(aRequests[0]);
+                close(aRequests[1]);
+                return;
+            }
+            m_Child = fork();
+            if (m_Child == 0)
+            {
+                close(aRequests[1]);
+                close(aAnswers[0]);
+                RunLlvmpipeChild(aRequests[0], aAnswers[1], _iThreads);
+            }
+            close(aRequests[0]);
+            close(aAnswers[1]);
+            m_iRequests = aRequests[1];
+            m_iAnswers = aAnswers[0];
+            char cReady = 0;
+            m_bReady = m_Child > 0 && read(m_iAnswers, &cReady, 1) == 1 && cReady == 1;
+        }
+
+        ~CLlvmpipeScene()
+        {
+            if (m_iRequests >= 0)
+                close(m_iRequests);
+            if (m_iAnswers >= 0)
+                close(m_iAnswers);
+            if (m_Child > 0)
+                waitpid(m_Child, nullptr, 0);
+        }
+
+        CLlvmpipeScene(const CLlvmpipeScene&) = delete;
+        CLlvmpipeScene& operator=(const CLlvmpipeScene&) = delete;
+
+        bool IsReady() const { return m_bReady; }
+
+        // The duration of one frame in seconds; a negative value when the
+        // child is gone.
+        double DrawFrame()
+        {
+            const char cRequest = 1;
+            double dSeconds = -1.0;
+            if (write(m_iRequests, &cRequest, 1) != 1 || read(m_iAnswers, &dSeconds, sizeof(dSeconds)) != sizeof(dSeconds))
+                return -1.0;
+            return dSeconds;
+        }
+
+    private:
+        pid_t m_Child = -1;
+        int m_iRequests = -1;
+        int m_iAnswers = -1;
+        bool m_bReady = false;
+    };
+
+    // Single-threaded llvmpipe frames per second, measured once; 0 when
+    // llvmpipe cannot run.
+    double GetSingleThreadedLlvmpipeRate()
+    {
+        static const double s_dRate = [] {
+            CLlvmpipeScene scene(1);
+            if (!scene.IsReady())
+                return 0.0;
+            scene.DrawFrame();
+            double dTotal = 0.0;
+            constexpr int s_iFrames = 20;
+            for (int i = 0; i < s_iFrames; ++i)
+            {
+                const double dSeconds = scene.DrawFrame();
+                if (dSeconds < 0.0)
+                    return 0.0;
+                dTotal += dSeconds;
+            }
+            return s_iFrames / dTotal;
+        }();
+        return s_dRate;
+    }
+
+    void BM_SoftwareDeviceQuads(benchmark::State& _state)
+    {
+        CSoftwareScene scene;
+        scene.DrawFrame();
+        double dTotal = 0.0;
+        for (auto _ : _state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            scene.DrawFrame();
+            const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            _state.SetIterationTime(dSeconds);
+            dTotal += dSeconds;
+        }
+        const double dRate = static_cast<double>(_state.iterations()) / dTotal;
+        _state.counters["fps"] = dRate;
+        const double dReference = GetSingleThreadedLlvmpipeRate();
+        if (dReference > 0.0)
+        {
+            const double dRatio = dRate / dReference;
+            _state.counters["llvmpipe1_fps"] = dReference;
+            _state.counters["vs_llvmpipe1"] = dRatio;
+            _state.SetLabel(dRatio >= 0.5 ? "at least 0.5x single-threaded llvmpipe"
+                                          : "BELOW 0.5x single-threaded llvmpipe");
+        }
+    }
+
+    void BM_LlvmpipeQuads(benchmark::State& _state)
+    {
+        const int iThreads = static_cast<int>(_state.range(0));
+        CLlvmpipeScene scene(iThreads);
+        if (!scene.IsReady())
+        {
+            _state.SkipWithError("OSMesa with llvmpipe is not available");
+            return;
+        }
+        scene.DrawFrame();
+        double dTotal = 0.0;
+        for (auto _ : _state)
+        {
+            const double dSeconds = scene.DrawFrame();
+            if (dSeconds < 0.0)
+            {
+                _state.SkipWithError("the llvmpipe process ended");
+                break;
+            }
+            _state.SetIterationTime(dSeconds);
+            dTotal += dSeconds;
+        }
+        if (dTotal > 0.0)
+            _state.counters["fps"] = static_cast<double>(_state.iterations()) / dTotal;
+        _state.SetLabel(iThreads > 0 ? "LP_NUM_THREADS=1" : "default threads");
+    }
+}
+
+BENCHMARK(BM_SoftwareDeviceQuads)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LlvmpipeQuads)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

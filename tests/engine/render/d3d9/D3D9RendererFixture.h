@@ -1,0 +1,181 @@
+#pragma once
+
+#include "base/Convert.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Viewport.h"
+#include "engine/render/d3d9/D3D9Renderer.h"
+#include "engine/render/d3d9/RecordingDevice.h"
+#include "engine/render/d3d9/SoftwareDeviceFixture.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/support/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Test
+{
+    // Window calls that write themselves down and answer with a fixed
+    // desktop and a frame of 4 pixels around a captioned window, with a
+    // caption of 24.
+    class CFakeWindowCalls : public Engine::IWindowCalls
+    {
+    public:
+        static constexpr std::int32_t FrameLeft = 4;
+        static constexpr std::int32_t FrameTop = 28;
+        static constexpr std::int32_t FrameRight = 4;
+        static constexpr std::int32_t FrameBottom = 4;
+
+        void AdjustWindowRect(D3D9::RECT* _pRect, std::uint32_t _uStyle, bool _bMenu) override
+        {
+            (void)_bMenu;
+            if ((_uStyle & WS_CAPTION) != WS_CAPTION)
+                return;
+            _pRect->left -= FrameLeft;
+            _pRect->top -= FrameTop;
+            _pRect->right += FrameRight;
+            _pRect->bottom += FrameBottom;
+        }
+        void SetWindowLong(D3D9::HWND _hWindow, std::int32_t _iIndex, std::uint32_t _uValue) override
+        {
+            m_vCalls.push_back("SetWindowLong " + std::to_string(_hWindow) + " " + std::to_string(_iIndex) + " " +
+                               std::string(Base::ConvertToHexString(_uValue)));
+        }
+        void SetWindowPos(D3D9::HWND _hWindow, D3D9::HWND _hInsertAfter, std::int32_t _iX, std::int32_t _iY,
+                          std::int32_t _iWidth, std::int32_t _iHeight, std::uint32_t _uFlags) override
+        {
+            m_vCalls.push_back("SetWindowPos " + std::to_string(_hWindow) + " " + std::string(Base::ConvertToHexString(_hInsertAfter)) +
+                               " " + std::to_string(_iX) + " " + std::to_string(_iY) + " " + std::to_string(_iWidth) +
+                               " " + std::to_string(_iHeight) + " " + std::string(Base::ConvertToHexString(_uFlags)));
+        }
+        D3D9::RECT GetDesktopWindowRect() override
+        {
+            return D3D9::RECT{0, 0, static_cast<std::int32_t>(m_uDesktopWidth),
+                              static_cast<std::int32_t>(m_uDesktopHeight)};
+        }
+        std::uint32_t GetDesktopWidth() override { return m_uDesktopWidth; }
+        std::uint32_t GetDesktopHeight() override { return m_uDesktopHeight; }
+
+        std::vector<std::string> m_vCalls;
+        std::uint32_t m_uDesktopWidth = 1920;
+        std::uint32_t m_uDesktopHeight = 1200;
+    };
+
+    // The Direct3D 9 renderer over a recording device over the headless
+    // software device, with an application and a resource manager around it
+    // so that textures, materials and render textures can be made.
+    class CD3D9RendererFixture : public ::testing::Test
+    {
+    protected:
+        static constexpr D3D9::HWND MainWindow = 7;
+
+        CD3D9RendererFixture() : m_pManager(new Engine::CResourceManager())
+        {
+            m_Application.ReplaceResourceManager(m_pManager);
+            m_pManager->Init();
+            m_pManager->SetDeferredLoading(false);
+        }
+
+        ~CD3D9RendererFixture() override
+        {
+            if (m_pRenderer)
+                m_pRenderer->Shutdown();
+            m_pManager->Release();
+            m_Application.ReplaceResourceManager(nullptr);
+            m_Application.SetRenderer(nullptr);
+            m_pRenderer.reset();
+        }
+
+        // Makes the renderer and its default viewport (Init).
+        void Make(std::uint32_t _uWidth, std::uint32_t _uHeight, bool _bFullscreen = false)
+        {
+            m_pRenderer.reset(new Engine::CD3D9Renderer(
+                new D3D9::CRecordingDirect3D(D3D9::Direct3DCreate9(D3D9::D3D_SDK_VERSION), m_Recorder), &m_Window,
+                MainWindow, Maths::C2DSize<std::uint32_t>(_uWidth, _uHeight),
+                Maths::C2DSize<std::uint32_t>(_uWidth, _uHeight), _bFullscreen));
+            m_Application.SetRenderer(m_pRenderer.get());
+            m_pRenderer->Init();
+        }
+
+        Engine::CD3D9Renderer& Renderer() { return *m_pRenderer; }
+
+        // Submitted coordinates become pixels from the target's top-left
+        // corner, y down.
+        static void UsePixelCoordinates(Engine::CRenderTarget* _pTarget)
+        {
+            const float fWidth = static_cast<float>(_pTarget->GetSize().width);
+            const float fHeight = static_cast<float>(_pTarget->GetSize().height);
+            Maths::CMatrix mProjection;
+            mProjection.SetOrthographic(fWidth, -fHeight, -1.0f, 1.0f);
+            Maths::CMatrix mView;
+            mView.SetTranslation(Maths::C3DVector(-fWidth / 2.0f, -fHeight / 2.0f, 0.0f));
+            _pTarget->SetProjectionMatrix(mProjection);
+            _pTarget->SetViewMatrix(mView);
+        }
+
+        // A texture filled from A8R8G8B8 values, given to the renderer as
+        // R8G8B8A8 pixels as the image loaders give them, listed under the
+        // name with ".png" (materials and textures share one name space).
+        Engine::CTypedResourceHandle<Engine::CTexture> MakeTexture(const std::string& _strName, std::uint32_t _uWidth,
+                                                                   std::uint32_t _uHeight,
+                                                                   const std::vector<std::uint32_t>& _vARGB)
+        {
+            Base::CBuffer pixels;
+            for (std::uint32_t uPixel : _vARGB)
+            {
+                pixels += Channel(uPixel, 16);
+                pixels += Channel(uPixel, 8);
+                pixels += Channel(uPixel, 0);
+                pixels += Channel(uPixel, 24);
+            }
+            Engine::CTypedResourceHandle<Engine::CTexture> hTexture =
+                m_pManager->GetOrCreateResource<Engine::CTexture>(_strName + ".png");
+            EXPECT_TRUE(hTexture->CreateFromPixels(
+                Engine::CTextureDesc(_uWidth, _uHeight, Engine::TextureFormat::R8G8B8A8), 0, pixels));
+            return hTexture;
+        }
+
+        Engine::CTypedResourceHandle<Engine::CMaterial> MakeMaterial(
+            const std::string& _strName, const Engine::CTypedResourceHandle<Engine::CTexture>& _hTexture,
+            std::uint32_t _uFlags = 0, const Maths::CRect<float>& _uv = Maths::CRect<float>(0.0f, 0.0f, 1.0f, 1.0f))
+        {
+            Engine::CTypedResourceHandle<Engine::CMaterial> hMaterial =
+                m_pManager->GetOrCreateResource<Engine::CMaterial>(_strName);
+            hMaterial->SetTexture(_hTexture);
+            hMaterial->SetUVMin(Maths::C2DVector<float>(_uv.left, _uv.top));
+            hMaterial->SetUVMax(Maths::C2DVector<float>(_uv.right, _uv.bottom));
+            hMaterial->SetFlags(_uFlags);
+            return hMaterial;
+        }
+
+        // The back buffer as A8R8G8B8 values.
+        std::vector<std::uint32_t> ReadBackBuffer()
+        {
+            D3D9::IDirect3DSurface9* pBackBuffer = nullptr;
+            EXPECT_EQ(Renderer().GetDevice()->GetBackBuffer(0, 0, D3D9::D3DBACKBUFFER_TYPE_MONO, &pBackBuffer),
+                      D3D9::S_OK);
+            std::vector<std::uint32_t> vPixels = ReadSurface(pBackBuffer);
+            pBackBuffer->Release();
+            return vPixels;
+        }
+
+        // The surface the recording device labelled.
+        D3D9::IDirect3DSurface9* BackBuffer()
+        {
+            D3D9::IDirect3DSurface9* pBackBuffer = nullptr;
+            Renderer().GetDevice()->GetBackBuffer(0, 0, D3D9::D3DBACKBUFFER_TYPE_MONO, &pBackBuffer);
+            pBackBuffer->Release();
+            return pBackBuffer;
+        }
+
+        D3D9::CCallRecorder m_Recorder;
+        CFakeWindowCalls m_Window;
+        CTestApplication<> m_Application;
+        Engine::CResourceManager* m_pManager;
+        std::unique_ptr<Engine::CD3D9Renderer> m_pRenderer;
+    };
+}
