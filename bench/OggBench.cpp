@@ -2,9 +2,9 @@
 #include "base/Buffer.h"
 #include "base/StreamReader.h"
 #include "engine/sound/OggDecoder.h"
+#include "engine/sound/SoundTestSupport.h"
 
 #include <benchmark/benchmark.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -16,80 +16,10 @@ namespace
     constexpr long s_iOggRate = 44100;
     constexpr double s_dOggSeconds = 10.0;
 
-    // Ten seconds of a stereo chord, encoded at quality 0.4.
+    // Ten seconds of stereo sine waves, made as the sound tests make theirs.
     std::string EncodeOgg()
     {
-        vorbis_info info;
-        vorbis_info_init(&info);
-        vorbis_encode_init_vbr(&info, s_iOggChannels, s_iOggRate, 0.4f);
-        vorbis_comment comment;
-        vorbis_comment_init(&comment);
-        vorbis_dsp_state dsp;
-        vorbis_analysis_init(&dsp, &info);
-        vorbis_block block;
-        vorbis_block_init(&dsp, &block);
-        ogg_stream_state stream;
-        ogg_stream_init(&stream, 4242);
-
-        std::string strFile;
-        ogg_page page;
-        const auto writePage = [&strFile](const ogg_page& _page)
-        {
-            strFile.append(reinterpret_cast<const char*>(_page.header), static_cast<std::size_t>(_page.header_len));
-            strFile.append(reinterpret_cast<const char*>(_page.body), static_cast<std::size_t>(_page.body_len));
-        };
-        ogg_packet header, headerComment, headerCode;
-        vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-        ogg_stream_packetin(&stream, &header);
-        ogg_stream_packetin(&stream, &headerComment);
-        ogg_stream_packetin(&stream, &headerCode);
-        while (ogg_stream_flush(&stream, &page) != 0)
-            writePage(page);
-
-        const long iFrames = static_cast<long>(s_dOggSeconds * s_iOggRate);
-        long iDone = 0;
-        bool bEnd = false;
-        while (!bEnd)
-        {
-            const long iCount = iFrames - iDone < 1024 ? iFrames - iDone : 1024;
-            if (iCount > 0)
-            {
-                float** ppBuffer = vorbis_analysis_buffer(&dsp, static_cast<int>(iCount));
-                for (long i = 0; i < iCount; ++i)
-                {
-                    const double dTime = static_cast<double>(iDone + i) / s_iOggRate;
-                    ppBuffer[0][i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 440.0 * dTime));
-                    ppBuffer[1][i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 554.4 * dTime));
-                }
-                vorbis_analysis_wrote(&dsp, static_cast<int>(iCount));
-                iDone += iCount;
-            }
-            else
-                vorbis_analysis_wrote(&dsp, 0);
-
-            while (vorbis_analysis_blockout(&dsp, &block) == 1)
-            {
-                vorbis_analysis(&block, nullptr);
-                vorbis_bitrate_addblock(&block);
-                ogg_packet packet;
-                while (vorbis_bitrate_flushpacket(&dsp, &packet))
-                {
-                    ogg_stream_packetin(&stream, &packet);
-                    while (ogg_stream_pageout(&stream, &page) != 0)
-                    {
-                        writePage(page);
-                        if (ogg_page_eos(&page))
-                            bEnd = true;
-                    }
-                }
-            }
-        }
-        ogg_stream_clear(&stream);
-        vorbis_block_clear(&block);
-        vorbis_dsp_clear(&dsp);
-        vorbis_comment_clear(&comment);
-        vorbis_info_clear(&info);
-        return strFile;
+        return Test::Sound::Ogg(s_iOggChannels, s_iOggRate, static_cast<std::uint32_t>(s_dOggSeconds * s_iOggRate));
     }
 
     // Decodes the whole stream in the half-second blocks of the players;

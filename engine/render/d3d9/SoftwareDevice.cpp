@@ -144,12 +144,7 @@ namespace D3D9
     // A release past the last reference does nothing.
     ULONG CSoftwareDevice::Release()
     {
-        if (m_uReferences == 0)
-            return 0;
-        const ULONG uLeft = --m_uReferences;
-        if (uLeft == 0)
-            delete this;
-        return uLeft;
+        return ReleaseReference(m_uReferences, [this] { delete this; });
     }
 
     void CSoftwareDevice::ResetStates()
@@ -869,12 +864,7 @@ namespace D3D9
 
     ULONG CSoftwareDirect3D::Release()
     {
-        if (m_uReferences == 0)
-            return 0;
-        const ULONG uLeft = --m_uReferences;
-        if (uLeft == 0)
-            delete this;
-        return uLeft;
+        return ReleaseReference(m_uReferences, [this] { delete this; });
     }
 
     // D3DERR_INVALIDCALL for another adapter or device type, null arguments

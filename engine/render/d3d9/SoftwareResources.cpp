@@ -87,12 +87,7 @@ namespace D3D9
     {
         if (m_pContainer)
             return m_pContainer->Release();
-        if (m_uReferences == 0)
-            return 0;
-        const ULONG uLeft = --m_uReferences;
-        if (uLeft == 0)
-            delete this;
-        return uLeft;
+        return ReleaseReference(m_uReferences, [this] { delete this; });
     }
 
     ULONG CSoftwareSurface::GetReferenceCount() const
@@ -202,12 +197,7 @@ namespace D3D9
     // A release past the last reference does nothing.
     ULONG CSoftwareTexture::Release()
     {
-        if (m_uReferences == 0)
-            return 0;
-        const ULONG uLeft = --m_uReferences;
-        if (uLeft == 0)
-            delete this;
-        return uLeft;
+        return ReleaseReference(m_uReferences, [this] { delete this; });
     }
 
     // D3DERR_INVALIDCALL for a level the texture does not have or a null
@@ -260,6 +250,8 @@ namespace D3D9
         if (!_ppbData)
             return D3DERR_INVALIDCALL;
         *_ppbData = nullptr;
+        if (_uSizeToLock == 0 && _uOffsetToLock < m_vBytes.size())
+            _uSizeToLock = static_cast<UINT>(m_vBytes.size()) - _uOffsetToLock;
         const std::uint64_t uEnd = static_cast<std::uint64_t>(_uOffsetToLock) + _uSizeToLock;
         if (_uOffsetToLock >= m_vBytes.size() || uEnd > m_vBytes.size())
             return D3DERR_INVALIDCALL;
@@ -307,22 +299,9 @@ namespace D3D9
 
     ULONG CSoftwareVertexBuffer::Release()
     {
-        if (m_uReferences == 0)
-            return 0;
-        const ULONG uLeft = --m_uReferences;
-        if (uLeft == 0)
-            delete this;
-        return uLeft;
+        return ReleaseReference(m_uReferences, [this] { delete this; });
     }
 
-    // A size of 0 locks to the end.
-    HRESULT CSoftwareVertexBuffer::Lock(UINT _uOffsetToLock, UINT _uSizeToLock, void** _ppbData, DWORD _uFlags)
-    {
-        (void)_uFlags;
-        if (_uSizeToLock == 0 && _uOffsetToLock < m_Buffer.GetLength())
-            _uSizeToLock = m_Buffer.GetLength() - _uOffsetToLock;
-        return m_Buffer.Lock(_uOffsetToLock, _uSizeToLock, _ppbData);
-    }
 
     // D3DERR_INVALIDCALL for a bad length, E_OUTOFMEMORY; the output is then
     // null.
@@ -339,22 +318,9 @@ namespace D3D9
 
     ULONG CSoftwareIndexBuffer::Release()
     {
-        if (m_uReferences == 0)
-            return 0;
-        const ULONG uLeft = --m_uReferences;
-        if (uLeft == 0)
-            delete this;
-        return uLeft;
+        return ReleaseReference(m_uReferences, [this] { delete this; });
     }
 
-    // A size of 0 locks to the end.
-    HRESULT CSoftwareIndexBuffer::Lock(UINT _uOffsetToLock, UINT _uSizeToLock, void** _ppbData, DWORD _uFlags)
-    {
-        (void)_uFlags;
-        if (_uSizeToLock == 0 && _uOffsetToLock < m_Buffer.GetLength())
-            _uSizeToLock = m_Buffer.GetLength() - _uOffsetToLock;
-        return m_Buffer.Lock(_uOffsetToLock, _uSizeToLock, _ppbData);
-    }
 
     // D3DERR_INVALIDCALL for a bad element list; the output is then null.
     HRESULT CSoftwareVertexDeclaration::Create(const D3DVERTEXELEMENT9* _pElements,
@@ -401,12 +367,7 @@ namespace D3D9
 
     ULONG CSoftwareVertexDeclaration::Release()
     {
-        if (m_uReferences == 0)
-            return 0;
-        const ULONG uLeft = --m_uReferences;
-        if (uLeft == 0)
-            delete this;
-        return uLeft;
+        return ReleaseReference(m_uReferences, [this] { delete this; });
     }
 
     bool GetFVFLayout(DWORD _uFVF, CVertexLayout& _layout)
@@ -437,21 +398,11 @@ namespace D3D9
 
     ULONG CSoftwareVertexShader::Release()
     {
-        if (m_uReferences == 0)
-            return 0;
-        const ULONG uLeft = --m_uReferences;
-        if (uLeft == 0)
-            delete this;
-        return uLeft;
+        return ReleaseReference(m_uReferences, [this] { delete this; });
     }
 
     ULONG CSoftwarePixelShader::Release()
     {
-        if (m_uReferences == 0)
-            return 0;
-        const ULONG uLeft = --m_uReferences;
-        if (uLeft == 0)
-            delete this;
-        return uLeft;
+        return ReleaseReference(m_uReferences, [this] { delete this; });
     }
 }

@@ -10,6 +10,20 @@
 // the device is reset.
 namespace D3D9
 {
+    // The release of every reference-counted software object: a release past
+    // the last reference does nothing; the last one calls _destroy (the
+    // object's own deletion, which only the object may do).
+    template <class TDestroy>
+    ULONG ReleaseReference(ULONG& _uReferences, TDestroy _destroy)
+    {
+        if (_uReferences == 0)
+            return 0;
+        const ULONG uLeft = --_uReferences;
+        if (uLeft == 0)
+            _destroy();
+        return uLeft;
+    }
+
     // The largest width and height of a surface or texture.
     constexpr UINT SoftwareMaxSurfaceSide = 8192;
     // The largest vertex or index buffer, in bytes.
@@ -108,7 +122,8 @@ namespace D3D9
     public:
         // False when memory runs out.
         bool Allocate(UINT _uLength);
-        // D3DERR_INVALIDCALL for a null output or a range outside the buffer.
+        // A size of 0 locks to the end. D3DERR_INVALIDCALL for a null output
+        // or a range outside the buffer.
         HRESULT Lock(UINT _uOffsetToLock, UINT _uSizeToLock, void** _ppbData);
         // D3DERR_INVALIDCALL when the buffer is not locked.
         HRESULT Unlock();
@@ -130,7 +145,10 @@ namespace D3D9
 
         ULONG AddRef() override { return ++m_uReferences; }
         ULONG Release() override;
-        HRESULT Lock(UINT _uOffsetToLock, UINT _uSizeToLock, void** _ppbData, DWORD _uFlags) override;
+        HRESULT Lock(UINT _uOffsetToLock, UINT _uSizeToLock, void** _ppbData, DWORD) override
+        {
+            return m_Buffer.Lock(_uOffsetToLock, _uSizeToLock, _ppbData);
+        }
         HRESULT Unlock() override { return m_Buffer.Unlock(); }
 
         const CSoftwareBuffer& GetBuffer() const { return m_Buffer; }
@@ -155,7 +173,10 @@ namespace D3D9
 
         ULONG AddRef() override { return ++m_uReferences; }
         ULONG Release() override;
-        HRESULT Lock(UINT _uOffsetToLock, UINT _uSizeToLock, void** _ppbData, DWORD _uFlags) override;
+        HRESULT Lock(UINT _uOffsetToLock, UINT _uSizeToLock, void** _ppbData, DWORD) override
+        {
+            return m_Buffer.Lock(_uOffsetToLock, _uSizeToLock, _ppbData);
+        }
         HRESULT Unlock() override { return m_Buffer.Unlock(); }
 
         const CSoftwareBuffer& GetBuffer() const { return m_Buffer; }
