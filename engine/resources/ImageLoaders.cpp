@@ -21,6 +21,12 @@ namespace Engine
             return;
         Base::CBuffer data;
         _reader.ReadBuffer(data, _uSize);
+        Decode(data, hTexture);
+    }
+
+    bool CTextureLoader::Decode(const Base::CBuffer&, const CTypedResourceHandle<CTexture>&)
+    {
+        return false;
     }
 
     void CTextureLoader::CreateResource(CResourceHandle& _handle, const Base::CString& _strName)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/Buffer.h"
 #include "base/TypeInfo.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/ResourceHandle.h"
 #include "engine/resources/ResourceLoader.h"
 
 namespace Engine
@@ -17,9 +20,13 @@ namespace Engine
         ~CTextureLoader() override = default;
 
         // Reads the _uSize bytes of the file, unless the texture is created
-        // already, and lets them go. An invalid handle is reported and
-        // nothing is read.
+        // already, and hands them to Decode. An invalid handle is reported
+        // and nothing is read.
         void Load(const CResourceHandle& _handle, Base::CStreamReader& _reader, std::uint32_t _uSize) override;
+
+        // Turns the file's bytes into the texture's contents; this base lets
+        // them go. Returns whether the texture took the pixels.
+        virtual bool Decode(const Base::CBuffer& _buffer, const CTypedResourceHandle<CTexture>& _hTexture);
         // The CTexture of the name, created through the application's
         // renderer when absent.
         void CreateResource(CResourceHandle& _handle, const Base::CString& _strName) override;

@@ -419,19 +419,6 @@ namespace Engine
         return true;
     }
 
-    // Reports an invalid handle and reads nothing.
-    void CPngLoader::Load(const CResourceHandle& _handle, Base::CStreamReader& _reader, std::uint32_t _uSize)
-    {
-        const CTypedResourceHandle<CTexture> hTexture(_handle);
-        if (!Base::Verify(hTexture.Get() != nullptr, "hTexture.IsValidHandle()",
-                          "A texture was loaded through an invalid handle"))
-            return;
-        if (hTexture->IsCreated())
-            return;
-        Base::CBuffer data;
-        _reader.ReadBuffer(data, _uSize);
-        Decode(data, hTexture);
-    }
 
     // Returns false, with the texture untouched, when the file gives no
     // image or the texture refuses it; the file's fatal checks end the

@@ -60,14 +60,9 @@ namespace Engine
         CPngLoader() = default;
         ~CPngLoader() override = default;
 
-        // Reads the _uSize bytes of the file and decodes them, unless the
-        // texture is created already. An invalid handle is reported and
-        // nothing is read.
-        void Load(const CResourceHandle& _handle, Base::CStreamReader& _reader, std::uint32_t _uSize) override;
-
         // Decodes a whole PNG file into the texture (CreateFromPixels, usage
         // Default). Returns whether the texture took the pixels; see
         // CPngDecoder::Decode for what a bad file does.
-        virtual bool Decode(const Base::CBuffer& _buffer, const CTypedResourceHandle<CTexture>& _hTexture);
+        bool Decode(const Base::CBuffer& _buffer, const CTypedResourceHandle<CTexture>& _hTexture) override;
     };
 }
