@@ -8,6 +8,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/DummySoundPlayer.h"
 #include "engine/sound/OpenALSoundPlayer.h"
+#include "engine/sound/Sound.h"
 #include "engine/support/AppTestSupport.h"
 #include "game/Game.h"
 #include "support/TempDir.h"
@@ -164,6 +165,8 @@ namespace
         application.InitWith("");
         ::Test::CLogCapture log;
         application.PerformInitActions();
+        for (int i = 0; i < 20; ++i)
+            application.Tick();
 
         Engine::CSoundPlayer* pPlayer = application.GetSoundPlayer();
         ASSERT_NE(pPlayer, nullptr);
