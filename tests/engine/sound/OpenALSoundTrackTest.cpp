@@ -3,6 +3,8 @@
 #include "SoundPlayerFixture.h"
 #include "engine/sound/OggDecoder.h"
 #include "engine/sound/SoundPlayer.h"
+#include "base/File.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -209,5 +211,47 @@ namespace
         EXPECT_EQ(decoder.m_Counts.back(), 88200);
         EXPECT_EQ(SourceInt(pTrack, AL_BUFFERS_QUEUED), 2);
         EXPECT_EQ(SourceInt(pTrack, AL_SOURCE_STATE), AL_PLAYING);
+    }
+
+    TEST_F(COpenALSoundTrackTest, TracksOfAStreamedSoundEachReadTheFileFromItsStart)
+    {
+        // Built as the loader builds a streamed sound: the header read from
+        // the open file, which the sound then keeps (never declared ready).
+        ::Test::CTempDir folder;
+        ::Test::WriteWholeFile(folder.File("Stream.wav"), ::Test::Sound::WaveOf(52920));
+        Base::CFile file;
+        ASSERT_TRUE(file.OpenForRead(Base::CFileName(folder.File("Stream.wav").c_str())));
+        Engine::CTypedResourceHandle<Engine::CSound> hSound =
+            m_Manager.GetOrCreateResource<Engine::CSound>("Data/Music/Stream.wav");
+        {
+            Base::CStreamReader reader(&file);
+            Engine::CSoundInfo* pInfo = nullptr;
+            Engine::CWaveDecoder::GetInstance().ReadHeader(reader, pInfo);
+            hSound->SetSoundInfo(pInfo);
+        }
+        hSound->SetStream(&file);
+        hSound->SetDecoder(&Engine::CWaveDecoder::GetInstance());
+        hSound->SetLoaded();
+
+        CSoundTrack* pFirst = m_Player->Play(hSound, false, 0.0f);
+        ASSERT_NE(pFirst, nullptr);
+        EXPECT_EQ(SourceInt(pFirst, AL_SOURCE_STATE), AL_PLAYING);
+        m_Player.Render(HalfSecond + Margin);
+        m_Player->Update(0.5f);
+        CSoundTrack* pSecond = m_Player->Play(hSound, false, 0.0f);
+        ASSERT_NE(pSecond, nullptr);
+        EXPECT_EQ(BufferSize(pFirst, 0), 35280);
+        EXPECT_EQ(BufferSize(pSecond, 0), 88200);
+        EXPECT_EQ(BufferSize(pSecond, 1), 88200);
+
+        // Both play to their own end.
+        for (int i = 0; i < 4; ++i)
+        {
+            m_Player.Render(HalfSecond);
+            m_Player->Update(0.5f);
+        }
+        EXPECT_EQ(TrackCount(), 0u);
+        // The tracks' readers go before the file they read.
+        m_Player.Reset();
     }
 }
