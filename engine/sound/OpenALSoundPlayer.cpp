@@ -52,7 +52,7 @@ namespace Engine
             throw Base::CException("0", "alcMakeContextCurrent failed");
         }
         alcProcessContext(m_pContext);
-        if (alGetError() != AL_NO_ERROR || alcGetError(m_pDevice) != ALC_NO_ERROR)
+        if (alGetError() != AL_NO_ERROR)
         {
             Close();
             throw Base::CException("0", "alcProcessContext failed");

@@ -252,6 +252,26 @@ namespace
         EXPECT_EQ(m_Player->GetInstanceCount(hSound), 0);
     }
 
+    TEST_F(CSoundPlayerTest, TheTracksGoWhileTheirContextIsStillCurrent)
+    {
+        struct CContextOnStop : public Engine::CSoundPlayer::TrackSubscriber
+        {
+            std::vector<bool> m_SourceAlive;
+            void Invoke(CSoundTrack* _pTrack) override
+            {
+                const ALuint uSource = static_cast<const Engine::COpenALSoundTrack*>(_pTrack)->GetSource();
+                m_SourceAlive.push_back(alcGetCurrentContext() != nullptr && alIsSource(uSource) == AL_TRUE);
+            }
+        } onStop;
+        auto hSound = Sound("Data/Sounds/A.wav");
+        m_Player->Play(hSound, true, 0.0f);
+        m_Player->Play(hSound, false, 0.0f)->Stop(5.0f);
+        m_Player->SubscribeTrackStopped(&onStop);
+        m_Player.Reset();
+        EXPECT_EQ(onStop.m_SourceAlive, (std::vector<bool>{true, true}));
+        EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    }
+
     TEST(COpenALSoundPlayerTest, WithoutADeviceTheConstructorThrows)
     {
         const auto failingOpener = [](const char*) -> ALCdevice_struct* { return nullptr; };
