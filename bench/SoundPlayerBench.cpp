@@ -55,7 +55,8 @@ namespace
     // half an Ogg file, all looping, started three frames apart so their
     // refills spread over the frames as real sounds' do. "mean_ms" and
     // "worst_ms" are the update's mean and worst frame in processor time,
-    // "wall_mean_ms" and "wall_worst_ms" the same in wall-clock time.
+    // "p99_ms" the frame that 99 % of frames stay under, "wall_mean_ms" and
+    // "wall_worst_ms" the mean and worst in wall-clock time.
     void BM_SoundPlayerUpdate(benchmark::State& _state)
     {
         const std::uint32_t uTracks = static_cast<std::uint32_t>(_state.range(0));
@@ -87,6 +88,8 @@ namespace
             double dWallTotal = 0.0;
             double dWallWorst = 0.0;
             std::uint64_t uFrames = 0;
+            std::vector<double> frameTimes;
+            frameTimes.reserve(static_cast<std::size_t>(_state.max_iterations));
             for (auto _ : _state)
             {
                 player.Render(s_uFrameSamples);
@@ -98,6 +101,7 @@ namespace
                 _state.SetIterationTime(dSeconds);
                 dTotal += dSeconds;
                 dWorst = std::max(dWorst, dSeconds);
+                frameTimes.push_back(dSeconds);
                 dWallTotal += dWall;
                 dWallWorst = std::max(dWallWorst, dWall);
                 ++uFrames;
@@ -107,6 +111,15 @@ namespace
             const double dFrames = uFrames ? static_cast<double>(uFrames) : 1.0;
             _state.counters["mean_ms"] = 1000.0 * dTotal / dFrames;
             _state.counters["worst_ms"] = 1000.0 * dWorst;
+            // A shared machine stalls the odd frame whatever runs in it; the
+            // 99th percentile shows the update's own worst frames.
+            if (!frameTimes.empty())
+            {
+                const std::size_t uIndex = frameTimes.size() * 99 / 100;
+                std::nth_element(frameTimes.begin(), frameTimes.begin() + static_cast<std::ptrdiff_t>(uIndex),
+                                 frameTimes.end());
+                _state.counters["p99_ms"] = 1000.0 * frameTimes[uIndex];
+            }
             _state.counters["wall_mean_ms"] = 1000.0 * dWallTotal / dFrames;
             _state.counters["wall_worst_ms"] = 1000.0 * dWallWorst;
         }
