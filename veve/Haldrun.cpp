@@ -1,6 +1,9 @@
 #include "veve/Haldrun.h"
 
+#include "base/Exception.h"
+#include "base/Logger.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/sound/DummySoundPlayer.h"
 #include "game/GameInitActions.h"
 #include "veve/HaldrunInitActions.h"
 
@@ -40,5 +43,19 @@ namespace Orx
     void CHaldrun::Stop()
     {
         Game::CGame::Stop();
+    }
+
+    // Never null: without a sound device, the silent player.
+    Engine::CSoundPlayer* CHaldrun::CreateSoundPlayer()
+    {
+        try
+        {
+            return new Engine::COpenALSoundPlayer(m_pOpenSoundDevice);
+        }
+        catch (const Base::CException& _exception)
+        {
+            Base::CLogger::GetInstance().Log(_exception.GetMessage(), 2, 0);
+            return new Engine::CDummySoundPlayer();
+        }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/sound/OpenALSoundPlayer.h"
 #include "game/Game.h"
 
 namespace Engine
@@ -29,8 +30,16 @@ namespace Orx
                   std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine) override;
         // The farm's part of the shut-down, then the game layer's.
         void Stop() override;
+        // The OpenAL sound player; when it cannot start, its exception's
+        // text is logged as an error and the silent player stands in.
+        Engine::CSoundPlayer* CreateSoundPlayer() override;
+
+    protected:
+        // How the sound player opens its device; null for OpenAL's own.
+        void SetSoundDeviceOpener(Engine::COpenALSoundPlayer::DeviceOpener _pOpener) { m_pOpenSoundDevice = _pOpener; }
 
     private:
+        Engine::COpenALSoundPlayer::DeviceOpener m_pOpenSoundDevice = nullptr;
         // The game's compiled script program, kept by the script init action.
         Engine::CProgram* m_pProgram = nullptr;
     };

@@ -31,6 +31,11 @@ namespace Engine
         std::uint16_t m_uBitsPerSample = 16;
         // Bytes per sample frame, all channels.
         std::uint16_t m_uBlockAlign = 4;
+        // Reader positions of the first sample byte and just past the last:
+        // where a loop starts again and where decoding ends. A format whose
+        // decoder finds its own end keeps the whole range.
+        std::uint32_t m_uDataStart = 0;
+        std::uint32_t m_uDataEnd = 0xFFFFFFFFu;
     };
 
     // Turns the bytes of one sound format into samples. Each format has one

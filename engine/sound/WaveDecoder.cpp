@@ -84,15 +84,25 @@ namespace Engine
             Base::VerifyFatal(id.Is("data") || !_reader.IsEndOfStream(), "!_reader.EndOfStream()",
                               "Wave header is ill-formed (no data chunk found)");
         }
+        pInfo->m_uDataStart = _reader.GetPosition();
+        const std::uint64_t uDataEnd = static_cast<std::uint64_t>(pInfo->m_uDataStart) + uChunkSize;
+        pInfo->m_uDataEnd = uDataEnd > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(uDataEnd);
         return true;
     }
 
-    // Returns 0 at the end of the reader's data.
+    // Returns 0 at the end of the data chunk or of the reader's data.
     std::int32_t CWaveDecoder::Decode(Base::CBuffer& _buffer, std::uint32_t _uCount, Base::CStreamReader& _reader,
                                       CSoundInfo* _pInfo)
     {
-        (void)_pInfo;
-        if (_reader.IsEndOfStream())
+        if (_pInfo)
+        {
+            // What follows the data chunk (a trailing chunk) is not sound.
+            const std::uint32_t uPosition = _reader.GetPosition();
+            const std::uint32_t uLeft = uPosition < _pInfo->m_uDataEnd ? _pInfo->m_uDataEnd - uPosition : 0;
+            if (_uCount > uLeft)
+                _uCount = uLeft;
+        }
+        if (_uCount == 0 || _reader.IsEndOfStream())
             return 0;
         return static_cast<std::int32_t>(_reader.ReadBuffer(_buffer, _uCount));
     }

@@ -18,10 +18,12 @@ namespace Engine
         // skips the chunks before "data". A header that is not a wave file,
         // a compressed wave, a block align of 0, a chunk that reaches past
         // the reader's 32-bit positions and a file without a "data" chunk
-        // are reported and end the program. Returns true otherwise.
+        // are reported and end the program. Returns true otherwise, with the
+        // data chunk's start and end in the description.
         bool ReadHeader(Base::CStreamReader& _reader, CSoundInfo*& _pInfo) override;
-        // Appends up to _uCount bytes from the reader to the buffer; bytes
-        // after the data chunk are delivered as samples too. 0 at the end.
+        // Appends up to _uCount bytes from the reader to the buffer, never
+        // past the end of the description's data chunk (without a
+        // description, up to the end of the reader). 0 at the end.
         std::int32_t Decode(Base::CBuffer& _buffer, std::uint32_t _uCount, Base::CStreamReader& _reader,
                             CSoundInfo* _pInfo) override;
 

@@ -6,12 +6,16 @@
 #include "engine/application/EntryPoint.h"
 #include "engine/resources/MasterFileData.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/sound/DummySoundPlayer.h"
+#include "engine/sound/OpenALSoundPlayer.h"
+#include "engine/sound/Sound.h"
 #include "engine/support/AppTestSupport.h"
 #include "game/Game.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,8 +71,16 @@ namespace
         std::string m_strPrevious;
     };
 
+    // OpenAL's device without output, whatever the machine has, before
+    // anything opens a device.
+    struct CNullSoundDevice
+    {
+        CNullSoundDevice() { setenv("ALSOFT_DRIVERS", "null", 1); }
+    };
+
     struct CHaldrunFixture : public ::testing::Test
     {
+        CNullSoundDevice m_SoundDevice;
         CDataFolder m_Data;
         ::Test::CFakeClock m_Clock;
         ::Test::CTestApplication<Orx::CHaldrun> m_Application;
@@ -96,7 +108,7 @@ namespace
             {"Starting Animation Player", "Animation Player Started"},
             {"Starting Rtc Player"},
             {"Starting Localizer", "Localizer Started"},
-            {"Starting Sound player", "Cannot start sound player"},
+            {"Starting Sound player"},
             {},
             {"Starting Command Interpreter", "Command Interpreter Started"},
             {},
@@ -117,6 +129,10 @@ namespace
             EXPECT_EQ(lines, expectedLines[i]) << "frame " << i;
         }
         EXPECT_EQ(performed, (Ids{8, 4, 5, 2, 6, 9, 20, 13, 21, 14, 0, 12, 3, 7, 23, 1, 24, 10, 19, -1}));
+        ASSERT_NE(m_Application.GetSoundPlayer(), nullptr);
+        EXPECT_TRUE(m_Application.GetSoundPlayer()->IsTypeOf(Base::CTypeInfo<Engine::COpenALSoundPlayer>::GetID()));
+        EXPECT_EQ(m_Application.GetSoundPlayer()->GetParent(), m_Application.GetMainActor());
+        EXPECT_TRUE(m_Application.GetSoundPlayer()->IsActive());
         EXPECT_TRUE(m_Application.GetDelayedInitActions().empty());
         EXPECT_EQ(m_Application.GetActiveActor(), m_Application.GetMainActor());
 
@@ -126,6 +142,49 @@ namespace
         EXPECT_TRUE(m_Application.GetResourceManager()->GetMasterFile()->IsReady());
         EXPECT_EQ(m_Application.GetResourceManager()->GetMasterFile()->GetDataCRC(Base::CFileName("Data/Readme.txt")),
                   Base::CCRC32("shipped", 7));
+    }
+
+    // The farm application on a machine without a sound device.
+    class CSilentHaldrun : public Orx::CHaldrun
+    {
+    public:
+        CSilentHaldrun()
+        {
+            SetSoundDeviceOpener([](const char* _szName) -> ALCdevice_struct* {
+                (void)_szName;
+                return nullptr;
+            });
+        }
+    };
+
+    TEST(CHaldrunSoundTest, WithoutASoundDeviceTheSilentPlayerStandsIn)
+    {
+        CDataFolder data;
+        ::Test::CFakeClock clock;
+        ::Test::CTestApplication<CSilentHaldrun> application;
+        application.InitWith("");
+        ::Test::CLogCapture log;
+        application.PerformInitActions();
+        for (int i = 0; i < 20; ++i)
+            application.Tick();
+
+        Engine::CSoundPlayer* pPlayer = application.GetSoundPlayer();
+        ASSERT_NE(pPlayer, nullptr);
+        EXPECT_EQ(pPlayer->GetType(), Engine::CDummySoundPlayer::GetStaticType());
+        EXPECT_EQ(pPlayer->GetParent(), application.GetMainActor());
+        EXPECT_TRUE(log.HasInOrder({"[System][Information] Starting Sound player",
+                                    "[Error] Unable to open sound device"}));
+        EXPECT_FALSE(log.HasContaining("Cannot start sound player"));
+
+        // Every sound it is asked to play gives no track.
+        Engine::CTypedResourceHandle<Engine::CSound> hSound =
+            application.GetResourceManager()->GetOrCreateResource<Engine::CSound>("Data/Sounds/Click.wav");
+        hSound->SetReady();
+        EXPECT_EQ(pPlayer->Play(hSound, false, 0.0f), nullptr);
+        EXPECT_EQ(pPlayer->Play(hSound, true, 0.0f), nullptr);
+        EXPECT_EQ(pPlayer->GetTrackCount(), 0u);
+        hSound.Release();
+        application.Stop();
     }
 
     TEST_F(CHaldrunFixture, CheckedDataUsesTheMasterFile)
@@ -164,6 +223,7 @@ namespace
 
     struct CProgramFixture : public ::testing::Test
     {
+        CNullSoundDevice m_SoundDevice;
         CDataFolder m_Data;
         ::Test::CFakeClock m_Clock;
         ::Test::CLogCapture m_Log;

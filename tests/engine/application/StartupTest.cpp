@@ -119,10 +119,14 @@ namespace
             for (char** ppEntry = environ; *ppEntry; ++ppEntry)
             {
                 const std::string strEntry = *ppEntry;
-                if (strEntry.rfind("SDL_VIDEODRIVER=", 0) != 0 && strEntry.rfind("ASAN_OPTIONS=", 0) != 0)
+                if (strEntry.rfind("SDL_VIDEODRIVER=", 0) != 0 && strEntry.rfind("ASAN_OPTIONS=", 0) != 0 &&
+                    strEntry.rfind("ALSOFT_DRIVERS=", 0) != 0)
                     environment.push_back(strEntry);
             }
             environment.push_back("SDL_VIDEODRIVER=dummy");
+            // OpenAL's device without output: the sound player starts
+            // whatever sound hardware the machine has.
+            environment.push_back("ALSOFT_DRIVERS=null");
             environment.push_back("ASAN_OPTIONS=detect_leaks=0");
             std::vector<char*> envp;
             for (std::string& strEntry : environment)
@@ -220,7 +224,6 @@ namespace
             "[System][Information] Starting Localizer",
             "[System][Information] Localizer Started",
             "[System][Information] Starting Sound player",
-            "[System][Warning] Cannot start sound player",
             "[System][Information] Starting Command Interpreter",
             "[System][Information] Command Interpreter Started",
             "[System][Information] Starting Network Manager",

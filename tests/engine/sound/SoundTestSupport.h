@@ -61,6 +61,21 @@ namespace Test
             return Chunk("RIFF", strBody);
         }
 
+        // A wave file of that many sample frames of a changing pattern.
+        inline std::string WaveOf(std::uint32_t _uFrames, std::uint16_t _uChannels = 2, std::uint32_t _uRate = 44100,
+                                  std::uint16_t _uBits = 16)
+        {
+            CWave wave;
+            wave.m_uChannels = _uChannels;
+            wave.m_uSampleRate = _uRate;
+            wave.m_uBitsPerSample = _uBits;
+            const std::uint32_t uBytes = _uFrames * _uChannels * _uBits / 8;
+            wave.m_strSamples.resize(uBytes);
+            for (std::uint32_t i = 0; i < uBytes; ++i)
+                wave.m_strSamples[i] = static_cast<char>(i * 7);
+            return Wave(wave);
+        }
+
         // _uFrames sample frames of a sine per channel, encoded at quality
         // 0.3 with a fixed stream serial, so the bytes are the same each run.
         inline std::string Ogg(int _iChannels, long _iRate, std::uint32_t _uFrames)

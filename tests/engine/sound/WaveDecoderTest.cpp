@@ -97,23 +97,39 @@ namespace
         EXPECT_EQ(read.m_uPosition, strFile.size());
     }
 
-    TEST(CWaveDecoderTest, DecodeDeliversTheStoredBytesThenNothing)
+    TEST(CWaveDecoderTest, DecodeStopsAtTheEndOfTheDataChunk)
     {
         Sound::CWave wave;
         wave.m_strSamples = "0123456789";
-        // Bytes after the data chunk are samples too.
-        const std::string strFile = Sound::Wave(wave) + "AB";
+        // A chunk after the data is not sound.
+        const std::string strFile = Sound::Wave(wave) + Sound::Chunk("LIST", "AB");
         Base::CBuffer file(strFile.data(), static_cast<std::uint32_t>(strFile.size()));
         Base::CStreamReader reader(&file);
         CSoundInfo* pInfo = nullptr;
         ASSERT_TRUE(CWaveDecoder::GetInstance().ReadHeader(reader, pInfo));
         std::unique_ptr<CSoundInfo> pOwned(pInfo);
+        EXPECT_EQ(pInfo->m_uDataStart, reader.GetPosition());
+        EXPECT_EQ(pInfo->m_uDataEnd, reader.GetPosition() + 10);
 
         Base::CBuffer samples;
         EXPECT_EQ(CWaveDecoder::GetInstance().Decode(samples, 8, reader, pInfo), 8);
-        EXPECT_EQ(CWaveDecoder::GetInstance().Decode(samples, 8, reader, pInfo), 4);
+        EXPECT_EQ(CWaveDecoder::GetInstance().Decode(samples, 8, reader, pInfo), 2);
         EXPECT_EQ(CWaveDecoder::GetInstance().Decode(samples, 8, reader, pInfo), 0);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(samples.GetData()), samples.GetSize()), "0123456789AB");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(samples.GetData()), samples.GetSize()), "0123456789");
+
+        // A data chunk announcing more than the file holds ends with the file.
+        Sound::CWave truncated;
+        truncated.m_strSamples = "0123";
+        std::string strTruncated = Sound::Wave(truncated);
+        strTruncated[strTruncated.size() - 8] = 100;
+        Base::CBuffer truncatedFile(strTruncated.data(), static_cast<std::uint32_t>(strTruncated.size()));
+        Base::CStreamReader truncatedReader(&truncatedFile);
+        CSoundInfo* pTruncatedInfo = nullptr;
+        ASSERT_TRUE(CWaveDecoder::GetInstance().ReadHeader(truncatedReader, pTruncatedInfo));
+        std::unique_ptr<CSoundInfo> pTruncatedOwned(pTruncatedInfo);
+        Base::CBuffer truncatedSamples;
+        EXPECT_EQ(CWaveDecoder::GetInstance().Decode(truncatedSamples, 64, truncatedReader, pTruncatedInfo), 4);
+        EXPECT_EQ(CWaveDecoder::GetInstance().Decode(truncatedSamples, 64, truncatedReader, pTruncatedInfo), 0);
     }
 
     TEST(CWaveDecoderDeathTest, HeadersItCannotUseEndTheProgram)
