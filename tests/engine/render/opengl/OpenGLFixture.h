@@ -14,6 +14,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +60,31 @@ namespace Test
             return _pFunction != nullptr;
         }
     };
+
+    // Keeps the OpenGL libraries loaded until the process ends. SDL unloads
+    // them when its video stops, and the leak checker, which runs at exit,
+    // could then no longer name the library of Mesa's own allocations (so
+    // the suppressions by library name would not apply).
+    inline void KeepOpenGLLibrariesLoaded()
+    {
+        dl_iterate_phdr(
+            [](dl_phdr_info* _pInfo, std::size_t, void*) {
+                static const char* const s_aszLibraries[] = {"libEGL", "libGL", "libOpenGL", "libglapi",
+                                                             "_dri.so", "libgallium", "libLLVM"};
+                const char* szName = _pInfo->dlpi_name;
+                for (const char* szLibrary : s_aszLibraries)
+                {
+                    if (szName && std::strstr(szName, szLibrary))
+                    {
+                        // The extra reference is never given back.
+                        dlopen(szName, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                        break;
+                    }
+                }
+                return 0;
+            },
+            nullptr);
+    }
 
     // SDL's offscreen video driver (a real Mesa context without a display)
     // for the test, whatever driver the test command chose, and an OpenGL
@@ -111,6 +139,7 @@ namespace Test
             m_pWindow = SDL_CreateWindow("OpenGL", 0, 0, static_cast<int>(_uWidth), static_cast<int>(_uHeight),
                                          SDL_WINDOW_HIDDEN | (_bOpenGL ? SDL_WINDOW_OPENGL : 0));
             ASSERT_NE(m_pWindow, nullptr) << SDL_GetError();
+            KeepOpenGLLibrariesLoaded();
         }
 
         // Opens a window of the size and makes the renderer over it, the
@@ -125,6 +154,7 @@ namespace Test
             m_pRenderer.reset(
                 new Engine::CSdlOpenGLRenderer(&m_Window, SDL_GetWindowID(m_pWindow), size, size, _bFullscreen));
             m_Application.SetRenderer(m_pRenderer.get());
+            KeepOpenGLLibrariesLoaded();
             m_pRenderer->Init();
             m_pRenderer->Present();
             ASSERT_TRUE(m_GL.Load());
