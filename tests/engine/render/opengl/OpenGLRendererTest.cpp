@@ -2,7 +2,9 @@
 #include "engine/render/opengl/OpenGLFixture.h"
 
 #include "base/Exception.h"
+#include "engine/platform/SdlSystem.h"
 #include "engine/render/GeometryBuffer.h"
+#include "engine/render/d3d9/D3D9Renderer.h"
 #include "engine/render/opengl/OpenGLTexture.h"
 
 #include <gtest/gtest.h>
@@ -284,5 +286,66 @@ namespace
             EXPECT_EQ(std::string(exception.GetMessage()), "OpenGL graphic pixel format not handled by hardware");
             EXPECT_EQ(std::string(exception.GetExpression()), "pixelFormat");
         }
+    }
+
+    TEST_F(COpenGLRendererTest, ThePlatformLayerMakesAnOpenGLWindowAndRendererOnlyForOpenGL)
+    {
+        struct CCase
+        {
+            const char* m_szName;
+            bool m_bOpenGL;
+        };
+        const CCase aCases[] = {{"OpenGL", true}, {"D3D9", false}};
+        for (const CCase& test : aCases)
+        {
+            Engine::CSdlSystem system;
+            m_Application.SetSystem(nullptr);
+            system.SetRendererName(test.m_szName);
+            system.CreateMainWindow("Caption", 0, 0, 320, 240);
+            SDL_Window* pWindow = SDL_GetWindowFromID(system.GetMainWindowID());
+            ASSERT_NE(pWindow, nullptr);
+            EXPECT_EQ((SDL_GetWindowFlags(pWindow) & SDL_WINDOW_OPENGL) != 0, test.m_bOpenGL) << test.m_szName;
+
+            const Maths::C2DSize<std::uint32_t> size(320, 240);
+            Engine::CRenderer* pRenderer = system.CreateRenderer(size, size, false);
+            ASSERT_NE(pRenderer, nullptr);
+            ::Test::KeepOpenGLLibrariesLoaded();
+            EXPECT_EQ(Base::DynamicCast<Engine::CSdlOpenGLRenderer>(pRenderer) != nullptr, test.m_bOpenGL);
+            EXPECT_EQ(Base::DynamicCast<Engine::CD3D9Renderer>(pRenderer) != nullptr, !test.m_bOpenGL);
+            ASSERT_NE(pRenderer->GetDefaultViewport(), nullptr);
+            // A frame reaches the window.
+            pRenderer->BeginFrame();
+            pRenderer->RenderTargets();
+            pRenderer->Present();
+            int iWidth = 0;
+            int iHeight = 0;
+            SDL_GetWindowSize(pWindow, &iWidth, &iHeight);
+            EXPECT_EQ(iWidth, 320);
+            EXPECT_EQ(iHeight, 240);
+            system.DestroyRenderer(pRenderer);
+            EXPECT_EQ(pRenderer, nullptr);
+        }
+    }
+
+    TEST_F(COpenGLRendererTest, AContextTheDriverRefusesIsReportedAndEndsTheStart)
+    {
+        OpenWindow(Side, Side);
+        // No driver makes an OpenGL 9 context.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 9);
+        const Maths::C2DSize<std::uint32_t> size(Side, Side);
+        ::Test::CLogCapture log;
+        try
+        {
+            Engine::CSdlOpenGLRenderer renderer(&m_Window, SDL_GetWindowID(m_pWindow), size, size, false);
+            ADD_FAILURE() << "the renderer started without a context";
+        }
+        catch (const Base::CException& exception)
+        {
+            EXPECT_EQ(std::string(exception.GetMessage()),
+                      "Incompatible OpenGL version, try to update your graphic drivers or launch with DirectX renderer");
+        }
+        SDL_GL_ResetAttributes();
+        EXPECT_TRUE(log.HasContaining("Error: "));
+        EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     }
 }
