@@ -16,11 +16,15 @@ function(hm_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
 endfunction()
 
-# hm_test(<name> DEPS <targets...>)
+# hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>])
 # One GoogleTest program per test folder, every test discovered by CTest.
+# Sub-folders named in EXCLUDE are left to a test program of their own.
 function(hm_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -10,8 +10,8 @@
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/StdConsole.h"
 #include "engine/platform/TextConversion.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/render/d3d9/D3D9Renderer.h"
+#include "engine/render/opengl/SdlOpenGLRenderer.h"
 
 #include <SDL.h>
 
@@ -165,11 +165,20 @@ namespace Engine
             throw Base::CException("m_bVideoStarted",
                                    Base::CString("Cannot open the main window: ") + SDL_GetError());
 
-        Uint32 uFlags = SDL_WINDOW_HIDDEN;
+        const Uint32 uFlags = SDL_WINDOW_HIDDEN;
+        SDL_Window* pWindow = nullptr;
         if (m_bOpenGL)
-            uFlags |= SDL_WINDOW_OPENGL;
-        SDL_Window* pWindow = SDL_CreateWindow(_strCaption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                               static_cast<int>(_uWidth), static_cast<int>(_uHeight), uFlags);
+        {
+            CSdlOpenGLRenderer::RequestPixelFormat();
+            pWindow = SDL_CreateWindow(_strCaption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       static_cast<int>(_uWidth), static_cast<int>(_uHeight),
+                                       uFlags | SDL_WINDOW_OPENGL);
+        }
+        // A video driver without OpenGL still gives a window; the OpenGL
+        // renderer then finds no pixel format on it and says so.
+        if (!pWindow)
+            pWindow = SDL_CreateWindow(_strCaption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       static_cast<int>(_uWidth), static_cast<int>(_uHeight), uFlags);
         if (!pWindow)
             throw Base::CException("pWindow", Base::CString("Cannot open the main window: ") + SDL_GetError());
         m_uMainWindowID = SDL_GetWindowID(pWindow);
@@ -195,11 +204,11 @@ namespace Engine
     {
         Base::Verify(m_uMainWindowID != 0, "m_MainWindowID != 0",
                      "A main window has to be created before you can create a renderer");
-        // "OpenGL" selects the OpenGL back-end, which draws nothing until it
-        // plugs in here; anything else the Direct3D 9 renderer.
+        // "OpenGL" selects the OpenGL back-end, anything else the Direct3D 9
+        // renderer. Either throws Base::CException when it cannot start.
         CRenderer* pRenderer = nullptr;
         if (m_bOpenGL)
-            pRenderer = new CNullRenderer(_windowSize, _backBufferSize, _bFullScreen);
+            pRenderer = new CSdlOpenGLRenderer(m_uMainWindowID, _windowSize, _backBufferSize, _bFullScreen);
         else
             pRenderer = new CD3D9Renderer(m_uMainWindowID, _windowSize, _backBufferSize, _bFullScreen);
         pRenderer->Init();

@@ -32,6 +32,8 @@ namespace Engine
         // be opened (no display, or the video driver refuses it).
         void CreateMainWindow(const Base::CString& _strCaption, std::uint32_t _uX, std::uint32_t _uY,
                               std::uint32_t _uWidth, std::uint32_t _uHeight) override;
+        // The renderer's Base::CException ends the start-up when it cannot
+        // start (an OpenGL renderer on a window without OpenGL, among others).
         CRenderer* CreateRenderer(const Maths::C2DSize<std::uint32_t>& _windowSize,
                                   const Maths::C2DSize<std::uint32_t>& _backBufferSize, bool _bFullScreen) override;
         void DestroyRenderer(CRenderer*& _pRenderer) override;

@@ -3,6 +3,7 @@
 #include "base/Assert.h"
 #include "base/Convert.h"
 #include "base/Exception.h"
+#include "engine/platform/SdlWindowCalls.h"
 #include "engine/render/Material.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderTarget.h"
@@ -17,7 +18,6 @@
 #include "engine/render/d3d9/D3D9VertexBuffer.h"
 #include "engine/render/d3d9/D3D9VertexDeclaration.h"
 #include "engine/render/d3d9/DeviceHelpers.h"
-#include "engine/render/d3d9/SdlWindowCalls.h"
 #include "engine/resources/TextureAtlas.h"
 
 namespace Engine

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/platform/WindowCalls.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/d3d9/Device.h"
-#include "engine/render/d3d9/WindowCalls.h"
 
 #include <cstdint>
 #include <memory>

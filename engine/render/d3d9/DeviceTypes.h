@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/platform/Win32Types.h"
+
 #include <cstdint>
 
 // The values, records and result codes of the Direct3D 9 device interface
@@ -15,8 +17,7 @@ namespace D3D9
     using INT = std::int32_t;
     using BOOL = std::int32_t;
     using D3DCOLOR = std::uint32_t;
-    // A window: the SDL id of the window, 0 for none.
-    using HWND = std::uint32_t;
+    using HWND = Win32::HWND;
 
     // A 32-bit result code from its unsigned spelling.
     constexpr HRESULT MakeResult(std::uint32_t _uCode)
@@ -255,13 +256,7 @@ namespace D3D9
         D3DXIFF_PNG = 3
     };
 
-    struct RECT
-    {
-        std::int32_t left;
-        std::int32_t top;
-        std::int32_t right;
-        std::int32_t bottom;
-    };
+    using RECT = Win32::RECT;
 
     struct D3DRECT
     {

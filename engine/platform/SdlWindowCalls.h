@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/d3d9/WindowCalls.h"
+#include "engine/platform/WindowCalls.h"
 
 namespace Engine
 {
@@ -16,19 +16,19 @@ namespace Engine
         BASE_DECLARE_TYPE(CSdlWindowCalls, IWindowCalls)
     public:
         // The window whose frame AdjustWindowRect measures.
-        explicit CSdlWindowCalls(D3D9::HWND _hWindow) : m_hWindow(_hWindow) {}
+        explicit CSdlWindowCalls(Win32::HWND _hWindow) : m_hWindow(_hWindow) {}
         ~CSdlWindowCalls() override = default;
 
-        void AdjustWindowRect(D3D9::RECT* _pRect, std::uint32_t _uStyle, bool _bMenu) override;
+        void AdjustWindowRect(Win32::RECT* _pRect, std::uint32_t _uStyle, bool _bMenu) override;
         // Windows that SDL does not know are left alone.
-        void SetWindowLong(D3D9::HWND _hWindow, std::int32_t _iIndex, std::uint32_t _uValue) override;
-        void SetWindowPos(D3D9::HWND _hWindow, D3D9::HWND _hInsertAfter, std::int32_t _iX, std::int32_t _iY,
+        void SetWindowLong(Win32::HWND _hWindow, std::int32_t _iIndex, std::uint32_t _uValue) override;
+        void SetWindowPos(Win32::HWND _hWindow, Win32::HWND _hInsertAfter, std::int32_t _iX, std::int32_t _iY,
                           std::int32_t _iWidth, std::int32_t _iHeight, std::uint32_t _uFlags) override;
-        D3D9::RECT GetDesktopWindowRect() override;
+        Win32::RECT GetDesktopWindowRect() override;
         std::uint32_t GetDesktopWidth() override;
         std::uint32_t GetDesktopHeight() override;
 
     private:
-        D3D9::HWND m_hWindow;
+        Win32::HWND m_hWindow;
     };
 }

@@ -2,15 +2,15 @@
 
 #include "base/TypeInfo.h"
 #include "base/Uncopyable.h"
-#include "engine/render/d3d9/DeviceTypes.h"
+#include "engine/platform/Win32Types.h"
 
 #include <cstdint>
 
 namespace Engine
 {
-    // The window calls of the Direct3D 9 renderer, with Win32's names and
-    // values: the outer rectangle of a client area, the window's style and
-    // place, and the desktop. CSdlWindowCalls carries them out on the SDL
+    // The window calls of both renderers, with Win32's names and values: the
+    // outer rectangle of a client area, the window's style and place, and
+    // the desktop. CSdlWindowCalls carries them out on the SDL
     // main window; tests put a recording stand-in in its place.
     class IWindowCalls : public Base::IUncopyable
     {
@@ -24,21 +24,21 @@ namespace Engine
         static constexpr std::uint32_t WS_CAPTION = 0x00C00000u;
         static constexpr std::uint32_t SWP_FRAMECHANGED = 0x20u;
         // The insert-after value that keeps a window out of the topmost band.
-        static constexpr D3D9::HWND HWND_NOTOPMOST = 0xFFFFFFFEu;
+        static constexpr Win32::HWND HWND_NOTOPMOST = 0xFFFFFFFEu;
 
         IWindowCalls() = default;
         ~IWindowCalls() override = default;
 
         // Grows a client rectangle into the rectangle of the whole window of
         // that style (without menu).
-        virtual void AdjustWindowRect(D3D9::RECT* _pRect, std::uint32_t _uStyle, bool _bMenu) = 0;
+        virtual void AdjustWindowRect(Win32::RECT* _pRect, std::uint32_t _uStyle, bool _bMenu) = 0;
         // Sets a window value; only GWL_STYLE is used.
-        virtual void SetWindowLong(D3D9::HWND _hWindow, std::int32_t _iIndex, std::uint32_t _uValue) = 0;
+        virtual void SetWindowLong(Win32::HWND _hWindow, std::int32_t _iIndex, std::uint32_t _uValue) = 0;
         // Places and sizes the whole window.
-        virtual void SetWindowPos(D3D9::HWND _hWindow, D3D9::HWND _hInsertAfter, std::int32_t _iX, std::int32_t _iY,
+        virtual void SetWindowPos(Win32::HWND _hWindow, Win32::HWND _hInsertAfter, std::int32_t _iX, std::int32_t _iY,
                                   std::int32_t _iWidth, std::int32_t _iHeight, std::uint32_t _uFlags) = 0;
         // The rectangle of the desktop window.
-        virtual D3D9::RECT GetDesktopWindowRect() = 0;
+        virtual Win32::RECT GetDesktopWindowRect() = 0;
         // The desktop size through the platform layer; 0 when unknown.
         virtual std::uint32_t GetDesktopWidth() = 0;
         virtual std::uint32_t GetDesktopHeight() = 0;

@@ -1,4 +1,4 @@
-#include "engine/render/d3d9/SdlWindowCalls.h"
+#include "engine/platform/SdlWindowCalls.h"
 
 #include "engine/platform/System.h"
 
@@ -16,7 +16,7 @@ namespace Engine
             int m_iRight = 0;
         };
 
-        SDL_Window* FindWindow(D3D9::HWND _hWindow)
+        SDL_Window* FindWindow(Win32::HWND _hWindow)
         {
             if (_hWindow == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0)
                 return nullptr;
@@ -35,7 +35,7 @@ namespace Engine
         }
     }
 
-    void CSdlWindowCalls::AdjustWindowRect(D3D9::RECT* _pRect, std::uint32_t _uStyle, bool _bMenu)
+    void CSdlWindowCalls::AdjustWindowRect(Win32::RECT* _pRect, std::uint32_t _uStyle, bool _bMenu)
     {
         (void)_bMenu;
         if (!_pRect || (_uStyle & WS_CAPTION) != WS_CAPTION)
@@ -47,7 +47,7 @@ namespace Engine
         _pRect->bottom += frame.m_iBottom;
     }
 
-    void CSdlWindowCalls::SetWindowLong(D3D9::HWND _hWindow, std::int32_t _iIndex, std::uint32_t _uValue)
+    void CSdlWindowCalls::SetWindowLong(Win32::HWND _hWindow, std::int32_t _iIndex, std::uint32_t _uValue)
     {
         SDL_Window* pWindow = FindWindow(_hWindow);
         if (!pWindow || _iIndex != GWL_STYLE)
@@ -64,7 +64,7 @@ namespace Engine
         }
     }
 
-    void CSdlWindowCalls::SetWindowPos(D3D9::HWND _hWindow, D3D9::HWND _hInsertAfter, std::int32_t _iX,
+    void CSdlWindowCalls::SetWindowPos(Win32::HWND _hWindow, Win32::HWND _hInsertAfter, std::int32_t _iX,
                                        std::int32_t _iY, std::int32_t _iWidth, std::int32_t _iHeight,
                                        std::uint32_t _uFlags)
     {
@@ -82,9 +82,9 @@ namespace Engine
         SDL_SetWindowPosition(pWindow, _iX + frame.m_iLeft, _iY + frame.m_iTop);
     }
 
-    D3D9::RECT CSdlWindowCalls::GetDesktopWindowRect()
+    Win32::RECT CSdlWindowCalls::GetDesktopWindowRect()
     {
-        return D3D9::RECT{0, 0, static_cast<std::int32_t>(GetDesktopWidth()),
+        return Win32::RECT{0, 0, static_cast<std::int32_t>(GetDesktopWidth()),
                           static_cast<std::int32_t>(GetDesktopHeight())};
     }
 

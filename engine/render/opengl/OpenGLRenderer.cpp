@@ -1,0 +1,292 @@
+#include "engine/render/opengl/OpenGLRenderer.h"
+
+#include "base/Assert.h"
+#include "engine/render/LibShaderWrap.h"
+#include "engine/render/Material.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/opengl/OpenGLFunctions.h"
+#include "engine/render/opengl/OpenGLIndexBuffer.h"
+#include "engine/render/opengl/OpenGLTexture.h"
+#include "engine/render/opengl/OpenGLTextureData.h"
+#include "engine/render/opengl/OpenGLVertexBuffer.h"
+
+#include <cstdint>
+
+namespace Engine
+{
+    namespace
+    {
+        // A byte offset into the bound buffer, as the array pointers take it.
+        const void* BufferOffset(std::uint64_t _uOffset)
+        {
+            return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(_uOffset));
+        }
+    }
+
+    COpenGLRenderer::COpenGLRenderer(const Maths::C2DSize<std::uint32_t>& _windowSize,
+                                     const Maths::C2DSize<std::uint32_t>& _backBufferSize, bool _bFullscreen)
+        : CRenderer(_windowSize, _backBufferSize, _bFullscreen)
+    {
+    }
+
+    COpenGLRenderer::~COpenGLRenderer()
+    {
+        COpenGLRenderer::Shutdown();
+    }
+
+    CTexture* COpenGLRenderer::CreateTexture()
+    {
+        return new COpenGLTexture();
+    }
+
+    // Ends the program for a texture of another back-end.
+    void COpenGLRenderer::DestroyTexture(CTexture* _pTexture)
+    {
+        delete Base::DynamicCast<COpenGLTexture>(_pTexture, _pTexture != nullptr);
+    }
+
+    CTextureData* COpenGLRenderer::CreateTextureData()
+    {
+        return new COpenGLTextureData();
+    }
+
+    void COpenGLRenderer::DestroyTextureData(CTextureData* _pTextureData)
+    {
+        delete _pTextureData;
+    }
+
+    CLibShaderWrap* COpenGLRenderer::CreateVertexShader(const Base::CString& _strSource)
+    {
+        (void)_strSource;
+        return nullptr;
+    }
+
+    CLibShaderWrap* COpenGLRenderer::CreatePixelShader(const Base::CString& _strSource)
+    {
+        (void)_strSource;
+        return nullptr;
+    }
+
+    void COpenGLRenderer::DestroyVertexShader(CLibShaderWrap* _pShader)
+    {
+        delete _pShader;
+    }
+
+    void COpenGLRenderer::DestroyPixelShader(CLibShaderWrap* _pShader)
+    {
+        delete _pShader;
+    }
+
+    CVertexBuffer* COpenGLRenderer::CreateVertexBuffer(std::uint32_t _uSize)
+    {
+        return new COpenGLVertexBuffer(_uSize);
+    }
+
+    void COpenGLRenderer::DestroyVertexBuffer(CVertexBuffer* _pBuffer)
+    {
+        if (_pBuffer == m_pVertexBuffer)
+            m_pVertexBuffer = nullptr;
+        delete _pBuffer;
+    }
+
+    CIndexBuffer* COpenGLRenderer::CreateIndexBuffer(std::uint32_t _uSize)
+    {
+        return new COpenGLIndexBuffer(_uSize);
+    }
+
+    void COpenGLRenderer::DestroyIndexBuffer(CIndexBuffer* _pBuffer)
+    {
+        if (_pBuffer == m_pIndexBuffer)
+            m_pIndexBuffer = nullptr;
+        delete _pBuffer;
+    }
+
+    void COpenGLRenderer::DestroyVertexDeclaration(CVertexDeclaration* _pDeclaration)
+    {
+        delete _pDeclaration;
+    }
+
+    void COpenGLRenderer::ApplyMaterial(const CTypedResourceHandle<CMaterial>& _hMaterial, std::uint32_t _uFlags)
+    {
+        if (!_hMaterial.IsValidHandle())
+        {
+            GL::glDisable(GL_TEXTURE_2D);
+            m_bUseTextureCoordinates = false;
+            return;
+        }
+        GL::glEnable(GL_TEXTURE_2D);
+        m_bUseTextureCoordinates = true;
+        if (_uFlags & MaterialFlag::Additive)
+            GL::glBlendFunc(GL_ONE, GL_ONE);
+        else
+            GL::glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        SetTexture(_hMaterial->GetTexture(), 0);
+        GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+
+    // Ends the program for a valid handle of another texture class.
+    void COpenGLRenderer::SetTexture(const CTypedResourceHandle<CTexture>& _hTexture, std::uint32_t _uStage)
+    {
+        (void)_uStage;
+        GLuint uName = 0;
+        if (_hTexture.IsValidHandle())
+        {
+            const CTypedResourceHandle<COpenGLTexture> hTexture = _hTexture.StaticCast<COpenGLTexture>();
+            if (hTexture->HasTextureName())
+                uName = hTexture->GetTextureName();
+        }
+        GLint iBound = 0;
+        GL::glGetIntegerv(GL_TEXTURE_BINDING_2D, &iBound);
+        if (static_cast<GLuint>(iBound) != uName)
+            GL::glBindTexture(GL_TEXTURE_2D, uName);
+    }
+
+    // Ends the program for a buffer of another back-end.
+    void COpenGLRenderer::SetStreamSource(CVertexBuffer* _pBuffer, std::uint32_t _uOffset, std::uint32_t _uStride)
+    {
+        m_pVertexBuffer = Base::DynamicCast<COpenGLVertexBuffer>(_pBuffer, _pBuffer != nullptr);
+        m_uStreamOffset = _uOffset;
+        m_uStride = _uStride;
+    }
+
+    void COpenGLRenderer::SetVertexDeclaration(CVertexDeclaration* _pDeclaration)
+    {
+        m_bUseColours = false;
+        m_bUseTextureCoordinates = false;
+        if (!_pDeclaration)
+            return;
+        for (const CVertexMember& member : _pDeclaration->GetMembers())
+        {
+            switch (member.m_uUsage)
+            {
+            case VertexUsage::Color:
+                m_uColourOffset = member.m_uOffset;
+                m_bUseColours = true;
+                break;
+            case VertexUsage::TexCoord:
+                m_uTextureCoordinateOffset = member.m_uOffset;
+                m_bUseTextureCoordinates = true;
+                break;
+            case VertexUsage::Position:
+                m_uPositionOffset = member.m_uOffset;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // Ends the program for a buffer of another back-end.
+    void COpenGLRenderer::SetIndices(CIndexBuffer* _pBuffer)
+    {
+        m_pIndexBuffer = Base::DynamicCast<COpenGLIndexBuffer>(_pBuffer, _pBuffer != nullptr);
+    }
+
+    void COpenGLRenderer::SetModelProjMatrix(const Maths::CMatrix& _mMatrix)
+    {
+        // Rows of a matrix for row vectors are the columns OpenGL reads.
+        const GLfloat afElements[16] = {_mMatrix.m0,  _mMatrix.m1,  _mMatrix.m2,  _mMatrix.m3,
+                                        _mMatrix.m4,  _mMatrix.m5,  _mMatrix.m6,  _mMatrix.m7,
+                                        _mMatrix.m8,  _mMatrix.m9,  _mMatrix.m10, _mMatrix.m11,
+                                        _mMatrix.m12, _mMatrix.m13, _mMatrix.m14, _mMatrix.m15};
+        GL::glMatrixMode(GL_PROJECTION);
+        GL::glLoadIdentity();
+        GL::glMatrixMode(GL_MODELVIEW);
+        GL::glLoadIdentity();
+        GL::glMultMatrixf(afElements);
+    }
+
+    // Reports an unknown render mode (not fatal) and draws points.
+    std::int32_t COpenGLRenderer::DrawIndexed(std::uint32_t _uRenderMode, std::uint32_t _uBaseVertex,
+                                              std::uint32_t _uMinIndex, std::uint32_t _uVertexCount,
+                                              std::uint32_t _uStartIndex, std::uint32_t _uIndexCount)
+    {
+        // The render list places the vertices through the stream offset.
+        (void)_uBaseVertex;
+        (void)_uMinIndex;
+        (void)_uVertexCount;
+        GLenum eMode = GL_POINTS;
+        switch (_uRenderMode)
+        {
+        case RenderMode::TriangleList:
+            eMode = GL_TRIANGLES;
+            break;
+        case RenderMode::TriangleStrip:
+            eMode = GL_TRIANGLE_STRIP;
+            break;
+        case RenderMode::PointList:
+            eMode = GL_POINTS;
+            break;
+        case RenderMode::LineList:
+            eMode = GL_LINES;
+            break;
+        default:
+            CheckRenderMode(_uRenderMode);
+            break;
+        }
+        if (!m_pVertexBuffer || !m_pIndexBuffer)
+            return 0;
+
+        GL::ClearErrors();
+        GL::glBindBufferARB(GL_ARRAY_BUFFER_ARB, m_pVertexBuffer->GetName());
+        GL::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, m_pIndexBuffer->GetName());
+        const GLsizei iStride = static_cast<GLsizei>(m_uStride);
+        if (m_bUseColours)
+        {
+            GL::glEnableClientState(GL_COLOR_ARRAY);
+            GL::glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride,
+                               BufferOffset(static_cast<std::uint64_t>(m_uStreamOffset) + m_uColourOffset));
+        }
+        if (m_bUseTextureCoordinates)
+        {
+            GL::glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            GL::glTexCoordPointer(2, GL_FLOAT, iStride,
+                                  BufferOffset(static_cast<std::uint64_t>(m_uStreamOffset) + m_uTextureCoordinateOffset));
+        }
+        GL::glEnableClientState(GL_VERTEX_ARRAY);
+        GL::glVertexPointer(3, GL_FLOAT, iStride,
+                            BufferOffset(static_cast<std::uint64_t>(m_uStreamOffset) + m_uPositionOffset));
+        GL::glDrawElements(eMode, static_cast<GLsizei>(_uIndexCount), GL_UNSIGNED_SHORT,
+                           BufferOffset(static_cast<std::uint64_t>(_uStartIndex) * 2));
+        GL::glDisableClientState(GL_VERTEX_ARRAY);
+        GL::glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        GL::glDisableClientState(GL_COLOR_ARRAY);
+        GL::ClearErrors();
+        return 0;
+    }
+
+    void COpenGLRenderer::SetViewport(CRenderTarget* _pTarget, bool _bClear, const Base::CColor& _clearColor)
+    {
+        if (!_pTarget)
+            return;
+        GL::glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        const Maths::C2DVector<std::uint32_t>& position = _pTarget->GetPosition();
+        const Maths::C2DSize<std::uint32_t>& size = _pTarget->GetSize();
+        // OpenGL places a viewport by its bottom edge, counted from the
+        // bottom of the back buffer.
+        const std::int64_t iBottom = static_cast<std::int64_t>(m_BackBufferSize.height) -
+                                     (static_cast<std::int64_t>(position.y) + size.height);
+        GL::glViewport(static_cast<GLint>(position.x), static_cast<GLint>(iBottom), static_cast<GLsizei>(size.width),
+                       static_cast<GLsizei>(size.height));
+        if (_bClear)
+            GL::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
+    void COpenGLRenderer::SetDefaultStates()
+    {
+        GL::ClearErrors();
+        GL::glEnable(GL_TEXTURE_2D);
+        GL::glDisable(GL_DEPTH_TEST);
+        GL::glEnable(GL_BLEND);
+        GL::glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        GL::glEnableClientState(GL_VERTEX_ARRAY);
+        GL::ClearErrors();
+    }
+
+    CVertexDeclaration* COpenGLRenderer::CreateVertexDeclaration(const VertexMemberList& _members)
+    {
+        return new CVertexDeclaration(_members);
+    }
+}
