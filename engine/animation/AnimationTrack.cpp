@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "engine/animation/Animable.h"
+#include "engine/animation/Joint.h"
 
 namespace Engine
 {
@@ -133,6 +134,18 @@ namespace Engine
         return true;
     }
 
+    // The target itself when the name is its own, else the descendant of
+    // that name; null when there is none. A joint tree is searched by the
+    // key's name as it is, without making a copy of the text.
+    IAnimable* CAnimationTrack::FindJoint(const Base::CHierarchicalName& _name) const
+    {
+        if (m_pTarget->GetName() == _name)
+            return m_pTarget;
+        if (CJoint* pJoint = Base::DynamicCast<CJoint>(m_pTarget))
+            return pJoint->FindDescendant(_name);
+        return m_pTarget->FindAnimable(_name.GetString());
+    }
+
     // A key whose joint the target does not have ends the program.
     void CAnimationTrack::Apply()
     {
@@ -154,11 +167,12 @@ namespace Engine
         for (; m_uKeyCursor < uKeyEnd; ++m_uKeyCursor)
         {
             const CAnimationKey& key = animation.GetKey(m_uKeyCursor);
-            IAnimable* pJoint =
-                m_pTarget->GetName() == key.m_JointName ? m_pTarget : m_pTarget->FindAnimable(key.m_JointName.GetString());
-            Base::VerifyFatal(pJoint != nullptr, "pJoint",
-                              "Joint Named " + key.m_JointName.GetString() + " is not found in the skin while playing " +
-                                  animation.GetFileName().GetFullFileName());
+            IAnimable* pJoint = FindJoint(key.m_JointName);
+            if (!pJoint)
+                Base::VerifyFatal(false, "pJoint",
+                                  "Joint Named " + key.m_JointName.GetString() +
+                                      " is not found in the skin while playing " +
+                                      animation.GetFileName().GetFullFileName());
             pJoint->SetTransform(key.m_mTransformation);
             pJoint->SetColor(key.m_Color);
         }

@@ -102,6 +102,7 @@ namespace Engine
         // Applies the keys and fires the messages due at the current time.
         // A key whose joint the target does not have ends the program.
         void Apply();
+        IAnimable* FindJoint(const Base::CHierarchicalName& _name) const;
         // Both cursors back to the start of the list; a step that is firing
         // messages stops there.
         void RewindCursors();
