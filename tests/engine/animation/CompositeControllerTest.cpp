@@ -282,6 +282,21 @@ namespace
         EXPECT_EQ(controller.GetSkeleton()->GetRootJoint()->GetPosition(), Maths::C3DVector(5, 0, 0));
     }
 
+    TEST_F(CompositeControllers, AnElementWhoseDataHasNoSkeletonYetStaysUnplugged)
+    {
+        DataHandle hLate = Manager().GetOrCreateResource<CCompositeControllerData>(NameOf("late.ahscompositecontroller"));
+        CCompositeController controller(m_hBody);
+        controller.ImportElement(hLate, "Body/Arm", "late");
+        ASSERT_EQ(controller.GetElements().size(), 1u);
+        EXPECT_EQ(controller.GetElements()[0]->GetSkeleton(), nullptr);
+        hLate->SetReady();
+        ASSERT_NE(controller.GetElements()[0]->GetSkeleton(), nullptr);
+        EXPECT_EQ(controller.GetElements()[0]->GetSkeleton()->GetRootJoint()->GetParent(), nullptr);
+        EXPECT_EQ(Joint(controller, "Body/Arm")->GetChildCount(), 1u);
+        controller.RemoveAllElements();
+        EXPECT_TRUE(controller.GetElements().empty());
+    }
+
     TEST_F(CompositeControllers, StopAnimationRaisesTheEndAtOnceAndOnlyOnce)
     {
         CCompositeController controller(m_hBody);

@@ -214,6 +214,11 @@ namespace
         EXPECT_EQ(m_pRoot->FindDescendantByLeafName("Body"), m_pBody);
         EXPECT_EQ(m_pLeg->FindDescendantByLeafName("Pivot"), m_pLeg->GetFirstChild());
         EXPECT_EQ(m_pHand->FindDescendantByLeafName("Hand"), nullptr);
+
+        // Two levels below the root and first in the walk.
+        CJoint* pBodyPivot = m_pBody->CreateChildFront();
+        pBodyPivot->SetName(CHierarchicalName("Body/Pivot"));
+        EXPECT_EQ(m_pRoot->FindDescendantByLeafName("Pivot"), pBodyPivot);
     }
 
     TEST_F(Joints, CopyJointTreeReproducesTheShapeAndKeepsExtraJoints)
