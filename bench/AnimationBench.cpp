@@ -63,7 +63,8 @@ namespace
             std::vector<std::string> vecNames(s_iJoints);
             vecNames[0] = "ROOT";
             for (int j = 1; j < s_iJoints; ++j)
-                vecNames[j] = (ParentOf(j) == 0 ? std::string() : vecNames[ParentOf(j)] + "/") + "J" + std::to_string(j);
+                vecNames[j] =
+                    (ParentOf(j) == 0 ? std::string() : vecNames[ParentOf(j)] + "/") + "J" + std::to_string(j);
             for (int iStep = 0; iStep < s_iStepsPerLoop; ++iStep)
             {
                 for (int j = 0; j < s_iJoints; ++j)
@@ -139,8 +140,8 @@ namespace
     void SetPerJoint(benchmark::State& _state)
     {
         // Seconds per joint, shown inverted from the joint rate.
-        _state.counters["per_joint"] =
-            benchmark::Counter(s_iJointCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        _state.counters["per_joint"] = benchmark::Counter(s_iJointCount, benchmark::Counter::kIsIterationInvariantRate |
+                                                                             benchmark::Counter::kInvert);
     }
 
     void BM_AnimationFrame(benchmark::State& _state)

@@ -21,7 +21,8 @@ namespace Engine
         m_vecHandlers.clear();
     }
 
-    CAnimationTrack* CAnimationPlayer::CreateTrack(IAnimable* _pTarget, const CTypedResourceHandle<CAnimation>& _hAnimation)
+    CAnimationTrack* CAnimationPlayer::CreateTrack(IAnimable* _pTarget,
+                                                   const CTypedResourceHandle<CAnimation>& _hAnimation)
     {
         CAnimationTrack* pTrack = new CAnimationTrack(_pTarget, _hAnimation);
         AddChild(pTrack);
@@ -49,7 +50,8 @@ namespace Engine
         DestroyChild(_pTrack);
     }
 
-    void CAnimationPlayer::ChangeTrackAnimation(CAnimationTrack* _pTrack, const CTypedResourceHandle<CAnimation>& _hAnimation)
+    void CAnimationPlayer::ChangeTrackAnimation(CAnimationTrack* _pTrack,
+                                                const CTypedResourceHandle<CAnimation>& _hAnimation)
     {
         if (_pTrack->GetAnimationHandle() == _hAnimation)
             return;

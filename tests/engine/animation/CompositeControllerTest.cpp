@@ -54,8 +54,9 @@ namespace
         {
             AddStandardHandlers();
             Player().Activate();
-            m_hBody = Data("body", "\t\tBody " + Matrix(0, 0) + "\r\n\t\t{\r\n\t\t\tBody/Arm " + Matrix(10, 0) +
-                                       "\r\n\t\t\t{\r\n\t\t\t\tBody/Arm/Hand " + Matrix(0, 5) + "\r\n\t\t\t}\r\n\t\t}\r\n");
+            m_hBody =
+                Data("body", "\t\tBody " + Matrix(0, 0) + "\r\n\t\t{\r\n\t\t\tBody/Arm " + Matrix(10, 0) +
+                                 "\r\n\t\t\t{\r\n\t\t\t\tBody/Arm/Hand " + Matrix(0, 5) + "\r\n\t\t\t}\r\n\t\t}\r\n");
             Data("hat", "\t\tHat " + Matrix(0, 0) + "\r\n\t\t{\r\n\t\t\tHat/Pivot " + Matrix(2, 3) +
                             "\r\n\t\t\tHat/Feather " + Matrix(0, -1) + "\r\n\t\t}\r\n");
             m_hWave = Animation("wave", 0.5f, Key(0.0f, "Hat/Feather", 7));
@@ -189,8 +190,8 @@ namespace
     {
         const AnimationHandle hMain =
             Animation("main", 0.5f, "",
-                      Message(0.0f, Import("hat", "Body/Arm", "hat")) + Message(0.0f, SetAnimation("wave", "true", "false", "")) +
-                          Message(0.25f, "DoEvent"));
+                      Message(0.0f, Import("hat", "Body/Arm", "hat")) +
+                          Message(0.0f, SetAnimation("wave", "true", "false", "")) + Message(0.25f, "DoEvent"));
         CCompositeController controller(m_hBody);
         controller.SubscribeAnimationMessage(&m_MessageSubscriber);
         controller.SetAnimation(hMain, true);
@@ -264,7 +265,8 @@ namespace
 
     TEST_F(CompositeControllers, AnAnimationSetBeforeTheDataIsReadyWaitsThenCountsFromZero)
     {
-        DataHandle hLate = Manager().GetOrCreateResource<CCompositeControllerData>(NameOf("late.ahscompositecontroller"));
+        DataHandle hLate =
+            Manager().GetOrCreateResource<CCompositeControllerData>(NameOf("late.ahscompositecontroller"));
         CCompositeController controller(hLate);
         EXPECT_EQ(controller.GetSkeleton(), nullptr);
         EXPECT_EQ(controller.GetPivot(), Maths::C3DVector(0, 0, 0));
@@ -284,7 +286,8 @@ namespace
 
     TEST_F(CompositeControllers, AnElementWhoseDataHasNoSkeletonYetStaysUnplugged)
     {
-        DataHandle hLate = Manager().GetOrCreateResource<CCompositeControllerData>(NameOf("late.ahscompositecontroller"));
+        DataHandle hLate =
+            Manager().GetOrCreateResource<CCompositeControllerData>(NameOf("late.ahscompositecontroller"));
         CCompositeController controller(m_hBody);
         controller.ImportElement(hLate, "Body/Arm", "late");
         ASSERT_EQ(controller.GetElements().size(), 1u);
@@ -333,11 +336,12 @@ namespace
 
     TEST_F(CompositeControllers, ADestroyedControllerDeletesItsElementsAndGivesEveryTrackBack)
     {
-        const AnimationHandle hMain =
-            Animation("main", 1.0f, "",
-                      Message(0.0f, Import("hat", "Body/Arm", "a")) + Message(0.0f, SetAnimation("wave", "true", "false", "a")) +
-                          Message(0.0f, Import("hat", "Body/Arm", "b")) + Message(0.0f, SetAnimation("wave", "true", "true", "b")) +
-                          Message(0.0f, Import("hat", "Body/Arm/Hand", "c")));
+        const AnimationHandle hMain = Animation("main", 1.0f, "",
+                                                Message(0.0f, Import("hat", "Body/Arm", "a")) +
+                                                    Message(0.0f, SetAnimation("wave", "true", "false", "a")) +
+                                                    Message(0.0f, Import("hat", "Body/Arm", "b")) +
+                                                    Message(0.0f, SetAnimation("wave", "true", "true", "b")) +
+                                                    Message(0.0f, Import("hat", "Body/Arm/Hand", "c")));
         auto pController = std::make_unique<CCompositeController>(m_hBody);
         pController->SetAnimation(hMain, true);
         ASSERT_EQ(pController->GetElements().size(), 3u);
@@ -358,8 +362,9 @@ namespace
 
     TEST_F(CompositeControllers, AFigureDeletedByASubscriberDuringItsFirstPlayGivesItsTrackBackAfterwards)
     {
-        const AnimationHandle hMain = Animation("main", 1.0f, Key(0.0f, "Body/Arm", 1),
-                                                Message(0.0f, "DoEvent") + Message(0.0f, Import("hat", "Body/Arm", "")));
+        const AnimationHandle hMain =
+            Animation("main", 1.0f, Key(0.0f, "Body/Arm", 1),
+                      Message(0.0f, "DoEvent") + Message(0.0f, Import("hat", "Body/Arm", "")));
         CCompositeController* pController = new CCompositeController(m_hBody);
         ::Test::CFunctionSubscriber<void(const CAnimationMessage&)> deleter([&](const CAnimationMessage&) {
             delete pController;
