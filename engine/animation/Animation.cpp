@@ -12,7 +12,10 @@ namespace Engine
     // Ends the program for an index past the last key.
     const CAnimationKey& CAnimation::GetKey(std::uint32_t _index) const
     {
-        Base::VerifyFatal(_index < m_vecKeys.size(), "_index < GetKeyCount()", "Animation key index out of range");
+        // The report's text is made only when it is needed: keys are read
+        // for every joint of every playing figure each frame.
+        if (_index >= m_vecKeys.size())
+            Base::VerifyFatal(false, "_index < GetKeyCount()", "Animation key index out of range");
         return m_vecKeys[_index];
     }
 
@@ -25,8 +28,8 @@ namespace Engine
     // Ends the program for an index past the last message.
     const CAnimationMessage& CAnimation::GetMessage(std::uint32_t _index) const
     {
-        Base::VerifyFatal(_index < m_vecMessages.size(), "_index < GetMessageCount()",
-                          "Animation message index out of range");
+        if (_index >= m_vecMessages.size())
+            Base::VerifyFatal(false, "_index < GetMessageCount()", "Animation message index out of range");
         return m_vecMessages[_index];
     }
 }

@@ -2,8 +2,11 @@
 
 #include "base/Assert.h"
 #include "base/FileName.h"
+#include "engine/application/Application.h"
 #include "engine/resources/LoaderSupport.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundPlayer.h"
 
 namespace Engine
 {
@@ -34,10 +37,17 @@ namespace Engine
         return s_strName;
     }
 
-    // Ends the program when the sound was never loaded.
+    // Ends the program when the sound was never loaded, or when the
+    // message's resource is not a sound. Without a sound player nothing
+    // plays.
     void CPlaySoundHandler::Execute(const CAnimationMessage& _message)
     {
         CheckPreProcessed(_message);
+        CApplication* pApplication = CApplication::GetInstance();
+        CSoundPlayer* pSoundPlayer = pApplication ? pApplication->GetSoundPlayer() : nullptr;
+        if (!pSoundPlayer)
+            return;
+        pSoundPlayer->Play(CTypedResourceHandle<CSound>(_message.m_ResourceUsed), false, 0.0f);
     }
 
     // Ends the program for other than one parameter or a sound that cannot

@@ -53,7 +53,9 @@ namespace Engine
         CPlaySoundHandler() : CAnimationMessageHandler(AnimationMessageType::PlaySound) {}
 
         const Base::CString& GetName() const override;
-        // A message whose sound was never loaded ends the program.
+        // Plays the sound once through the application's sound player, when
+        // there is one. A message whose sound was never loaded ends the
+        // program.
         void Execute(const CAnimationMessage& _message) override;
         // Other than one parameter, or a sound that cannot be requested,
         // ends the program.

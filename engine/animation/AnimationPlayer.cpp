@@ -2,14 +2,60 @@
 
 #include "base/Assert.h"
 #include "base/Convert.h"
+#include "engine/animation/Animation.h"
 
 namespace Engine
 {
+    CAnimationPlayer::CAnimationPlayer() : m_MessageSubscriber(this, &CAnimationPlayer::OnTrackMessage) {}
+
     CAnimationPlayer::~CAnimationPlayer()
     {
+        // A track that outlives the player must not call it any more.
+        for (ActorNode* pNode = GetNode()->GetFirstChild(); pNode; pNode = pNode->GetNextSibling())
+        {
+            if (CAnimationTrack* pTrack = Base::DynamicCast<CAnimationTrack>(pNode->GetData()))
+                pTrack->UnsubscribeMessage(&m_MessageSubscriber);
+        }
         for (CAnimationMessageHandler* pHandler : m_vecHandlers)
             delete pHandler;
         m_vecHandlers.clear();
+    }
+
+    CAnimationTrack* CAnimationPlayer::CreateTrack(IAnimable* _pTarget,
+                                                   const CTypedResourceHandle<CAnimation>& _hAnimation)
+    {
+        CAnimationTrack* pTrack = new CAnimationTrack(_pTarget, _hAnimation);
+        AddChild(pTrack);
+        pTrack->SubscribeMessage(&m_MessageSubscriber);
+        return pTrack;
+    }
+
+    // Ends the program when the handle holds a resource that is not an
+    // animation.
+    CAnimationTrack* CAnimationPlayer::CreateTrack(IAnimable* _pTarget, const CResourceHandle& _hAnimation)
+    {
+        return CreateTrack(_pTarget, CTypedResourceHandle<CAnimation>(_hAnimation));
+    }
+
+    void CAnimationPlayer::ReleaseTrack(CAnimationTrack* _pTrack)
+    {
+        if (!_pTrack)
+            return;
+        _pTrack->UnsubscribeMessage(&m_MessageSubscriber);
+        if (_pTrack->IsBusy())
+        {
+            _pTrack->MarkReleased();
+            return;
+        }
+        DestroyChild(_pTrack);
+    }
+
+    void CAnimationPlayer::ChangeTrackAnimation(CAnimationTrack* _pTrack,
+                                                const CTypedResourceHandle<CAnimation>& _hAnimation)
+    {
+        if (_pTrack->GetAnimationHandle() == _hAnimation)
+            return;
+        _pTrack->ChangeAnimation(_hAnimation);
     }
 
     // Reports a null handler and registers nothing.
@@ -46,5 +92,23 @@ namespace Engine
                 return pHandler->GetName();
         Base::VerifyFatal(false, "0", "Type " + Base::ConvertToString(_iTypeId) + " is an unknown message Type ID");
         return Base::CString::Empty();
+    }
+
+    void CAnimationPlayer::OnTrackMessage(CAnimationTrack* _pTrack, const CAnimationMessage& _message)
+    {
+        (void)_pTrack;
+        for (CAnimationMessageHandler* pHandler : m_vecHandlers)
+        {
+            if (pHandler->GetTypeId() == _message.m_iTypeId)
+            {
+                pHandler->Execute(_message);
+                return;
+            }
+        }
+    }
+
+    bool CAnimationPlayer::Update(float _fDt)
+    {
+        return CActor::Update(_fDt);
     }
 }

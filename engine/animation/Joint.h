@@ -16,8 +16,13 @@ namespace Engine
     // the position) and a colour. A joint owns nothing: whoever owns the
     // tree deletes it (the skeleton, or DeleteChild for a subtree).
     //
-    // Searches and deletion walk the tree without recursion, so a tree read
-    // from a file of any depth is safe.
+    // The world matrix (local x parent's world) and the world colour (own
+    // colour times every ancestor's) are caches, computed when read after a
+    // change. A valid cache always has valid caches above it: every change
+    // clears the whole subtree below the joint.
+    //
+    // Searches, cache updates and deletion walk the tree without recursion,
+    // so a tree read from a file of any depth is safe.
     class CJoint : public Base::CNode<CJoint>, public IAnimable
     {
         BASE_DECLARE_TYPE(CJoint, Base::CNode<CJoint>, IAnimable)
@@ -27,24 +32,47 @@ namespace Engine
         explicit CJoint(const Base::CHierarchicalName& _name) : m_Name(_name) {}
         ~CJoint() override = default;
 
+        // A joint linked under a parent takes the parent's world matrix and
+        // colour: the caches of its subtree are cleared.
+        void OnChildAdded(CJoint* _pChild) override;
+
         const Base::CHierarchicalName& GetName() const override { return m_Name; }
+        // Leaves the caches alone.
         void SetName(const Base::CHierarchicalName& _name) { m_Name = _name; }
 
         const Maths::C3DVector& GetPosition() const { return m_vPosition; }
         const Maths::CMatrix& GetLocalMatrix() const { return m_mLocalMatrix; }
+        // The local matrix for the caller to change in place. The subtree's
+        // world matrices are invalidated first, this joint's own included,
+        // so the change is seen by the next GetWorldMatrix. The position is
+        // not refreshed from it.
+        Maths::CMatrix& EditLocalMatrix();
         const Base::CColor& GetColor() const { return m_Color; }
+
+        // Local matrix x parent's world matrix, recomputed (with the
+        // ancestors whose caches are stale) when a change made it stale.
+        const Maths::CMatrix& GetWorldMatrix() const;
+        // The joint's colour times every ancestor's, channel by channel.
+        const Base::CColor& GetWorldColor() const;
 
         // Replaces the translation of the local matrix; rotation and scale
         // stay.
         void SetPosition(const Maths::C3DVector& _vPosition);
+        // Adds to the position and to the local matrix's translation.
+        void Translate(const Maths::C3DVector& _vOffset);
         // The local matrix becomes the argument, the position its translation.
         void SetTransform(const Maths::CMatrix& _mTransform) override;
+        // The current colour again changes nothing, and keeps the caches.
         void SetColor(const Base::CColor& _color) override;
 
         // Depth first over the descendants (children in order, each child's
         // subtree before its next sibling), never the joint itself: the
         // first whose full name is exactly the given one; null when none.
         CJoint* FindDescendant(const Base::CHierarchicalName& _name) const;
+        // The same walk, comparing the text with one component of each name:
+        // the last one of the first child's name in each group of siblings
+        // (their common depth when names are full paths). Null when none.
+        CJoint* FindDescendantByLeafName(const Base::CString& _strLeafName) const;
         IAnimable* FindAnimable(const Base::CString& _strName) override;
 
         // A new unnamed joint, linked as the last (or first) child.
@@ -56,10 +84,27 @@ namespace Engine
         // Deletes every child with its subtree.
         void DeleteChildren();
 
+        // Copies this joint's tree into the destination's, level by level:
+        // names and local matrices (not colours). Destination joints are
+        // reused in sibling order and created where missing; destination
+        // joints beyond the source's children are left as they are.
+        void CopyJointTree(CJoint* _pDestination) const;
+
     private:
+        // Clears the flags of the subtree (a joint without parent gets its
+        // cache refreshed at once instead).
+        void InvalidateWorldMatrices();
+        void InvalidateWorldColors();
+        // Computes the world matrix from a parent whose own is valid.
+        void ComputeWorldMatrix() const;
+
         Maths::C3DVector m_vPosition;
         Maths::CMatrix m_mLocalMatrix = Maths::CMatrix::Identity();
+        mutable Maths::CMatrix m_mWorldMatrix = Maths::CMatrix::Identity();
         Base::CColor m_Color = Base::CColor::White();
+        mutable Base::CColor m_WorldColor;
         Base::CHierarchicalName m_Name;
+        mutable bool m_bWorldMatrixValid = false;
+        mutable bool m_bWorldColorValid = false;
     };
 }

@@ -13,4 +13,9 @@ namespace Engine
         delete m_pRootJoint;
         m_pRootJoint = nullptr;
     }
+
+    void CSkeleton::CopyFrom(const CSkeleton& _source)
+    {
+        _source.m_pRootJoint->CopyJointTree(m_pRootJoint);
+    }
 }

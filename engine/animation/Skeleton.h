@@ -18,6 +18,10 @@ namespace Engine
         CJoint* GetRootJoint() const { return m_pRootJoint; }
         CJoint* GetRoot() const { return m_pRootJoint; }
 
+        // Gives this tree the source's shape, names and local matrices, the
+        // root's included (see CJoint::CopyJointTree).
+        void CopyFrom(const CSkeleton& _source);
+
     private:
         CJoint* m_pRootJoint;
     };

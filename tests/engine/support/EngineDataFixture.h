@@ -29,6 +29,8 @@ namespace Test
     {
     public:
         void SetAnimationPlayer(Engine::CAnimationPlayer* _pPlayer) { m_pAnimationPlayer = _pPlayer; }
+        // The player is the test's: the application does not delete it.
+        void SetSoundPlayer(Engine::CSoundPlayer* _pPlayer) { m_pSoundPlayer = _pPlayer; }
     };
 
     // The application the engine's data loaders and savers run under: a
