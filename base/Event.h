@@ -63,6 +63,16 @@ namespace Base
             }
         }
 
+        // Whether some subscription is live: added, even during a raise, and
+        // not removed.
+        bool HasSubscribers() const
+        {
+            for (const CSubscription& subscription : m_lstSubscriptions)
+                if (subscription.m_iState != s_iRemoved)
+                    return true;
+            return false;
+        }
+
         void Clear()
         {
             if (m_uCallingDepth == 0)
