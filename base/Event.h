@@ -39,12 +39,18 @@ namespace Base
                 for (CRaiseFrame* pFrame = m_pInnermostRaise; pFrame; pFrame = pFrame->m_pOuter)
                     pFrame->m_bEventDestroyed = true;
             }
+            for (const CSubscription& subscription : m_lstSubscriptions)
+            {
+                if (subscription.m_iState != s_iRemoved)
+                    subscription.m_pSubscriber->OnEventDestroyed(this);
+            }
         }
 
         // The same subscriber may be subscribed more than once; each entry is called.
         void Subscribe(Subscriber* _pSubscriber)
         {
             m_lstSubscriptions.push_back(CSubscription{m_uCallingDepth > 0 ? s_iAdded : s_iActive, _pSubscriber});
+            _pSubscriber->OnSubscribed(this);
         }
 
         // Removes the first live entry of the subscriber; does nothing when
@@ -59,19 +65,32 @@ namespace Base
                     it->m_iState = s_iRemoved;
                 else
                     m_lstSubscriptions.erase(it);
+                _pSubscriber->OnUnsubscribed(this);
                 return;
             }
         }
 
         void Clear()
         {
+            std::list<CSubscription> lstRemoved;
             if (m_uCallingDepth == 0)
             {
-                m_lstSubscriptions.clear();
-                return;
+                lstRemoved.swap(m_lstSubscriptions);
             }
-            for (CSubscription& subscription : m_lstSubscriptions)
-                subscription.m_iState = s_iRemoved;
+            else
+            {
+                for (CSubscription& subscription : m_lstSubscriptions)
+                {
+                    if (subscription.m_iState != s_iRemoved)
+                        lstRemoved.push_back(subscription);
+                    subscription.m_iState = s_iRemoved;
+                }
+            }
+            for (const CSubscription& subscription : lstRemoved)
+            {
+                if (subscription.m_iState != s_iRemoved)
+                    subscription.m_pSubscriber->OnUnsubscribed(this);
+            }
         }
 
         // The subscribers' results are not looked at: an event that returns a

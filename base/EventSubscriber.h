@@ -7,14 +7,27 @@ namespace Base
     template <class TSignature>
     class CEventSubscriber;
 
+    template <class TSignature>
+    class CEvent;
+
     // What an event calls. The event never owns its subscribers: whoever
     // creates one keeps it alive while it is subscribed.
     template <class TResult, class... TArgs>
     class CEventSubscriber<TResult(TArgs...)>
     {
     public:
+        using Event = CEvent<TResult(TArgs...)>;
+
         virtual ~CEventSubscriber() = default;
         virtual TResult Invoke(TArgs... _args) = 0;
+
+        // The event tells its subscriber when it adds one entry of it, when
+        // it removes one (Unsubscribe, Clear) and when it is destroyed with
+        // entries of it left, once per such entry; a subscriber that can be
+        // destroyed first uses them to leave its events.
+        virtual void OnSubscribed(Event* _pEvent) { (void)_pEvent; }
+        virtual void OnUnsubscribed(Event* _pEvent) { (void)_pEvent; }
+        virtual void OnEventDestroyed(Event* _pEvent) { (void)_pEvent; }
     };
 
     template <class TOwner, class TSignature>

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace Test
@@ -35,6 +36,11 @@ namespace Test
 
         ~CScriptFixture() override
         {
+            if (::testing::Test::HasFailure())
+            {
+                for (const std::string& strLine : m_Log.GetLines())
+                    std::printf("log: %s\n", strLine.c_str());
+            }
             for (Engine::CProgram* pProgram : m_vecPrograms)
                 m_pCompiler->ReleaseProgram(pProgram);
             m_pCompiler->Shutdown();
