@@ -96,7 +96,10 @@ namespace Scripting
                 if (pContext)
                 {
                     pContext->Prepare(m_pFunction);
-                    if (m_pObject)
+                    // A delegate carries its own object; a method needs the
+                    // held one, which a global function refuses (the run
+                    // then fails and is reported).
+                    if (m_pObject && m_pFunction->GetFuncType() != asFUNC_DELEGATE)
                         pContext->SetObject(m_pObject);
                     ExecuteContext(pContext, &arguments, false, false);
                     pEngine->ReturnContext(pContext);

@@ -314,10 +314,7 @@ namespace Scripting
         const bool bFuncdef = _pCompiler->GetEngine()->RegisterFuncdef(_szFuncdef) >= 0;
 
         Base::CString strFuncdefName = Base::CString(_szTypeName).substr(1);
-        const Base::CString strHandler("Handler");
-        for (std::size_t uPosition = strFuncdefName.find(strHandler); uPosition != Base::CString::npos;
-             uPosition = strFuncdefName.find(strHandler, uPosition))
-            strFuncdefName.erase(uPosition, strHandler.size());
+        strFuncdefName.ReplaceAll("Handler", "");
         const Base::CString strSetCallback = "void SetCallback(IEventHandler@, " + strFuncdefName + "@)";
 
         using THandler = CAngelScriptSubscriber<TSignature>;
