@@ -43,6 +43,19 @@ namespace Scripting
         static constexpr asDWORD Flags = asOBJ_APP_CLASS_ALLFLOATS;
     };
 
+    // The alignment flags of a value class: without them the engine places
+    // script locals of the type on 4-byte boundaries.
+    template <class T>
+    constexpr asDWORD ScriptAlignmentFlags()
+    {
+        if constexpr (alignof(T) >= 16)
+            return asOBJ_APP_ALIGN16;
+        else if constexpr (alignof(T) >= 8)
+            return asOBJ_APP_CLASS_ALIGN8;
+        else
+            return 0;
+    }
+
     // Value-type behaviours: each leaves a null address alone.
     template <class T>
     void ConstructValue(void* _pMemory)
@@ -128,7 +141,8 @@ namespace Scripting
         CScriptTypeRegistrar& RegisterValueType(bool _bPlainData)
         {
             asIScriptEngine* pEngine = GetEngine();
-            asDWORD uFlags = asOBJ_VALUE | asGetTypeTraits<T>() | CScriptValueFlags<T>::Flags;
+            asDWORD uFlags =
+                asOBJ_VALUE | asGetTypeTraits<T>() | CScriptValueFlags<T>::Flags | ScriptAlignmentFlags<T>();
             if (_bPlainData && std::is_trivially_copyable_v<T>)
                 uFlags |= asOBJ_POD;
             if (pEngine->RegisterObjectType(m_szTypeName, sizeof(T), uFlags) < 0)

@@ -41,7 +41,8 @@ namespace Scripting
     {
         CScriptTypeRegistrar<Base::CString> registrar(_pCompiler, "CString");
         asIScriptEngine* pEngine = _pCompiler->GetEngine();
-        const asDWORD uFlags = asOBJ_VALUE | asGetTypeTraits<Base::CString>();
+        const asDWORD uFlags =
+            asOBJ_VALUE | asGetTypeTraits<Base::CString>() | ScriptAlignmentFlags<Base::CString>();
         if (pEngine->RegisterObjectType("CString", sizeof(Base::CString), uFlags) < 0)
             return registrar;
         if (pEngine->RegisterObjectBehaviour("CString", asBEHAVE_CONSTRUCT, "void f()",

@@ -231,7 +231,7 @@ namespace
         EXPECT_EQ(Global<int>(pProgram, "g_Fades"), 1);
 
         // The compiler's end forgets the id with the slots.
-        Compiler().Shutdown();
+        ShutdownCompiler();
         EXPECT_EQ(THandler::GetCachedTypeId(), -1);
         EXPECT_EQ(Scripting::CScriptTypeRegistrar<THandler>::GetCompiler(), nullptr);
     }

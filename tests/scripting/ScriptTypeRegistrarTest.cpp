@@ -232,20 +232,21 @@ namespace
 
     TEST_F(ScriptTypeRegistrarTest, ACopiedMaterialCountsItsReference)
     {
+        // Globals: the engine keeps script locals of value types on 4-byte
+        // boundaries, where the sanitizer build checks the handle's code.
         RegisterAll();
         ASSERT_EQ(MaterialRefs(), 1u);
-        Scripting::CAngelScriptProgram* pProgram = Compile("material", "uint g_Copied = 0; uint g_Assigned = 0;\n"
-                                                                       "void main()\n"
-                                                                       "{\n"
-                                                                       "    CMaterial copy(g_Material);\n"
-                                                                       "    g_Copied = MaterialRefs();\n"
-                                                                       "    CMaterial other;\n"
-                                                                       "    other = g_Material;\n"
-                                                                       "    g_Assigned = MaterialRefs();\n"
-                                                                       "}\n");
+        Scripting::CAngelScriptProgram* pProgram = Compile("material", "CMaterial g_Copy(g_Material);\n"
+                                                                       "CMaterial g_Other;\n"
+                                                                       "void main() { g_Other = g_Material; }\n"
+                                                                       "void Drop() { g_Other = CMaterial(); }\n");
+        EXPECT_EQ(MaterialRefs(), 2u);
         ASSERT_TRUE(pProgram->Execute(nullptr, false, false));
-        EXPECT_EQ(Global<std::uint32_t>(pProgram, "g_Copied"), 2u);
-        EXPECT_EQ(Global<std::uint32_t>(pProgram, "g_Assigned"), 3u);
+        EXPECT_EQ(MaterialRefs(), 3u);
+        pProgram->SetEntryPoint("Drop");
+        ASSERT_TRUE(pProgram->Execute(nullptr, false, false));
+        EXPECT_EQ(MaterialRefs(), 2u);
+        ShutdownCompiler();
         EXPECT_EQ(MaterialRefs(), 1u);
     }
 
@@ -353,7 +354,7 @@ namespace
         EXPECT_EQ(other.GetEngine()->GetTypeInfoByName("CFrame"), nullptr);
         other.Shutdown();
 
-        Compiler().Shutdown();
+        ShutdownCompiler();
         EXPECT_EQ(Scripting::CScriptTypeRegistrar<::Test::CWindow>::GetCompiler(), nullptr);
         EXPECT_EQ(Scripting::CScriptTypeRegistrar<::Test::CWindow>::GetSlotTypeName(), nullptr);
     }

@@ -50,6 +50,12 @@ namespace Test
         }
 
         Scripting::CAngelScriptCompiler& Compiler() { return *m_pCompiler; }
+        // Shuts the compiler down early; its programs go with it.
+        void ShutdownCompiler()
+        {
+            m_vecPrograms.clear();
+            m_pCompiler->Shutdown();
+        }
         AngelScript::asIScriptEngine* Engine() { return m_pCompiler->GetEngine(); }
 
         // Writes the source as <name>.kvass and loads it.
