@@ -297,3 +297,37 @@ TEST(EventDestructionTest, DestroyingAnEventDuringItsRaiseIsReported)
               (std::vector<std::string>{
                   "[][Error] !m_bCalling failed\n You cannot destroy an event when this one is calling \nin  at line 0"}));
 }
+
+namespace
+{
+    // Journals what its events tell it.
+    class CHookRecorder : public Base::CEventSubscriber<void(int)>
+    {
+    public:
+        void Invoke(int) override {}
+        void OnSubscribed(Event*) override { m_vecHooks.push_back("added"); }
+        void OnUnsubscribed(Event*) override { m_vecHooks.push_back("removed"); }
+        void OnEventDestroyed(Event*) override { m_vecHooks.push_back("destroyed"); }
+        std::vector<std::string> m_vecHooks;
+    };
+
+    TEST(EventHookTest, AnEventTellsItsSubscriberOfEveryEntryAddedRemovedOrLeftAtItsEnd)
+    {
+        CHookRecorder recorder;
+        {
+            Base::CEvent<void(int)> event;
+            event.Subscribe(&recorder);
+            event.Subscribe(&recorder);
+            event.Subscribe(&recorder);
+            event.Unsubscribe(&recorder);
+            // Nothing left to remove: nothing told.
+            CHookRecorder other;
+            event.Unsubscribe(&other);
+            EXPECT_TRUE(other.m_vecHooks.empty());
+            event.Clear();
+            event.Subscribe(&recorder);
+        }
+        EXPECT_EQ(recorder.m_vecHooks, (std::vector<std::string>{"added", "added", "added", "removed", "removed",
+                                                                 "removed", "added", "destroyed"}));
+    }
+}
