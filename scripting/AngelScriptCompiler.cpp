@@ -79,9 +79,16 @@ namespace Scripting
     {
         (void)_pEngine;
         auto* pCompiler = static_cast<CAngelScriptCompiler*>(_pParam);
-        // Unprepare drops the references the last run still holds (its
-        // arguments, its object, its result).
-        _pContext->Unprepare();
+        // A finished global function that returned no object holds nothing
+        // but the function: it stays prepared, so that running it again
+        // costs no new preparation. Any other run is undone, so that no
+        // object, delegate or result lives on in the pool.
+        const asIScriptFunction* pFunction =
+            _pContext->GetState() == asEXECUTION_FINISHED ? _pContext->GetFunction(0) : nullptr;
+        const bool bKeep = pFunction && pFunction->GetFuncType() == asFUNC_SCRIPT && !pFunction->GetObjectType() &&
+                           (pFunction->GetReturnTypeId() & asTYPEID_MASK_OBJECT) == 0;
+        if (!bKeep)
+            _pContext->Unprepare();
         pCompiler->m_vecFreeContexts.push_back(_pContext);
     }
 

@@ -42,6 +42,8 @@ namespace Scripting
             return;
         m_pEngine->DiscardModule(GetName().c_str());
         m_pModule = nullptr;
+        m_pFunction = nullptr;
+        m_pMethod = nullptr;
         m_pSelectedObject = nullptr;
         m_pEngine->Release();
         m_pEngine = nullptr;
@@ -64,8 +66,8 @@ namespace Scripting
         if (!m_bCompiled)
             throw Base::CException("m_bCompiled", "Cannot compile scripts");
 
-        const asIScriptFunction* pFunction = m_pModule->GetFunctionByName(GetEntryPoint().c_str());
-        m_FunctionID = pFunction ? pFunction->GetId() : -1;
+        m_pFunction = m_pModule->GetFunctionByName(GetEntryPoint().c_str());
+        m_FunctionID = m_pFunction ? m_pFunction->GetId() : -1;
         return m_bCompiled;
     }
 
@@ -79,12 +81,12 @@ namespace Scripting
             return false;
         if (m_FunctionID < 0)
         {
-            pContext->Prepare(m_pEngine->GetFunctionById(m_MethodID));
+            pContext->Prepare(m_pMethod);
             pContext->SetObject(m_pSelectedObject);
         }
         else
         {
-            pContext->Prepare(m_pEngine->GetFunctionById(m_FunctionID));
+            pContext->Prepare(m_pFunction);
         }
         const bool bResult = ExecuteContext(pContext, _pArguments, _bReturnFlagA, _bReturnFlagB);
         m_pEngine->ReturnContext(pContext);
@@ -96,13 +98,13 @@ namespace Scripting
                                                   const Base::CString& _strNewEntryPoint)
     {
         (void)_strOldEntryPoint;
-        const asIScriptFunction* pFunction =
-            m_pModule ? m_pModule->GetFunctionByName(_strNewEntryPoint.c_str()) : nullptr;
-        m_FunctionID = pFunction ? pFunction->GetId() : -1;
+        m_pFunction = m_pModule ? m_pModule->GetFunctionByName(_strNewEntryPoint.c_str()) : nullptr;
+        m_FunctionID = m_pFunction ? m_pFunction->GetId() : -1;
         Base::Verify(m_FunctionID >= 0, "m_FunctionID >= 0",
                      "Entry point '" + _strNewEntryPoint + "' not found in " + GetName() +
                          "\nIt may be due to compilation errors");
         m_MethodID = -1;
+        m_pMethod = nullptr;
         m_pSelectedObject = nullptr;
     }
 
@@ -153,13 +155,14 @@ namespace Scripting
     {
         CAngelScriptObject* pObject = Base::DynamicCast<CAngelScriptObject>(_pObject, true);
         m_pSelectedObject = pObject ? pObject->GetScriptObject() : nullptr;
-        const asIScriptFunction* pMethod =
-            m_pSelectedObject ? m_pSelectedObject->GetObjectType()->GetMethodByName(_strMethodName.c_str(), true)
-                              : nullptr;
-        m_MethodID = pMethod ? pMethod->GetId() : -1;
+        m_pMethod = m_pSelectedObject
+                        ? m_pSelectedObject->GetObjectType()->GetMethodByName(_strMethodName.c_str(), true)
+                        : nullptr;
+        m_MethodID = m_pMethod ? m_pMethod->GetId() : -1;
         Base::Verify(m_MethodID >= 0, "m_MethodID >= 0",
                      "Entry point '" + _strMethodName + "' not found in " + GetName());
         m_FunctionID = -1;
+        m_pFunction = nullptr;
     }
 
     std::uint32_t CAngelScriptProgram::GetClassCount() const

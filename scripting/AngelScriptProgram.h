@@ -78,5 +78,8 @@ namespace Scripting
         int m_FunctionID = -1;
         asIScriptObject* m_pSelectedObject = nullptr;
         int m_MethodID = -1;
+        // The functions of the two ids, which the module keeps alive.
+        asIScriptFunction* m_pFunction = nullptr;
+        asIScriptFunction* m_pMethod = nullptr;
     };
 }

@@ -90,7 +90,8 @@ namespace Scripting
         {
             if (m_pFunction)
             {
-                Engine::ScriptArgumentList arguments = {MakeScriptArgument<TArgs>(_args)...};
+                const CScriptArgument arguments[sizeof...(TArgs) + 1] = {MakeScriptArgument<TArgs>(_args)...,
+                                                                         CScriptArgument()};
                 asIScriptEngine* pEngine = m_pFunction->GetEngine();
                 asIScriptContext* pContext = pEngine->RequestContext();
                 if (pContext)
@@ -101,7 +102,7 @@ namespace Scripting
                     // then fails and is reported).
                     if (m_pObject && m_pFunction->GetFuncType() != asFUNC_DELEGATE)
                         pContext->SetObject(m_pObject);
-                    ExecuteContext(pContext, &arguments, false, false);
+                    ExecuteContext(pContext, arguments, sizeof...(TArgs), false, false);
                     pEngine->ReturnContext(pContext);
                 }
             }

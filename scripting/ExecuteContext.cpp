@@ -74,11 +74,16 @@ namespace Scripting
     bool ExecuteContext(asIScriptContext* _pContext, Engine::ScriptArgumentList* _pArguments, bool _bReturnFlagA,
                         bool _bReturnFlagB)
     {
-        if (_pArguments)
-        {
-            for (std::size_t i = 0; i < _pArguments->size(); ++i)
-                SetArgument(_pContext, static_cast<asUINT>(i), (*_pArguments)[i]);
-        }
+        return _pArguments ? ExecuteContext(_pContext, _pArguments->data(), _pArguments->size(), _bReturnFlagA,
+                                            _bReturnFlagB)
+                           : ExecuteContext(_pContext, nullptr, 0, _bReturnFlagA, _bReturnFlagB);
+    }
+
+    bool ExecuteContext(asIScriptContext* _pContext, const CScriptArgument* _pArguments, std::size_t _uCount,
+                        bool _bReturnFlagA, bool _bReturnFlagB)
+    {
+        for (std::size_t i = 0; _pArguments && i < _uCount; ++i)
+            SetArgument(_pContext, static_cast<asUINT>(i), _pArguments[i]);
 
         const int r = _pContext->Execute();
         if (r == asEXECUTION_FINISHED)

@@ -2,6 +2,9 @@
 
 #include "engine/resources/Program.h"
 #include "scripting/AngelScript.h"
+#include "scripting/ScriptArgument.h"
+
+#include <cstddef>
 
 namespace Scripting
 {
@@ -13,4 +16,8 @@ namespace Scripting
     // reported as a failed assertion.
     bool ExecuteContext(asIScriptContext* _pContext, Engine::ScriptArgumentList* _pArguments, bool _bReturnFlagA,
                         bool _bReturnFlagB);
+    // The same with the arguments in an array (_uCount of them, none when
+    // null), for callers that keep them on their stack.
+    bool ExecuteContext(asIScriptContext* _pContext, const CScriptArgument* _pArguments, std::size_t _uCount,
+                        bool _bReturnFlagA, bool _bReturnFlagB);
 }
