@@ -129,6 +129,28 @@ namespace
                 << testCase.m_szName;
     }
 
+    TEST_F(AngelScriptCompilerTest, TheScanEndsOnTextTheTokenizerCannotMeasure)
+    {
+        // Zero bytes between and inside statements, and a text ending in
+        // the middle of a directive or a block.
+        const std::string cases[] = {
+            std::string("void main() {}\n\0\0#\0include\n", 25),
+            std::string("int x = 1\0;\nvoid main() {}\n", 27),
+            std::string("void main() { \0", 15),
+            std::string("#include", 8),
+            std::string("#include ", 9),
+            std::string("#", 1),
+        };
+        int iIndex = 0;
+        for (const std::string& strText : cases)
+        {
+            const std::string strName = "scan" + std::to_string(iIndex++);
+            // Built or refused, the call returns.
+            const std::string strError = CompileError(strName, strText);
+            EXPECT_TRUE(strError.empty() || strError == "Cannot compile scripts") << strName;
+        }
+    }
+
     TEST_F(AngelScriptCompilerTest, AFileIncludedUnderBothSeparatorsAndPendingTwiceIsAddedOnce)
     {
         Write("shared.kvass", "int Shared() { return 7; }\n");
