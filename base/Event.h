@@ -41,7 +41,7 @@ namespace Base
             }
             for (const CSubscription& subscription : m_lstSubscriptions)
             {
-                if (subscription.m_iState != s_iRemoved)
+                if (subscription.m_bTracked && subscription.m_iState != s_iRemoved)
                     subscription.m_pSubscriber->OnEventDestroyed(this);
             }
         }
@@ -49,8 +49,11 @@ namespace Base
         // The same subscriber may be subscribed more than once; each entry is called.
         void Subscribe(Subscriber* _pSubscriber)
         {
-            m_lstSubscriptions.push_back(CSubscription{m_uCallingDepth > 0 ? s_iAdded : s_iActive, _pSubscriber});
-            _pSubscriber->OnSubscribed(this);
+            const bool bTracked = _pSubscriber->TracksEvents();
+            m_lstSubscriptions.push_back(
+                CSubscription{m_uCallingDepth > 0 ? s_iAdded : s_iActive, _pSubscriber, bTracked});
+            if (bTracked)
+                _pSubscriber->OnSubscribed(this);
         }
 
         // Removes the first live entry of the subscriber; does nothing when
@@ -61,11 +64,13 @@ namespace Base
             {
                 if (it->m_pSubscriber != _pSubscriber || it->m_iState == s_iRemoved)
                     continue;
+                const bool bTracked = it->m_bTracked;
                 if (m_uCallingDepth > 0)
                     it->m_iState = s_iRemoved;
                 else
                     m_lstSubscriptions.erase(it);
-                _pSubscriber->OnUnsubscribed(this);
+                if (bTracked)
+                    _pSubscriber->OnUnsubscribed(this);
                 return;
             }
         }
@@ -88,7 +93,7 @@ namespace Base
             }
             for (const CSubscription& subscription : lstRemoved)
             {
-                if (subscription.m_iState != s_iRemoved)
+                if (subscription.m_bTracked && subscription.m_iState != s_iRemoved)
                     subscription.m_pSubscriber->OnUnsubscribed(this);
             }
         }
@@ -125,6 +130,8 @@ namespace Base
         {
             std::int32_t m_iState;
             Subscriber* m_pSubscriber;
+            // The subscriber wants the hooks (asked when it subscribed).
+            bool m_bTracked;
         };
 
         // One per running raise, on its stack, so that the event's destructor

@@ -21,10 +21,13 @@ namespace Base
         virtual ~CEventSubscriber() = default;
         virtual TResult Invoke(TArgs... _args) = 0;
 
-        // The event tells its subscriber when it adds one entry of it, when
-        // it removes one (Unsubscribe, Clear) and when it is destroyed with
-        // entries of it left, once per such entry; a subscriber that can be
-        // destroyed first uses them to leave its events.
+        // A subscriber that answers true when it is subscribed is told by
+        // the event when it adds one entry of it, when it removes one
+        // (Unsubscribe, Clear) and when it is destroyed with entries of it
+        // left, once per such entry; such a subscriber uses them to leave
+        // its events when it goes first. The others may be destroyed while
+        // subscribed: the event never calls them outside a raise.
+        virtual bool TracksEvents() const { return false; }
         virtual void OnSubscribed(Event* _pEvent) { (void)_pEvent; }
         virtual void OnUnsubscribed(Event* _pEvent) { (void)_pEvent; }
         virtual void OnEventDestroyed(Event* _pEvent) { (void)_pEvent; }

@@ -159,6 +159,7 @@ namespace Scripting
         // The events the handler is in, one entry per subscription.
         const std::vector<Event*>& GetEvents() const { return m_vecEvents; }
 
+        bool TracksEvents() const override { return true; }
         void OnSubscribed(Event* _pEvent) override { m_vecEvents.push_back(_pEvent); }
         void OnUnsubscribed(Event* _pEvent) override
         {

@@ -305,14 +305,16 @@ namespace
     {
     public:
         void Invoke(int) override {}
+        bool TracksEvents() const override { return true; }
         void OnSubscribed(Event*) override { m_vecHooks.push_back("added"); }
         void OnUnsubscribed(Event*) override { m_vecHooks.push_back("removed"); }
         void OnEventDestroyed(Event*) override { m_vecHooks.push_back("destroyed"); }
         std::vector<std::string> m_vecHooks;
     };
 
-    TEST(EventHookTest, AnEventTellsItsSubscriberOfEveryEntryAddedRemovedOrLeftAtItsEnd)
+    TEST(EventHookTest, AnEventTellsATrackingSubscriberOfEveryEntryAddedRemovedOrLeftAtItsEnd)
     {
+        std::vector<std::string> vecJournal;
         CHookRecorder recorder;
         {
             Base::CEvent<void(int)> event;
@@ -324,6 +326,11 @@ namespace
             CHookRecorder other;
             event.Unsubscribe(&other);
             EXPECT_TRUE(other.m_vecHooks.empty());
+            // A subscriber that does not track its events is never told, so
+            // it may go first.
+            auto* pUntracked = new CRecorder("U", vecJournal);
+            event.Subscribe(pUntracked);
+            delete pUntracked;
             event.Clear();
             event.Subscribe(&recorder);
         }
