@@ -39,12 +39,21 @@ namespace Base
                 for (CRaiseFrame* pFrame = m_pInnermostRaise; pFrame; pFrame = pFrame->m_pOuter)
                     pFrame->m_bEventDestroyed = true;
             }
+            for (const CSubscription& subscription : m_lstSubscriptions)
+            {
+                if (subscription.m_bTracked && subscription.m_iState != s_iRemoved)
+                    subscription.m_pSubscriber->OnEventDestroyed(this);
+            }
         }
 
         // The same subscriber may be subscribed more than once; each entry is called.
         void Subscribe(Subscriber* _pSubscriber)
         {
-            m_lstSubscriptions.push_back(CSubscription{m_uCallingDepth > 0 ? s_iAdded : s_iActive, _pSubscriber});
+            const bool bTracked = _pSubscriber->TracksEvents();
+            m_lstSubscriptions.push_back(
+                CSubscription{m_uCallingDepth > 0 ? s_iAdded : s_iActive, _pSubscriber, bTracked});
+            if (bTracked)
+                _pSubscriber->OnSubscribed(this);
         }
 
         // Removes the first live entry of the subscriber; does nothing when
@@ -55,10 +64,13 @@ namespace Base
             {
                 if (it->m_pSubscriber != _pSubscriber || it->m_iState == s_iRemoved)
                     continue;
+                const bool bTracked = it->m_bTracked;
                 if (m_uCallingDepth > 0)
                     it->m_iState = s_iRemoved;
                 else
                     m_lstSubscriptions.erase(it);
+                if (bTracked)
+                    _pSubscriber->OnUnsubscribed(this);
                 return;
             }
         }
@@ -75,13 +87,25 @@ namespace Base
 
         void Clear()
         {
+            std::list<CSubscription> lstRemoved;
             if (m_uCallingDepth == 0)
             {
-                m_lstSubscriptions.clear();
-                return;
+                lstRemoved.swap(m_lstSubscriptions);
             }
-            for (CSubscription& subscription : m_lstSubscriptions)
-                subscription.m_iState = s_iRemoved;
+            else
+            {
+                for (CSubscription& subscription : m_lstSubscriptions)
+                {
+                    if (subscription.m_iState != s_iRemoved)
+                        lstRemoved.push_back(subscription);
+                    subscription.m_iState = s_iRemoved;
+                }
+            }
+            for (const CSubscription& subscription : lstRemoved)
+            {
+                if (subscription.m_bTracked && subscription.m_iState != s_iRemoved)
+                    subscription.m_pSubscriber->OnUnsubscribed(this);
+            }
         }
 
         // The subscribers' results are not looked at: an event that returns a
@@ -116,6 +140,8 @@ namespace Base
         {
             std::int32_t m_iState;
             Subscriber* m_pSubscriber;
+            // The subscriber wants the hooks (asked when it subscribed).
+            bool m_bTracked;
         };
 
         // One per running raise, on its stack, so that the event's destructor

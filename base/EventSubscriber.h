@@ -7,14 +7,30 @@ namespace Base
     template <class TSignature>
     class CEventSubscriber;
 
+    template <class TSignature>
+    class CEvent;
+
     // What an event calls. The event never owns its subscribers: whoever
     // creates one keeps it alive while it is subscribed.
     template <class TResult, class... TArgs>
     class CEventSubscriber<TResult(TArgs...)>
     {
     public:
+        using Event = CEvent<TResult(TArgs...)>;
+
         virtual ~CEventSubscriber() = default;
         virtual TResult Invoke(TArgs... _args) = 0;
+
+        // A subscriber that answers true when it is subscribed is told by
+        // the event when it adds one entry of it, when it removes one
+        // (Unsubscribe, Clear) and when it is destroyed with entries of it
+        // left, once per such entry; such a subscriber uses them to leave
+        // its events when it goes first. The others may be destroyed while
+        // subscribed: the event never calls them outside a raise.
+        virtual bool TracksEvents() const { return false; }
+        virtual void OnSubscribed(Event* _pEvent) { (void)_pEvent; }
+        virtual void OnUnsubscribed(Event* _pEvent) { (void)_pEvent; }
+        virtual void OnEventDestroyed(Event* _pEvent) { (void)_pEvent; }
     };
 
     template <class TOwner, class TSignature>

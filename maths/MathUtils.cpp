@@ -22,6 +22,11 @@ namespace Maths
         return iTruncated;
     }
 
+    float ACos(float _fCosVal)
+    {
+        return static_cast<float>(std::acos(static_cast<double>(_fCosVal)));
+    }
+
     float Round(float _fNum)
     {
         const float fShifted = _fNum >= 0.0f ? _fNum + 0.5f : _fNum - 0.5f;

@@ -21,6 +21,9 @@ namespace Maths
     float InvSqrt(float _fX);
     // sin 2x / (1 - cos 2x), in float.
     float Cotangent(float _fX);
+    // The arc cosine in radians, computed in double: 0 for 1, pi for -1;
+    // not a number outside [-1, 1].
+    float ACos(float _fCosVal);
 
     // The rectangle enclosing all of _vecRects: it starts as the first one,
     // whatever its size, and later rectangles of zero area are skipped. An

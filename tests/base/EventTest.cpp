@@ -297,3 +297,44 @@ TEST(EventDestructionTest, DestroyingAnEventDuringItsRaiseIsReported)
               (std::vector<std::string>{
                   "[][Error] !m_bCalling failed\n You cannot destroy an event when this one is calling \nin  at line 0"}));
 }
+
+namespace
+{
+    // Journals what its events tell it.
+    class CHookRecorder : public Base::CEventSubscriber<void(int)>
+    {
+    public:
+        void Invoke(int) override {}
+        bool TracksEvents() const override { return true; }
+        void OnSubscribed(Event*) override { m_vecHooks.push_back("added"); }
+        void OnUnsubscribed(Event*) override { m_vecHooks.push_back("removed"); }
+        void OnEventDestroyed(Event*) override { m_vecHooks.push_back("destroyed"); }
+        std::vector<std::string> m_vecHooks;
+    };
+
+    TEST(EventHookTest, AnEventTellsATrackingSubscriberOfEveryEntryAddedRemovedOrLeftAtItsEnd)
+    {
+        std::vector<std::string> vecJournal;
+        CHookRecorder recorder;
+        {
+            Base::CEvent<void(int)> event;
+            event.Subscribe(&recorder);
+            event.Subscribe(&recorder);
+            event.Subscribe(&recorder);
+            event.Unsubscribe(&recorder);
+            // Nothing left to remove: nothing told.
+            CHookRecorder other;
+            event.Unsubscribe(&other);
+            EXPECT_TRUE(other.m_vecHooks.empty());
+            // A subscriber that does not track its events is never told, so
+            // it may go first.
+            auto* pUntracked = new CRecorder("U", vecJournal);
+            event.Subscribe(pUntracked);
+            delete pUntracked;
+            event.Clear();
+            event.Subscribe(&recorder);
+        }
+        EXPECT_EQ(recorder.m_vecHooks, (std::vector<std::string>{"added", "added", "added", "removed", "removed",
+                                                                 "removed", "added", "destroyed"}));
+    }
+}

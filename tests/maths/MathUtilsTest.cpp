@@ -55,4 +55,14 @@ namespace
         EXPECT_NEAR(Maths::Cotangent(0.25f * 3.14159265f), 1.0f, 1e-5f);
         EXPECT_NEAR(Maths::Cotangent(0.3f), std::cos(0.3f) / std::sin(0.3f), 1e-4f);
     }
+
+    TEST(MathUtilsTest, ACosCoversTheWholeDomain)
+    {
+        EXPECT_EQ(Maths::ACos(1.0f), 0.0f);
+        EXPECT_EQ(Maths::ACos(-1.0f), static_cast<float>(3.14159265358979323846));
+        EXPECT_NEAR(Maths::ACos(0.0f), 1.5707963f, 1e-6f);
+        EXPECT_NEAR(Maths::ACos(0.5f), 1.0471976f, 1e-6f);
+        EXPECT_TRUE(std::isnan(Maths::ACos(2.0f)));
+        EXPECT_TRUE(std::isnan(Maths::ACos(-1.5f)));
+    }
 }

@@ -1,0 +1,270 @@
+#include "scripting/AngelScriptCompiler.h"
+
+#include "base/Assert.h"
+#include "base/Logger.h"
+#include "engine/application/Application.h"
+#include "engine/resources/ResourceManager.h"
+#include "scripting/AngelScriptProgram.h"
+
+#include <string>
+
+namespace Scripting
+{
+    CAngelScriptCompiler::CAngelScriptCompiler() = default;
+
+    CAngelScriptCompiler::~CAngelScriptCompiler()
+    {
+        // The slots must never name a deleted compiler, even when the owner
+        // forgot Shutdown.
+        ResetSlots();
+    }
+
+    bool CAngelScriptCompiler::Init()
+    {
+        CBaseScriptCompiler::Init();
+        m_pEngine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+        if (!m_pEngine)
+            return false;
+        m_pEngine->SetContextCallbacks(&CAngelScriptCompiler::RequestContext, &CAngelScriptCompiler::ReturnContext,
+                                       this);
+        return m_pEngine->SetMessageCallback(asMETHOD(CAngelScriptCompiler, MessageCallback), this,
+                                             asCALL_THISCALL) >= 0;
+    }
+
+    void CAngelScriptCompiler::Shutdown()
+    {
+        if (m_pEngine)
+        {
+            ReleaseContexts();
+            // Contexts requested after this point are the engine's own.
+            m_pEngine->SetContextCallbacks(nullptr, nullptr, nullptr);
+            m_pEngine->Release();
+            m_pEngine = nullptr;
+        }
+        CBaseScriptCompiler::Shutdown();
+        ResetSlots();
+    }
+
+    void CAngelScriptCompiler::AddSlotReset(SlotReset _pReset)
+    {
+        m_vecSlotResets.push_back(_pReset);
+    }
+
+    void CAngelScriptCompiler::ResetSlots()
+    {
+        std::vector<SlotReset> vecResets;
+        vecResets.swap(m_vecSlotResets);
+        for (SlotReset pReset : vecResets)
+            pReset();
+    }
+
+    void CAngelScriptCompiler::ReleaseContexts()
+    {
+        for (asIScriptContext* pContext : m_vecFreeContexts)
+            pContext->Release();
+        m_vecFreeContexts.clear();
+    }
+
+    asIScriptContext* CAngelScriptCompiler::RequestContext(asIScriptEngine* _pEngine, void* _pParam)
+    {
+        auto* pCompiler = static_cast<CAngelScriptCompiler*>(_pParam);
+        if (pCompiler->m_vecFreeContexts.empty())
+            return _pEngine->CreateContext();
+        asIScriptContext* pContext = pCompiler->m_vecFreeContexts.back();
+        pCompiler->m_vecFreeContexts.pop_back();
+        return pContext;
+    }
+
+    void CAngelScriptCompiler::ReturnContext(asIScriptEngine* _pEngine, asIScriptContext* _pContext, void* _pParam)
+    {
+        (void)_pEngine;
+        auto* pCompiler = static_cast<CAngelScriptCompiler*>(_pParam);
+        // A finished global function that returned no object holds nothing
+        // but the function: it stays prepared, so that running it again
+        // costs no new preparation. Any other run is undone, so that no
+        // object, delegate or result lives on in the pool.
+        const asIScriptFunction* pFunction =
+            _pContext->GetState() == asEXECUTION_FINISHED ? _pContext->GetFunction(0) : nullptr;
+        const bool bKeep = pFunction && pFunction->GetFuncType() == asFUNC_SCRIPT && !pFunction->GetObjectType() &&
+                           (pFunction->GetReturnTypeId() & asTYPEID_MASK_OBJECT) == 0;
+        if (!bKeep)
+            _pContext->Unprepare();
+        pCompiler->m_vecFreeContexts.push_back(_pContext);
+    }
+
+    Engine::CProgram* CAngelScriptCompiler::CreateProgram(const Base::CString& _strName,
+                                                          const Base::CString& _strSecondText)
+    {
+        auto* pProgram = new CAngelScriptProgram(_strName, _strSecondText, m_pEngine);
+        pProgram->Init();
+        return pProgram;
+    }
+
+    void CAngelScriptCompiler::MessageCallback(const asSMessageInfo* _pMessage)
+    {
+        const char* szPrefix = "ERROR: ";
+        if (_pMessage->type == asMSGTYPE_INFORMATION)
+            szPrefix = "INFO: ";
+        else if (_pMessage->type == asMSGTYPE_WARNING)
+            szPrefix = "WARNING: ";
+        const Base::CString strLine = Base::CString(_pMessage->section) + " (" +
+                                      Base::CString(std::to_string(static_cast<std::uint32_t>(_pMessage->row))) + ", " +
+                                      Base::CString(std::to_string(static_cast<std::uint32_t>(_pMessage->col))) + "): " + szPrefix +
+                                      Base::CString(_pMessage->message);
+        m_MessageEvent.Raise(strLine);
+        Base::CLogger::GetInstance().Log(strLine, 0, 0);
+    }
+
+    void CAngelScriptCompiler::Build(Engine::CProgram* _pProgram)
+    {
+        m_strText.clear();
+        m_IncludedSet.clear();
+        for (const auto& source : GetSources())
+        {
+            // A pending source that an earlier one already included would
+            // add its declarations twice, and the module would not build.
+            if (!m_IncludedSet.insert(source.first.GetFullFileName()).second)
+                continue;
+            Preprocess(_pProgram, source.second);
+        }
+        m_strText.clear();
+        m_IncludedSet.clear();
+    }
+
+    asETokenClass CAngelScriptCompiler::ParseToken(std::size_t _uPosition, std::size_t& _uLength) const
+    {
+        asUINT uLength = 0;
+        const asETokenClass eClass =
+            m_pEngine->ParseToken(m_strText.data() + _uPosition, m_strText.size() - _uPosition, &uLength);
+        _uLength = uLength > 0 ? uLength : 1;
+        return eClass;
+    }
+
+    std::size_t CAngelScriptCompiler::SkipStatement(std::size_t _uPosition) const
+    {
+        const std::size_t uSize = m_strText.size();
+        std::size_t uLength = 0;
+        while (_uPosition < uSize && m_strText[_uPosition] != ';' && m_strText[_uPosition] != '{')
+        {
+            ParseToken(_uPosition, uLength);
+            _uPosition += uLength;
+        }
+        if (_uPosition >= uSize || m_strText[_uPosition] == ';')
+            return _uPosition + 1;
+
+        ++_uPosition;
+        int iDepth = 1;
+        while (iDepth > 0)
+        {
+            if (_uPosition >= uSize)
+                return _uPosition;
+            if (ParseToken(_uPosition, uLength) == asTC_KEYWORD)
+            {
+                if (m_strText[_uPosition] == '{')
+                    ++iDepth;
+                else if (m_strText[_uPosition] == '}')
+                    --iDepth;
+            }
+            _uPosition += uLength;
+        }
+        return _uPosition;
+    }
+
+    void CAngelScriptCompiler::BlankRange(std::size_t _uStart, std::size_t _uLength)
+    {
+        for (std::size_t i = _uStart; i < _uStart + _uLength && i < m_strText.size(); ++i)
+        {
+            if (m_strText[i] != '\n')
+                m_strText[i] = ' ';
+        }
+    }
+
+    void CAngelScriptCompiler::Preprocess(Engine::CProgram* _pProgram,
+                                          const Engine::CTypedResourceHandle<Engine::CScript>& _hScript)
+    {
+        CAngelScriptProgram* pProgram = Base::DynamicCast<CAngelScriptProgram>(_pProgram, true);
+        m_strText = _hScript->GetText();
+
+        std::vector<Base::CFileName> vecIncludes;
+        std::size_t uPosition = 0;
+        std::size_t uLength = 0;
+        while (uPosition < m_strText.size())
+        {
+            asETokenClass eClass = ParseToken(uPosition, uLength);
+            if (eClass == asTC_COMMENT || eClass == asTC_WHITESPACE)
+            {
+                uPosition += uLength;
+                continue;
+            }
+            if (m_strText[uPosition] != '#')
+            {
+                uPosition = SkipStatement(uPosition);
+                continue;
+            }
+
+            const std::size_t uStart = uPosition;
+            ++uPosition;
+            if (uPosition >= m_strText.size())
+                break;
+            eClass = ParseToken(uPosition, uLength);
+            if (eClass != asTC_IDENTIFIER || m_strText.compare(uPosition, uLength, "include") != 0)
+                continue;
+            uPosition += uLength;
+            if (uPosition >= m_strText.size())
+                break;
+            eClass = ParseToken(uPosition, uLength);
+            if (eClass == asTC_WHITESPACE)
+            {
+                uPosition += uLength;
+                if (uPosition >= m_strText.size())
+                    break;
+                eClass = ParseToken(uPosition, uLength);
+            }
+            if (eClass == asTC_VALUE && uLength > 2 && m_strText[uPosition] == '"')
+            {
+                const Base::CString strName = m_strText.substr(uPosition + 1, uLength - 2);
+                uPosition += uLength;
+                // A name that is no file name stays in the text, where the
+                // build reports it at its row.
+                if (!Base::Verify(Base::CFileName::IsValidText(strName), "CFileName::IsValidText(strName)",
+                                  "Cannot include '" + strName + "' in " + _hScript->GetFileName().GetFileName() +
+                                      ": it is not a file name"))
+                    continue;
+                vecIncludes.push_back(Base::CFileName(strName));
+                BlankRange(uStart, uPosition - uStart);
+            }
+        }
+
+        // The working text is reused for the next source.
+        m_pEngine->SetEngineProperty(asEP_COPY_SCRIPT_SECTIONS, 1);
+        const Base::CString strSection = _hScript->GetFileName().GetFileName();
+        if (asIScriptModule* pModule = pProgram->GetModule())
+            pModule->AddScriptSection(strSection.c_str(), m_strText.data(), m_strText.size(), 0);
+
+        for (const Base::CFileName& include : vecIncludes)
+        {
+            if (!m_IncludedSet.insert(include.GetFullFileName()).second)
+                continue;
+
+            const Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
+            Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
+            Engine::CResourceHandle hInclude;
+            if (pManager)
+            {
+                const bool bDeferred = pManager->IsDeferredLoading();
+                pManager->SetDeferredLoading(false);
+                hInclude = pManager->LoadResource(include);
+                pManager->SetDeferredLoading(bDeferred);
+            }
+            const bool bScript = hInclude.IsValidHandle() &&
+                                 hInclude.GetResource()->IsTypeOf(Base::CTypeInfo<Engine::CScript>::GetID());
+            if (!Base::Verify(bScript, "hInclude.IsValidHandle()",
+                              "Cannot include '" + include.GetFullFileName() + "' in " + strSection +
+                                  ": it is not a script file"))
+                continue;
+            Engine::CTypedResourceHandle<Engine::CScript> hScript(hInclude);
+            hScript->SetFileName(include);
+            Preprocess(_pProgram, hScript);
+        }
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "base/Event.h"
+#include "base/FileName.h"
+#include "base/String.h"
+#include "base/TypeInfo.h"
+#include "engine/resources/ResourceHandle.h"
+#include "engine/resources/Script.h"
+#include "scripting/AngelScript.h"
+#include "scripting/BaseScriptCompiler.h"
+
+#include <cstddef>
+#include <set>
+#include <vector>
+
+namespace Scripting
+{
+    class CAngelScriptProgram;
+
+    // The compiler of the game's scripts: owns the script engine, turns
+    // sources and projects into programs, expands "#include" directives and
+    // logs every message of the engine.
+    //
+    // The owner calls Init after construction and Shutdown before deletion.
+    class CAngelScriptCompiler : public CBaseScriptCompiler
+    {
+        BASE_DECLARE_TYPE(CAngelScriptCompiler, CBaseScriptCompiler)
+    public:
+        using MessageEvent = Base::CEvent<void(const Base::CString&)>;
+        using MessageSubscriber = MessageEvent::Subscriber;
+        // Clears one per-class registration slot that names this compiler.
+        using SlotReset = void (*)();
+
+        CAngelScriptCompiler();
+        ~CAngelScriptCompiler() override;
+
+        // False when the engine cannot be created or refuses the message
+        // callback.
+        bool Init() override;
+        // Releases the engine, releases and deletes every program and clears
+        // every registration slot that names this compiler.
+        void Shutdown() override;
+        // Adds every pending source with the files it includes to the
+        // program's module; a file enters the module once per build.
+        void Build(Engine::CProgram* _pProgram) override;
+        // A new program on this compiler's engine, its module created.
+        Engine::CProgram* CreateProgram(const Base::CString& _strName, const Base::CString& _strSecondText) override;
+
+        // Null until Init and after Shutdown; no reference is added.
+        asIScriptEngine* GetEngine() const { return m_pEngine; }
+
+        // Formats, announces and logs (level Information) one engine message.
+        void MessageCallback(const asSMessageInfo* _pMessage);
+
+        void RegisterToEventMessage(MessageSubscriber* _pSubscriber) { m_MessageEvent.Subscribe(_pSubscriber); }
+        void UnregisterFromEventMessage(MessageSubscriber* _pSubscriber) { m_MessageEvent.Unsubscribe(_pSubscriber); }
+
+        // Called by a registrar that stored this compiler in a per-class
+        // slot; Shutdown and the destructor run it once.
+        void AddSlotReset(SlotReset _pReset);
+
+    private:
+        // Adds the script's text as a section, then the files it includes,
+        // depth first. A program that is not an AngelScript one is reported
+        // and ends the process.
+        void Preprocess(Engine::CProgram* _pProgram, const Engine::CTypedResourceHandle<Engine::CScript>& _hScript);
+        // The position after the statement or brace block at _uPosition.
+        std::size_t SkipStatement(std::size_t _uPosition) const;
+        // Blanks the range of the working text, line feeds excepted.
+        void BlankRange(std::size_t _uStart, std::size_t _uLength);
+        // The class of the token at the position and its length, at least 1
+        // inside the text, so that a scan always moves on.
+        asETokenClass ParseToken(std::size_t _uPosition, std::size_t& _uLength) const;
+        void ResetSlots();
+        void ReleaseContexts();
+
+        static asIScriptContext* RequestContext(asIScriptEngine* _pEngine, void* _pParam);
+        static void ReturnContext(asIScriptEngine* _pEngine, asIScriptContext* _pContext, void* _pParam);
+
+        std::set<Base::CString> m_IncludedSet;
+        asIScriptEngine* m_pEngine = nullptr;
+        MessageEvent m_MessageEvent;
+        Base::CString m_strText;
+        std::vector<SlotReset> m_vecSlotResets;
+        // Contexts that finished, kept for the next run; a nested run finds
+        // none free and gets a new one.
+        std::vector<asIScriptContext*> m_vecFreeContexts;
+    };
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "base/String.h"
+#include "base/TypeInfo.h"
+#include "scripting/AngelScript.h"
+#include "scripting/BaseScriptProgram.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Scripting
+{
+    // One instance of a script class; owns one reference to it.
+    class CAngelScriptObject : public CBaseScriptObject
+    {
+        BASE_DECLARE_TYPE(CAngelScriptObject, CBaseScriptObject)
+    public:
+        // Takes over the reference the caller holds.
+        explicit CAngelScriptObject(asIScriptObject* _pObject) : m_pObject(_pObject) {}
+        ~CAngelScriptObject() override;
+
+        void* GetAddressOfProperty(std::uint32_t _uIndex) override;
+        asIScriptObject* GetScriptObject() const { return m_pObject; }
+
+    private:
+        asIScriptObject* m_pObject;
+    };
+
+    // One script module built from a project or a source, run through its
+    // entry-point function or a method of a selected script object.
+    class CAngelScriptProgram : public CBaseScriptProgram
+    {
+        BASE_DECLARE_TYPE(CAngelScriptProgram, CBaseScriptProgram)
+    public:
+        // Adds a reference to the engine, which Release gives back.
+        CAngelScriptProgram(const Base::CString& _strName, const Base::CString& _strSecondText,
+                            asIScriptEngine* _pEngine);
+        ~CAngelScriptProgram() override = default;
+
+        // Creates the module, replacing any of the same name; false when
+        // none was obtained.
+        bool Init() override;
+        // Discards the module and releases the engine.
+        void Release() override;
+        // A compiled object brings no code: the program is compiled and empty.
+        bool LoadObject(const Engine::CTypedResourceHandle<Engine::CTypedScript<1>>& _hObject) override;
+        // Logs "Compiling <name>" and builds the module; a failed build
+        // throws "Cannot compile scripts" after the engine's messages.
+        bool Compile() override;
+        // Runs the entry point, or the selected method, in a context of its
+        // own; false when it did not finish (see ExecuteContext).
+        bool Execute(Engine::ScriptArgumentList* _pArguments, bool _bReturnFlagA, bool _bReturnFlagB) override;
+        // Looks the new function up (a missing one is reported, and Execute
+        // then fails) and leaves method mode.
+        void OnEntryPointChanged(const Base::CString& _strOldEntryPoint,
+                                 const Base::CString& _strNewEntryPoint) override;
+
+        // Null, with a report, for a class that is not a script class.
+        CBaseScriptObject* CreateObject(const Base::CString& _strClassName) override;
+        CBaseScriptObject* CloneObject(CBaseScriptObject* _pObject) override;
+        void DestroyObject(CBaseScriptObject* _pObject) override;
+        void GarbageCollect() override;
+        // A missing method is reported; Execute then fails.
+        void SetMethod(CBaseScriptObject* _pObject, const Base::CString& _strMethodName) override;
+        std::uint32_t GetClassCount() const override;
+        Base::CString GetClassName(std::uint32_t _uIndex) const override;
+        void GetClassProperties(const Base::CString& _strClassName, std::vector<Base::CString>& _vecNames,
+                                std::vector<std::uint32_t>& _vecKinds) const override;
+
+        asIScriptModule* GetModule() const { return m_pModule; }
+        asIScriptEngine* GetEngine() const { return m_pEngine; }
+        int GetFunctionID() const { return m_FunctionID; }
+        int GetMethodID() const { return m_MethodID; }
+
+    private:
+        asIScriptEngine* m_pEngine;
+        asIScriptModule* m_pModule = nullptr;
+        int m_FunctionID = -1;
+        asIScriptObject* m_pSelectedObject = nullptr;
+        int m_MethodID = -1;
+        // The functions of the two ids, which the module keeps alive.
+        asIScriptFunction* m_pFunction = nullptr;
+        asIScriptFunction* m_pMethod = nullptr;
+    };
+}

@@ -1,0 +1,201 @@
+#include "scripting/AngelScriptCompiler.h"
+
+#include "scripting/ScriptingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    class AngelScriptCompilerTest : public ::Test::CScriptFixture
+    {
+    };
+
+    // Collects the compiler's announced messages.
+    class CMessageRecorder : public Scripting::CAngelScriptCompiler::MessageSubscriber
+    {
+    public:
+        void Invoke(const Base::CString& _strLine) override { m_Lines.push_back(_strLine); }
+        std::vector<std::string> m_Lines;
+    };
+
+    TEST_F(AngelScriptCompilerTest, InitCreatesTheEngineAndShutdownReleasesIt)
+    {
+        EXPECT_TRUE(m_bInit);
+        EXPECT_NE(Engine(), nullptr);
+
+        Scripting::CAngelScriptCompiler compiler;
+        EXPECT_EQ(compiler.GetEngine(), nullptr);
+        ASSERT_TRUE(compiler.Init());
+        EXPECT_NE(compiler.GetEngine(), nullptr);
+        compiler.Shutdown();
+        EXPECT_EQ(compiler.GetEngine(), nullptr);
+    }
+
+    TEST_F(AngelScriptCompilerTest, EveryMessageIsLoggedAtInformationWithItsSectionRowColumnAndPrefix)
+    {
+        CMessageRecorder recorder;
+        Compiler().RegisterToEventMessage(&recorder);
+        // A warning (a variable hiding another), then an error.
+        const std::string strError = CompileError("messages", "void main()\n"
+                                                              "{\n"
+                                                              "    int i = 1; { int i = 2; }\n"
+                                                              "    Unknown();\n"
+                                                              "}\n");
+        Compiler().UnregisterFromEventMessage(&recorder);
+        EXPECT_EQ(strError, "Cannot compile scripts");
+
+        ASSERT_FALSE(recorder.m_Lines.empty());
+        bool bInfo = false, bWarning = false, bError = false;
+        for (const std::string& strLine : recorder.m_Lines)
+        {
+            EXPECT_EQ(strLine.rfind("messages.kvass (", 0), 0u) << strLine;
+            bInfo |= strLine.find("): INFO: ") != std::string::npos;
+            bWarning |= strLine.find("messages.kvass (3, 22): WARNING: ") != std::string::npos;
+            bError |= strLine.find("messages.kvass (4, 5): ERROR: ") != std::string::npos;
+            // Whatever the type, the log gets it at level Information.
+            EXPECT_TRUE(m_Log.Has("[Information] " + strLine)) << strLine;
+        }
+        EXPECT_TRUE(bInfo);
+        EXPECT_TRUE(bWarning) << ::testing::PrintToString(recorder.m_Lines);
+        EXPECT_TRUE(bError);
+    }
+
+    TEST_F(AngelScriptCompilerTest, AFailedBuildLogsCompilingAndTheReasonsThenThrows)
+    {
+        try
+        {
+            Compile("broken", "void main() { int x = ; }\n");
+            FAIL() << "the build passed";
+        }
+        catch (const Base::CException& _exception)
+        {
+            EXPECT_EQ(_exception.GetMessage(), "Cannot compile scripts");
+            EXPECT_EQ(_exception.GetExpression(), "m_bCompiled");
+        }
+        const int iCompiling = m_Log.Find("[Information] Compiling broken");
+        ASSERT_GE(iCompiling, 0);
+        bool bReasonAfter = false;
+        for (std::size_t i = static_cast<std::size_t>(iCompiling); i < m_Log.GetLines().size(); ++i)
+            bReasonAfter |= m_Log.GetLines()[i].find("broken.kvass (1, ") != std::string::npos;
+        EXPECT_TRUE(bReasonAfter);
+        // The failed program is not kept.
+        EXPECT_TRUE(Compiler().GetPrograms().empty());
+    }
+
+    TEST_F(AngelScriptCompilerTest, AnIncludeKeepsTheRowsOfTheFileAndItsSectionFollows)
+    {
+        const std::string strInclude = m_Dir.File("helpers.kvass");
+        Write("helpers.kvass", "int Helper() { return 4; }\n");
+        const std::string strError = CompileError("rows", "// rows\n"
+                                                          "\n"
+                                                          "#include \"" + strInclude + "\"\n"
+                                                          "\n\n\n\n\n\n"
+                                                          "void main() { int x = Helper() + Missing; }\n");
+        EXPECT_EQ(strError, "Cannot compile scripts");
+        EXPECT_TRUE(m_Log.HasContaining("rows.kvass (10, ")) << "the error is not on row 10";
+
+        // Resolved and built when the error is gone.
+        Scripting::CAngelScriptProgram* pProgram =
+            Compile("rows2", "#include \"" + strInclude + "\"\nint g = 0;\nvoid main() { g = Helper(); }\n");
+        ASSERT_TRUE(pProgram->IsCompiled());
+        EXPECT_TRUE(pProgram->Execute(nullptr, false, false));
+        EXPECT_EQ(Global<int>(pProgram, "g"), 4);
+    }
+
+    TEST_F(AngelScriptCompilerTest, OnlyDirectivesBetweenStatementsAreRecognised)
+    {
+        Write("inc.kvass", "int Included() { return 1; }\n");
+        const std::string strInclude = m_Dir.File("inc.kvass");
+        struct
+        {
+            const char* m_szName;
+            std::string m_strText;
+        } const cases[] = {
+            // Inside a function body: stays in the text and breaks the build.
+            {"braces", "void main()\n{\n#include \"" + strInclude + "\"\n}\n"},
+            // Inside a class.
+            {"class", "class A\n{\n#include \"" + strInclude + "\"\n}\nvoid main() {}\n"},
+            // A blank between "#" and the word.
+            {"blank", "# include \"" + strInclude + "\"\nvoid main() {}\n"},
+            // An empty name, and a name without quotes.
+            {"empty", "#include \"\"\nvoid main() {}\n"},
+            {"unquoted", "#include inc\nvoid main() {}\n"},
+        };
+        for (const auto& testCase : cases)
+            EXPECT_EQ(CompileError(testCase.m_szName, testCase.m_strText), "Cannot compile scripts")
+                << testCase.m_szName;
+    }
+
+    TEST_F(AngelScriptCompilerTest, TheScanEndsOnTextTheTokenizerCannotMeasure)
+    {
+        // Zero bytes between and inside statements, and a text ending in
+        // the middle of a directive or a block.
+        const std::string cases[] = {
+            std::string("void main() {}\n\0\0#\0include\n", 25),
+            std::string("int x = 1\0;\nvoid main() {}\n", 27),
+            std::string("void main() { \0", 15),
+            std::string("#include", 8),
+            std::string("#include ", 9),
+            std::string("#", 1),
+        };
+        int iIndex = 0;
+        for (const std::string& strText : cases)
+        {
+            const std::string strName = "scan" + std::to_string(iIndex++);
+            // Built or refused, the call returns.
+            const std::string strError = CompileError(strName, strText);
+            EXPECT_TRUE(strError.empty() || strError == "Cannot compile scripts") << strName;
+        }
+    }
+
+    TEST_F(AngelScriptCompilerTest, AFileIncludedUnderBothSeparatorsAndPendingTwiceIsAddedOnce)
+    {
+        Write("shared.kvass", "int Shared() { return 7; }\n");
+        std::string strBackslashed = m_Dir.File("shared.kvass");
+        for (char& c : strBackslashed)
+            c = c == '/' ? '\\' : c;
+
+        // first.kvass includes with "/", second.kvass with "\": the shared
+        // file's declarations would clash if it entered the module twice.
+        const auto hFirst = Source("first.kvass", "#include \"" + m_Dir.File("shared.kvass") + "\"\n"
+                                                  "int g = 0;\nvoid main() { g = Shared(); }\n");
+        const auto hSecond = Source("second.kvass", "#include \"" + strBackslashed + "\"\n"
+                                                    "int Second() { return Shared(); }\n");
+        ASSERT_TRUE(Compiler().AddSource(hSecond));
+        Engine::CProgram* pProgram = Compiler().Compile("both", hFirst);
+        m_vecPrograms.push_back(pProgram);
+        ASSERT_TRUE(pProgram->IsCompiled());
+        EXPECT_TRUE(pProgram->Execute(nullptr, false, false));
+
+        // A pending source that another pending source includes: added once.
+        const auto hIncluder = Source("a_includer.kvass", "#include \"" + m_Dir.File("z_included.kvass") + "\"\n"
+                                                          "void main() { Included(); }\n");
+        const auto hIncluded = Source("z_included.kvass", "void Included() {}\n");
+        ASSERT_TRUE(Compiler().AddSource(hIncluded));
+        pProgram = Compiler().Compile("pending", hIncluder);
+        m_vecPrograms.push_back(pProgram);
+        EXPECT_TRUE(pProgram->IsCompiled());
+    }
+
+    TEST_F(AngelScriptCompilerTest, AnIncludeNameThatIsNoFileNameIsReportedAndLeftInTheText)
+    {
+        // A folder name: the directive stays and the build says where.
+        const std::string strError =
+            CompileError("nofile", "\n#include \"" + m_Dir.GetPath() + "\"\nvoid main() {}\n");
+        EXPECT_EQ(strError, "Cannot compile scripts");
+        EXPECT_TRUE(m_Log.HasContaining("Cannot include '" + m_Dir.GetPath() + "' in nofile.kvass"));
+        EXPECT_TRUE(m_Log.HasContaining("nofile.kvass (2, 1): ERROR: "));
+    }
+
+    TEST_F(AngelScriptCompilerTest, ARefusedRegistrationMakesEveryBuildFailWithInvalidConfiguration)
+    {
+        EXPECT_LT(Engine()->RegisterGlobalFunction("void Broken(Unknown@)", AngelScript::asFUNCTION(+[] {}),
+                                                   AngelScript::asCALL_CDECL),
+                  0);
+        EXPECT_EQ(CompileError("config", "void main() {}\n"), "Cannot compile scripts");
+        EXPECT_TRUE(m_Log.HasContaining("ERROR: Invalid configuration. Verify the registered application interface."));
+    }
+}

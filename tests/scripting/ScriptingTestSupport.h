@@ -1,0 +1,106 @@
+#pragma once
+
+#include "base/Exception.h"
+#include "engine/resources/DataFileTestSupport.h"
+#include "engine/resources/Program.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/Script.h"
+#include "scripting/AngelScriptCompiler.h"
+#include "scripting/AngelScriptLoaders.h"
+#include "scripting/AngelScriptProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace Test
+{
+    // A started resource manager with the two script file types, an
+    // initialised AngelScript compiler, and every log line of the test.
+    class CScriptFixture : public CDataFileFixture
+    {
+    protected:
+        CScriptFixture()
+        {
+            Engine::CResourceLoaderManager* pLoaders = Manager().GetLoaderManager();
+            pLoaders->AddLoader(Base::CCRCString("kvass"),
+                                new Engine::CResourceInfo(0, "", "kvass", 1, false,
+                                                          new Scripting::CAngelScriptSourceLoader(), nullptr));
+            pLoaders->AddLoader(Base::CCRCString("kvaso"),
+                                new Engine::CResourceInfo(0, "", "kvaso", 1, false,
+                                                          new Scripting::CAngelScriptObjectLoader(), nullptr));
+            m_pCompiler = new Scripting::CAngelScriptCompiler();
+            m_bInit = m_pCompiler->Init();
+        }
+
+        ~CScriptFixture() override
+        {
+            if (::testing::Test::HasFailure())
+            {
+                for (const std::string& strLine : m_Log.GetLines())
+                    std::printf("log: %s\n", strLine.c_str());
+            }
+            for (Engine::CProgram* pProgram : m_vecPrograms)
+                m_pCompiler->ReleaseProgram(pProgram);
+            m_pCompiler->Shutdown();
+            delete m_pCompiler;
+            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvass"));
+            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvaso"));
+        }
+
+        Scripting::CAngelScriptCompiler& Compiler() { return *m_pCompiler; }
+        // Shuts the compiler down early; its programs go with it.
+        void ShutdownCompiler()
+        {
+            m_vecPrograms.clear();
+            m_pCompiler->Shutdown();
+        }
+        AngelScript::asIScriptEngine* Engine() { return m_pCompiler->GetEngine(); }
+
+        // Writes the source as <name>.kvass and loads it.
+        Engine::CTypedResourceHandle<Engine::CScript> Source(const std::string& _strName, const std::string& _strText)
+        {
+            return Engine::CTypedResourceHandle<Engine::CScript>(Manager().LoadResource(Write(_strName, _strText)));
+        }
+
+        // Compiles the text, written as <name>.kvass, into the program of
+        // that name; the fixture gives the program back at the end. A build
+        // that fails throws.
+        Scripting::CAngelScriptProgram* Compile(const std::string& _strName, const std::string& _strText)
+        {
+            Engine::CProgram* pProgram = m_pCompiler->Compile(_strName, Source(_strName + ".kvass", _strText));
+            m_vecPrograms.push_back(pProgram);
+            return static_cast<Scripting::CAngelScriptProgram*>(pProgram);
+        }
+
+        // The message of the build's exception; empty when the build passed.
+        std::string CompileError(const std::string& _strName, const std::string& _strText)
+        {
+            try
+            {
+                Compile(_strName, _strText);
+            }
+            catch (const Base::CException& _exception)
+            {
+                return _exception.GetMessage();
+            }
+            return std::string();
+        }
+
+        // The address of a global variable of the program's module.
+        template <class T>
+        T& Global(Scripting::CAngelScriptProgram* _pProgram, const char* _szName)
+        {
+            AngelScript::asIScriptModule* pModule = _pProgram->GetModule();
+            const int iIndex = pModule->GetGlobalVarIndexByName(_szName);
+            EXPECT_GE(iIndex, 0) << _szName;
+            return *static_cast<T*>(pModule->GetAddressOfGlobalVar(static_cast<AngelScript::asUINT>(iIndex)));
+        }
+
+        CLogCapture m_Log;
+        Scripting::CAngelScriptCompiler* m_pCompiler;
+        bool m_bInit = false;
+        std::vector<Engine::CProgram*> m_vecPrograms;
+    };
+}
