@@ -101,6 +101,7 @@ namespace Test
             return draws;
         }
 
+    public:
         // Adds the joints under the skeleton's root, each under the joint
         // whose full name is its own without the last component (the root
         // for a name of one component).
@@ -137,6 +138,7 @@ namespace Test
             return vertex;
         }
 
+    protected:
         // Skin data of the name with the joints, not yet ready.
         Engine::CTypedResourceHandle<Engine::CSkinData> SkinData(const std::string& _strName,
                                                                  const std::vector<CJointSpec>& _joints)
