@@ -155,7 +155,10 @@ namespace Engine
         }
 
         const std::vector<CSkinVertex>& vertices = m_hSkinData->GetVertices();
-        const std::uint32_t uVertexCount = static_cast<std::uint32_t>(m_VertexJoints.size());
+        // The data's vertices are not expected to change once ready; should
+        // they, no vertex past either list is read.
+        const std::uint32_t uVertexCount =
+            static_cast<std::uint32_t>(std::min(m_VertexJoints.size(), vertices.size()));
         const std::uint32_t uStride = m_pMesh->GetStride();
         const bool bColour = m_pMesh->HasColour();
         const std::uint32_t uColourOffset = m_pMesh->GetColourOffset();
