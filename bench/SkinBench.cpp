@@ -118,8 +118,8 @@ namespace
             {
                 m_Skins.emplace_back(new Engine::CSkin(m_hData));
                 Engine::CSkin& skin = *m_Skins.back();
-                skin.SetPosition(Maths::C3DVector(static_cast<float>(s % 20) * 40.0f, static_cast<float>(s / 20) * 40.0f,
-                                                  0.0f));
+                skin.SetPosition(Maths::C3DVector(static_cast<float>(s % 20) * 40.0f,
+                                                  static_cast<float>(s / 20) * 40.0f, 0.0f));
                 skin.SetColor(Base::CColor(1.0f, 0.9f, 0.8f, 1.0f));
                 Engine::CJoint* pSkinRoot = skin.GetSkeleton()->GetRootJoint();
                 Engine::CJoint* pFirst = pSkinRoot->FindDescendant(Base::CHierarchicalName("J1"));
@@ -172,7 +172,8 @@ namespace
         Base::CColor m_SkinColour{1.0f, 0.9f, 0.8f, 1.0f};
 
         CFlatSkinning()
-            : m_Matrices(s_iSkins * s_iJoints), m_JointColours(s_iSkins * s_iJoints, Base::CColor(0.5f, 1.0f, 1.0f, 0.75f)),
+            : m_Matrices(s_iSkins * s_iJoints),
+              m_JointColours(s_iSkins * s_iJoints, Base::CColor(0.5f, 1.0f, 1.0f, 0.75f)),
               m_Positions(s_iVertexCount), m_Colours(s_iVertexCount), m_JointOf(s_iVertexCount),
               m_Output(static_cast<std::size_t>(s_iVertexCount) * 24)
         {

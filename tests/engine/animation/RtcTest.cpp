@@ -31,7 +31,8 @@ namespace
             AddJoints(*m_hStage->GetSkeleton(), {{"Actor", 0.0f, 0.0f}});
             m_hStage->SetReady();
             m_hProp = SkinData("prop", {{"Prop", 0.0f, 0.0f}});
-            m_hProp->SetVertices({Vertex(*m_hProp, 0, 0, 0xFFFFFFFFu, "Prop"), Vertex(*m_hProp, 4, 0, 0xFFFFFFFFu, "Prop"),
+            m_hProp->SetVertices({Vertex(*m_hProp, 0, 0, 0xFFFFFFFFu, "Prop"),
+                                  Vertex(*m_hProp, 4, 0, 0xFFFFFFFFu, "Prop"),
                                   Vertex(*m_hProp, 0, 4, 0xFFFFFFFFu, "Prop")},
                                  true, false, false);
             m_hProp->SetIndices({0, 1, 2});

@@ -165,7 +165,8 @@ namespace
         const std::string strFile = ::Test::ReadWholeFile(strGolden);
         ASSERT_FALSE(strFile.empty()) << "missing golden image " << strGolden;
         CPngDecoder decoder;
-        ASSERT_TRUE(decoder.Decode(Base::CBuffer(strFile.data(), static_cast<std::uint32_t>(strFile.size())), "golden"));
+        ASSERT_TRUE(
+            decoder.Decode(Base::CBuffer(strFile.data(), static_cast<std::uint32_t>(strFile.size())), "golden"));
         ASSERT_EQ(decoder.GetDesc().m_uWidth, 64u);
         ASSERT_EQ(decoder.GetDesc().m_uHeight, 48u);
         const Base::CBuffer& pixels = decoder.GetPixels();

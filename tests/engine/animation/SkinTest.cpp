@@ -326,7 +326,8 @@ namespace
     TEST_F(CSkinTest, RenderToTexturePutsTheBoundsCornerAtTheTextureOrigin)
     {
         SkinDataHandle hData =
-            Triangle("picture", {{"Body", 30.0f, 40.0f}, {"Pivot", 10.0f, 20.0f}}, "Body", {{0, 0}, {10, 0}, {0, 9.5f}});
+            Triangle("picture", {{"Body", 30.0f, 40.0f}, {"Pivot", 10.0f, 20.0f}}, "Body",
+                     {{0, 0}, {10, 0}, {0, 9.5f}});
         std::unique_ptr<CSkin> pSkin = MakeSkin(hData);
         CRenderTarget* pTarget = m_pTarget;
         const CTypedResourceHandle<CMaterial> hMaterial = pSkin->RenderToTexture(pTarget);
