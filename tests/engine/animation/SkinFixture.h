@@ -30,7 +30,7 @@ namespace Test
     };
 
     // One joint of a test skeleton: its full name and its local position.
-    struct CJointSpec
+    struct CTestJoint
     {
         std::string m_strName;
         float m_fX = 0.0f;
@@ -105,20 +105,20 @@ namespace Test
         // Adds the joints under the skeleton's root, each under the joint
         // whose full name is its own without the last component (the root
         // for a name of one component).
-        static void AddJoints(Engine::CSkeleton& _skeleton, const std::vector<CJointSpec>& _joints)
+        static void AddJoints(Engine::CSkeleton& _skeleton, const std::vector<CTestJoint>& _joints)
         {
             Engine::CJoint* pRoot = _skeleton.GetRootJoint();
-            for (const CJointSpec& spec : _joints)
+            for (const CTestJoint& joint : _joints)
             {
-                const std::size_t uSlash = spec.m_strName.find_last_of('/');
+                const std::size_t uSlash = joint.m_strName.find_last_of('/');
                 Engine::CJoint* pParent =
                     uSlash == std::string::npos
                         ? pRoot
-                        : pRoot->FindDescendant(Base::CHierarchicalName(spec.m_strName.substr(0, uSlash)));
-                ASSERT_NE(pParent, nullptr) << spec.m_strName;
+                        : pRoot->FindDescendant(Base::CHierarchicalName(joint.m_strName.substr(0, uSlash)));
+                ASSERT_NE(pParent, nullptr) << joint.m_strName;
                 Engine::CJoint* pJoint = pParent->CreateChild();
-                pJoint->SetName(Base::CHierarchicalName(spec.m_strName));
-                pJoint->SetPosition(Maths::C3DVector(spec.m_fX, spec.m_fY, 0.0f));
+                pJoint->SetName(Base::CHierarchicalName(joint.m_strName));
+                pJoint->SetPosition(Maths::C3DVector(joint.m_fX, joint.m_fY, 0.0f));
             }
         }
 
@@ -141,7 +141,7 @@ namespace Test
     protected:
         // Skin data of the name with the joints, not yet ready.
         Engine::CTypedResourceHandle<Engine::CSkinData> SkinData(const std::string& _strName,
-                                                                 const std::vector<CJointSpec>& _joints)
+                                                                 const std::vector<CTestJoint>& _joints)
         {
             Engine::CTypedResourceHandle<Engine::CSkinData> hData =
                 m_pManager->GetOrCreateResource<Engine::CSkinData>(_strName);
@@ -152,13 +152,13 @@ namespace Test
         // A ready animation of the length that puts each joint at (x, y) at
         // time 0.
         Engine::CTypedResourceHandle<Engine::CAnimation> Animation(const std::string& _strName, float _fLength,
-                                                                   const std::vector<CJointSpec>& _poses = {},
+                                                                   const std::vector<CTestJoint>& _poses = {},
                                                                    bool _bReady = true)
         {
             Engine::CTypedResourceHandle<Engine::CAnimation> hAnimation =
                 m_pManager->GetOrCreateResource<Engine::CAnimation>(_strName);
             hAnimation->SetLength(_fLength);
-            for (const CJointSpec& pose : _poses)
+            for (const CTestJoint& pose : _poses)
             {
                 Engine::CAnimationKey key;
                 key.m_fTime = 0.0f;

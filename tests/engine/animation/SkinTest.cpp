@@ -16,7 +16,7 @@
 namespace
 {
     using namespace Engine;
-    using ::Test::CJointSpec;
+    using ::Test::CTestJoint;
     using ::Test::CRecordedDraw;
     using SkinDataHandle = CTypedResourceHandle<CSkinData>;
     using DataHandle = CTypedResourceHandle<CCompositeControllerData>;
@@ -57,7 +57,7 @@ namespace
         // Skin data with the joints and one triangle on the joint at the
         // three points (vertex colours and UVs in the layout), ready unless
         // told otherwise.
-        SkinDataHandle Triangle(const std::string& _strName, const std::vector<CJointSpec>& _joints,
+        SkinDataHandle Triangle(const std::string& _strName, const std::vector<CTestJoint>& _joints,
                                 const std::string& _strJoint, const std::vector<Maths::C2DVector<float>>& _points,
                                 bool _bReady = true, bool _bDynamic = false)
         {
@@ -266,7 +266,7 @@ namespace
 
     TEST_F(CSkinTest, DynamicPartsFollowTheirCornersAndNeedAMaterial)
     {
-        std::vector<CJointSpec> joints = {{"Body", 0.0f, 0.0f}, {"Pivot", 10.0f, 20.0f}};
+        std::vector<CTestJoint> joints = {{"Body", 0.0f, 0.0f}, {"Pivot", 10.0f, 20.0f}};
         for (int iPart = 0; iPart < 3; ++iPart)
             for (int iCorner = 0; iCorner < (iPart == 2 ? 3 : 4); ++iCorner)
                 joints.push_back({"Body/DUMMY_DYNAMIC_" + std::to_string(iPart) + "_" + std::to_string(iCorner),
