@@ -129,14 +129,16 @@ namespace GUI
             {
                 // Only the base matters to the command; a nested "Type" line
                 // without one makes the command that creates nothing.
-                Base::Verify(vecWords.size() >= 2 && !vecWords[1].IsEmpty(), "baseName",
-                             "'Type " + _node.GetValue() + "' needs a type name and a base type in " + _strFileName);
+                if (vecWords.size() < 2 || vecWords[1].IsEmpty())
+                    Base::Verify(false, "baseName",
+                                 "'Type " + _node.GetValue() + "' needs a type name and a base type in " + _strFileName);
                 strCommand += " " + (vecWords.size() >= 2 ? vecWords[1] : Base::CString());
             }
             else
             {
-                Base::Verify(!vecWords.empty() && !vecWords[0].IsEmpty(), "childType",
-                             "'Child " + _node.GetValue() + "' names no window type in " + _strFileName);
+                if (vecWords.empty() || vecWords[0].IsEmpty())
+                    Base::Verify(false, "childType",
+                                 "'Child " + _node.GetValue() + "' names no window type in " + _strFileName);
                 strCommand += " " + (vecWords.empty() ? Base::CString() : vecWords[0]);
                 if (vecWords.size() >= 2 && !vecWords[1].IsEmpty())
                     strCommand += " " + vecWords[1];
@@ -148,9 +150,10 @@ namespace GUI
         }
 
         CGuiCommand* pCommand = _interpreter.CreateGuiCommand(strCommand);
-        Base::Verify(pCommand != nullptr, "pCommand",
-                     "Unknown GUI Property or command '" + _node.GetName() + "' " + _node.GetValue() + " in " +
-                         _strFileName);
+        if (!pCommand)
+            Base::Verify(false, "pCommand",
+                         "Unknown GUI Property or command '" + _node.GetName() + "' " + _node.GetValue() + " in " +
+                             _strFileName);
         return pCommand;
     }
 

@@ -76,13 +76,18 @@ namespace GUI
         const CCommandNode* pRoot = FindType(_typeName);
         if (!pRoot)
             return nullptr;
-        if (!Base::Verify(std::find(m_vecBuilding.begin(), m_vecBuilding.end(), _typeName) == m_vecBuilding.end(),
-                          "!IsBuilding(_typeName)",
-                          "Component type " + TypeText(_typeName) + " is built from itself"))
+        if (std::find(m_vecBuilding.begin(), m_vecBuilding.end(), _typeName) != m_vecBuilding.end())
+        {
+            Base::Verify(false, "!IsBuilding(_typeName)",
+                         "Component type " + TypeText(_typeName) + " is built from itself");
             return nullptr;
-        if (!Base::Verify(m_vecBuilding.size() < MaxNesting, "m_vecBuilding.size() < MaxNesting",
-                          "Component type " + TypeText(_typeName) + " has too many levels of base types"))
+        }
+        if (m_vecBuilding.size() >= MaxNesting)
+        {
+            Base::Verify(false, "m_vecBuilding.size() < MaxNesting",
+                         "Component type " + TypeText(_typeName) + " has too many levels of base types");
             return nullptr;
+        }
 
         m_vecBuilding.push_back(_typeName);
         CCommandTreeVisitContext visit(_instanceName);

@@ -62,8 +62,8 @@ namespace GUI
     T* CheckedCast(TFrom* _pObject)
     {
         T* pResult = Base::DynamicCast<T>(_pObject);
-        Base::Verify(!_pObject || pResult, "!_bAssertIfNULL || (_bAssertIfNULL && p)",
-                     "Bad cast, object type is not this one");
+        if (_pObject && !pResult)
+            Base::Verify(false, "!_bAssertIfNULL || (_bAssertIfNULL && p)", "Bad cast, object type is not this one");
         return pResult;
     }
 }
