@@ -125,6 +125,10 @@ namespace GUI
 
         pCommand->Execute(context);
         CWindow* pWindow = context.GetCurrentWindow();
+        // Also when there was no window before: its block has nothing to
+        // build on.
+        if (bCreates && !pWindow)
+            return false;
         if (pWindow == pPrevious)
             return true;
         if (!pWindow)

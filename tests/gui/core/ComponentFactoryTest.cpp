@@ -230,9 +230,12 @@ namespace
         EXPECT_EQ(pHeadless->GetChildCount(), 0u);
         EXPECT_TRUE(rootLog.Contains("makes a second top-level window"));
 
-        // A tree that makes no window gives null.
+        // A tree that makes no window gives null, also when its blocks
+        // would: they have nothing to build on.
         AddTree("Nothing", {{0, "GenericCreationCommand Missing"}, {1, "WindowWidth 5"}});
         EXPECT_EQ(Create("Nothing", "N"), nullptr);
+        AddTree("NoBase", {{0, "GenericCreationCommand Missing"}, {1, "GenericCreationCommand Image Child"}});
+        EXPECT_EQ(Create("NoBase", "N"), nullptr);
     }
 
     TEST_F(ComponentFactoryTest, TypesBuiltFromThemselvesAreRefused)
