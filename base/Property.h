@@ -6,6 +6,7 @@
 #include "base/String.h"
 #include "base/TypeInfo.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -99,18 +100,20 @@ namespace Base
         static void FromString(const CString& _strText, float& _fValue) { _fValue = ConvertToFloat(_strText); }
     };
 
+    // The data's unsigned long, a 32-bit number.
     template <>
-    struct CPropertyTraits<unsigned long> : CPropertyTraitsBase
+    struct CPropertyTraits<std::uint32_t> : CPropertyTraitsBase
     {
         static constexpr bool IsNumeric = true;
-        static CString ToString(unsigned long _uValue)
+        static CString ToString(std::uint32_t _uValue) { return ConvertToString(_uValue); }
+        // The leading decimal number ("42px" reads 42); 0 without one. As
+        // with a 32-bit strtoul, a number too large gives the largest value
+        // and a negative one counts back from 2^32.
+        static void FromString(const CString& _strText, std::uint32_t& _uValue)
         {
-            return ConvertToString(static_cast<std::uint32_t>(_uValue));
-        }
-        // The leading decimal number ("42px" reads 42); 0 without one.
-        static void FromString(const CString& _strText, unsigned long& _uValue)
-        {
-            _uValue = std::strtoul(_strText.c_str(), nullptr, 10);
+            const unsigned long long uRead = std::strtoull(_strText.c_str(), nullptr, 10);
+            const bool bTooLarge = uRead > 0xFFFFFFFFull && uRead < 0xFFFFFFFF00000000ull;
+            _uValue = bTooLarge ? 0xFFFFFFFFu : static_cast<std::uint32_t>(uRead);
         }
     };
 

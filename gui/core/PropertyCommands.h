@@ -15,6 +15,7 @@
 #include "maths/Size2D.h"
 #include "maths/Vector2D.h"
 
+#include <cstdint>
 #include <vector>
 
 // The property keywords of GUI templates, in registration order: keyword,
@@ -35,7 +36,7 @@
     X(TextText, CText, Base::CString)                                   \
     X(TextColor, CText, Base::CColor)                                   \
     X(TextTextAlign, CText, Engine::TextAlign::Type)                    \
-    X(TextBoxMaxLength, CTextBox, unsigned long)                        \
+    X(TextBoxMaxLength, CTextBox, std::uint32_t)                        \
     X(ImageStretch, CImage, bool)                                       \
     X(ImageImageName, CImage, Base::CFileName)                          \
     X(ImageForeColor, CImage, Base::CColor)                             \

@@ -43,12 +43,21 @@ namespace
             value.FromString(test.szText);
             EXPECT_FLOAT_EQ(value.GetValue(), test.fValue) << '"' << test.szText << '"';
         }
-        Base::CTypedPropertyValue<unsigned long> number;
-        number.FromString("42px");
-        EXPECT_EQ(number.GetValue(), 42ul);
+        const struct
+        {
+            const char* szText;
+            std::uint32_t uValue;
+        } numbers[] = {{"42px", 42u},           {"px", 0u},          {"4294967295", 4294967295u},
+                       {"4294967296", 4294967295u}, {"-1", 4294967295u}, {"-2", 4294967294u},
+                       {"-5000000000", 4294967295u}};
+        Base::CTypedPropertyValue<std::uint32_t> number;
+        for (const auto& test : numbers)
+        {
+            number.FromString(test.szText);
+            EXPECT_EQ(number.GetValue(), test.uValue) << '"' << test.szText << '"';
+        }
+        number.FromString("42");
         EXPECT_EQ(number.ToString(), "42");
-        number.FromString("px");
-        EXPECT_EQ(number.GetValue(), 0ul);
         EXPECT_TRUE(number.IsNumeric());
         EXPECT_EQ(Base::CTypedPropertyValue<float>(0.25f).ToString(), "0.25");
 

@@ -76,7 +76,7 @@ namespace
     {
         ::Test::CLogFile log;
         EXPECT_FLOAT_EQ(ValueOf<GUI::CSliderMinOffsetPropertyCommand>("SliderMinOffset 25.0f"), 25.0f);
-        EXPECT_EQ(ValueOf<GUI::CTextBoxMaxLengthPropertyCommand>("TextBoxMaxLength 42px"), 42ul);
+        EXPECT_EQ(ValueOf<GUI::CTextBoxMaxLengthPropertyCommand>("TextBoxMaxLength 42px"), 42u);
 
         const struct
         {
