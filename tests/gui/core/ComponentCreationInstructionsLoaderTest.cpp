@@ -198,4 +198,17 @@ Type Holder Frame
         ASSERT_NE(pCut, nullptr);
         EXPECT_EQ(pCut->GetChildCount(), 1u);
     }
+
+    // A style loads the set its file names; the types live as long as the
+    // style holds it.
+    TEST_F(ComponentCreationInstructionsLoaderTest, StylesKeepTheirSetsTypes)
+    {
+        const Base::CFileName file = WriteData("Styled.ahskvcci", "kvcci", OutlineToAhs("Type Styled Image\n"));
+        StyleHandle hStyle = LoadStyle("Styled.ahskviss", "ROOT\r\n{\r\n\tCreationInstructionSet " +
+                                                              file.GetFullFileName() + "\r\n\tClasses\r\n\t{\r\n\t}\r\n}\r\n");
+        ASSERT_TRUE(hStyle->GetCreationInstructionSet().IsValidHandle());
+        EXPECT_NE(Factory().FindType(Base::CCRCString("Styled")), nullptr);
+        hStyle.Release();
+        EXPECT_EQ(Factory().FindType(Base::CCRCString("Styled")), nullptr);
+    }
 }
