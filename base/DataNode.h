@@ -1,8 +1,12 @@
 #pragma once
 
+#include "base/Assert.h"
 #include "base/Node.h"
 #include "base/String.h"
 #include "base/TypeInfo.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace Base
 {
@@ -35,6 +39,15 @@ namespace Base
 
         // Destroys every child with its subtree.
         virtual void DestroyAllChildren();
+
+        // Gives the destination the shape of the tree below this node,
+        // breadth first: the destination's existing children are reused
+        // position by position, missing ones are added at the end and extra
+        // ones are left as they are. With _bCopyData every visited
+        // destination node, the destination itself included, takes the
+        // source's value (pointers are shared, not duplicated). Copying a
+        // tree into a node of itself is refused.
+        void CopyTo(CDataNode& _destination, bool _bCopyData) const;
 
     private:
         T m_Data{};
@@ -78,5 +91,35 @@ namespace Base
     {
         while (CDataNode* pChild = this->GetFirstChild())
             DestroyChild(pChild);
+    }
+
+    template <class T>
+    void CDataNode<T>::CopyTo(CDataNode& _destination, bool _bCopyData) const
+    {
+        // A destination inside the source would grow while it is walked.
+        for (const CDataNode* pNode = &_destination; pNode; pNode = pNode->GetParent())
+        {
+            if (!Verify(pNode != this, "!IsAncestorOf(_destination)", "Cannot copy a tree into itself"))
+                return;
+        }
+        std::vector<const CDataNode*> vecSources{this};
+        std::vector<CDataNode*> vecDestinations{&_destination};
+        if (_bCopyData)
+            _destination.m_Data = m_Data;
+        for (std::size_t i = 0; i < vecSources.size(); ++i)
+        {
+            CDataNode* pDestinationChild = vecDestinations[i]->GetFirstChild();
+            for (const CDataNode* pSourceChild = vecSources[i]->GetFirstChild(); pSourceChild;
+                 pSourceChild = pSourceChild->GetNextSibling())
+            {
+                if (!pDestinationChild)
+                    pDestinationChild = vecDestinations[i]->NewChildOnEnd();
+                if (_bCopyData)
+                    pDestinationChild->m_Data = pSourceChild->m_Data;
+                vecSources.push_back(pSourceChild);
+                vecDestinations.push_back(pDestinationChild);
+                pDestinationChild = pDestinationChild->GetNextSibling();
+            }
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "gui/core/Window.h"
 
+#include "gui/core/ComponentFactory.h"
 #include "gui/core/DefaultStyleManager.h"
 #include "gui/core/StyleClass.h"
 
@@ -306,12 +307,6 @@ namespace GUI
 
     void CWindow::DestroyComponent(CWindow* _pWindow)
     {
-        if (!_pWindow)
-            return;
-        if (CWindow* pParent = _pWindow->GetParent())
-            pParent->RemoveChild(_pWindow);
-        while (CWindow* pChild = _pWindow->GetFirstChild())
-            DestroyComponent(pChild);
-        delete _pWindow;
+        CComponentFactory::DestroyComponent(_pWindow);
     }
 }

@@ -151,8 +151,9 @@ namespace GUI
         // Removes the child and destroys it with its subtree. A window that
         // is not a child of this one is reported and left alone.
         void DestroyChild(CWindow* _pChild);
-        // Destroys the window and its subtree, children first, each after it
-        // has left its parent. Null is ignored.
+        // The component factory's DestroyComponent: the window and its
+        // subtree, children first, each after it has left its parent. Null
+        // is ignored.
         static void DestroyComponent(CWindow* _pWindow);
 
     protected:

@@ -1,4 +1,5 @@
 #include "gui/core/AnchorType.h"
+#include "gui/core/GuiPropertyValues.h"
 #include "gui/core/Orientation.h"
 #include "gui/core/WindowState.h"
 
@@ -52,5 +53,46 @@ namespace
         EXPECT_EQ(GUI::OrientationToString(1), "BottomToTop");
         EXPECT_EQ(GUI::OrientationToString(4), "");
         EXPECT_TRUE(log.Contains("UnHandled orientation"));
+    }
+}
+
+namespace
+{
+    TEST(GuiValuesTest, PropertyValuesOfGuiTypesUseTheirTextForms)
+    {
+        EXPECT_EQ(Base::CTypedPropertyValue<GUI::CAnchorType>().GetValue().GetValue(), 6u);
+        Base::CTypedPropertyValue<GUI::CAnchorType> anchors;
+        anchors.FromString("Bottom|Right");
+        EXPECT_EQ(anchors.ToString(), "Right|Bottom");
+
+        Base::CTypedPropertyValue<Maths::C2DVector<float>> vector;
+        vector.FromString("301 8 99");
+        EXPECT_EQ(vector.ToString(), "301 8");
+        Base::CTypedPropertyValue<Maths::C2DSize<float>> size;
+        size.FromString("");
+        EXPECT_EQ(size.ToString(), "0 0");
+
+        Base::CTypedPropertyValue<Engine::TextAlign::Type> align;
+        align.FromString("Justified");
+        EXPECT_EQ(align.GetValue(), Engine::TextAlign::Justified);
+        EXPECT_EQ(align.ToString(), "Justified");
+        align.FromString("Left");
+        EXPECT_EQ(align.GetValue(), Engine::TextAlign::LeftAligned);
+
+        ::Test::CLogFile log;
+        Base::CTypedPropertyValue<GUI::Orientation::Type> orientation;
+        orientation.FromString("TopToBottom");
+        EXPECT_EQ(orientation.ToString(), "TopToBottom");
+        orientation.FromString("topToBottom");
+        EXPECT_EQ(orientation.GetValue(), GUI::Orientation::LeftToRight);
+        EXPECT_TRUE(log.Contains("topToBottom : Unknown Orientation"));
+
+        // Only the CRC is kept: there is no text to give back.
+        Base::CTypedPropertyValue<GUI::CWindowName> name;
+        EXPECT_EQ(name.GetValue().GetName(), Base::CCRCString::Null());
+        name.FromString("Ok Button");
+        EXPECT_EQ(name.GetValue().GetName(), Base::CCRCString("Ok Button"));
+        EXPECT_EQ(name.ToString(), "");
+        EXPECT_TRUE(log.Contains("No way to do this conversion"));
     }
 }

@@ -1,0 +1,185 @@
+#include "gui/core/ComponentFactory.h"
+
+#include "base/Assert.h"
+#include "base/Convert.h"
+#include "gui/core/BuiltInTypes.h"
+#include "gui/core/CreationCommand.h"
+#include "gui/core/Window.h"
+
+#include <algorithm>
+
+namespace GUI
+{
+    namespace
+    {
+        // Type names are kept only as CRCs, so reports name them by value.
+        Base::CString TypeText(const Base::CCRCString& _name)
+        {
+            return "0x" + Base::ConvertToHexString(_name.GetValue());
+        }
+    }
+
+    CComponentFactory::~CComponentFactory()
+    {
+        Clear();
+    }
+
+    bool CComponentFactory::Init()
+    {
+#define HM_GUI_ADD_BUILT_IN_TYPE(Keyword, WidgetClass)                                  \
+    {                                                                                   \
+        const Base::CCRCString name(#Keyword);                                          \
+        CCommandNode root;                                                              \
+        root.GetData() = new CTypedCreationCommand<WidgetClass>(name);                  \
+        AddType(name, root);                                                            \
+    }
+        HM_GUI_BUILT_IN_TYPES(HM_GUI_ADD_BUILT_IN_TYPE)
+#undef HM_GUI_ADD_BUILT_IN_TYPE
+        return true;
+    }
+
+    void CComponentFactory::AddType(const Base::CCRCString& _name, const CCommandNode& _root)
+    {
+        RemoveType(_name);
+        CCommandNode* pRoot = new CCommandNode();
+        _root.CopyTo(*pRoot, true);
+        m_Types[_name] = pRoot;
+    }
+
+    void CComponentFactory::RemoveType(const Base::CCRCString& _name)
+    {
+        std::map<Base::CCRCString, CCommandNode*>::iterator oIter = m_Types.find(_name);
+        if (oIter == m_Types.end())
+            return;
+        CCommandNode* pRoot = oIter->second;
+        m_Types.erase(oIter);
+        ReleaseCommands(*pRoot);
+        pRoot->DestroyAllChildren();
+        delete pRoot;
+    }
+
+    void CComponentFactory::Clear()
+    {
+        while (!m_Types.empty())
+            RemoveType(m_Types.begin()->first);
+    }
+
+    const CCommandNode* CComponentFactory::FindType(const Base::CCRCString& _name) const
+    {
+        std::map<Base::CCRCString, CCommandNode*>::const_iterator oIter = m_Types.find(_name);
+        return oIter != m_Types.end() ? oIter->second : nullptr;
+    }
+
+    CWindow* CComponentFactory::CreateComponent(const Base::CCRCString& _typeName,
+                                                const Base::CCRCString& _instanceName)
+    {
+        const CCommandNode* pRoot = FindType(_typeName);
+        if (!pRoot)
+            return nullptr;
+        if (std::find(m_vecBuilding.begin(), m_vecBuilding.end(), _typeName) != m_vecBuilding.end())
+        {
+            Base::Verify(false, "!IsBuilding(_typeName)",
+                         "Component type " + TypeText(_typeName) + " is built from itself");
+            return nullptr;
+        }
+        if (m_vecBuilding.size() >= MaxNesting)
+        {
+            Base::Verify(false, "m_vecBuilding.size() < MaxNesting",
+                         "Component type " + TypeText(_typeName) + " has too many levels of base types");
+            return nullptr;
+        }
+
+        m_vecBuilding.push_back(_typeName);
+        CCommandTreeVisitContext visit(_instanceName);
+        ExecuteTree(*pRoot, visit);
+        m_vecBuilding.pop_back();
+
+        if (visit.m_pRootWindow)
+            visit.m_pRootWindow->SetName(_instanceName);
+        return visit.m_pRootWindow;
+    }
+
+    void CComponentFactory::ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit)
+    {
+        if (!ExecuteNode(_node, _visit))
+            return;
+        for (const CCommandNode* pChild = _node.GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+            ExecuteTree(*pChild, _visit);
+    }
+
+    bool CComponentFactory::ExecuteNode(const CCommandNode& _node, CCommandTreeVisitContext& _visit)
+    {
+        CGuiCommandContext& context = _visit.m_Context;
+        context.SetName(_visit.m_InstanceName);
+        CGuiCommand* pCommand = _node.GetData();
+        if (!pCommand)
+            return true;
+        const bool bCreates = pCommand->IsTypeOf(CCreationCommand::GetStaticType());
+        CWindow* pPrevious = context.GetCurrentWindow();
+        if (!bCreates && !pPrevious)
+        {
+            Base::Verify(false, "context.GetCurrentWindow()",
+                         "A property of component type " + TypeText(m_vecBuilding.back()) + " has no window to set");
+            return true;
+        }
+
+        pCommand->Execute(context);
+        CWindow* pWindow = context.GetCurrentWindow();
+        // Also when there was no window before: its block has nothing to
+        // build on.
+        if (bCreates && !pWindow)
+            return false;
+        if (pWindow == pPrevious)
+            return true;
+        if (!pWindow)
+            return false;
+
+        CWindow* pParent = nullptr;
+        for (const CCommandNode* pAncestor = _node.GetParent(); pAncestor && !pParent;
+             pAncestor = pAncestor->GetParent())
+        {
+            std::map<const CCommandNode*, CWindow*>::const_iterator oIter = _visit.m_Windows.find(pAncestor);
+            if (oIter != _visit.m_Windows.end())
+                pParent = oIter->second;
+        }
+        if (pParent)
+        {
+            pParent->AddChildOnEnd(pWindow);
+        }
+        else if (!_visit.m_pRootWindow)
+        {
+            _visit.m_pRootWindow = pWindow;
+        }
+        else
+        {
+            // Keeping it would leave it owned by nobody.
+            Base::Verify(false, "!_visit.m_pRootWindow",
+                         "Component type " + TypeText(m_vecBuilding.back()) +
+                             " makes a second top-level window, which is destroyed");
+            context.SetCurrentWindow(nullptr);
+            DestroyComponent(pWindow);
+            return false;
+        }
+        _visit.m_Windows[&_node] = pWindow;
+        return true;
+    }
+
+    void CComponentFactory::DestroyComponent(CWindow* _pWindow)
+    {
+        if (!_pWindow)
+            return;
+        if (CWindow* pParent = _pWindow->GetParent())
+            pParent->RemoveChild(_pWindow);
+        while (CWindow* pChild = _pWindow->GetFirstChild())
+            DestroyComponent(pChild);
+        delete _pWindow;
+    }
+
+    void CComponentFactory::ReleaseCommands(CCommandNode& _node)
+    {
+        delete _node.GetData();
+        _node.GetData() = nullptr;
+        for (CCommandNode* pChild = _node.GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+            ReleaseCommands(*pChild);
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "base/CRCString.h"
+#include "base/DataNode.h"
+#include "gui/core/GuiCommand.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace GUI
+{
+    class CWindow;
+
+    // A node of a template's command tree; its command may be null (a line
+    // the interpreter did not know).
+    using CCommandNode = Base::CDataNode<CGuiCommand*>;
+
+    // The state of one instantiation: the window each node made, the root
+    // window, the commands' context and the name asked for.
+    class CCommandTreeVisitContext
+    {
+    public:
+        explicit CCommandTreeVisitContext(const Base::CCRCString& _instanceName) : m_InstanceName(_instanceName) {}
+
+        std::map<const CCommandNode*, CWindow*> m_Windows;
+        CWindow* m_pRootWindow = nullptr;
+        CGuiCommandContext m_Context;
+        Base::CCRCString m_InstanceName;
+    };
+
+    // The map of component types, the GUI's templates: each a command tree
+    // that, run from its root, creates a window with its children and sets
+    // their properties. The factory owns every tree and every command in
+    // them; the windows it creates belong to the caller.
+    class CComponentFactory
+    {
+    public:
+        // How many instantiations may run inside one another: deeper chains
+        // of base types are refused.
+        static constexpr std::uint32_t MaxNesting = 64;
+
+        CComponentFactory() = default;
+        // Removes every type.
+        ~CComponentFactory();
+        CComponentFactory(const CComponentFactory&) = delete;
+        CComponentFactory& operator=(const CComponentFactory&) = delete;
+
+        // Registers the 29 built-in types, each a one-node tree of its typed
+        // creation command. Returns true.
+        bool Init();
+
+        // Registers a copy of the tree's shape under the name, replacing
+        // (and deleting) any type of that name. The commands are shared with
+        // the source and belong to the factory from now on: the caller drops
+        // its nodes without deleting them.
+        void AddType(const Base::CCRCString& _name, const CCommandNode& _root);
+        // Deletes the type's tree and commands; nothing for an unknown name.
+        void RemoveType(const Base::CCRCString& _name);
+        // Removes every type.
+        void Clear();
+        // The type's root node, null for an unknown name.
+        const CCommandNode* FindType(const Base::CCRCString& _name) const;
+        std::size_t GetTypeCount() const { return m_Types.size(); }
+
+        // Builds a new instance of the type and gives its root window the
+        // instance name. Null, unreported, for an unknown type or a tree that
+        // makes no window; null with a report for a type met again inside its
+        // own instantiation or nested too deeply.
+        //
+        // The tree runs depth first, each node before its children. A node
+        // without command is skipped and its children run; a creation that
+        // makes no window skips its subtree; a property with no current
+        // window is reported and skipped. A new window joins the window of
+        // the nearest ancestor node that made one, or becomes the root; a
+        // further window with nowhere to go is reported and destroyed.
+        CWindow* CreateComponent(const Base::CCRCString& _typeName, const Base::CCRCString& _instanceName);
+
+        // Destroys the window and its subtree, children first, each after it
+        // has left its parent. Null is ignored.
+        static void DestroyComponent(CWindow* _pWindow);
+        // Deletes the command of the node and of every node below it.
+        static void ReleaseCommands(CCommandNode& _node);
+
+    private:
+        void ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
+        // Runs the node's command; false when its subtree must not run.
+        bool ExecuteNode(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
+
+        std::map<Base::CCRCString, CCommandNode*> m_Types;
+        // The types being instantiated, outermost first.
+        std::vector<Base::CCRCString> m_vecBuilding;
+    };
+}

@@ -1,0 +1,98 @@
+#include "gui/core/PropertyCommands.h"
+
+#include "base/CommandInterpreter.h"
+#include "gui/core/Window.h"
+#include "gui/widgets/BackImage.h"
+#include "gui/widgets/Component.h"
+#include "gui/widgets/Gauge.h"
+#include "gui/widgets/Image.h"
+#include "gui/widgets/ScrollBar.h"
+#include "gui/widgets/SkinDisplay.h"
+#include "gui/widgets/Slider.h"
+#include "gui/widgets/Text.h"
+#include "gui/widgets/TextBox.h"
+
+namespace GUI
+{
+    // The body of one keyword's Execute: the cast, then the statement, which
+    // sees the window as pWindow and the stored value as value.
+#define HM_GUI_PROPERTY_EXECUTE(Keyword, WindowClass, Statement)                   \
+    bool C##Keyword##PropertyCommand::Execute(CGuiCommandContext& _context)         \
+    {                                                                               \
+        WindowClass* pWindow = CheckedCast<WindowClass>(_context.GetCurrentWindow()); \
+        if (!pWindow)                                                               \
+            return false;                                                           \
+        const auto& value = GetValue();                                             \
+        Statement;                                                                  \
+        return true;                                                                \
+    }
+
+    // Keywords whose widget does not take the value yet: the class is checked
+    // and the value kept until the widget's setter exists.
+#define HM_GUI_PROPERTY_CHECK_ONLY(Keyword, WindowClass) \
+    HM_GUI_PROPERTY_EXECUTE(Keyword, WindowClass, (void)pWindow; (void)value)
+
+    HM_GUI_PROPERTY_EXECUTE(WindowPosition, CWindow, pWindow->SetPosition(value))
+    HM_GUI_PROPERTY_EXECUTE(WindowSize, CWindow, pWindow->SetSize(value))
+    HM_GUI_PROPERTY_EXECUTE(WindowDesignSize, CWindow, pWindow->SetDesignSize(value))
+    HM_GUI_PROPERTY_EXECUTE(WindowPosX, CWindow, pWindow->SetPosX(value))
+    HM_GUI_PROPERTY_EXECUTE(WindowPosY, CWindow, pWindow->SetPosY(value))
+    HM_GUI_PROPERTY_EXECUTE(WindowHeight, CWindow, pWindow->SetHeight(value))
+    HM_GUI_PROPERTY_EXECUTE(WindowWidth, CWindow, pWindow->SetWidth(value))
+    HM_GUI_PROPERTY_EXECUTE(WindowVisible, CWindow, pWindow->SetVisible(value))
+    HM_GUI_PROPERTY_EXECUTE(WindowName, CWindow, pWindow->SetName(value.GetName()))
+    HM_GUI_PROPERTY_EXECUTE(WindowStyleClassName, CWindow, pWindow->SetStyleClassName(value))
+    HM_GUI_PROPERTY_EXECUTE(WindowAnchors, CWindow, pWindow->SetAnchors(value.GetValue()))
+    HM_GUI_PROPERTY_CHECK_ONLY(ComponentText, CComponent)
+    HM_GUI_PROPERTY_EXECUTE(TextText, CText, pWindow->SetText(value))
+    HM_GUI_PROPERTY_EXECUTE(TextColor, CText, pWindow->SetColor(value))
+    HM_GUI_PROPERTY_EXECUTE(TextTextAlign, CText, pWindow->SetTextAlign(value))
+    HM_GUI_PROPERTY_CHECK_ONLY(TextBoxMaxLength, CTextBox)
+    HM_GUI_PROPERTY_EXECUTE(ImageStretch, CImage, pWindow->SetStretch(value))
+    HM_GUI_PROPERTY_EXECUTE(ImageImageName, CImage, pWindow->SetImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(ImageForeColor, CImage, pWindow->SetForeColor(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageTopLeftImageName, CBackImage, pWindow->SetTopLeftImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageTopCenterImageName, CBackImage, pWindow->SetTopCenterImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageTopRightImageName, CBackImage, pWindow->SetTopRightImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageCenterLeftImageName, CBackImage, pWindow->SetCenterLeftImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageCenterImageName, CBackImage, pWindow->SetCenterImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageCenterRightImageName, CBackImage, pWindow->SetCenterRightImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageBottomLeftImageName, CBackImage, pWindow->SetBottomLeftImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageBottomCenterImageName, CBackImage, pWindow->SetBottomCenterImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageBottomRightImageName, CBackImage, pWindow->SetBottomRightImageName(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageTopLeftForeColor, CBackImage, pWindow->SetTopLeftForeColor(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageTopCenterForeColor, CBackImage, pWindow->SetTopCenterForeColor(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageTopRightForeColor, CBackImage, pWindow->SetTopRightForeColor(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageCenterLeftForeColor, CBackImage, pWindow->SetCenterLeftForeColor(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageCenterForeColor, CBackImage, pWindow->SetCenterForeColor(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageCenterRightForeColor, CBackImage, pWindow->SetCenterRightForeColor(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageBottomLeftForeColor, CBackImage, pWindow->SetBottomLeftForeColor(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageBottomCenterForeColor, CBackImage, pWindow->SetBottomCenterForeColor(value))
+    HM_GUI_PROPERTY_EXECUTE(BackImageBottomRightForeColor, CBackImage, pWindow->SetBottomRightForeColor(value))
+    HM_GUI_PROPERTY_CHECK_ONLY(GaugeValue, CGauge)
+    HM_GUI_PROPERTY_CHECK_ONLY(GaugeMinValue, CGauge)
+    HM_GUI_PROPERTY_CHECK_ONLY(GaugeMaxValue, CGauge)
+    HM_GUI_PROPERTY_CHECK_ONLY(GaugeStep, CGauge)
+    HM_GUI_PROPERTY_CHECK_ONLY(GaugeOrientation, CGauge)
+    HM_GUI_PROPERTY_CHECK_ONLY(SliderValue, CSlider)
+    HM_GUI_PROPERTY_CHECK_ONLY(SliderMinValue, CSlider)
+    HM_GUI_PROPERTY_CHECK_ONLY(SliderMaxValue, CSlider)
+    HM_GUI_PROPERTY_CHECK_ONLY(SliderStep, CSlider)
+    HM_GUI_PROPERTY_CHECK_ONLY(SliderMinOffset, CSlider)
+    HM_GUI_PROPERTY_CHECK_ONLY(SliderMaxOffset, CSlider)
+    HM_GUI_PROPERTY_CHECK_ONLY(SliderOrientation, CSlider)
+    HM_GUI_PROPERTY_CHECK_ONLY(SkinDisplaySkinName, CSkinDisplay)
+    HM_GUI_PROPERTY_CHECK_ONLY(SkinDisplayAnimationName, CSkinDisplay)
+    HM_GUI_PROPERTY_CHECK_ONLY(ScrollBarScrollStep, CScrollBar)
+
+#undef HM_GUI_PROPERTY_CHECK_ONLY
+#undef HM_GUI_PROPERTY_EXECUTE
+
+    void RegisterPropertyCommandFactories()
+    {
+#define HM_GUI_REGISTER_PROPERTY_FACTORY(Keyword, WindowClass, ValueType) \
+    Base::CCommandInterpreter::AddCommandFactory(new C##Keyword##PropertyCommandFactory());
+        HM_GUI_PROPERTY_COMMANDS(HM_GUI_REGISTER_PROPERTY_FACTORY)
+#undef HM_GUI_REGISTER_PROPERTY_FACTORY
+    }
+}

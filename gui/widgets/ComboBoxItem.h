@@ -1,0 +1,19 @@
+#pragma once
+
+#include "base/CRCString.h"
+#include "base/TypeInfo.h"
+#include "gui/widgets/ListBoxItem.h"
+
+namespace GUI
+{
+    // One choice of a combo box.
+    // So far templates can create it and property lines can check its
+    // class; its own behaviour comes with the widget itself.
+    class CComboBoxItem : public CListBoxItem
+    {
+        BASE_DECLARE_TYPE(CComboBoxItem, CListBoxItem)
+    public:
+        explicit CComboBoxItem(const Base::CCRCString& _name) : CListBoxItem(_name) {}
+        ~CComboBoxItem() override = default;
+    };
+}

@@ -1,0 +1,214 @@
+#include "gui/core/ComponentCreationInstructionsLoader.h"
+
+#include "gui/core/BuiltInTypes.h"
+
+#include "gui/GuiCommandFixture.h"
+#include "support/LogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+    using Test::SetHandle;
+    using Test::WindowPtr;
+
+    class ComponentCreationInstructionsLoaderTest : public Test::CGuiCommandFixture
+    {
+    };
+
+    const char* const s_szCheckBox = R"(
+Type DefaultCheckBox CheckBox
+  WindowSize 339 40
+  Child Image Image
+    WindowSize 25 25
+    WindowPosition 301 8
+    WindowStyleClassName CheckBox.Image
+  Child Text Text
+    WindowSize 290 40
+    TextText Remember  me
+)";
+
+    TEST_F(ComponentCreationInstructionsLoaderTest, TypesBuildTheirWindowTrees)
+    {
+        SetHandle hSet = LoadCci("CheckBoxes.ahskvcci", s_szCheckBox);
+        ASSERT_TRUE(hSet.IsValidHandle());
+        EXPECT_EQ(hSet->GetTypes().count(Base::CCRCString("DefaultCheckBox")), 1u);
+
+        WindowPtr pBox = Create("DefaultCheckBox", "Remember");
+        ASSERT_NE(pBox, nullptr);
+        EXPECT_EQ(pBox->GetType(), GUI::CCheckBox::GetStaticType());
+        EXPECT_EQ(pBox->GetName(), Base::CCRCString("Remember"));
+        EXPECT_FLOAT_EQ(pBox->GetWidth(), 339.0f);
+        EXPECT_FLOAT_EQ(pBox->GetHeight(), 40.0f);
+        ASSERT_EQ(pBox->GetChildCount(), 2u);
+        GUI::CWindow* pImage = pBox->GetChild(0);
+        EXPECT_EQ(pImage->GetType(), GUI::CImage::GetStaticType());
+        EXPECT_EQ(pImage->GetName(), Base::CCRCString("Image"));
+        EXPECT_FLOAT_EQ(pImage->GetWidth(), 25.0f);
+        EXPECT_FLOAT_EQ(pImage->GetPosX(), 301.0f);
+        EXPECT_FLOAT_EQ(pImage->GetPosY(), 8.0f);
+        EXPECT_EQ(pImage->GetStyleClassName(), Base::CCRCString("CheckBox.Image"));
+        auto* pText = Base::DynamicCast<GUI::CText>(pBox->GetChild(1));
+        ASSERT_NE(pText, nullptr);
+        EXPECT_EQ(pText->GetName(), Base::CCRCString("Text"));
+        EXPECT_EQ(pText->GetText(), "Remember  me");
+
+        // The same template built twice applies the same values again.
+        WindowPtr pAgain = Create("DefaultCheckBox", "Again");
+        ASSERT_NE(pAgain, nullptr);
+        EXPECT_FLOAT_EQ(pAgain->GetChild(0)->GetPosX(), 301.0f);
+    }
+
+    TEST_F(ComponentCreationInstructionsLoaderTest, LinesApplyToTheLastWindowMade)
+    {
+        SetHandle hSet = LoadCci("Order.ahskvcci", R"(
+Type Panel Form
+  WindowSize 200 100
+  WindowName Renamed
+  Child Image Icon
+    WindowSize 16 16
+  WindowPosition 5 6
+  Child Text Caption
+    WindowName Title
+Type Field TextBox
+  WindowWidth 80
+Type Dialog Frame
+  Child Field Input
+  Child Panel Body
+)");
+        WindowPtr pPanel = Create("Panel", "Main");
+        ASSERT_NE(pPanel, nullptr);
+        // WindowName in the type's own block is overridden by the instance.
+        EXPECT_EQ(pPanel->GetName(), Base::CCRCString("Main"));
+        EXPECT_FLOAT_EQ(pPanel->GetPosX(), 0.0f);
+        ASSERT_EQ(pPanel->GetChildCount(), 2u);
+        EXPECT_FLOAT_EQ(pPanel->GetChild(0)->GetPosX(), 5.0f);
+        EXPECT_FLOAT_EQ(pPanel->GetChild(0)->GetPosY(), 6.0f);
+        // In a Child block it renames the child.
+        EXPECT_EQ(pPanel->GetChild(1)->GetName(), Base::CCRCString("Title"));
+
+        // A Child line without block builds the type with its own settings.
+        WindowPtr pDialog = Create("Dialog", "D");
+        ASSERT_NE(pDialog, nullptr);
+        ASSERT_EQ(pDialog->GetChildCount(), 2u);
+        EXPECT_EQ(pDialog->GetChild(0)->GetType(), GUI::CTextBox::GetStaticType());
+        EXPECT_EQ(pDialog->GetChild(0)->GetName(), Base::CCRCString("Input"));
+        EXPECT_FLOAT_EQ(pDialog->GetChild(0)->GetWidth(), 80.0f);
+        EXPECT_EQ(pDialog->GetChild(1)->GetName(), Base::CCRCString("Body"));
+        EXPECT_EQ(pDialog->GetChild(1)->GetChildCount(), 2u);
+    }
+
+    TEST_F(ComponentCreationInstructionsLoaderTest, BadLinesAreReportedWithTheFileName)
+    {
+        ::Test::CLogFile log;
+        SetHandle hSet = LoadCci("Typos.ahskvcci", R"(
+Type Typo Image
+  WindowSiz 10 10
+  WindowWidth 7
+Type OnlyName
+Type
+Child Button
+Type Orphan Frame
+  Child Image
+    Child  Text
+)");
+        const std::string strFile = hSet->GetName();
+        EXPECT_TRUE(log.Contains("Unknown GUI Property or command 'WindowSiz' 10 10 in " + strFile));
+        EXPECT_TRUE(log.Contains("Command WindowSiz 10 10 does not exist"));
+        EXPECT_TRUE(log.Contains("'Type OnlyName' needs a type name and a base type in " + strFile));
+        EXPECT_TRUE(log.Contains("'Type ' needs a type name and a base type in " + strFile));
+
+        WindowPtr pTypo = Create("Typo", "T");
+        ASSERT_NE(pTypo, nullptr);
+        EXPECT_FLOAT_EQ(pTypo->GetWidth(), 7.0f);
+        EXPECT_EQ(Factory().FindType(Base::CCRCString("OnlyName")), nullptr);
+        EXPECT_EQ(hSet->GetTypes().count(Base::CCRCString("OnlyName")), 0u);
+
+        // A child without name takes the instance's.
+        WindowPtr pOrphan = Create("Orphan", "O");
+        ASSERT_NE(pOrphan, nullptr);
+        ASSERT_EQ(pOrphan->GetChildCount(), 1u);
+        EXPECT_EQ(pOrphan->GetChild(0)->GetName(), Base::CCRCString("O"));
+        EXPECT_EQ(pOrphan->GetChild(0)->GetChild(0)->GetName(), Base::CCRCString("O"));
+    }
+
+    TEST_F(ComponentCreationInstructionsLoaderTest, SetsReplaceAndWithdrawTypesByName)
+    {
+        SetHandle hFirst = LoadCci("First.ahskvcci", R"(
+Type Shared Image
+  WindowWidth 1
+Type Shared Image
+  WindowWidth 2
+Type Image Text
+  TextText Replaced
+Type Holder Frame
+  Child Image Inner
+)");
+        WindowPtr pShared = Create("Shared", "S");
+        ASSERT_NE(pShared, nullptr);
+        EXPECT_FLOAT_EQ(pShared->GetWidth(), 2.0f);
+        // The redefined built-in type serves every later creation, inside
+        // other templates too, and its base is still the built-in Text.
+        WindowPtr pHolder = Create("Holder", "H");
+        ASSERT_NE(pHolder, nullptr);
+        ASSERT_EQ(pHolder->GetChildCount(), 1u);
+        EXPECT_EQ(pHolder->GetChild(0)->GetType(), GUI::CText::GetStaticType());
+
+        SetHandle hSecond = LoadCci("Second.ahskvcci", "Type Shared Button\n");
+        WindowPtr pSecond = Create("Shared", "S");
+        ASSERT_NE(pSecond, nullptr);
+        EXPECT_EQ(pSecond->GetType(), GUI::CButton::GetStaticType());
+
+        // Releasing either set withdraws the name, whoever defined it last.
+        hFirst.Release();
+        EXPECT_EQ(Factory().FindType(Base::CCRCString("Shared")), nullptr);
+        EXPECT_EQ(Factory().FindType(Base::CCRCString("Image")), nullptr);
+        EXPECT_EQ(Factory().FindType(Base::CCRCString("Holder")), nullptr);
+        EXPECT_NE(Factory().FindType(Base::CCRCString("Text")), nullptr);
+        // Windows already made stay as they are.
+        EXPECT_EQ(pHolder->GetChild(0)->GetType(), GUI::CText::GetStaticType());
+        hSecond.Release();
+        EXPECT_EQ(Create("Shared", "S"), nullptr);
+    }
+
+    TEST_F(ComponentCreationInstructionsLoaderTest, HostileFilesNeitherCrashNorRecurse)
+    {
+        ::Test::CLogFile log;
+        std::string strDeep = "Type Deep Frame\n";
+        for (int i = 1; i <= 200; ++i)
+            strDeep += std::string(static_cast<std::size_t>(i) * 2, ' ') + "Child Frame F\n";
+        SetHandle hDeep = LoadCci("Deep.ahskvcci", strDeep + "Type Shallow Frame\n  Child Frame F\n");
+        EXPECT_TRUE(log.Contains("Type Deep nests more than 128 levels in " + hDeep->GetName()));
+        EXPECT_EQ(Factory().FindType(Base::CCRCString("Deep")), nullptr);
+        EXPECT_NE(Factory().FindType(Base::CCRCString("Shallow")), nullptr);
+
+        SetHandle hSelf = LoadCci("Self.ahskvcci", "Type Self Self\nType A B\nType B A\n");
+        EXPECT_EQ(Create("Self", "S"), nullptr);
+        EXPECT_EQ(Create("A", "A"), nullptr);
+        EXPECT_TRUE(log.Contains("is built from itself"));
+
+        // Bytes that are no AHS text at all, and a file cut inside a block.
+        static const char s_szNoise[] = "\x01{}}\x7f{Type\x00 X";
+        const std::string strNoise(s_szNoise, sizeof(s_szNoise) - 1);
+        SetHandle hNoise(Manager().LoadResource(WriteData("Noise.ahskvcci", "kvcci", strNoise)));
+        SetHandle hCut(Manager().LoadResource(WriteData("Cut.ahskvcci", "kvcci", "ROOT\r\n{\r\n\tType Cut Frame\r\n\t{\r\n\t\tChild Text T")));
+        WindowPtr pCut = Create("Cut", "C");
+        ASSERT_NE(pCut, nullptr);
+        EXPECT_EQ(pCut->GetChildCount(), 1u);
+    }
+
+    // A style loads the set its file names; the types live as long as the
+    // style holds it.
+    TEST_F(ComponentCreationInstructionsLoaderTest, StylesKeepTheirSetsTypes)
+    {
+        const Base::CFileName file = WriteData("Styled.ahskvcci", "kvcci", OutlineToAhs("Type Styled Image\n"));
+        StyleHandle hStyle = LoadStyle("Styled.ahskviss", "ROOT\r\n{\r\n\tCreationInstructionSet " +
+                                                              file.GetFullFileName() + "\r\n\tClasses\r\n\t{\r\n\t}\r\n}\r\n");
+        ASSERT_TRUE(hStyle->GetCreationInstructionSet().IsValidHandle());
+        EXPECT_NE(Factory().FindType(Base::CCRCString("Styled")), nullptr);
+        hStyle.Release();
+        EXPECT_EQ(Factory().FindType(Base::CCRCString("Styled")), nullptr);
+    }
+}

@@ -1,0 +1,270 @@
+#include "gui/core/ComponentFactory.h"
+
+#include "gui/core/BuiltInTypes.h"
+#include "gui/core/CreationCommand.h"
+#include "gui/core/GenericCreationCommand.h"
+
+#include "gui/GuiCommandFixture.h"
+#include "support/LogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using Test::WindowPtr;
+
+    class ComponentFactoryTest : public Test::CGuiCommandFixture
+    {
+    protected:
+        // A command tree written as (depth, command text) pairs in file
+        // order; an empty text leaves the node without command.
+        void AddTree(const char* _szName, std::initializer_list<std::pair<int, const char*>> _lines)
+        {
+            GUI::CCommandNode root;
+            std::vector<GUI::CCommandNode*> vecPath;
+            for (const auto& line : _lines)
+            {
+                vecPath.resize(static_cast<std::size_t>(line.first));
+                GUI::CCommandNode* pNode = vecPath.empty() ? &root : vecPath.back()->NewChildOnEnd();
+                if (*line.second)
+                {
+                    pNode->GetData() = Interpreter().CreateGuiCommand(line.second);
+                    EXPECT_NE(pNode->GetData(), nullptr) << line.second;
+                }
+                vecPath.push_back(pNode);
+            }
+            Factory().AddType(Base::CCRCString(_szName), root);
+            root.DestroyAllChildren();
+        }
+
+        WindowPtr RunGeneric(const std::string& _strText, const char* _szContextName)
+        {
+            ::Test::CommandPtr pCommand = Command(_strText);
+            GUI::CGuiCommandContext context;
+            context.SetName(Base::CCRCString(_szContextName));
+            const bool bResult = pCommand->Execute(context);
+            EXPECT_EQ(bResult, context.GetCurrentWindow() != nullptr);
+            return WindowPtr(context.GetCurrentWindow());
+        }
+    };
+
+    // Records the order in which windows are deleted.
+    class CTracedWindow : public GUI::CWindow
+    {
+    public:
+        CTracedWindow(const char* _szName, std::vector<std::string>& _vecLog)
+            : GUI::CWindow(Base::CCRCString(_szName)), m_strName(_szName), m_vecLog(_vecLog)
+        {
+        }
+        ~CTracedWindow() override { m_vecLog.push_back(m_strName); }
+
+    private:
+        std::string m_strName;
+        std::vector<std::string>& m_vecLog;
+    };
+
+    TEST_F(ComponentFactoryTest, BuiltInTypesMakeOneNamedWindowOfTheirClass)
+    {
+        EXPECT_EQ(Factory().GetTypeCount(), 29u);
+        WindowPtr pLogo = Create("Image", "Logo");
+        ASSERT_NE(pLogo, nullptr);
+        EXPECT_EQ(pLogo->GetType(), GUI::CImage::GetStaticType());
+        EXPECT_EQ(pLogo->GetName(), Base::CCRCString("Logo"));
+        EXPECT_EQ(pLogo->GetParent(), nullptr);
+        EXPECT_EQ(pLogo->GetChildCount(), 0u);
+
+#define HM_TEST_BUILT_IN(Keyword, WidgetClass)                                  \
+    {                                                                           \
+        WindowPtr pWindow = Create(#Keyword, "W");                              \
+        ASSERT_NE(pWindow, nullptr) << #Keyword;                                \
+        EXPECT_EQ(pWindow->GetType(), GUI::WidgetClass::GetStaticType()) << #Keyword; \
+    }
+        HM_GUI_BUILT_IN_TYPES(HM_TEST_BUILT_IN)
+#undef HM_TEST_BUILT_IN
+        EXPECT_NE(Base::DynamicCast<GUI::CButtonBase>(Create("CheckBox", "C").get()), nullptr);
+        EXPECT_NE(Base::DynamicCast<GUI::CButton>(Create("SubMenuItem", "S").get()), nullptr);
+        EXPECT_NE(Base::DynamicCast<GUI::CListBoxItem>(Create("ComboBoxItem", "C").get()), nullptr);
+        EXPECT_EQ(Create("Widget", "W"), nullptr);
+    }
+
+    TEST_F(ComponentFactoryTest, GenericCommandNamesByItselfOrByTheContext)
+    {
+        WindowPtr pByContext = RunGeneric("GenericCreationCommand Button", "OkButton");
+        ASSERT_NE(pByContext, nullptr);
+        EXPECT_EQ(pByContext->GetType(), GUI::CButton::GetStaticType());
+        EXPECT_EQ(pByContext->GetName(), Base::CCRCString("OkButton"));
+
+        WindowPtr pOwnName = RunGeneric("GenericCreationCommand Button OkButton", "Other");
+        ASSERT_NE(pOwnName, nullptr);
+        EXPECT_EQ(pOwnName->GetName(), Base::CCRCString("OkButton"));
+
+        WindowPtr pThreeWords = RunGeneric("GenericCreationCommand Button OkButton x", "Context");
+        ASSERT_NE(pThreeWords, nullptr);
+        EXPECT_EQ(pThreeWords->GetName(), Base::CCRCString("Context"));
+
+        // An empty type word, then Button as the instance name.
+        EXPECT_EQ(RunGeneric("GenericCreationCommand  Button", "Context"), nullptr);
+        EXPECT_EQ(RunGeneric("GenericCreationCommand Unknown", "Context"), nullptr);
+
+        ::Test::CLogFile log;
+        EXPECT_EQ(RunGeneric("GenericCreationCommand", "Context"), nullptr);
+        EXPECT_TRUE(log.Contains("Create command with multiple params or without param."));
+    }
+
+    TEST_F(ComponentFactoryTest, DestroyComponentDeletesChildrenFirst)
+    {
+        std::vector<std::string> vecLog;
+        GUI::CWindow parent(Base::CCRCString("Parent"));
+        auto* pWindow = new CTracedWindow("Window", vecLog);
+        auto* pChild = new CTracedWindow("Child", vecLog);
+        auto* pOther = new CTracedWindow("Other", vecLog);
+        pChild->AddChildOnEnd(new CTracedWindow("Grandchild", vecLog));
+        pWindow->AddChildOnEnd(pChild);
+        pWindow->AddChildOnEnd(pOther);
+        parent.AddChildOnEnd(pWindow);
+
+        GUI::CComponentFactory::DestroyComponent(pWindow);
+        EXPECT_EQ(vecLog, (std::vector<std::string>{"Grandchild", "Child", "Other", "Window"}));
+        EXPECT_EQ(parent.GetChildCount(), 0u);
+        GUI::CComponentFactory::DestroyComponent(nullptr);
+    }
+
+    TEST_F(ComponentFactoryTest, TypesAreReplacedRemovedAndCleared)
+    {
+        AddTree("Logo", {{0, "GenericCreationCommand Image"}, {1, "WindowWidth 10"}});
+        WindowPtr pFirst = Create("Logo", "L");
+        ASSERT_NE(pFirst, nullptr);
+        EXPECT_FLOAT_EQ(pFirst->GetWidth(), 10.0f);
+
+        AddTree("Logo", {{0, "GenericCreationCommand Text"}, {1, "WindowWidth 20"}});
+        WindowPtr pSecond = Create("Logo", "L");
+        ASSERT_NE(pSecond, nullptr);
+        EXPECT_EQ(pSecond->GetType(), GUI::CText::GetStaticType());
+        EXPECT_FLOAT_EQ(pSecond->GetWidth(), 20.0f);
+        // Windows made from the old tree are not touched.
+        EXPECT_FLOAT_EQ(pFirst->GetWidth(), 10.0f);
+
+        Factory().RemoveType(Base::CCRCString("Logo"));
+        EXPECT_EQ(Factory().FindType(Base::CCRCString("Logo")), nullptr);
+        EXPECT_EQ(Create("Logo", "L"), nullptr);
+        Factory().RemoveType(Base::CCRCString("Logo"));
+
+        Factory().Clear();
+        EXPECT_EQ(Factory().GetTypeCount(), 0u);
+        for (const char* szType : {"Image", "Button", "MultiChoice", "Logo"})
+            EXPECT_EQ(Create(szType, "X"), nullptr) << szType;
+    }
+
+    TEST_F(ComponentFactoryTest, TreesAttachChildrenAndFollowTheCurrentWindow)
+    {
+        // Form { Image Icon { size }, Text { } , position after the Text block }
+        AddTree("Panel", {{0, "GenericCreationCommand Form"},
+                          {1, "WindowSize 200 100"},
+                          {1, "GenericCreationCommand Image Icon"},
+                          {2, "WindowSize 16 16"},
+                          {1, "GenericCreationCommand Text Caption"},
+                          {2, "GenericCreationCommand Image Mark"},
+                          {1, "WindowPosition 7 9"},
+                          {1, "Button"}});
+        WindowPtr pPanel = Create("Panel", "Main");
+        ASSERT_NE(pPanel, nullptr);
+        EXPECT_EQ(pPanel->GetType(), GUI::CForm::GetStaticType());
+        EXPECT_EQ(pPanel->GetName(), Base::CCRCString("Main"));
+        EXPECT_FLOAT_EQ(pPanel->GetWidth(), 200.0f);
+        ASSERT_EQ(pPanel->GetChildCount(), 3u);
+        GUI::CWindow* pIcon = pPanel->GetChild(0);
+        GUI::CWindow* pCaption = pPanel->GetChild(1);
+        EXPECT_EQ(pIcon->GetName(), Base::CCRCString("Icon"));
+        EXPECT_FLOAT_EQ(pIcon->GetWidth(), 16.0f);
+        EXPECT_EQ(pCaption->GetType(), GUI::CText::GetStaticType());
+        ASSERT_EQ(pCaption->GetChildCount(), 1u);
+        // The position line follows the Text block: it sets the last window
+        // made inside it.
+        GUI::CWindow* pMark = pCaption->GetChild(0);
+        EXPECT_FLOAT_EQ(pMark->GetPosX(), 7.0f);
+        EXPECT_FLOAT_EQ(pPanel->GetPosX(), 0.0f);
+        // A type keyword in a block makes an unnamed child.
+        EXPECT_EQ(pPanel->GetChild(2)->GetType(), GUI::CButton::GetStaticType());
+        EXPECT_EQ(pPanel->GetChild(2)->GetName(), Base::CCRCString::Null());
+
+        // A derived type builds its base, then applies its own lines.
+        AddTree("BigPanel", {{0, "GenericCreationCommand Panel"}, {1, "WindowSize 400 300"}, {1, "WindowName Ignored"}});
+        WindowPtr pBig = Create("BigPanel", "Big");
+        ASSERT_NE(pBig, nullptr);
+        EXPECT_FLOAT_EQ(pBig->GetWidth(), 400.0f);
+        EXPECT_EQ(pBig->GetChildCount(), 3u);
+        EXPECT_EQ(pBig->GetName(), Base::CCRCString("Big"));
+    }
+
+    TEST_F(ComponentFactoryTest, BrokenTreesBuildWhatTheyCan)
+    {
+        ::Test::CLogFile log;
+        // A node without command is skipped and its children join the
+        // nearest window above; a creation that makes nothing skips its
+        // subtree, and the property after it has no window.
+        AddTree("Broken", {{0, "GenericCreationCommand Frame"},
+                           {1, ""},
+                           {2, "GenericCreationCommand Image Orphan"},
+                           {1, "GenericCreationCommand Missing Lost"},
+                           {2, "GenericCreationCommand Image Skipped"},
+                           {1, "WindowWidth 5"},
+                           {1, "GenericCreationCommand Text Last"}});
+        WindowPtr pBroken = Create("Broken", "B");
+        ASSERT_NE(pBroken, nullptr);
+        ASSERT_EQ(pBroken->GetChildCount(), 2u);
+        EXPECT_EQ(pBroken->GetChild(0)->GetName(), Base::CCRCString("Orphan"));
+        EXPECT_EQ(pBroken->GetChild(1)->GetName(), Base::CCRCString("Last"));
+        EXPECT_EQ(pBroken->FindChild(Base::CCRCString("Skipped")), nullptr);
+        EXPECT_TRUE(log.Contains("has no window to set"));
+
+        // Without a root command the first window is the root; a second
+        // top-level window is destroyed rather than lost.
+        ::Test::CLogFile rootLog;
+        AddTree("Headless", {{0, ""}, {1, "GenericCreationCommand Image First"}, {1, "GenericCreationCommand Image Second"}});
+        WindowPtr pHeadless = Create("Headless", "H");
+        ASSERT_NE(pHeadless, nullptr);
+        EXPECT_EQ(pHeadless->GetChildCount(), 0u);
+        EXPECT_TRUE(rootLog.Contains("makes a second top-level window"));
+
+        // A tree that makes no window gives null, also when its blocks
+        // would: they have nothing to build on.
+        AddTree("Nothing", {{0, "GenericCreationCommand Missing"}, {1, "WindowWidth 5"}});
+        EXPECT_EQ(Create("Nothing", "N"), nullptr);
+        AddTree("NoBase", {{0, "GenericCreationCommand Missing"}, {1, "GenericCreationCommand Image Child"}});
+        EXPECT_EQ(Create("NoBase", "N"), nullptr);
+    }
+
+    TEST_F(ComponentFactoryTest, TypesBuiltFromThemselvesAreRefused)
+    {
+        ::Test::CLogFile log;
+        AddTree("Loop", {{0, "GenericCreationCommand Loop"}});
+        EXPECT_EQ(Create("Loop", "L"), nullptr);
+        EXPECT_TRUE(log.Contains("is built from itself"));
+
+        // Through another type, and through a child.
+        AddTree("Ping", {{0, "GenericCreationCommand Pong"}});
+        AddTree("Pong", {{0, "GenericCreationCommand Ping"}});
+        EXPECT_EQ(Create("Ping", "P"), nullptr);
+        AddTree("Nest", {{0, "GenericCreationCommand Frame"}, {1, "GenericCreationCommand Nest Inner"}});
+        WindowPtr pNest = Create("Nest", "N");
+        ASSERT_NE(pNest, nullptr);
+        EXPECT_EQ(pNest->GetChildCount(), 0u);
+
+        // A long chain of distinct bases stops at the nesting limit.
+        ::Test::CLogFile chainLog;
+        AddTree("Level0", {{0, "GenericCreationCommand Image"}});
+        for (int i = 1; i <= 80; ++i)
+        {
+            const std::string strName = "Level" + std::to_string(i);
+            const std::string strBase = "GenericCreationCommand Level" + std::to_string(i - 1);
+            AddTree(strName.c_str(), {{0, strBase.c_str()}});
+        }
+        EXPECT_NE(Create("Level60", "L"), nullptr);
+        EXPECT_EQ(Create("Level80", "L"), nullptr);
+        EXPECT_TRUE(chainLog.Contains("has too many levels of base types"));
+    }
+}
