@@ -111,12 +111,14 @@ namespace Engine
     }
 
     // Ends the program on any failure.
-    bool CResourceFileHeader::Read(Base::CStreamReader& _reader)
+    bool CResourceFileHeader::Read(Base::CStreamReader& _reader, const Base::CString& _strFileName)
     {
         CFailure failure;
         if (!ReadHeader(_reader, false, failure))
         {
-            Base::VerifyFatal(false, failure.m_szExpression, failure.m_szMessage);
+            const Base::CString strMessage =
+                _strFileName.empty() ? Base::CString(failure.m_szMessage) : _strFileName + " : " + failure.m_szMessage;
+            Base::VerifyFatal(false, failure.m_szExpression, strMessage);
             return false;
         }
         return true;

@@ -51,7 +51,7 @@ namespace Engine
                 {
                     Base::CString strError;
                     if (!_bReporting)
-                        _header.Read(reader);
+                        _header.Read(reader, strPath);
                     else if (!_header.TryRead(reader, strError))
                         return Fail(_failure, "0", strPath + " : " + strError);
 
