@@ -29,6 +29,7 @@
 namespace Engine
 {
     CSdlSystem::HomeFolderFunction CSdlSystem::s_pHomeFolder = nullptr;
+    CSdlSystem::HomeFolderFunction CSdlSystem::s_pDataHome = nullptr;
     CSdlSystem::LaunchFunction CSdlSystem::s_pLaunch = nullptr;
 
     namespace
@@ -98,6 +99,25 @@ namespace Engine
             return Base::CString(pResult->pw_dir);
         }
 
+        // The data folder SDL finds for the user, with SDL's own folder
+        // creation along the way; empty when it finds none.
+        Base::CString ReadDataHome()
+        {
+            char* szPath = SDL_GetPrefPath(nullptr, "");
+            if (!szPath)
+                return Base::CString();
+            const Base::CString strPath(szPath);
+            SDL_free(szPath);
+            return strPath;
+        }
+
+        Base::CString WithoutFinalSlashes(Base::CString _strPath)
+        {
+            while (!_strPath.empty() && _strPath.back() == '/')
+                _strPath.pop_back();
+            return _strPath;
+        }
+
         bool IsLinuxExecutableExtension(const Base::CString& _strLowerExtension)
         {
             static const char* const s_aszExtensions[] = {"sh", "desktop", "run", "appimage"};
@@ -133,6 +153,11 @@ namespace Engine
     void CSdlSystem::SetHomeFolderFunction(HomeFolderFunction _pFunction)
     {
         s_pHomeFolder = _pFunction;
+    }
+
+    void CSdlSystem::SetDataHomeFunction(HomeFolderFunction _pFunction)
+    {
+        s_pDataHome = _pFunction;
     }
 
     void CSdlSystem::SetLaunchFunction(LaunchFunction _pFunction)
@@ -244,14 +269,19 @@ namespace Engine
     {
         if (m_UserDataFolder.IsValid() && !m_UserDataFolder.empty())
             return m_UserDataFolder;
-        Base::CString strHome = s_pHomeFolder ? s_pHomeFolder() : ReadHomeFolder();
-        // Only an absolute home can anchor the folder; anything else leaves
-        // it empty, so the program's files go to the working folder.
-        if (strHome.empty() || strHome.front() != '/')
-            return m_UserDataFolder;
-        if (strHome.back() != '/')
-            strHome.push_back('/');
-        const Base::CString strFolder = strHome + ".local/share";
+        // SDL's answer follows the base-directory convention. Only an
+        // absolute folder other than the root can anchor the user folder
+        // (an empty variable reaches SDL as the root); otherwise the password
+        // database's home does, and without one the folder stays empty, so
+        // the program's files go to the working folder.
+        Base::CString strFolder = WithoutFinalSlashes(s_pDataHome ? s_pDataHome() : ReadDataHome());
+        if (strFolder.empty() || strFolder.front() != '/')
+        {
+            const Base::CString strHome = s_pHomeFolder ? s_pHomeFolder() : ReadHomeFolder();
+            if (strHome.empty() || strHome.front() != '/')
+                return m_UserDataFolder;
+            strFolder = WithoutFinalSlashes(strHome) + "/.local/share";
+        }
         if (Base::CDirName::IsValidText(strFolder))
             m_UserDataFolder.Set(strFolder);
         return m_UserDataFolder;
