@@ -265,6 +265,19 @@ namespace Engine
         return static_cast<std::uint32_t>(mode.h);
     }
 
+    std::uint32_t CSdlSystem::GetDisplayRefreshRate()
+    {
+        if (!m_bVideoStarted)
+            return 0;
+        int iDisplay = 0;
+        if (SDL_Window* pWindow = m_uMainWindowID != 0 ? SDL_GetWindowFromID(m_uMainWindowID) : nullptr)
+            iDisplay = SDL_GetWindowDisplayIndex(pWindow);
+        SDL_DisplayMode mode;
+        if (iDisplay < 0 || SDL_GetCurrentDisplayMode(iDisplay, &mode) != 0 || mode.refresh_rate <= 0)
+            return 0;
+        return static_cast<std::uint32_t>(mode.refresh_rate);
+    }
+
     const Base::CDirName& CSdlSystem::GetUserDataFolder()
     {
         if (m_UserDataFolder.IsValid() && !m_UserDataFolder.empty())

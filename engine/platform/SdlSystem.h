@@ -40,6 +40,9 @@ namespace Engine
         // 0 when the desktop cannot be asked.
         std::uint32_t GetDesktopWidth() override;
         std::uint32_t GetDesktopHeight() override;
+        // The current mode's rate on the main window's display (the first
+        // display before the window exists); 0 when SDL does not know it.
+        std::uint32_t GetDisplayRefreshRate() override;
         // The user's data folder, kept once found: $XDG_DATA_HOME, else
         // $HOME/.local/share (SDL reads the variables), else the password
         // database's home + ".local/share". A relative folder or the root
