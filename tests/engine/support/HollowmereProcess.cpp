@@ -42,8 +42,11 @@ namespace Test
     CHollowmereProcess::CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
                                            const std::vector<std::string>& _environment)
     {
-        std::vector<std::string> changes = {"SDL_VIDEODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                                            "HOME=" + m_Home.GetPath(), "XDG_DATA_HOME"};
+        // OpenAL's device without output: the program never plays on the
+        // machine's sound hardware.
+        std::vector<std::string> changes = {"SDL_VIDEODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                                            "ASAN_OPTIONS=detect_leaks=0", "HOME=" + m_Home.GetPath(),
+                                            "XDG_DATA_HOME"};
         changes.insert(changes.end(), _environment.begin(), _environment.end());
         // Later changes of the same variable win.
         std::vector<std::string> unique;

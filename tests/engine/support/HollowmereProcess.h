@@ -9,10 +9,10 @@
 
 namespace Test
 {
-    // The real program, started headless in a working folder of the test's
-    // with a home of its own: HOME is a temporary folder and XDG_DATA_HOME
-    // is unset unless the test sets them, so the program never writes the
-    // real user's files. Standard output and standard error are kept apart.
+    // The real program, started headless and silent in a working folder of
+    // the test's with a home of its own: HOME is a temporary folder and
+    // XDG_DATA_HOME is unset unless the test sets them, so the program never
+    // writes the real user's files. Standard output and standard error are kept apart.
     // A program still running at the end is killed.
     class CHollowmereProcess
     {
