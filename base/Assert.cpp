@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace Base
 {
@@ -46,6 +47,13 @@ namespace Base
             return CString(_strFile.substr(uStart));
         }
 
+        // What the program is doing, outermost first.
+        std::vector<CString>& FatalContexts()
+        {
+            static std::vector<CString> s_Contexts;
+            return s_Contexts;
+        }
+
         // The text a person reads when the program ends on a failed check.
         CString FormatFatalBlock(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
                                  std::uint32_t _uLine)
@@ -56,6 +64,9 @@ namespace Base
                 strBlock += "  at an unknown place in the source\n";
             else
                 strBlock += "  at " + _strFile + ", line " + CString(std::to_string(_uLine)) + "\n";
+            const std::vector<CString>& contexts = FatalContexts();
+            for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
+                strBlock += "  while " + *it + "\n";
             return strBlock;
         }
 
@@ -74,6 +85,16 @@ namespace Base
         if (_bPassed)
             return;
         CLogger::GetInstance().Log(FormatReport(_strExpression, _strMessage, _strFile, _uLine), 2, 1);
+    }
+
+    CFatalContext::CFatalContext(const CString& _strWhat)
+    {
+        FatalContexts().push_back(_strWhat);
+    }
+
+    CFatalContext::~CFatalContext()
+    {
+        FatalContexts().pop_back();
     }
 
     void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,

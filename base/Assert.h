@@ -32,6 +32,18 @@ namespace Base
     void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
                      std::uint32_t _uLine);
 
+    // Names what the program is doing while the object lives ("loading
+    // Data\Sounds\Rain.wav"), so that a fatal report made meanwhile says it
+    // too, on standard error and in the error box. Contexts nest.
+    class CFatalContext
+    {
+    public:
+        explicit CFatalContext(const CString& _strWhat);
+        ~CFatalContext();
+        CFatalContext(const CFatalContext&) = delete;
+        CFatalContext& operator=(const CFatalContext&) = delete;
+    };
+
     // Fatal check: reports a failed condition, then ends the process. The
     // file and line default to the caller's, so every check names the place
     // where it stands.

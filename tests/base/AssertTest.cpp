@@ -96,6 +96,22 @@ TEST(AssertTest, FatalCheckTellsAPersonWhatFailedAndWhereTheCheckStands)
                                            std::to_string(uLine)}));
 }
 
+TEST(AssertTest, FatalReportSaysWhatTheProgramWasDoing)
+{
+    EXPECT_DEATH(
+        {
+            const Base::CFatalContext outer("starting");
+            {
+                const Base::CFatalContext done("loading Data\\Done.txt");
+            }
+            const Base::CFatalContext inner("loading Data\\Level.ahslevel");
+            Base::VerifyFatal(false, "x", "m", "base/File.cpp", 7);
+        },
+        "  at base/File\\.cpp, line 7\n  while loading Data\\\\Level\\.ahslevel\n  while starting\n$");
+    // Without a context the block ends at the place.
+    EXPECT_DEATH(Base::VerifyFatal(false, "x", "m", "base/File.cpp", 7), "  at base/File\\.cpp, line 7\n$");
+}
+
 TEST(AssertTest, FatalReportNamesTheSourceFileFromTheRepositoryRoot)
 {
     // As a cached compiler hands it over: relative to the build folder.
