@@ -531,6 +531,14 @@ namespace Engine
 
     void ShowSdlErrorBox(const Base::CString& _strText)
     {
+        // The headless drivers show nothing, but SDL would still try the
+        // desktop's own box when there is a desktop, and wait there for a
+        // click nobody gives. The text is on standard error already.
+        const char* szDriver = SDL_GetCurrentVideoDriver();
+        if (!szDriver)
+            szDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (szDriver && (std::strcmp(szDriver, "dummy") == 0 || std::strcmp(szDriver, "offscreen") == 0))
+            return;
         SDL_ShowCursor(SDL_ENABLE);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", _strText.c_str(), nullptr);
     }

@@ -121,6 +121,7 @@ namespace Engine
 
     // The fatal-error box: shows the cursor and a modal box captioned
     // "Error" with the text. Install it with Base::SetErrorBoxFunction.
-    // Without a display it returns at once.
+    // Without a display, and with SDL's headless video drivers, it returns
+    // at once.
     void ShowSdlErrorBox(const Base::CString& _strText);
 }

@@ -349,6 +349,18 @@ namespace
         }
     }
 
+    TEST(SdlSystem, TheErrorBoxOfAHeadlessRunReturnsAtOnceWithoutTouchingTheCursor)
+    {
+        CSdlSystem system;
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
+        system.HideCursor();
+        const auto start = std::chrono::steady_clock::now();
+        Engine::ShowSdlErrorBox("Fatal error: test");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+        system.ShowCursor();
+    }
+
     TEST(SdlSystem, TheMainWindowIsOpenedOnceAtTheClientSizeWithTheCaption)
     {
         CSdlSystem system;
