@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace Base
 {
@@ -19,6 +21,53 @@ namespace Base
             std::snprintf(buffer, sizeof(buffer), "%s failed\n %s \nin %s at line %u", _strExpression.c_str(),
                           _strMessage.c_str(), _strFile.c_str(), static_cast<unsigned>(_uLine));
             return CString(buffer);
+        }
+
+        // The source file as the report names it: relative to the
+        // repository root. The compiler may have been handed the source by
+        // its absolute name or (through ccache) relative to the build folder
+        // ("../base/File.cpp").
+        CString SourceFileName(const CString& _strFile)
+        {
+#ifdef HM_SOURCE_ROOT
+            const std::string strRoot = HM_SOURCE_ROOT;
+            if (_strFile.compare(0, strRoot.size(), strRoot) == 0)
+                return CString(_strFile.substr(strRoot.size()));
+#endif
+            std::size_t uStart = 0;
+            for (;;)
+            {
+                if (_strFile.compare(uStart, 3, "../") == 0)
+                    uStart += 3;
+                else if (_strFile.compare(uStart, 2, "./") == 0)
+                    uStart += 2;
+                else
+                    break;
+            }
+            return CString(_strFile.substr(uStart));
+        }
+
+        // What the program is doing, outermost first.
+        std::vector<CString>& FatalContexts()
+        {
+            static std::vector<CString> s_Contexts;
+            return s_Contexts;
+        }
+
+        // The text a person reads when the program ends on a failed check.
+        CString FormatFatalBlock(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
+                                 std::uint32_t _uLine)
+        {
+            CString strBlock = "Fatal error: " + _strMessage + "\n";
+            strBlock += "  check: " + _strExpression + "\n";
+            if (_strFile.empty())
+                strBlock += "  at an unknown place in the source\n";
+            else
+                strBlock += "  at " + _strFile + ", line " + CString(std::to_string(_uLine)) + "\n";
+            const std::vector<CString>& contexts = FatalContexts();
+            for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
+                strBlock += "  while " + *it + "\n";
+            return strBlock;
         }
 
         void DefaultErrorBox(const CString&) {}
@@ -36,6 +85,28 @@ namespace Base
         if (_bPassed)
             return;
         CLogger::GetInstance().Log(FormatReport(_strExpression, _strMessage, _strFile, _uLine), 2, 1);
+    }
+
+    CFatalContext::CFatalContext(const CString& _strWhat)
+    {
+        FatalContexts().push_back(_strWhat);
+    }
+
+    CFatalContext::~CFatalContext()
+    {
+        FatalContexts().pop_back();
+    }
+
+    void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
+                     std::uint32_t _uLine)
+    {
+        const CString strFile = SourceFileName(_strFile);
+        ReportAssert(false, _strExpression, _strMessage, strFile, _uLine);
+        const CString strBlock = FormatFatalBlock(_strExpression, _strMessage, strFile, _uLine);
+        // One write, so that the block is not interleaved with other output.
+        std::fputs(strBlock.c_str(), stderr);
+        std::fflush(stderr);
+        ErrorBox()(strBlock);
     }
 
     void ReportAssertBox(bool _bPassed, const CString& _strExpression, const CString& _strMessage,
@@ -73,9 +144,10 @@ namespace Base
 
     namespace Detail
     {
-        void ReportBadCast()
+        void ReportBadCast(const char* _szFile, std::uint32_t _uLine)
         {
-            VerifyFatal(false, "!_bAssertIfNULL || (_bAssertIfNULL && p)", "Bad cast, object type is not this one");
+            VerifyFatal(false, "!_bAssertIfNULL || (_bAssertIfNULL && p)", "Bad cast, object type is not this one",
+                        _szFile, _uLine);
             EndProcess();
         }
     }

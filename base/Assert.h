@@ -25,12 +25,34 @@ namespace Base
     // handler of the system runs. The report logged before is already on disk.
     [[noreturn]] void EndProcess();
 
-    // Fatal check: reports a failed condition, then ends the process.
-    inline void VerifyFatal(bool _bCondition, const char* _szExpression, const CString& _strMessage)
+    // The report of a fatal check, before the process ends: logged as
+    // ReportAssert logs it, written to standard error as one block (the
+    // message, then the check and where it stands in the source) and shown
+    // in the error box.
+    void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
+                     std::uint32_t _uLine);
+
+    // Names what the program is doing while the object lives ("loading
+    // Data\Sounds\Rain.wav"), so that a fatal report made meanwhile says it
+    // too, on standard error and in the error box. Contexts nest.
+    class CFatalContext
+    {
+    public:
+        explicit CFatalContext(const CString& _strWhat);
+        ~CFatalContext();
+        CFatalContext(const CFatalContext&) = delete;
+        CFatalContext& operator=(const CFatalContext&) = delete;
+    };
+
+    // Fatal check: reports a failed condition, then ends the process. The
+    // file and line default to the caller's, so every check names the place
+    // where it stands.
+    inline void VerifyFatal(bool _bCondition, const char* _szExpression, const CString& _strMessage,
+                            const char* _szFile = __builtin_FILE(), std::uint32_t _uLine = __builtin_LINE())
     {
         if (!_bCondition)
         {
-            ReportAssert(false, _szExpression, _strMessage, CString::Empty(), 0);
+            ReportFatal(_szExpression, _strMessage, _szFile, _uLine);
             EndProcess();
         }
     }

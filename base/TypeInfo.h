@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 namespace Base
@@ -79,14 +80,17 @@ namespace Base
         struct CanStaticCast<TTo, TFrom, std::void_t<decltype(static_cast<TTo*>(std::declval<TFrom*>()))>>
             : std::true_type {};
 
-        [[noreturn]] void ReportBadCast();
+        // Reports the failed cast at the caller's place and ends the process.
+        [[noreturn]] void ReportBadCast(const char* _szFile, std::uint32_t _uLine);
     }
 
     // Checked downcast through the type identity scheme. Null gives null
     // without a report. An object of another type gives null; with
-    // _bAssertIfNULL set that is reported and ends the process.
+    // _bAssertIfNULL set that is reported, naming the caller's place, and
+    // ends the process.
     template <class T, class TFrom>
-    T* DynamicCast(TFrom* _pObject, bool _bAssertIfNULL = false)
+    T* DynamicCast(TFrom* _pObject, bool _bAssertIfNULL = false, const char* _szFile = __builtin_FILE(),
+                   std::uint32_t _uLine = __builtin_LINE())
     {
         if (!_pObject)
             return nullptr;
@@ -101,13 +105,14 @@ namespace Base
                 pResult = dynamic_cast<T*>(const_cast<TPlainFrom*>(_pObject));
         }
         if (!pResult && _bAssertIfNULL)
-            Detail::ReportBadCast();
+            Detail::ReportBadCast(_szFile, _uLine);
         return pResult;
     }
 
     template <class T, class TFrom>
-    const T* DynamicCast(const TFrom* _pObject, bool _bAssertIfNULL = false)
+    const T* DynamicCast(const TFrom* _pObject, bool _bAssertIfNULL = false, const char* _szFile = __builtin_FILE(),
+                         std::uint32_t _uLine = __builtin_LINE())
     {
-        return DynamicCast<T>(const_cast<TFrom*>(_pObject), _bAssertIfNULL);
+        return DynamicCast<T>(const_cast<TFrom*>(_pObject), _bAssertIfNULL, _szFile, _uLine);
     }
 }

@@ -17,6 +17,8 @@
 #include "engine/resources/ResourceManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace Engine
 {
@@ -24,6 +26,7 @@ namespace Engine
     bool CApplication::s_bQuitRequested = false;
     std::int32_t CApplication::s_iExitCode = 0;
     CApplication::ClockFunction CApplication::s_pClock = nullptr;
+    CApplication::WaitFunction CApplication::s_pWait = nullptr;
 
     bool CApplication::IsStaticTypeOf(Base::CTypeID _id)
     {
@@ -82,6 +85,19 @@ namespace Engine
     std::uint64_t CApplication::ReadClock()
     {
         return s_pClock ? s_pClock() : Base::GetTimeMicroseconds();
+    }
+
+    void CApplication::SetWaitFunction(WaitFunction _pWait)
+    {
+        s_pWait = _pWait;
+    }
+
+    void CApplication::Wait(std::uint64_t _uMicroseconds)
+    {
+        if (s_pWait)
+            s_pWait(_uMicroseconds);
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(_uMicroseconds));
     }
 
     void CApplication::Log(const Base::CString& _strText, std::int32_t _iLevel) const
@@ -168,6 +184,8 @@ namespace Engine
             m_pInterfaceViewport->OnWindowResized(screenSize);
         }
         m_pRenderer->SetFullscreen(m_bFullScreen);
+        if (m_pSystem)
+            m_FramePacer.SetRefreshRate(m_pSystem->GetDisplayRefreshRate());
         if (m_bVSync)
             m_pRenderer->EnableVSync();
         else

@@ -7,6 +7,7 @@
 #include "base/String.h"
 #include "engine/application/Language.h"
 #include "engine/platform/InputListeners.h"
+#include "engine/render/FramePacer.h"
 #include "maths/Vector2D.h"
 
 #include <cstdint>
@@ -87,6 +88,8 @@ namespace Engine
 
         // Reads the microsecond clock; the frame loop measures frames with it.
         using ClockFunction = std::uint64_t (*)();
+        // Sleeps for a number of microseconds; the frame pacing waits with it.
+        using WaitFunction = void (*)(std::uint64_t _uMicroseconds);
 
         // Registers the log system "System" and activates the application's
         // own state machine. A new application starts without a quit request.
@@ -108,6 +111,8 @@ namespace Engine
 
         // The clock the frame loop reads; null restores the system clock.
         static void SetClockFunction(ClockFunction _pClock);
+        // How the frame pacing waits; null restores the real sleep.
+        static void SetWaitFunction(WaitFunction _pWait);
 
         // --- Actor -------------------------------------------------------
         // The frame's update: the application's own state, the input pump and
@@ -161,9 +166,15 @@ namespace Engine
         // One frame: Update and Render with the previous frame's length as
         // time step, at most 0.0667 s.
         void Tick();
-        // Submits everything to the viewports, then has the renderer draw.
-        // Nothing before the renderer exists.
+        // Submits everything to the viewports, then has the renderer draw and
+        // present. With vsync on, a presented frame then waits for the next
+        // display refresh, whatever the renderer (the wait is here, not in
+        // the back-ends, so every renderer gets it). Nothing before the
+        // renderer exists.
         void Render();
+        // The pacing of presented frames; its rate is the display's from
+        // CreateViewports on.
+        const CFramePacer& GetFramePacer() const { return m_FramePacer; }
 
         // --- Init actions ------------------------------------------------
         // Queues the action after its dependencies and before the first later
@@ -179,7 +190,8 @@ namespace Engine
 
         // --- Start-up services -------------------------------------------
         // Creates the two viewports over the Init size, then fits them to the
-        // renderer's screen size and applies full screen and vsync.
+        // renderer's screen size and applies full screen and vsync; the
+        // frames are paced to the display's refresh rate from here on.
         void CreateViewports();
         // The main actor becomes the active actor; then OnStarted.
         void SetStarted();
@@ -423,6 +435,7 @@ namespace Engine
         // Sleeps the 150 ms of a frame that updates nothing.
         static void SleepUnfocused();
         static std::uint64_t ReadClock();
+        static void Wait(std::uint64_t _uMicroseconds);
         // Renders the layers' items whose application-viewport flag equals the setting.
         void RenderLayers(bool _bApplicationViewport, CViewport* _pViewport);
 
@@ -447,5 +460,8 @@ namespace Engine
         static bool s_bQuitRequested;
         static std::int32_t s_iExitCode;
         static ClockFunction s_pClock;
+        static WaitFunction s_pWait;
+
+        CFramePacer m_FramePacer{&CApplication::ReadClock, &CApplication::Wait};
     };
 }

@@ -8,6 +8,9 @@
 #include "base/StreamReader.h"
 #include "engine/resources/ResourceManager.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace Engine
 {
     namespace
@@ -38,6 +41,36 @@ namespace Engine
             strText.ReplaceAll("\n", " ");
             file.Close();
             return strText;
+        }
+
+        // A window size given on the command line: only a positive decimal
+        // number is one. Anything else is reported, naming the option and the
+        // value, and gives the default; a device of 0, a negative or a wrapped
+        // size cannot be created.
+        std::int32_t ReadWindowSize(const Base::CString& _strOption, const Base::CString& _strValue,
+                                    std::int32_t _iDefault)
+        {
+            std::uint64_t uValue = 0;
+            bool bValid = !_strValue.empty() && _strValue.size() <= 10;
+            for (char c : _strValue)
+            {
+                if (c < '0' || c > '9')
+                {
+                    bValid = false;
+                    break;
+                }
+                uValue = uValue * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            if (bValid && uValue > 0 && uValue <= static_cast<std::uint64_t>(INT32_MAX))
+                return static_cast<std::int32_t>(uValue);
+
+            const Base::CString strReport = _strOption + ": \"" + _strValue + "\" is not a positive number; the size " +
+                                            Base::ConvertToString(_iDefault) + " is used";
+            Base::CLogger::GetInstance().Log(strReport, 1, 0);
+            // Said on the terminal too: the log lies in the user folder, where a
+            // person who just mistyped an option does not look.
+            std::fprintf(stderr, "Warning: %s\n", strReport.c_str());
+            return _iDefault;
         }
     }
 
@@ -72,13 +105,13 @@ namespace Engine
             {
                 const Base::CString strValue = readValue();
                 LogLine(strValue);
-                m_iBackBufferWidth = static_cast<std::int32_t>(Base::ConvertToUInt(strValue));
+                m_iBackBufferWidth = ReadWindowSize(strWord, strValue, m_iWidth);
             }
             else if (strWord == "-height")
             {
                 const Base::CString strValue = readValue();
                 LogLine(strValue);
-                m_iBackBufferHeight = static_cast<std::int32_t>(Base::ConvertToUInt(strValue));
+                m_iBackBufferHeight = ReadWindowSize(strWord, strValue, m_iHeight);
             }
             else if (strWord == "-renderer")
             {

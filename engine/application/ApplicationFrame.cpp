@@ -139,6 +139,10 @@ namespace Engine
 
         m_pRenderer->RenderTargets();
         m_pRenderer->Present();
+        if (m_bVSync)
+            m_FramePacer.WaitForNextRefresh();
+        else
+            m_FramePacer.Restart();
     }
 
     void CApplication::Stop()

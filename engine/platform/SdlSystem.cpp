@@ -29,6 +29,7 @@
 namespace Engine
 {
     CSdlSystem::HomeFolderFunction CSdlSystem::s_pHomeFolder = nullptr;
+    CSdlSystem::HomeFolderFunction CSdlSystem::s_pDataHome = nullptr;
     CSdlSystem::LaunchFunction CSdlSystem::s_pLaunch = nullptr;
 
     namespace
@@ -98,6 +99,25 @@ namespace Engine
             return Base::CString(pResult->pw_dir);
         }
 
+        // The data folder SDL finds for the user, with SDL's own folder
+        // creation along the way; empty when it finds none.
+        Base::CString ReadDataHome()
+        {
+            char* szPath = SDL_GetPrefPath(nullptr, "");
+            if (!szPath)
+                return Base::CString();
+            const Base::CString strPath(szPath);
+            SDL_free(szPath);
+            return strPath;
+        }
+
+        Base::CString WithoutFinalSlashes(Base::CString _strPath)
+        {
+            while (!_strPath.empty() && _strPath.back() == '/')
+                _strPath.pop_back();
+            return _strPath;
+        }
+
         bool IsLinuxExecutableExtension(const Base::CString& _strLowerExtension)
         {
             static const char* const s_aszExtensions[] = {"sh", "desktop", "run", "appimage"};
@@ -133,6 +153,11 @@ namespace Engine
     void CSdlSystem::SetHomeFolderFunction(HomeFolderFunction _pFunction)
     {
         s_pHomeFolder = _pFunction;
+    }
+
+    void CSdlSystem::SetDataHomeFunction(HomeFolderFunction _pFunction)
+    {
+        s_pDataHome = _pFunction;
     }
 
     void CSdlSystem::SetLaunchFunction(LaunchFunction _pFunction)
@@ -249,18 +274,36 @@ namespace Engine
         return static_cast<std::uint32_t>(mode.h);
     }
 
+    std::uint32_t CSdlSystem::GetDisplayRefreshRate()
+    {
+        if (!m_bVideoStarted)
+            return 0;
+        int iDisplay = 0;
+        if (SDL_Window* pWindow = m_uMainWindowID != 0 ? SDL_GetWindowFromID(m_uMainWindowID) : nullptr)
+            iDisplay = SDL_GetWindowDisplayIndex(pWindow);
+        SDL_DisplayMode mode;
+        if (iDisplay < 0 || SDL_GetCurrentDisplayMode(iDisplay, &mode) != 0 || mode.refresh_rate <= 0)
+            return 0;
+        return static_cast<std::uint32_t>(mode.refresh_rate);
+    }
+
     const Base::CDirName& CSdlSystem::GetUserDataFolder()
     {
         if (m_UserDataFolder.IsValid() && !m_UserDataFolder.empty())
             return m_UserDataFolder;
-        Base::CString strHome = s_pHomeFolder ? s_pHomeFolder() : ReadHomeFolder();
-        // Only an absolute home can anchor the folder; anything else leaves
-        // it empty, so the program's files go to the working folder.
-        if (strHome.empty() || strHome.front() != '/')
-            return m_UserDataFolder;
-        if (strHome.back() != '/')
-            strHome.push_back('/');
-        const Base::CString strFolder = strHome + ".local/share";
+        // SDL's answer follows the base-directory convention. Only an
+        // absolute folder other than the root can anchor the user folder
+        // (an empty variable reaches SDL as the root); otherwise the password
+        // database's home does, and without one the folder stays empty, so
+        // the program's files go to the working folder.
+        Base::CString strFolder = WithoutFinalSlashes(s_pDataHome ? s_pDataHome() : ReadDataHome());
+        if (strFolder.empty() || strFolder.front() != '/')
+        {
+            const Base::CString strHome = s_pHomeFolder ? s_pHomeFolder() : ReadHomeFolder();
+            if (strHome.empty() || strHome.front() != '/')
+                return m_UserDataFolder;
+            strFolder = WithoutFinalSlashes(strHome) + "/.local/share";
+        }
         if (Base::CDirName::IsValidText(strFolder))
             m_UserDataFolder.Set(strFolder);
         return m_UserDataFolder;
@@ -497,6 +540,14 @@ namespace Engine
 
     void ShowSdlErrorBox(const Base::CString& _strText)
     {
+        // The headless drivers show nothing, but SDL would still try the
+        // desktop's own box when there is a desktop, and wait there for a
+        // click nobody gives. The text is on standard error already.
+        const char* szDriver = SDL_GetCurrentVideoDriver();
+        if (!szDriver)
+            szDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (szDriver && (std::strcmp(szDriver, "dummy") == 0 || std::strcmp(szDriver, "offscreen") == 0))
+            return;
         SDL_ShowCursor(SDL_ENABLE);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", _strText.c_str(), nullptr);
     }

@@ -8,15 +8,15 @@
 namespace Engine
 {
     // The platform layer on SDL and POSIX: the main window is an SDL window,
-    // the console is standard output, the user folder lies under the home
-    // folder's ".local/share", the user-interface language comes from the
-    // process locale, and files and addresses are opened with xdg-open,
+    // the console is standard output, the user folder lies under the user's
+    // data folder (see GetUserDataFolder), the user-interface language comes
+    // from the process locale, and files and addresses are opened with xdg-open,
     // started directly with its argument (never through a shell).
     class CSdlSystem : public CSystem
     {
         BASE_DECLARE_TYPE(CSdlSystem, CSystem)
     public:
-        // Gives the home folder as an absolute OS path, or an empty text.
+        // Gives a folder as an absolute OS path, or an empty text.
         using HomeFolderFunction = Base::CString (*)();
         // Starts a program with its arguments (the program first).
         using LaunchFunction = void (*)(const std::vector<Base::CString>& _args);
@@ -42,9 +42,14 @@ namespace Engine
         // 0 when the desktop cannot be asked.
         std::uint32_t GetDesktopWidth() override;
         std::uint32_t GetDesktopHeight() override;
-        // The home folder's ".local/share", kept once found; an empty folder
-        // (the working folder) when the home folder is unknown or its name
-        // is not a valid folder name.
+        // The current mode's rate on the main window's display (the first
+        // display before the window exists); 0 when SDL does not know it.
+        std::uint32_t GetDisplayRefreshRate() override;
+        // The user's data folder, kept once found: $XDG_DATA_HOME, else
+        // $HOME/.local/share (SDL reads the variables), else the password
+        // database's home + ".local/share". A relative folder or the root
+        // counts as none. An empty folder (the working folder) when none is
+        // found or its name is not a valid folder name.
         const Base::CDirName& GetUserDataFolder() override;
         void ShowCursor() override;
         void HideCursor() override;
@@ -88,8 +93,11 @@ namespace Engine
         // Failures are not reported.
         static void LaunchDetached(const std::vector<Base::CString>& _args);
 
-        // Test seams; null restores the real home folder and the real launcher.
+        // Test seams; null restores the real lookups and the real launcher.
+        // The data home stands for SDL's answer, the home folder for the
+        // password database's.
         static void SetHomeFolderFunction(HomeFolderFunction _pFunction);
+        static void SetDataHomeFunction(HomeFolderFunction _pFunction);
         static void SetLaunchFunction(LaunchFunction _pFunction);
 
     private:
@@ -109,11 +117,13 @@ namespace Engine
         bool m_bVideoStarted = false;
 
         static HomeFolderFunction s_pHomeFolder;
+        static HomeFolderFunction s_pDataHome;
         static LaunchFunction s_pLaunch;
     };
 
     // The fatal-error box: shows the cursor and a modal box captioned
     // "Error" with the text. Install it with Base::SetErrorBoxFunction.
-    // Without a display it returns at once.
+    // Without a display, and with SDL's headless video drivers, it returns
+    // at once.
     void ShowSdlErrorBox(const Base::CString& _strText);
 }

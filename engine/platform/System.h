@@ -56,6 +56,9 @@ namespace Engine
         virtual Base::CNetworkManager* CreateNetworkManager() = 0;
         virtual std::uint32_t GetDesktopWidth() = 0;
         virtual std::uint32_t GetDesktopHeight() = 0;
+        // The refresh rate in Hz of the display that shows the main window;
+        // 0 when it is unknown (as without a display).
+        virtual std::uint32_t GetDisplayRefreshRate() { return 0; }
         // The per-user folder for application data (absolute); empty when
         // the system cannot tell it.
         virtual const Base::CDirName& GetUserDataFolder() = 0;

@@ -111,12 +111,14 @@ namespace Engine
     }
 
     // Ends the program on any failure.
-    bool CResourceFileHeader::Read(Base::CStreamReader& _reader)
+    bool CResourceFileHeader::Read(Base::CStreamReader& _reader, const Base::CString& _strFileName)
     {
         CFailure failure;
         if (!ReadHeader(_reader, false, failure))
         {
-            Base::VerifyFatal(false, failure.m_szExpression, failure.m_szMessage);
+            const Base::CString strMessage =
+                _strFileName.empty() ? Base::CString(failure.m_szMessage) : _strFileName + " : " + failure.m_szMessage;
+            Base::VerifyFatal(false, failure.m_szExpression, strMessage);
             return false;
         }
         return true;
@@ -134,9 +136,26 @@ namespace Engine
 
     bool CResourceFileHeader::ReadHeader(Base::CStreamReader& _reader, bool _bRefuseShort, CFailure& _failure)
     {
-        m_Signature[0] = _reader.GetChar();
-        m_Signature[1] = _reader.GetChar();
-        m_cFormat = _reader.GetChar();
+        if (_bRefuseShort)
+        {
+            // Read as a block: a file too short for the signature is a
+            // header cut short, without the reader's end-of-stream report.
+            char signature[3] = {};
+            if (_reader.ReadBlock(signature, sizeof(signature)) < sizeof(signature))
+            {
+                _failure.m_szMessage = "Header is cut short";
+                return false;
+            }
+            m_Signature[0] = signature[0];
+            m_Signature[1] = signature[1];
+            m_cFormat = signature[2];
+        }
+        else
+        {
+            m_Signature[0] = _reader.GetChar();
+            m_Signature[1] = _reader.GetChar();
+            m_cFormat = _reader.GetChar();
+        }
         const bool bSignature =
             (m_Signature[0] == 'K' || m_Signature[0] == 'k') && (m_Signature[1] == 'V' || m_Signature[1] == 'v');
         if (bSignature && IsText())

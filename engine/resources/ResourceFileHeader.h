@@ -68,8 +68,9 @@ namespace Engine
 
         // Reads either form. A bad signature or letter, a malformed text
         // line or, when checked, a header CRC that does not match is
-        // reported and ends the program; otherwise returns true.
-        bool Read(Base::CStreamReader& _reader);
+        // reported and ends the program; otherwise returns true. The report
+        // names the file when its name is given.
+        bool Read(Base::CStreamReader& _reader, const Base::CString& _strFileName = Base::CString());
         // The same reading for files that must not end the program: every
         // failure, and a header cut short, returns false with what failed in
         // _strError (nothing is reported).

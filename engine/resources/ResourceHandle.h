@@ -5,11 +5,27 @@
 #include "base/TypeInfo.h"
 #include "engine/resources/Resource.h"
 
+#include <type_traits>
+
 namespace Engine
 {
     class CResourceManager;
     template <class T>
     class CTypedResourceHandle;
+
+    // What a typed handle of T holds: T itself, or, for a tag class that
+    // only names a handle type (it declares HandledResource), the resource
+    // class the tag stands for.
+    template <class T, class = void>
+    struct CHandledResource
+    {
+        using Type = T;
+    };
+    template <class T>
+    struct CHandledResource<T, std::void_t<typename T::HandledResource>>
+    {
+        using Type = typename T::HandledResource;
+    };
 
     // A counted reference to one resource of a manager: a position in the
     // manager's resource list. A valid handle owns exactly one unit of its
@@ -68,12 +84,15 @@ namespace Engine
     };
 
     // A handle typed by the resource class, with the resource's T* cached
-    // (null whenever the handle is invalid).
+    // (null whenever the handle is invalid). T may be a tag class: the handle
+    // then holds the resource class the tag names (see CHandledResource).
     template <class T>
     class CTypedResourceHandle : public CResourceHandle
     {
         BASE_DECLARE_TYPE(CTypedResourceHandle, CResourceHandle)
     public:
+        using ResourceType = typename CHandledResource<T>::Type;
+
         CTypedResourceHandle() = default;
         CTypedResourceHandle(const CTypedResourceHandle& _other) : CResourceHandle(_other) { Cache(); }
         CTypedResourceHandle& operator=(const CTypedResourceHandle& _other)
@@ -102,14 +121,14 @@ namespace Engine
             CTypedResourceHandle result;
             result.CResourceHandle::operator=(_handle);
             result.m_pResource =
-                result.IsValidHandle() ? Base::DynamicCast<T>(result.CResourceHandle::GetResource()) : nullptr;
+                result.IsValidHandle() ? Base::DynamicCast<ResourceType>(result.CResourceHandle::GetResource()) : nullptr;
             return result;
         }
 
         // Null when the handle is invalid.
-        T* Get() const { return m_pResource; }
-        T* operator->() const { return m_pResource; }
-        T& operator*() const { return *m_pResource; }
+        ResourceType* Get() const { return m_pResource; }
+        ResourceType* operator->() const { return m_pResource; }
+        ResourceType& operator*() const { return *m_pResource; }
 
     private:
         template <class U>
@@ -119,22 +138,27 @@ namespace Engine
         // Ends the program when the handle is valid and its resource is not a T.
         static const CResourceHandle& CheckedSource(const CResourceHandle& _handle)
         {
-            Base::VerifyFatal(!_handle.IsValidHandle() || _handle.GetResource()->IsTypeOf(Base::CTypeInfo<T>::GetID()),
+            Base::VerifyFatal(!_handle.IsValidHandle() ||
+                                  _handle.GetResource()->IsTypeOf(Base::CTypeInfo<ResourceType>::GetID()),
                               "!_handle.IsValidHandle() || "
                               "(*_handle.m_oIter)->IsTypeOf(Base::CTypeInfo<T>::GetID())",
                               "Invalid handle implicit cast");
             return _handle;
         }
 
-        void Cache() { m_pResource = IsValidHandle() ? static_cast<T*>(CResourceHandle::GetResource()) : nullptr; }
+        void Cache()
+        {
+            m_pResource = IsValidHandle() ? static_cast<ResourceType*>(CResourceHandle::GetResource()) : nullptr;
+        }
 
-        T* m_pResource = nullptr;
+        ResourceType* m_pResource = nullptr;
     };
 
     template <class NewType>
     CTypedResourceHandle<NewType> CResourceHandle::StaticCast() const
     {
-        Base::VerifyFatal(GetResource()->IsTypeOf(Base::CTypeInfo<NewType>::GetID()),
+        Base::VerifyFatal(GetResource()->IsTypeOf(
+                              Base::CTypeInfo<typename CHandledResource<NewType>::Type>::GetID()),
                           "(*m_oIter)->IsTypeOf(Base::CTypeInfo<NewType>::GetID())", "Invalid handle explicit cast");
         CTypedResourceHandle<NewType> result;
         result.CResourceHandle::operator=(*this);

@@ -51,7 +51,7 @@ namespace Engine
                 {
                     Base::CString strError;
                     if (!_bReporting)
-                        _header.Read(reader);
+                        _header.Read(reader, strPath);
                     else if (!_header.TryRead(reader, strError))
                         return Fail(_failure, "0", strPath + " : " + strError);
 
@@ -169,6 +169,8 @@ namespace Engine
 
         m_pCurrentInfo = &_info;
         m_pCurrentHeader = _pHeader;
+        // The loaders' own fatal checks do not know the file's name.
+        const Base::CFatalContext context("loading " + GetResourceName(_handle));
         Base::CStreamReader reader(&_data);
         Load(_handle, reader, _uSize);
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@ namespace
     void RecordBox(const Base::CString& _strText)
     {
         s_strBoxText = _strText;
+    }
+
+    // A box that shows itself on standard error, where a death test sees it.
+    void EchoBox(const Base::CString& _strText)
+    {
+        std::fprintf(stderr, "box: %s", _strText.c_str());
     }
 }
 
@@ -61,8 +69,54 @@ TEST(AssertTest, FatalCheckEndsTheProcessAfterItsLineReachesTheLog)
             Base::CLogger::GetInstance().Log("after", 0, 0);
         },
         "");
-    EXPECT_EQ(logFile.ReadLines(),
-              (CLines{"[Information] before", "[][Error] m_pFile failed\n Cannot open file x for read. \nin  at line 0"}));
+    EXPECT_EQ(::Test::WithoutLineNumbers(logFile.ReadLines()),
+              (CLines{"[Information] before", ::Test::FatalReportLine("m_pFile", "Cannot open file x for read.",
+                                                                      "tests/base/AssertTest.cpp")}));
+}
+
+TEST(AssertTest, FatalCheckTellsAPersonWhatFailedAndWhereTheCheckStands)
+{
+    ::Test::CLogFile logFile;
+    const std::uint32_t uLine = __LINE__ + 3;
+    auto check = []() {
+        Base::SetErrorBoxFunction(&EchoBox);
+        Base::VerifyFatal(false, "m_pFile", "Cannot open file Data\\x.kvs for read.");
+    };
+    EXPECT_DEATH(check(),
+        // One block on standard error: the message, the check, the place;
+        // then the same text in the error box.
+        "^Fatal error: Cannot open file Data\\\\x\\.kvs for read\\.\n"
+        "  check: m_pFile\n"
+        "  at tests/base/AssertTest\\.cpp, line " +
+            std::to_string(uLine) +
+            "\n"
+            "box: Fatal error: Cannot open file");
+    EXPECT_EQ(logFile.ReadLines(), (CLines{"[][Error] m_pFile failed\n Cannot open file Data\\x.kvs for read. \nin "
+                                           "tests/base/AssertTest.cpp at line " +
+                                           std::to_string(uLine)}));
+}
+
+TEST(AssertTest, FatalReportSaysWhatTheProgramWasDoing)
+{
+    EXPECT_DEATH(
+        {
+            const Base::CFatalContext outer("starting");
+            {
+                const Base::CFatalContext done("loading Data\\Done.txt");
+            }
+            const Base::CFatalContext inner("loading Data\\Level.ahslevel");
+            Base::VerifyFatal(false, "x", "m", "base/File.cpp", 7);
+        },
+        "  at base/File\\.cpp, line 7\n  while loading Data\\\\Level\\.ahslevel\n  while starting\n$");
+    // Without a context the block ends at the place.
+    EXPECT_DEATH(Base::VerifyFatal(false, "x", "m", "base/File.cpp", 7), "  at base/File\\.cpp, line 7\n$");
+}
+
+TEST(AssertTest, FatalReportNamesTheSourceFileFromTheRepositoryRoot)
+{
+    // As a cached compiler hands it over: relative to the build folder.
+    EXPECT_DEATH(Base::VerifyFatal(false, "x", "m", "../../base/File.cpp", 7), "  at base/File\\.cpp, line 7\n");
+    EXPECT_DEATH(Base::VerifyFatal(false, "x", "m", "./base/File.cpp", 7), "  at base/File\\.cpp, line 7\n");
 }
 
 TEST(ExceptionTest, CreatingOneLogsItEvenWhenCaught)

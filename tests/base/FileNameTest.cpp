@@ -9,12 +9,6 @@
 
 namespace
 {
-    // The log line of a failed check, as the assertion reporter writes it.
-    std::string ReportLine(const std::string& _strExpression, const std::string& _strMessage)
-    {
-        return "[][Error] " + _strExpression + " failed\n " + _strMessage + " \nin  at line 0";
-    }
-
     struct CSplitCase
     {
         const char* m_szText;
@@ -92,25 +86,27 @@ TEST(FileNameTest, InvalidNameEndsTheProgramAfterItsReport)
     {
         const char* m_szText;
         const char* m_szMessage;
+        // Where the failing check stands.
+        const char* m_szSourceFile;
     };
     const CInvalidCase cases[] = {
-        {"Data/Levels/a.b.c", "\"Data\\Levels\\a.b.c\" is an invalid file name"},
-        {"name.", "\"name.\" is an invalid file name"},
-        {"Data\\", "\"Data\\\" is an invalid file name"},
-        {"Da:ta", "\"Da:ta\" is an invalid file name"},
-        {"Data\\v1.0\\readme", "\"0\\readme\" is an invalid extension"},
-        {"x.t?t", "\"t?t\" is an invalid extension"},
-        {"Da*ta/x.txt", "\"Da*ta\" is an invalid dir name"},
-        {"./x.txt", "\".\" is an invalid dir name"},
+        {"Data/Levels/a.b.c", "\"Data\\Levels\\a.b.c\" is an invalid file name", "base/FileName.cpp"},
+        {"name.", "\"name.\" is an invalid file name", "base/FileName.cpp"},
+        {"Data\\", "\"Data\\\" is an invalid file name", "base/FileName.cpp"},
+        {"Da:ta", "\"Da:ta\" is an invalid file name", "base/FileName.cpp"},
+        {"Data\\v1.0\\readme", "\"0\\readme\" is an invalid extension", "base/Extension.cpp"},
+        {"x.t?t", "\"t?t\" is an invalid extension", "base/Extension.cpp"},
+        {"Da*ta/x.txt", "\"Da*ta\" is an invalid dir name", "base/DirName.cpp"},
+        {"./x.txt", "\".\" is an invalid dir name", "base/DirName.cpp"},
     };
     ::Test::CLogFile logFile;
     for (const CInvalidCase& testCase : cases)
     {
         SCOPED_TRACE(testCase.m_szText);
         EXPECT_DEATH(Base::CFileName fileName(testCase.m_szText), "");
-        const std::vector<std::string> vecLines = logFile.ReadLines();
+        const std::vector<std::string> vecLines = ::Test::WithoutLineNumbers(logFile.ReadLines());
         ASSERT_EQ(vecLines.size(), 1u);
-        EXPECT_EQ(vecLines[0], ReportLine("IsValid()", testCase.m_szMessage));
+        EXPECT_EQ(vecLines[0], ::Test::FatalReportLine("IsValid()", testCase.m_szMessage, testCase.m_szSourceFile));
     }
 }
 
@@ -195,9 +191,10 @@ TEST(DirNameTest, InvalidFolderEndsTheProgramAfterItsReport)
 {
     ::Test::CLogFile logFile;
     EXPECT_DEATH(Base::CDirName dirName(".\\Data"), "");
-    const std::vector<std::string> vecLines = logFile.ReadLines();
+    const std::vector<std::string> vecLines = ::Test::WithoutLineNumbers(logFile.ReadLines());
     ASSERT_EQ(vecLines.size(), 1u);
-    EXPECT_EQ(vecLines[0], ReportLine("IsValid()", "\".\\Data\" is an invalid dir name"));
+    EXPECT_EQ(vecLines[0],
+              ::Test::FatalReportLine("IsValid()", "\".\\Data\" is an invalid dir name", "base/DirName.cpp"));
 }
 
 TEST(DirNameTest, NetworkAndRelative)
@@ -268,7 +265,7 @@ TEST(DirNameTest, JoiningAbsoluteOrNetworkFolderIsReportedAndJoined)
     EXPECT_EQ(data + Base::CDirName("\\\\server\\share"), Base::CDirName("Data\\\\\\server\\share\\"));
     EXPECT_EQ(data + Base::CDirName("/home/user"), Base::CDirName("Data\\\\home\\user\\"));
     const std::string strReport =
-        ReportLine("_dirName.IsRelative() && !_dirName.IsNetwork()", "cannot add a network or absolute path");
+        ::Test::ReportLine("_dirName.IsRelative() && !_dirName.IsNetwork()", "cannot add a network or absolute path");
     EXPECT_EQ(logFile.ReadLines(), (std::vector<std::string>{strReport, strReport}));
 }
 
@@ -314,7 +311,8 @@ TEST(ExtensionTest, InvalidExtensionEndsTheProgramAfterItsReport)
 
     ::Test::CLogFile logFile;
     EXPECT_DEATH(Base::CExtension extension("a.b"), "");
-    const std::vector<std::string> vecLines = logFile.ReadLines();
+    const std::vector<std::string> vecLines = ::Test::WithoutLineNumbers(logFile.ReadLines());
     ASSERT_EQ(vecLines.size(), 1u);
-    EXPECT_EQ(vecLines[0], ReportLine("IsValid()", "\"a.b\" is an invalid extension"));
+    EXPECT_EQ(vecLines[0],
+              ::Test::FatalReportLine("IsValid()", "\"a.b\" is an invalid extension", "base/Extension.cpp"));
 }

@@ -16,9 +16,12 @@ namespace
 {
     using CLines = std::vector<std::string>;
 
-    std::string ReportLine(const std::string& _strExpression, const std::string& _strMessage)
+    using ::Test::ReportLine;
+
+    // A fatal check of the fixed-size array the logger keeps its names in.
+    std::string ArrayReportLine(const std::string& _strExpression, const std::string& _strMessage)
     {
-        return "[][Error] " + _strExpression + " failed\n " + _strMessage + " \nin  at line 0";
+        return ::Test::FatalReportLine(_strExpression, _strMessage, "base/StaticArray.h");
     }
 
     void Log(const char* _szText, std::int32_t _iLevel = 0, std::uint32_t _uSystems = 0)
@@ -245,9 +248,10 @@ TEST(LoggerTest, AddSystem)
             logger.AddSystem("One too many");
         },
         "");
-    EXPECT_EQ(logFile.ReadLines(), (CLines{ReportLine("m_SystemNames.GetSize() < 31", "cannot add more systems"),
-                                           ReportLine("m_SystemNames.GetSize() < 31", "cannot add more systems"),
-                                           ReportLine("m_Size < Size", "Index out of bounds")}));
+    EXPECT_EQ(::Test::WithoutLineNumbers(logFile.ReadLines()),
+              (CLines{ReportLine("m_SystemNames.GetSize() < 31", "cannot add more systems"),
+                      ReportLine("m_SystemNames.GetSize() < 31", "cannot add more systems"),
+                      ArrayReportLine("m_Size < Size", "Index out of bounds")}));
 }
 
 TEST(LoggerTest, LevelOrSystemWithoutNameEndsTheProgram)
@@ -270,7 +274,8 @@ TEST(LoggerTest, LevelOrSystemWithoutNameEndsTheProgram)
         SCOPED_TRACE(testCase.m_szMessage);
         EXPECT_DEATH(Base::CLogger::GetInstance().Log("bad entry", testCase.m_iLevel, testCase.m_uSystems), "");
         // Only the report reached the file; the bad entry was not kept.
-        EXPECT_EQ(logFile.ReadLines(), (CLines{ReportLine(testCase.m_szExpression, testCase.m_szMessage)}));
+        EXPECT_EQ(::Test::WithoutLineNumbers(logFile.ReadLines()),
+                  (CLines{ArrayReportLine(testCase.m_szExpression, testCase.m_szMessage)}));
     }
 }
 
@@ -292,19 +297,20 @@ TEST(StaticArrayTest, AddAndRead)
 TEST(StaticArrayTest, MisuseEndsTheProgram)
 {
     ::Test::CLogFile logFile;
+    auto reports = [&logFile]() { return ::Test::WithoutLineNumbers(logFile.ReadLines()); };
     Base::CStaticArray<int, 4> values;
     for (int value = 0; value < 4; ++value)
         values.Add(value);
     EXPECT_EQ(values.GetAt(3), 3);
     EXPECT_DEATH(values.Add(4), "");
-    EXPECT_EQ(logFile.ReadLines(), (CLines{ReportLine("m_Size < Size", "Index out of bounds")}));
+    EXPECT_EQ(reports(), (CLines{ArrayReportLine("m_Size < Size", "Index out of bounds")}));
     EXPECT_DEATH(values[4], "");
-    EXPECT_EQ(logFile.ReadLines(), (CLines{ReportLine("_index < Size", "Index out of bounds")}));
+    EXPECT_EQ(reports(), (CLines{ArrayReportLine("_index < Size", "Index out of bounds")}));
 
     Base::CStaticArray<int, 4> partly;
     partly.Add(1);
     EXPECT_DEATH(partly.GetAt(1), "");
-    EXPECT_EQ(logFile.ReadLines(), (CLines{ReportLine("_index < m_Size", "Reading out of initialized array")}));
+    EXPECT_EQ(reports(), (CLines{ArrayReportLine("_index < m_Size", "Reading out of initialized array")}));
     EXPECT_DEATH(partly.GetAt(4), "");
-    EXPECT_EQ(logFile.ReadLines(), (CLines{ReportLine("_index < Size", "Index out of bounds")}));
+    EXPECT_EQ(reports(), (CLines{ArrayReportLine("_index < Size", "Index out of bounds")}));
 }

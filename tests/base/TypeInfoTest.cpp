@@ -144,8 +144,10 @@ TEST(DynamicCastTest, WrongTypeWithTheFlagEndsTheProgram)
     ::Test::CLogFile logFile;
     CCircle circle;
     CShape* pShape = &circle;
-    EXPECT_DEATH(Base::DynamicCast<CSprite>(pShape, true), "");
-    EXPECT_EQ(logFile.ReadLines(),
-              (std::vector<std::string>{"[][Error] !_bAssertIfNULL || (_bAssertIfNULL && p) failed\n Bad cast, object "
-                                        "type is not this one \nin  at line 0"}));
+    // The report names the place of the cast, not the reporter's.
+    EXPECT_DEATH(Base::DynamicCast<CSprite>(pShape, true), "at tests/base/TypeInfoTest\\.cpp, line [0-9]+");
+    EXPECT_EQ(::Test::WithoutLineNumbers(logFile.ReadLines()),
+              (std::vector<std::string>{::Test::FatalReportLine("!_bAssertIfNULL || (_bAssertIfNULL && p)",
+                                                                "Bad cast, object type is not this one",
+                                                                "tests/base/TypeInfoTest.cpp")}));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
 namespace Test
 {
@@ -70,5 +71,25 @@ namespace Test
                 return true;
         }
         return false;
+    }
+
+    std::string ReportLine(const std::string& _strExpression, const std::string& _strMessage)
+    {
+        return "[][Error] " + _strExpression + " failed\n " + _strMessage + " \nin  at line 0";
+    }
+
+    std::string FatalReportLine(const std::string& _strExpression, const std::string& _strMessage,
+                                const std::string& _strSourceFile)
+    {
+        return "[][Error] " + _strExpression + " failed\n " + _strMessage + " \nin " + _strSourceFile + " at line #";
+    }
+
+    std::vector<std::string> WithoutLineNumbers(const std::vector<std::string>& _lines)
+    {
+        static const std::regex s_Place("\nin (\\S[^\n]*) at line [0-9]+$");
+        std::vector<std::string> result;
+        for (const std::string& strLine : _lines)
+            result.push_back(std::regex_replace(strLine, s_Place, "\nin $1 at line #"));
+        return result;
     }
 }

@@ -35,4 +35,15 @@ namespace Test
         std::unique_ptr<CTempDir> m_pTempDir;
         std::string m_strPath;
     };
+
+    // The log line of a failed non-fatal check: no source place.
+    std::string ReportLine(const std::string& _strExpression, const std::string& _strMessage);
+    // The log line of a failed fatal check standing in the source file,
+    // with "#" for its line number (see WithoutLineNumbers).
+    std::string FatalReportLine(const std::string& _strExpression, const std::string& _strMessage,
+                                const std::string& _strSourceFile);
+    // The lines with the line number of each report that names its source
+    // file replaced by "#", so that a test does not depend on where in its
+    // file a check stands.
+    std::vector<std::string> WithoutLineNumbers(const std::vector<std::string>& _lines);
 }

@@ -22,6 +22,21 @@ namespace Test
         std::filesystem::remove_all(m_strPath, error);
     }
 
+    CWorkingFolder::CWorkingFolder(const std::string& _strPath)
+    {
+        std::error_code error;
+        m_strPrevious = std::filesystem::current_path(error).string();
+        std::filesystem::current_path(_strPath, error);
+        if (error)
+            throw std::runtime_error("cannot enter " + _strPath);
+    }
+
+    CWorkingFolder::~CWorkingFolder()
+    {
+        std::error_code error;
+        std::filesystem::current_path(m_strPrevious, error);
+    }
+
     std::string ReadWholeFile(const std::string& _strPath)
     {
         std::ifstream file(_strPath, std::ios::binary);

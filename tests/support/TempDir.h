@@ -22,6 +22,20 @@ namespace Test
         std::string m_strPath;
     };
 
+    // Makes the folder the working folder for the life of the object, then
+    // goes back to the one before.
+    class CWorkingFolder
+    {
+    public:
+        explicit CWorkingFolder(const std::string& _strPath);
+        ~CWorkingFolder();
+        CWorkingFolder(const CWorkingFolder&) = delete;
+        CWorkingFolder& operator=(const CWorkingFolder&) = delete;
+
+    private:
+        std::string m_strPrevious;
+    };
+
     // Whole-file helpers for fixtures and checks.
     std::string ReadWholeFile(const std::string& _strPath);
     void WriteWholeFile(const std::string& _strPath, const std::string& _strContent);

@@ -72,8 +72,13 @@ namespace
             {"-width 800", std::string("-windowed\r\n-novsync"), 800, 768, false, false},
             {"", std::string("-windowed\n-height 600\n"), 1024, 600, false, true},
             {"-width 640 -height 480 -width 800", std::nullopt, 800, 480},
-            {"-width", std::nullopt, 0},
-            {"-width abc", std::nullopt, 0},
+            {"-width", std::nullopt},
+            {"-width abc", std::nullopt},
+            {"-width 640 -width 0", std::nullopt},
+            {"-width -800 -height -600", std::nullopt},
+            {"-width 800px -height +600", std::nullopt},
+            {"-width 4294967296 -height 2147483648", std::nullopt},
+            {"-width 2147483647 -height 1", std::nullopt, 2147483647, 1},
             {"-renderer OpenGL", std::nullopt, 1024, 768, true, true, "OpenGL"},
             {"-renderer", std::nullopt},
             {"-renderer -windowed", std::nullopt, 1024, 768, true, true, "-windowed"},
@@ -143,6 +148,17 @@ namespace
                   (std::vector<std::string>{"[Information] Launched with Arguments:", "[Information] -width",
                                             "[Information] 800", "[Information] -windowed",
                                             "[Information] -novsync"}));
+    }
+
+    TEST_F(CCommandLineFixture, ASizeThatIsNoPositiveNumberIsReportedByOptionAndValue)
+    {
+        m_Application.InitWith("-width abc -height 0 -windowed");
+        EXPECT_EQ(m_Application.GetBackBufferWidth(), 1024);
+        EXPECT_EQ(m_Application.GetBackBufferHeight(), 768);
+        EXPECT_TRUE(m_Log.Has("[Warning] -width: \"abc\" is not a positive number; the size 1024 is used"));
+        EXPECT_TRUE(m_Log.Has("[Warning] -height: \"0\" is not a positive number; the size 768 is used"));
+        // The options after it still apply.
+        EXPECT_FALSE(m_Application.IsFullScreen());
     }
 
     TEST_F(CCommandLineFixture, TheArgumentsFileAloneEndsEachOptionWithABlank)

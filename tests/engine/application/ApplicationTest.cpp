@@ -320,6 +320,51 @@ namespace
         EXPECT_EQ(Calls(), (std::vector<std::string>{"EnableVSync"}));
     }
 
+    struct CPacingCase
+    {
+        const char* m_szCommandLine;
+        std::uint32_t m_uDisplayRate;
+        std::size_t m_uWaits;
+        std::uint64_t m_uInterval;
+    };
+
+    TEST_F(CApplicationFixture, WithVSyncEveryPresentedFrameWaitsOneRefreshOfTheDisplay)
+    {
+        const CPacingCase cases[] = {
+            {"", 0, 100, 16667},
+            {"-vsync", 75, 100, 13333},
+            {"-novsync", 60, 0, 0},
+        };
+        for (const CPacingCase& testCase : cases)
+        {
+            SCOPED_TRACE(std::string("\"") + testCase.m_szCommandLine + "\" at " +
+                         std::to_string(testCase.m_uDisplayRate) + " Hz");
+            ::Test::CTestApplication<> application;
+            application.InitWith(testCase.m_szCommandLine);
+            auto* pSystem = new ::Test::CFakeSystem();
+            pSystem->m_uRefreshRate = testCase.m_uDisplayRate;
+            application.SetSystem(pSystem);
+            // The plain null renderer: pacing needs nothing of the back-end.
+            application.SetRenderer(new Engine::CNullRenderer(Maths::C2DSize<std::uint32_t>(1024, 768),
+                                                              Maths::C2DSize<std::uint32_t>(1024, 768), true));
+            application.CreateViewports();
+            m_Clock.ClearWaits();
+
+            for (int i = 0; i < 100; ++i)
+                application.Tick();
+
+            EXPECT_EQ(m_Clock.GetWaits(), std::vector<std::uint64_t>(testCase.m_uWaits, testCase.m_uInterval));
+            application.Stop();
+        }
+    }
+
+    TEST_F(CApplicationFixture, AFrameWithoutARendererIsNotPaced)
+    {
+        m_Application.InitWith("");
+        m_Application.Tick();
+        EXPECT_TRUE(m_Clock.GetWaits().empty());
+    }
+
     TEST_F(CApplicationFixture, SetStartedMakesTheMainActorActive)
     {
         m_Application.InitWith("");

@@ -1,159 +1,158 @@
-// The real program: it opens its window and runs until the window is closed.
+// The real program as a person meets it: started from a terminal in some
+// folder, with a home of its own.
+#include "engine/support/HollowmereProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <pwd.h>
+#include <filesystem>
+#include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
-    std::string RealUserLog()
+    using ::Test::CHollowmereProcess;
+    using Seconds = std::chrono::seconds;
+
+    bool Holds(const std::string& _strText, const std::string& _strPart)
     {
-        const passwd* pEntry = getpwuid(getuid());
-        const std::string strHome = pEntry && pEntry->pw_dir ? pEntry->pw_dir : "";
-        return strHome + "/.local/share/Morvandel Studio/Hollowmere/event.log";
+        return _strText.find(_strPart) != std::string::npos;
     }
 
-    // The process's environment with the given variables replaced or added.
-    std::vector<std::string> Environment(const std::vector<std::string>& _overrides)
+    // Every "event.log" under the folder.
+    std::vector<std::string> LogsUnder(const std::string& _strFolder)
     {
         std::vector<std::string> result;
-        for (char** ppEntry = environ; *ppEntry; ++ppEntry)
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(_strFolder, error))
         {
-            const std::string strEntry = *ppEntry;
-            bool bOverridden = false;
-            for (const std::string& strOverride : _overrides)
-                bOverridden |= strEntry.compare(0, strOverride.find('=') + 1, strOverride, 0,
-                                                strOverride.find('=') + 1) == 0;
-            if (!bOverridden)
-                result.push_back(strEntry);
+            if (entry.path().filename() == "event.log")
+                result.push_back(entry.path().string());
         }
-        result.insert(result.end(), _overrides.begin(), _overrides.end());
         return result;
     }
 
-    // Whether the process has a handler of its own for SIGTERM.
-    bool CatchesTermination(pid_t _pid)
+    // Where a fatal report says its check stands: a source file of the
+    // repository and a line.
+    const char* const s_szPlace = "  at [a-z]+/[A-Za-z0-9_/]+\\.(cpp|h), line [1-9][0-9]*\n";
+
+    // The program after a fatal report: ended abnormally, the report on
+    // standard error naming the source place of its check.
+    void ExpectFatalEnd(CHollowmereProcess& _program, const std::string& _strMessage)
     {
-        const std::string strStatus = ::Test::ReadWholeFile("/proc/" + std::to_string(_pid) + "/status");
-        const std::size_t uLine = strStatus.find("SigCgt:");
-        if (uLine == std::string::npos)
-            return false;
-        const unsigned long long uMask = std::stoull(strStatus.substr(uLine + 7), nullptr, 16);
-        return (uMask >> (SIGTERM - 1)) & 1u;
+        ASSERT_TRUE(_program.WaitForEnd(Seconds(60))) << "the program did not end";
+        const bool bFailed = WIFSIGNALED(_program.GetStatus()) ||
+                             (WIFEXITED(_program.GetStatus()) && WEXITSTATUS(_program.GetStatus()) != 0);
+        EXPECT_TRUE(bFailed) << _program.Describe();
+        const std::string strError = _program.GetErrorOutput();
+        EXPECT_TRUE(Holds(strError, "Fatal error: " + _strMessage + "\n")) << strError;
+        EXPECT_TRUE(std::regex_search(strError, std::regex(std::string("\n") + s_szPlace)))
+            << strError;
+        // The log says the same, with the same place.
+        EXPECT_TRUE(Holds(_program.ReadHomeLog(), _strMessage + " \nin ")) << _program.ReadHomeLog();
     }
 
-    bool ChildEnded(pid_t _pid, int& _iStatus)
+    TEST(Hollowmere, StartedInAFolderWithoutDataItEndsNamingTheMasterFileAndWhereTheCheckStands)
     {
-        return waitpid(_pid, &_iStatus, WNOHANG) == _pid;
+        ::Test::CTempDir work;
+        CHollowmereProcess program(work.GetPath(), {"-windowed"});
+        ExpectFatalEnd(program, "Cannot open file Data\\MasterFile.kvsmasterfile for read.");
+    }
+
+    TEST(Hollowmere, AMissingDataFolderEndsNamingTheMasterFileInIt)
+    {
+        ::Test::CTempDir work;
+        CHollowmereProcess program(work.GetPath(), {"-windowed", "-datadir", "Missing"});
+        ExpectFatalEnd(program, "Cannot open file Missing\\MasterFile.kvsmasterfile for read.");
+    }
+
+    TEST(Hollowmere, ADamagedMasterFileEndsNamingIt)
+    {
+        const std::pair<const char*, std::string> cases[] = {
+            {"empty", ""},
+            {"garbage", std::string("\x13\x37 not a master file \x01\x02\x03\x00", 25)},
+            {"another type's text header", "KVA\r\nahs\r\nmaterial\r\n1 1\r\n\r\n0\r\n0\r\n0\r\n"},
+        };
+        for (const auto& [szWhat, strContent] : cases)
+        {
+            SCOPED_TRACE(szWhat);
+            ::Test::CTempDir work;
+            ASSERT_EQ(mkdir(work.File("Data").c_str(), 0755), 0);
+            ::Test::WriteWholeFile(work.File("Data/MasterFile.kvsmasterfile"), strContent);
+            CHollowmereProcess program(work.GetPath(), {"-windowed"});
+            ASSERT_TRUE(program.WaitForEnd(Seconds(60))) << "the program did not end";
+            const std::string strError = program.GetErrorOutput();
+            EXPECT_TRUE(std::regex_search(strError, std::regex(std::string("Fatal error: Data\\\\MasterFile\\.kvsmasterfile : .+\n"
+                                                                           "  check: .*\n") +
+                                                               s_szPlace)))
+                << program.Describe();
+        }
+    }
+
+    TEST(Hollowmere, AWindowWidthThatIsNoNumberIsReportedAndTheDefaultSizeOpens)
+    {
+        ::Test::CTempDir work;
+        CHollowmereProcess program(work.GetPath(), {"-unsafe", "-windowed", "-width", "abc"});
+        // Past the renderer: the device was created at the default size.
+        EXPECT_TRUE(program.WaitFor([&]() { return Holds(program.ReadHomeLog(), "Input Manager Started"); }, Seconds(60)))
+            << program.Describe();
+        ASSERT_FALSE(program.HasEnded()) << program.Describe();
+        program.Terminate();
+        ASSERT_TRUE(program.WaitForEnd(Seconds(60)));
+        EXPECT_TRUE(Holds(program.GetErrorOutput(), "-width: \"abc\" is not a positive number; the size 1024 is used"))
+            << program.Describe();
+        EXPECT_TRUE(Holds(program.ReadHomeLog(), "[Warning] -width: \"abc\" is not a positive number"));
+        EXPECT_TRUE(Holds(program.ReadHomeLog(), "[System][Information] Renderer Started")) << program.Describe();
+        EXPECT_FALSE(Holds(program.ReadHomeLog(), "Failed to create")) << program.Describe();
+    }
+
+    TEST(Hollowmere, TheLogIsWrittenOnlyUnderTheDataHomeThenTheHome)
+    {
+        ::Test::CTempDir work;
+        {
+            CHollowmereProcess program(work.GetPath(), {"-windowed"});
+            ASSERT_TRUE(program.WaitForEnd(Seconds(60)));
+            EXPECT_EQ(LogsUnder(program.GetHome()), (std::vector<std::string>{program.GetHomeLogPath()}));
+        }
+        {
+            ::Test::CTempDir dataHome;
+            CHollowmereProcess program(work.GetPath(), {"-windowed"}, {"XDG_DATA_HOME=" + dataHome.GetPath()});
+            ASSERT_TRUE(program.WaitForEnd(Seconds(60)));
+            EXPECT_EQ(LogsUnder(dataHome.GetPath()),
+                      (std::vector<std::string>{dataHome.GetPath() + "Morvandel Studio/Hollowmere/event.log"}));
+            EXPECT_TRUE(LogsUnder(program.GetHome()).empty());
+        }
+        EXPECT_TRUE(LogsUnder(work.GetPath()).empty());
     }
 
     TEST(Hollowmere, ClosingTheWindowEndsTheProgramWithExitCode255AndNoOrderedStop)
     {
+        // An empty working folder: no data check can pass, so none is made.
         ::Test::CTempDir work;
-        const std::string strOutput = work.File("output.txt");
-        const std::string strLog = RealUserLog();
-        // Everything the child needs is prepared before the fork.
-        const std::vector<std::string> environment =
-            Environment({"SDL_VIDEODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-        std::vector<char*> envp;
-        for (const std::string& strEntry : environment)
-            envp.push_back(const_cast<char*>(strEntry.c_str()));
-        envp.push_back(nullptr);
-        const char* szProgram = HM_HOLLOWMERE_PATH;
-        // The working folder has no game data, so no data check can pass. The
-        // last word means nothing to the program; its log line marks this run.
-        const std::string strMarker = "testrun" + std::to_string(getpid()) + "x" +
-                                      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-        char* argv[] = {const_cast<char*>("hollowmere"), const_cast<char*>("-unsafe"),
-                        const_cast<char*>(strMarker.c_str()), nullptr};
-        const int iOutput = open(strOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(iOutput, 0);
-
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0)
-        {
-            // An empty working folder: no "arguments" file.
-            if (chdir(work.GetPath().c_str()) != 0)
-                _exit(126);
-            dup2(iOutput, 1);
-            dup2(iOutput, 2);
-            execve(szProgram, argv, envp.data());
-            _exit(127);
-        }
-        close(iOutput);
-
-        // This run's lines: from its marker on. Other test programs that
-        // start the engine in the real user's folder may rewrite the log
-        // meanwhile, so the log only adds evidence; the exit code decides.
-        auto runLog = [&]() {
-            const std::string strText = ::Test::ReadWholeFile(strLog);
-            const std::size_t uStart = strText.find("[Information] " + strMarker);
-            return uStart == std::string::npos ? std::string() : strText.substr(uStart);
-        };
-
+        CHollowmereProcess program(work.GetPath(), {"-unsafe"});
         // Running: SDL has taken over the termination signal (the platform
-        // layer is up), and the program keeps running.
-        int iStatus = 0;
-        bool bEnded = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!(bEnded = ChildEnded(pid, iStatus)) && std::chrono::steady_clock::now() < deadline &&
-               !CatchesTermination(pid))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const auto pumpDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!bEnded && std::chrono::steady_clock::now() < pumpDeadline &&
-               runLog().find("Input Manager Started") == std::string::npos)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            bEnded = ChildEnded(pid, iStatus);
-        }
-        if (!bEnded)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            bEnded = ChildEnded(pid, iStatus);
-        }
-        ASSERT_FALSE(bEnded) << "the program ended by itself:\n"
-                             << ::Test::ReadWholeFile(strOutput) << runLog();
-        if (!CatchesTermination(pid))
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, &iStatus, 0);
-            FAIL() << "the program did not start its platform layer:\n" << ::Test::ReadWholeFile(strOutput);
-        }
+        // layer is up) and the input pump runs.
+        EXPECT_TRUE(program.WaitFor(
+            [&]() {
+                return program.CatchesTermination() && Holds(program.ReadHomeLog(), "Input Manager Started");
+            },
+            Seconds(60)))
+            << program.Describe();
+        ASSERT_FALSE(program.HasEnded()) << "the program ended by itself:\n" << program.Describe();
 
         // SDL turns the termination request into the same quit event as the
         // window's close button.
-        kill(pid, SIGTERM);
-        const auto endDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!(bEnded = ChildEnded(pid, iStatus)) && std::chrono::steady_clock::now() < endDeadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!bEnded)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, &iStatus, 0);
-            FAIL() << "the program did not end after the close";
-        }
+        program.Terminate();
+        ASSERT_TRUE(program.WaitForEnd(Seconds(60))) << "the program did not end after the close";
 
         // 255 is -1: Run returned without the ordered Stop, which only exit
         // code 0 runs.
-        const std::string strLogText = runLog();
-        ASSERT_TRUE(WIFEXITED(iStatus)) << ::Test::ReadWholeFile(strOutput) << strLogText;
-        EXPECT_EQ(WEXITSTATUS(iStatus), 255) << ::Test::ReadWholeFile(strOutput) << strLogText;
-        if (!strLogText.empty())
-        {
-            EXPECT_NE(strLogText.find("[System][Information] Main Window Created"), std::string::npos) << strLogText;
-        }
+        ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
+        EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255) << program.Describe();
+        EXPECT_TRUE(Holds(program.ReadHomeLog(), "[System][Information] Main Window Created")) << program.Describe();
+        EXPECT_FALSE(Holds(program.ReadHomeLog(), "Stopping Application")) << program.Describe();
     }
 }

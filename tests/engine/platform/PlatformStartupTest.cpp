@@ -99,6 +99,20 @@ namespace
         EXPECT_STREQ(SDL_GetWindowTitle(pWindow), "Caption");
     }
 
+    TEST_F(CStartupFixture, ASizeThatIsNoPositiveNumberOpensTheDefaultWindow)
+    {
+        StartPlatform("-windowed -width abc -height -600");
+        SDL_Window* pWindow = SDL_GetWindowFromID(System()->GetMainWindowID());
+        ASSERT_NE(pWindow, nullptr);
+        int iWidth = 0;
+        int iHeight = 0;
+        SDL_GetWindowSize(pWindow, &iWidth, &iHeight);
+        EXPECT_EQ(iWidth, 1024);
+        EXPECT_EQ(iHeight, 768);
+        ASSERT_NE(m_Application.GetRenderer(), nullptr);
+        EXPECT_EQ(m_Application.GetRenderer()->GetScreenSize(), Maths::C2DSize<std::uint32_t>(1024, 768));
+    }
+
     TEST_F(CStartupFixture, TheInputManagerServesTheWindowWithTheApplicationAsEveryListener)
     {
         StartPlatform();

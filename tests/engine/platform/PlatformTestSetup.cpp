@@ -16,6 +16,12 @@ namespace Test
             return Base::CString(s_Home.GetPath());
         }
 
+        // SDL would answer with the real user's folder.
+        Base::CString NoDataHome()
+        {
+            return Base::CString();
+        }
+
         // The engine tests run the engine's start-up, which opens the
         // platform layer: never in the real user's folder.
         struct CPlatformTestSetup
@@ -28,5 +34,6 @@ namespace Test
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         Engine::CSdlSystem::SetHomeFolderFunction(&TestHomeFolder);
+        Engine::CSdlSystem::SetDataHomeFunction(&NoDataHome);
     }
 }

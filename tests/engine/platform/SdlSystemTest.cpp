@@ -11,9 +11,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 
@@ -271,6 +274,91 @@ namespace
                 EXPECT_EQ(std::string(system.GetUserDataFolder()), test.second) << "kept once found";
             }
         }
+    }
+
+    // The environment variable's value for the life of the object; unset
+    // when the value is null.
+    class CEnvironmentVariable
+    {
+    public:
+        CEnvironmentVariable(const char* _szName, const char* _szValue) : m_strName(_szName)
+        {
+            if (const char* szOld = std::getenv(_szName))
+                m_Old = szOld;
+            Set(_szValue);
+        }
+        ~CEnvironmentVariable() { Set(m_Old ? m_Old->c_str() : nullptr); }
+        CEnvironmentVariable(const CEnvironmentVariable&) = delete;
+        CEnvironmentVariable& operator=(const CEnvironmentVariable&) = delete;
+
+        void Set(const char* _szValue)
+        {
+            if (_szValue)
+                setenv(m_strName.c_str(), _szValue, 1);
+            else
+                unsetenv(m_strName.c_str());
+        }
+
+    private:
+        std::string m_strName;
+        std::optional<std::string> m_Old;
+    };
+
+    // The folder as the user folder holds it.
+    std::string AsDirName(std::string _strPath)
+    {
+        std::replace(_strPath.begin(), _strPath.end(), '/', '\\');
+        return _strPath;
+    }
+
+    TEST_F(CHomeFixture, TheUserFolderFollowsTheBaseDirectoryConventionThenThePasswordDatabase)
+    {
+        ::Test::CTempDir dataHome;
+        ::Test::CTempDir home;
+        ::Test::CTempDir passwordHome;
+        // SDL makes the folder it names, a relative one in the working folder.
+        ::Test::CTempDir work;
+        ::Test::CWorkingFolder workingFolder(work.GetPath());
+        s_strHome = passwordHome.GetPath();
+        CSdlSystem::SetHomeFolderFunction(&Home);
+        // SDL reads the variables.
+        CSdlSystem::SetDataHomeFunction(nullptr);
+        CEnvironmentVariable xdgDataHome("XDG_DATA_HOME", nullptr);
+        CEnvironmentVariable homeVariable("HOME", nullptr);
+
+        const struct
+        {
+            const char* m_szDataHome;
+            const char* m_szHome;
+            std::string m_strExpected;
+        } cases[] = {
+            {dataHome.GetPath().c_str(), home.GetPath().c_str(), dataHome.GetPath()},
+            {nullptr, home.GetPath().c_str(), home.GetPath() + ".local/share/"},
+            {nullptr, nullptr, passwordHome.GetPath() + ".local/share/"},
+            // Not absolute: no folder for the convention.
+            {"relative/data", home.GetPath().c_str(), passwordHome.GetPath() + ".local/share/"},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(std::string(test.m_szDataHome ? test.m_szDataHome : "(unset)") + " " +
+                         (test.m_szHome ? test.m_szHome : "(unset)"));
+            xdgDataHome.Set(test.m_szDataHome);
+            homeVariable.Set(test.m_szHome);
+            CSdlSystem system;
+            EXPECT_EQ(std::string(system.GetUserDataFolder()), AsDirName(test.m_strExpected));
+        }
+    }
+
+    TEST(SdlSystem, TheErrorBoxOfAHeadlessRunReturnsAtOnceWithoutTouchingTheCursor)
+    {
+        CSdlSystem system;
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
+        system.HideCursor();
+        const auto start = std::chrono::steady_clock::now();
+        Engine::ShowSdlErrorBox("Fatal error: test");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+        system.ShowCursor();
     }
 
     TEST(SdlSystem, TheMainWindowIsOpenedOnceAtTheClientSizeWithTheCaption)

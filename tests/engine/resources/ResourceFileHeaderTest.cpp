@@ -243,11 +243,15 @@ namespace
         InitMaterial(text, false);
         const std::string strText = WriteHeader(text);
         for (const std::string& strShort :
-             {strBinary.substr(0, 58), strText.substr(0, strText.rfind("\r\n", strText.size() - 3) + 2), std::string("KVA")})
+             {strBinary.substr(0, 58), strText.substr(0, strText.rfind("\r\n", strText.size() - 3) + 2), std::string("KVA"),
+              std::string("KV"), std::string("K"), std::string()})
         {
+            // Nothing is reported, not even the reader's end of stream.
+            ::Test::CLogFile log;
             std::string strError;
             EXPECT_FALSE(TryReadHeader(strShort, strError)) << strShort.size();
             EXPECT_EQ(strError, "Header is cut short") << strShort.size();
+            EXPECT_TRUE(log.ReadLines().empty()) << strShort.size();
         }
 
         std::string strError;

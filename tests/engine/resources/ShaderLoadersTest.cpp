@@ -5,11 +5,13 @@
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/Script.h"
 #include "engine/resources/ScriptLoader.h"
+#include "engine/resources/ShaderScript.h"
 #include "support/LogFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -67,6 +69,50 @@ namespace
             // A second request shares the resource.
             EXPECT_EQ(Manager().LoadResource(file), hShader) << strExtension;
         }
+    }
+
+    // Each kind and form of shader file has a handle type of its own; the
+    // tag itself can never be made.
+    using Engine::CPixelShaderObject;
+    using Engine::CPixelShaderSource;
+    using Engine::CShaderScript;
+    using Engine::CTypedResourceHandle;
+    using Engine::CVertexShaderObject;
+    using Engine::CVertexShaderSource;
+    static_assert(std::is_same_v<CPixelShaderSource, CShaderScript<0, 0>> &&
+                  std::is_same_v<CVertexShaderObject, CShaderScript<1, 1>>);
+    static_assert(!std::is_default_constructible_v<CShaderScript<0, 0>>);
+    static_assert(!std::is_same_v<CTypedResourceHandle<CPixelShaderSource>, CTypedResourceHandle<CVertexShaderSource>>);
+    static_assert(std::is_same_v<CTypedResourceHandle<CVertexShaderSource>::ResourceType, Engine::CTypedScript<0>>);
+    static_assert(std::is_same_v<CTypedResourceHandle<CPixelShaderObject>::ResourceType, Engine::CTypedScript<1>>);
+
+    TEST_F(ShaderLoaderTest, AShaderHandleOfItsKindAndFormHoldsTheScriptOfThatForm)
+    {
+        const Engine::CResourceHandle hSource = Manager().LoadResource(Write("a.pssource", "ps_2_0"));
+        const Engine::CResourceHandle hObject = Manager().LoadResource(Write("a.vsobject", std::string("\0\1", 2)));
+
+        const CTypedResourceHandle<CPixelShaderSource> hPixelSource = hSource;
+        ASSERT_NE(hPixelSource.Get(), nullptr);
+        EXPECT_EQ(hPixelSource->GetText(), "ps_2_0");
+        // The tag says what the file is, not the script: the same source
+        // read as a vertex source is the same resource.
+        const CTypedResourceHandle<CVertexShaderSource> hVertexSource = hSource;
+        EXPECT_EQ(hVertexSource.Get(), hPixelSource.Get());
+        const CTypedResourceHandle<CVertexShaderObject> hVertexObject = hObject;
+        ASSERT_NE(hVertexObject.Get(), nullptr);
+        EXPECT_EQ(hVertexObject->GetText(), std::string("\0\1", 2));
+
+        const auto typeOf = [](const Engine::CResourceHandle& _handle) { return _handle.GetType(); };
+        EXPECT_NE(typeOf(hPixelSource), typeOf(hVertexSource));
+        EXPECT_NE(typeOf(hPixelSource), typeOf(CTypedResourceHandle<Engine::CTypedScript<0>>(hSource)));
+    }
+
+    TEST_F(ShaderLoaderTest, ASourceHeldAsACompiledObjectEndsTheProgram)
+    {
+        ::Test::CLogFile log;
+        const Engine::CResourceHandle hSource = Manager().LoadResource(Write("b.pssource", "ps_2_0"));
+        EXPECT_DEATH(CTypedResourceHandle<CPixelShaderObject> hWrong(hSource), "");
+        EXPECT_TRUE(log.Contains("Invalid handle implicit cast"));
     }
 
     TEST_F(ShaderLoaderTest, AnEmptyFileGivesAScriptWithoutText)

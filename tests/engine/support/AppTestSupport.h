@@ -71,16 +71,31 @@ namespace Test
     class CFakeClock
     {
     public:
-        CFakeClock() { Engine::CApplication::SetClockFunction(&Now); }
-        ~CFakeClock() { Engine::CApplication::SetClockFunction(nullptr); }
+        CFakeClock()
+        {
+            Engine::CApplication::SetClockFunction(&Now);
+            Engine::CApplication::SetWaitFunction(&Wait);
+            s_Waits.clear();
+        }
+        ~CFakeClock()
+        {
+            Engine::CApplication::SetClockFunction(nullptr);
+            Engine::CApplication::SetWaitFunction(nullptr);
+        }
         CFakeClock(const CFakeClock&) = delete;
         CFakeClock& operator=(const CFakeClock&) = delete;
 
         void Advance(std::uint64_t _uMicroseconds) { s_uNow += _uMicroseconds; }
+        // The waits the frame pacing asked for, in microseconds. Waiting
+        // does not move this clock on, so frame lengths stay the test's.
+        const std::vector<std::uint64_t>& GetWaits() const { return s_Waits; }
+        void ClearWaits() { s_Waits.clear(); }
 
     private:
         static std::uint64_t Now() { return s_uNow; }
+        static void Wait(std::uint64_t _uMicroseconds) { s_Waits.push_back(_uMicroseconds); }
         static inline std::uint64_t s_uNow = 1000000;
+        static inline std::vector<std::uint64_t> s_Waits;
     };
 
     // The calls the recording fakes below saw, in order.
@@ -232,6 +247,7 @@ namespace Test
         Base::CNetworkManager* CreateNetworkManager() override { return nullptr; }
         std::uint32_t GetDesktopWidth() override { return 0; }
         std::uint32_t GetDesktopHeight() override { return 0; }
+        std::uint32_t GetDisplayRefreshRate() override { return m_uRefreshRate; }
         const Base::CDirName& GetUserDataFolder() override { return Base::CDirName::Empty(); }
         void ShowCursor() override {}
         void HideCursor() override {}
@@ -242,6 +258,9 @@ namespace Test
         void ShellOpen(const Base::CFileName&) override {}
         Base::CString GetClipboardText() override { return Base::CString(); }
         bool SetRendererName(const Base::CString&) override { return false; }
+
+        // What GetDisplayRefreshRate answers: unknown unless a test says.
+        std::uint32_t m_uRefreshRate = 0;
     };
 
     // An application of the given layer that is the global instance while it

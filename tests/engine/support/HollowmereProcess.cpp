@@ -1,0 +1,150 @@
+#include "engine/support/HollowmereProcess.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Test
+{
+    namespace
+    {
+        std::string NameOf(const std::string& _strEntry)
+        {
+            return _strEntry.substr(0, _strEntry.find('='));
+        }
+
+        // The test's environment with the changes applied.
+        std::vector<std::string> Environment(const std::vector<std::string>& _changes)
+        {
+            std::vector<std::string> result;
+            for (char** ppEntry = environ; *ppEntry; ++ppEntry)
+            {
+                const std::string strEntry = *ppEntry;
+                bool bChanged = false;
+                for (const std::string& strChange : _changes)
+                    bChanged |= NameOf(strEntry) == NameOf(strChange);
+                if (!bChanged)
+                    result.push_back(strEntry);
+            }
+            for (const std::string& strChange : _changes)
+            {
+                if (strChange.find('=') != std::string::npos)
+                    result.push_back(strChange);
+            }
+            return result;
+        }
+    }
+
+    CHollowmereProcess::CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
+                                           const std::vector<std::string>& _environment)
+    {
+        // OpenAL's device without output: the program never plays on the
+        // machine's sound hardware.
+        std::vector<std::string> changes = {"SDL_VIDEODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                                            "ASAN_OPTIONS=detect_leaks=0", "HOME=" + m_Home.GetPath(),
+                                            "XDG_DATA_HOME"};
+        changes.insert(changes.end(), _environment.begin(), _environment.end());
+        // Later changes of the same variable win.
+        std::vector<std::string> unique;
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+        {
+            bool bSeen = false;
+            for (const std::string& strKept : unique)
+                bSeen |= NameOf(strKept) == NameOf(*it);
+            if (!bSeen)
+                unique.push_back(*it);
+        }
+        std::vector<std::string> environment = Environment(unique);
+
+        // Everything the child needs is prepared before the fork.
+        std::vector<char*> envp;
+        for (std::string& strEntry : environment)
+            envp.push_back(strEntry.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = _args;
+        args.insert(args.begin(), "hollowmere");
+        std::vector<char*> argv;
+        for (std::string& strArg : args)
+            argv.push_back(strArg.data());
+        argv.push_back(nullptr);
+        const int iOutput = open(m_Files.File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int iError = open(m_Files.File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            if (iOutput < 0 || iError < 0 || chdir(_strWorkFolder.c_str()) != 0)
+                _exit(126);
+            dup2(iOutput, 1);
+            dup2(iError, 2);
+            execve(HM_HOLLOWMERE_PATH, argv.data(), envp.data());
+            _exit(127);
+        }
+        if (iOutput >= 0)
+            close(iOutput);
+        if (iError >= 0)
+            close(iError);
+    }
+
+    CHollowmereProcess::~CHollowmereProcess()
+    {
+        if (m_Pid > 0 && !m_bEnded)
+        {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, &m_iStatus, 0);
+        }
+    }
+
+    std::string CHollowmereProcess::GetHomeLogPath() const
+    {
+        return m_Home.GetPath() + ".local/share/Morvandel Studio/Hollowmere/event.log";
+    }
+
+    std::string CHollowmereProcess::ReadHomeLog() const
+    {
+        return ReadWholeFile(GetHomeLogPath());
+    }
+
+    bool CHollowmereProcess::HasEnded()
+    {
+        if (!m_bEnded && m_Pid > 0 && waitpid(m_Pid, &m_iStatus, WNOHANG) == m_Pid)
+            m_bEnded = true;
+        return m_bEnded;
+    }
+
+    bool CHollowmereProcess::WaitForEnd(std::chrono::seconds _timeout)
+    {
+        return WaitFor([this]() { return HasEnded(); }, _timeout);
+    }
+
+    void CHollowmereProcess::Terminate()
+    {
+        if (m_Pid > 0 && !m_bEnded)
+            kill(m_Pid, SIGTERM);
+    }
+
+    bool CHollowmereProcess::CatchesTermination() const
+    {
+        const std::string strStatus = ReadWholeFile("/proc/" + std::to_string(m_Pid) + "/status");
+        const std::size_t uLine = strStatus.find("SigCgt:");
+        if (uLine == std::string::npos)
+            return false;
+        const unsigned long long uMask = std::stoull(strStatus.substr(uLine + 7), nullptr, 16);
+        return (uMask >> (SIGTERM - 1)) & 1u;
+    }
+
+    std::string CHollowmereProcess::Describe() const
+    {
+        return "standard output:\n" + GetOutput() + "\nstandard error:\n" + GetErrorOutput() + "\nlog:\n" +
+               ReadHomeLog();
+    }
+
+    void CHollowmereProcess::Sleep()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace Test
+{
+    // The real program, started headless and silent in a working folder of
+    // the test's with a home of its own: HOME is a temporary folder and
+    // XDG_DATA_HOME is unset unless the test sets them, so the program never
+    // writes the real user's files. Standard output and standard error are kept apart.
+    // A program still running at the end is killed.
+    class CHollowmereProcess
+    {
+    public:
+        // _environment: "NAME=value" entries that replace or add to the
+        // test's environment; "NAME" alone removes the variable.
+        CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
+                           const std::vector<std::string>& _environment = {});
+        ~CHollowmereProcess();
+        CHollowmereProcess(const CHollowmereProcess&) = delete;
+        CHollowmereProcess& operator=(const CHollowmereProcess&) = delete;
+
+        // The temporary home given to the program (with a final "/").
+        const std::string& GetHome() const { return m_Home.GetPath(); }
+        // The program's log when its user folder lies under the home.
+        std::string GetHomeLogPath() const;
+        std::string ReadHomeLog() const;
+
+        bool HasEnded();
+        // Waits for the end; false when it did not come in time.
+        bool WaitForEnd(std::chrono::seconds _timeout);
+        // Waits until the predicate holds or the program ends; false when
+        // neither came in time.
+        template <class TPredicate>
+        bool WaitFor(TPredicate _predicate, std::chrono::seconds _timeout)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + _timeout;
+            while (std::chrono::steady_clock::now() < deadline)
+            {
+                if (_predicate())
+                    return true;
+                if (HasEnded())
+                    return _predicate();
+                Sleep();
+            }
+            return false;
+        }
+        // Sends the termination signal, which SDL turns into a close request.
+        void Terminate();
+        // Whether SDL has taken over the termination signal (the platform
+        // layer is up).
+        bool CatchesTermination() const;
+
+        int GetStatus() const { return m_iStatus; }
+        std::string GetOutput() const { return ReadWholeFile(m_Files.File("stdout.txt")); }
+        std::string GetErrorOutput() const { return ReadWholeFile(m_Files.File("stderr.txt")); }
+        // Both outputs and the log, for failure messages.
+        std::string Describe() const;
+
+    private:
+        static void Sleep();
+
+        CTempDir m_Home;
+        CTempDir m_Files;
+        pid_t m_Pid = -1;
+        int m_iStatus = 0;
+        bool m_bEnded = false;
+    };
+}
