@@ -256,13 +256,13 @@ namespace D3D9
             return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
         }
 
-        // (a x (256 - w) + b x w + 128) / 256 in every lane.
+        // (a x (256 - w) + b x w + 128) / 256 in every lane, written as
+        // a x 256 + (b - a) x w + 128: the sum lies within 0..65408, so
+        // 16-bit wrapping arithmetic reaches it exactly with one multiply.
         inline __m128i LerpLanes(__m128i _a, __m128i _b, __m128i _weight)
         {
-            const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), _weight);
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_a, inverse), _mm_mullo_epi16(_b, _weight)),
-                                                _mm_set1_epi16(128)),
-                                  8);
+            const __m128i sum = _mm_add_epi16(_mm_slli_epi16(_a, 8), _mm_mullo_epi16(_mm_sub_epi16(_b, _a), _weight));
+            return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
         }
 
         template <int iBlend>
@@ -332,8 +332,10 @@ namespace D3D9
         }
 
 #if defined(__SSE2__)
+#define HM_SPAN_INLINE inline __attribute__((always_inline))
+
         // Lanes below 0 become 0, lanes above _max become _max.
-        inline __m128i ClampLanes(__m128i _lanes, __m128i _max)
+        HM_SPAN_INLINE __m128i ClampLanes(__m128i _lanes, __m128i _max)
         {
             _lanes = _mm_andnot_si128(_mm_srai_epi32(_lanes, 31), _lanes);
             const __m128i above = _mm_cmpgt_epi32(_lanes, _max);
@@ -356,7 +358,7 @@ namespace D3D9
             {
             }
 
-            __m128i Apply(__m128i _lanes) const
+            HM_SPAN_INLINE __m128i Apply(__m128i _lanes) const
             {
                 if (m_iMode == 0)
                     return ClampLanes(_lanes, m_Max);
@@ -372,17 +374,97 @@ namespace D3D9
             }
         };
 
+        HM_SPAN_INLINE __m128i FromInt(std::uint32_t _uValue)
+        {
+            return _mm_cvtsi32_si128(static_cast<int>(_uValue));
+        }
+
+        // Four values in the 32-bit lanes, first one lowest.
+        HM_SPAN_INLINE __m128i FromInts(std::uint32_t _u0, std::uint32_t _u1, std::uint32_t _u2, std::uint32_t _u3)
+        {
+            return _mm_unpacklo_epi64(_mm_unpacklo_epi32(FromInt(_u0), FromInt(_u1)),
+                                      _mm_unpacklo_epi32(FromInt(_u2), FromInt(_u3)));
+        }
+
         template <bool b24Bit>
-        inline __m128i GatherTexels(const CShadeContext& _context, __m128i _x, __m128i _y)
+        HM_SPAN_INLINE __m128i GatherTexels(const CShadeContext& _context, __m128i _x, __m128i _y)
         {
             alignas(16) std::int32_t aiX[4];
             alignas(16) std::int32_t aiY[4];
-            alignas(16) std::uint32_t auTexels[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(aiX), _x);
             _mm_store_si128(reinterpret_cast<__m128i*>(aiY), _y);
+            return FromInts(FetchTexel<b24Bit>(_context, aiX[0], aiY[0]), FetchTexel<b24Bit>(_context, aiX[1], aiY[1]),
+                            FetchTexel<b24Bit>(_context, aiX[2], aiY[2]), FetchTexel<b24Bit>(_context, aiX[3], aiY[3]));
+        }
+
+        // Two neighbouring texels of a row, the first in the low 32 bits.
+        template <bool b24Bit>
+        HM_SPAN_INLINE __m128i FetchPair(const CShadeContext& _context, const std::uint8_t* _pRow, std::int32_t _iXA,
+                                         std::int32_t _iXB, bool _bAdjacent)
+        {
+            if constexpr (!b24Bit)
+            {
+                if (_bAdjacent)
+                    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(_pRow + static_cast<std::size_t>(_iXA) * 4));
+                return _mm_unpacklo_epi32(FromInt(Load32(_pRow + static_cast<std::size_t>(_iXA) * 4)),
+                                          FromInt(Load32(_pRow + static_cast<std::size_t>(_iXB) * 4)));
+            }
+            else
+            {
+                (void)_context;
+                (void)_bAdjacent;
+                auto fetch = [_pRow](std::int32_t _iX) {
+                    const std::uint8_t* pPixel = _pRow + static_cast<std::size_t>(_iX) * 3;
+                    return 0xFF000000u | (static_cast<std::uint32_t>(pPixel[2]) << 16) |
+                           (static_cast<std::uint32_t>(pPixel[1]) << 8) | pPixel[0];
+                };
+                return _mm_unpacklo_epi32(FromInt(fetch(_iXA)), FromInt(fetch(_iXB)));
+            }
+        }
+
+        // The bilinear texels of four pixels as 16-bit lanes: for the first
+        // two pixels (_aLow) and the last two (_aHigh), the left and right
+        // texels of the upper row, then of the lower row.
+        template <bool b24Bit>
+        HM_SPAN_INLINE void GatherQuads(const CShadeContext& _context, __m128i _xA, __m128i _xB, __m128i _yA,
+                                        __m128i _yB, __m128i _alphaFill, __m128i* _aLow, __m128i* _aHigh)
+        {
+            alignas(16) std::int32_t aiXA[4];
+            alignas(16) std::int32_t aiXB[4];
+            alignas(16) std::int32_t aiYA[4];
+            alignas(16) std::int32_t aiYB[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(aiXA), _xA);
+            _mm_store_si128(reinterpret_cast<__m128i*>(aiXB), _xB);
+            _mm_store_si128(reinterpret_cast<__m128i*>(aiYA), _yA);
+            _mm_store_si128(reinterpret_cast<__m128i*>(aiYB), _yB);
+            // Away from the texture's edges the right texel follows the left
+            // one in memory: one load takes both.
+            const bool bAdjacent =
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_xB, _mm_add_epi32(_xA, _mm_set1_epi32(1)))) == 0xFFFF;
+            const std::uint8_t* pTexture = _context.m_pTexture;
+            const std::size_t uPitch = _context.m_uTexturePitch;
+            __m128i aTop[4];
+            __m128i aBottom[4];
             for (int k = 0; k < 4; ++k)
-                auTexels[k] = FetchTexel<b24Bit>(_context, aiX[k], aiY[k]);
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(auTexels));
+            {
+                aTop[k] = FetchPair<b24Bit>(_context, pTexture + static_cast<std::size_t>(aiYA[k]) * uPitch, aiXA[k],
+                                            aiXB[k], bAdjacent);
+                aBottom[k] = FetchPair<b24Bit>(_context, pTexture + static_cast<std::size_t>(aiYB[k]) * uPitch,
+                                               aiXA[k], aiXB[k], bAdjacent);
+            }
+            const __m128i zero = _mm_setzero_si128();
+            auto split = [&](__m128i _first, __m128i _second, __m128i& _left, __m128i& _right) {
+                // Left, right of the first pixel, then of the second; in
+                // order: both left texels, then both right ones.
+                const __m128i pairs = _mm_or_si128(_mm_unpacklo_epi64(_first, _second), _alphaFill);
+                const __m128i sorted = _mm_shuffle_epi32(pairs, _MM_SHUFFLE(3, 1, 2, 0));
+                _left = _mm_unpacklo_epi8(sorted, zero);
+                _right = _mm_unpackhi_epi8(sorted, zero);
+            };
+            split(aTop[0], aTop[1], _aLow[0], _aLow[1]);
+            split(aBottom[0], aBottom[1], _aLow[2], _aLow[3]);
+            split(aTop[2], aTop[3], _aHigh[0], _aHigh[1]);
+            split(aBottom[2], aBottom[3], _aHigh[2], _aHigh[3]);
         }
 
         // The texel positions of four pixels: S and T in 1/256 texel.
@@ -445,6 +527,8 @@ namespace D3D9
 
         // Four pixels at a time, then the rest one by one. Blends other
         // than replace, alpha blend and add stay with the plain loop.
+#undef HM_SPAN_INLINE
+
         template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor, bool bModulate>
         void ShadeSpanSimd(const CShadeContext& _context, const CSpan& _span)
         {
@@ -474,10 +558,8 @@ namespace D3D9
             const __m128i half = _mm_set1_epi32(128);
             const __m128i one = _mm_set1_epi32(1);
 
-            std::uint8_t* pTarget = _span.m_pTarget;
-            std::int32_t i = 0;
-            for (; i + 4 <= _span.m_iCount; i += 4, pTarget += 16)
-            {
+            // Four pixels from pixel _i on, over the target pixels _dest.
+            auto shadeFour = [&](std::int32_t i, __m128i _dest) {
                 const __m128 index = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
 
                 __m128i diffuseLow = constantDiffuse;
@@ -514,31 +596,19 @@ namespace D3D9
                     const __m128i xB = axisU.Apply(_mm_add_epi32(x0, one));
                     const __m128i yA = axisV.Apply(y0);
                     const __m128i yB = axisV.Apply(_mm_add_epi32(y0, one));
-                    __m128i c00 = GatherTexels<b24Bit>(_context, xA, yA);
-                    __m128i c10 = GatherTexels<b24Bit>(_context, xB, yA);
-                    __m128i c01 = GatherTexels<b24Bit>(_context, xA, yB);
-                    __m128i c11 = GatherTexels<b24Bit>(_context, xB, yB);
-                    if constexpr (!b24Bit)
-                    {
-                        c00 = _mm_or_si128(c00, textureAlphaFill);
-                        c10 = _mm_or_si128(c10, textureAlphaFill);
-                        c01 = _mm_or_si128(c01, textureAlphaFill);
-                        c11 = _mm_or_si128(c11, textureAlphaFill);
-                    }
+                    __m128i aLow[4];
+                    __m128i aHigh[4];
+                    GatherQuads<b24Bit>(_context, xA, xB, yA, yB, b24Bit ? zero : textureAlphaFill, aLow, aHigh);
                     __m128i weightXLow;
                     __m128i weightXHigh;
                     __m128i weightYLow;
                     __m128i weightYHigh;
                     SpreadWeights(_mm_and_si128(s, lowByte), weightXLow, weightXHigh);
                     SpreadWeights(_mm_and_si128(t, lowByte), weightYLow, weightYHigh);
-                    const __m128i topLow =
-                        LerpLanes(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero), weightXLow);
-                    const __m128i topHigh =
-                        LerpLanes(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero), weightXHigh);
-                    const __m128i bottomLow =
-                        LerpLanes(_mm_unpacklo_epi8(c01, zero), _mm_unpacklo_epi8(c11, zero), weightXLow);
-                    const __m128i bottomHigh =
-                        LerpLanes(_mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero), weightXHigh);
+                    const __m128i topLow = LerpLanes(aLow[0], aLow[1], weightXLow);
+                    const __m128i topHigh = LerpLanes(aHigh[0], aHigh[1], weightXHigh);
+                    const __m128i bottomLow = LerpLanes(aLow[2], aLow[3], weightXLow);
+                    const __m128i bottomHigh = LerpLanes(aHigh[2], aHigh[3], weightXHigh);
                     texelLow = LerpLanes(topLow, bottomLow, weightYLow);
                     texelHigh = LerpLanes(topHigh, bottomHigh, weightYHigh);
                 }
@@ -558,20 +628,35 @@ namespace D3D9
                         _mm_mullo_epi16(sideA.Pick(texelHigh, diffuseHigh), sideB.Pick(texelHigh, diffuseHigh)));
                 }
 
-                __m128i destLow = zero;
-                __m128i destHigh = zero;
-                if constexpr (iBlend != SpanBlend_Replace)
-                {
-                    const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pTarget));
-                    destLow = _mm_unpacklo_epi8(dest, zero);
-                    destHigh = _mm_unpackhi_epi8(dest, zero);
-                }
+                const __m128i destLow = _mm_unpacklo_epi8(_dest, zero);
+                const __m128i destHigh = _mm_unpackhi_epi8(_dest, zero);
                 const __m128i result =
                     _mm_packus_epi16(BlendTwo<iBlend>(sourceLow, destLow), BlendTwo<iBlend>(sourceHigh, destHigh));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(pTarget), _mm_or_si128(result, alphaFill));
+                return _mm_or_si128(result, alphaFill);
+            };
+
+            std::uint8_t* pTarget = _span.m_pTarget;
+            std::int32_t i = 0;
+            for (; i + 4 <= _span.m_iCount; i += 4, pTarget += 16)
+            {
+                __m128i dest = zero;
+                if constexpr (iBlend != SpanBlend_Replace)
+                    dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pTarget));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pTarget), shadeFour(i, dest));
             }
-            for (; i < _span.m_iCount; ++i)
-                ShadeOne<iTexture, b24Bit, iBlend, bConstantColor, bModulate>(_context, _span, uConstantDiffuse, i);
+            // The last one to three pixels: the lanes past the span sample
+            // texels inside the texture (addressing keeps them there) and are
+            // not written.
+            const std::int32_t iLeft = _span.m_iCount - i;
+            if (iLeft > 0)
+            {
+                alignas(16) std::uint8_t acPixels[16] = {};
+                const std::size_t uBytes = static_cast<std::size_t>(iLeft) * 4;
+                std::memcpy(acPixels, pTarget, uBytes);
+                _mm_store_si128(reinterpret_cast<__m128i*>(acPixels),
+                                shadeFour(i, _mm_load_si128(reinterpret_cast<const __m128i*>(acPixels))));
+                std::memcpy(pTarget, acPixels, uBytes);
+            }
         }
 #endif
 
