@@ -203,6 +203,8 @@ namespace D3D9
     {
         if (!_pPresentationParameters || !AreParametersValid(*_pPresentationParameters))
             return D3DERR_INVALIDCALL;
+        // Recorded drawing holds references of its own on the back buffer.
+        FinishDrawing();
         const ULONG uOwnReferences = 1 + (m_pRenderTarget == m_pBackBuffer ? 1 : 0);
         if (m_pBackBuffer->GetReferenceCount() > uOwnReferences)
             return D3DERR_INVALIDCALL;
@@ -213,7 +215,6 @@ namespace D3D9
         if (Failed(hr))
             return hr;
 
-        FinishDrawing();
         m_Parameters = *_pPresentationParameters;
         ResetStates();
         m_pRenderTarget->Release();

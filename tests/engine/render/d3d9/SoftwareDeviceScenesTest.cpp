@@ -374,9 +374,36 @@ namespace
         {"viewport and render texture", &SceneViewportAndRenderTexture, D3DFMT_A8R8G8B8, 0xa3529be3u},
     };
 
-    std::uint32_t DrawAndChecksum(const CScene& _scene)
+    // The ways of computing the pixels: plain or SSE2 loops, threads, bands.
+    struct CWay
     {
-        CSoftwareDeviceFixture fixture(s_uWidth, s_uHeight, _scene.m_eFormat);
+        const char* m_pName;
+        std::uint32_t m_uThreads;
+        std::uint32_t m_uBandRows;
+        bool m_bPlainPixels;
+    };
+
+    const CWay s_aWays[] = {
+        {"plain, 1 thread", 1, 16, true},
+        {"SSE2, 1 thread", 1, 16, false},
+        {"SSE2, 2 threads, bands of 4", 2, 4, false},
+        {"SSE2, 8 threads, bands of 4", 8, 4, false},
+        {"SSE2, 8 threads, bands of 7", 8, 7, false},
+        {"plain, 8 threads, bands of 3", 8, 3, true},
+    };
+
+    CSoftwareDeviceOptions MakeOptions(const CWay& _way)
+    {
+        CSoftwareDeviceOptions options;
+        options.m_uThreads = _way.m_uThreads;
+        options.m_uBandRows = _way.m_uBandRows;
+        options.m_bPlainPixels = _way.m_bPlainPixels;
+        return options;
+    }
+
+    std::uint32_t DrawAndChecksum(const CScene& _scene, const CWay& _way)
+    {
+        CSoftwareDeviceFixture fixture(s_uWidth, s_uHeight, _scene.m_eFormat, MakeOptions(_way));
         _scene.m_pDraw(fixture);
         const std::vector<std::uint32_t> vPixels = fixture.ReadBackBuffer();
         Base::CCRC32 crc;
@@ -386,7 +413,49 @@ namespace
 
     TEST(CSoftwareDeviceScenesTest, EveryWayOfDrawingGivesTheRecordedBytes)
     {
-        for (const CScene& scene : s_aScenes)
-            EXPECT_EQ(DrawAndChecksum(scene), scene.m_uCRC) << scene.m_pName << std::hex << " 0x" << DrawAndChecksum(scene);
+        for (const CWay& way : s_aWays)
+            for (const CScene& scene : s_aScenes)
+            {
+                const std::uint32_t uCRC = DrawAndChecksum(scene, way);
+                EXPECT_EQ(uCRC, scene.m_uCRC) << scene.m_pName << ", " << way.m_pName << ": 0x" << std::hex << uCRC;
+            }
+    }
+
+    // A texture drawn into while it is sampled: each primitive sees the
+    // pixels of the ones before it, whatever the threads. Returns the
+    // texture's pixels.
+    std::vector<std::uint32_t> DrawIntoTheSampledTexture(const CWay& _way)
+    {
+        CSoftwareDeviceFixture fixture(8, 8, D3DFMT_A8R8G8B8, MakeOptions(_way));
+        IDirect3DDevice9* pDevice = fixture.Device();
+        IDirect3DTexture9* pTarget = nullptr;
+        EXPECT_EQ(pDevice->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &pTarget,
+                                         nullptr),
+                  S_OK);
+        IDirect3DSurface9* pLevel = nullptr;
+        EXPECT_EQ(pTarget->GetSurfaceLevel(0, &pLevel), S_OK);
+        ::Test::WriteSurface(pLevel, ::Test::NoiseImage(32, 32, 31));
+        EXPECT_EQ(pDevice->SetRenderTarget(0, pLevel), S_OK);
+        const D3DMATRIX projection = ::Test::PixelProjection(32, 32);
+        pDevice->SetTransform(D3DTS_PROJECTION, &projection);
+        pDevice->SetTexture(0, pTarget);
+        UseModulate(pDevice);
+        UseBlend(pDevice, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        UseFilter(pDevice, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
+        EXPECT_EQ(fixture.DrawQuad(0.0f, 0.0f, 32.0f, 32.0f, 0xC0FFFFFFu, 0.3f, 0.1f, 1.3f, 1.1f), S_OK);
+        EXPECT_EQ(fixture.DrawQuad(3.0f, 5.0f, 30.0f, 29.0f, 0xC0FFFFFFu, 0.0f, 0.5f, 1.0f, 1.5f), S_OK);
+        std::vector<std::uint32_t> vPixels = ::Test::ReadSurface(pLevel);
+        pDevice->SetTexture(0, nullptr);
+        pLevel->Release();
+        pTarget->Release();
+        return vPixels;
+    }
+
+    TEST(CSoftwareDeviceScenesTest, DrawingIntoTheSampledTextureGivesTheSameBytesEveryWay)
+    {
+        const std::vector<std::uint32_t> vFirst = DrawIntoTheSampledTexture(s_aWays[0]);
+        EXPECT_NE(vFirst, ::Test::NoiseImage(32, 32, 31));
+        for (const CWay& way : s_aWays)
+            EXPECT_EQ(DrawIntoTheSampledTexture(way), vFirst) << way.m_pName;
     }
 }
