@@ -91,7 +91,7 @@ namespace D3D9
     CSoftwareDevice::CSoftwareDevice(HWND _hFocusWindow, const D3DPRESENT_PARAMETERS& _parameters,
                                      const CSoftwareDeviceOptions& _options)
         : m_hFocusWindow(_hFocusWindow), m_Parameters(_parameters),
-          m_Rasterizer(_options.m_uThreads, _options.m_uBandRows, _options.m_bPlainPixels)
+          m_Rasterizer(_options.m_uThreads, _options.m_uBandRows, _options.m_eLoops)
     {
         ResetStates();
     }

@@ -44,8 +44,8 @@ namespace D3D9
         std::uint32_t m_uThreads = 0;
         // The height of the bands of rows the threads share out.
         std::uint32_t m_uBandRows = 16;
-        // The plain pixel loops in place of the SSE2 ones.
-        bool m_bPlainPixels = false;
+        // The pixel loops: plain, SSE2, or the widest the processor runs.
+        ESpanLoops m_eLoops = SpanLoops_Widest;
     };
 
     class CSoftwareDevice : public IDirect3DDevice9, private ISoftwareDrawQueue

@@ -257,8 +257,8 @@ namespace D3D9
         };
     };
 
-    CSoftwareRasterizer::CSoftwareRasterizer(std::uint32_t _uThreads, std::uint32_t _uBandRows, bool _bPlainPixels)
-        : m_bPlainPixels(_bPlainPixels), m_uBandRows(std::max<std::uint32_t>(1, _uBandRows)),
+    CSoftwareRasterizer::CSoftwareRasterizer(std::uint32_t _uThreads, std::uint32_t _uBandRows, int _iLoops)
+        : m_iLoops(_iLoops), m_uBandRows(std::max<std::uint32_t>(1, _uBandRows)),
           m_pWorkers(new CSoftwareWorkers(_uThreads))
     {
     }
@@ -493,7 +493,7 @@ namespace D3D9
 
         CPrimitive& primitive = AddPrimitive(Primitive_Triangle, iFirstRow, iLastRow + 1);
         primitive.m_pShade = SelectSpanFunction(iTextureMode, m_State.m_eTextureFormat == D3DFMT_R8G8B8, m_iBlendMode,
-                                                bConstantColor, m_bModulate, m_bPlainPixels);
+                                                bConstantColor, m_bModulate, m_iLoops);
         CTriangleData& triangle = primitive.m_Triangle;
         const CEdge aEdges[3] = {MakeEdge(a.m_iX, a.m_iY, b.m_iX, b.m_iY), MakeEdge(b.m_iX, b.m_iY, c.m_iX, c.m_iY),
                                  MakeEdge(c.m_iX, c.m_iY, a.m_iX, a.m_iY)};
@@ -657,7 +657,7 @@ namespace D3D9
         if (m_bUsesTexture)
             iTextureMode = m_State.m_uMagFilter == D3DTEXF_LINEAR ? SpanTexture_Linear : SpanTexture_Point;
         return SelectSpanFunction(iTextureMode, m_State.m_eTextureFormat == D3DFMT_R8G8B8, m_iBlendMode, true,
-                                  m_bModulate, m_bPlainPixels);
+                                  m_bModulate, m_iLoops);
     }
 
     void CSoftwareRasterizer::ShadePixel(const CPrimitive& _primitive, std::int64_t _iX, std::int64_t _iY,

@@ -104,9 +104,8 @@ namespace D3D9
     class CSoftwareRasterizer
     {
     public:
-        // _uThreads as CSoftwareWorkers takes it; _bPlainPixels picks the
-        // plain pixel loops over the SSE2 ones.
-        CSoftwareRasterizer(std::uint32_t _uThreads, std::uint32_t _uBandRows, bool _bPlainPixels);
+        // _uThreads as CSoftwareWorkers takes it; _iLoops is an ESpanLoops.
+        CSoftwareRasterizer(std::uint32_t _uThreads, std::uint32_t _uBandRows, int _iLoops);
         ~CSoftwareRasterizer();
 
         CSoftwareRasterizer(const CSoftwareRasterizer&) = delete;
@@ -171,7 +170,7 @@ namespace D3D9
         int m_iBlendMode = 0;
         bool m_bModulate = false;
         bool m_bUsesTexture = false;
-        bool m_bPlainPixels = false;
+        int m_iLoops = SpanLoops_Widest;
         // How far outside the viewport, in clip-space units, vertices may lie
         // before they are clipped: keeps snapped positions within 2^21 pixels.
         float m_fGuardX = 1.0f;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace D3D9
@@ -530,7 +530,7 @@ namespace D3D9
 #undef HM_SPAN_INLINE
 
         template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor, bool bModulate>
-        void ShadeSpanSimd(const CShadeContext& _context, const CSpan& _span)
+        void ShadeSpanSimdFrom(const CShadeContext& _context, const CSpan& _span, std::int32_t _iStart)
         {
             const std::uint32_t uConstantDiffuse = ConstantDiffuse<bConstantColor>(_span);
             const __m128i zero = _mm_setzero_si128();
@@ -559,7 +559,7 @@ namespace D3D9
             const __m128i one = _mm_set1_epi32(1);
 
             // Four pixels from pixel _i on, over the target pixels _dest.
-            auto shadeFour = [&](std::int32_t i, __m128i _dest) {
+            auto shadeFour = [&](std::int32_t i, __m128i _dest) __attribute__((always_inline)) {
                 const __m128 index = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
 
                 __m128i diffuseLow = constantDiffuse;
@@ -635,8 +635,8 @@ namespace D3D9
                 return _mm_or_si128(result, alphaFill);
             };
 
-            std::uint8_t* pTarget = _span.m_pTarget;
-            std::int32_t i = 0;
+            std::uint8_t* pTarget = _span.m_pTarget + static_cast<std::size_t>(_iStart) * 4;
+            std::int32_t i = _iStart;
             for (; i + 4 <= _span.m_iCount; i += 4, pTarget += 16)
             {
                 __m128i dest = zero;
@@ -658,64 +658,311 @@ namespace D3D9
                 std::memcpy(pTarget, acPixels, uBytes);
             }
         }
+
+        template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor, bool bModulate>
+        void ShadeSpanSimd(const CShadeContext& _context, const CSpan& _span)
+        {
+            ShadeSpanSimdFrom<iTexture, b24Bit, iBlend, bConstantColor, bModulate>(_context, _span, 0);
+        }
+#endif
+
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define HM_SPAN_AVX2 1
+#define HM_AVX2 __attribute__((target("avx2")))
+#define HM_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
+
+        HM_AVX2_INLINE __m256i DivideBy255Wide(__m256i _lanes)
+        {
+            const __m256i rounded = _mm256_add_epi16(_lanes, _mm256_set1_epi16(128));
+            return _mm256_srli_epi16(_mm256_add_epi16(rounded, _mm256_srli_epi16(rounded, 8)), 8);
+        }
+
+        HM_AVX2_INLINE __m256i LerpLanesWide(__m256i _a, __m256i _b, __m256i _weight)
+        {
+            const __m256i sum =
+                _mm256_add_epi16(_mm256_slli_epi16(_a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(_b, _a), _weight));
+            return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+        }
+
+        template <int iBlend>
+        HM_AVX2_INLINE __m256i BlendWide(__m256i _source, __m256i _dest)
+        {
+            if constexpr (iBlend == SpanBlend_AlphaBlend)
+            {
+                const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_source, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                             _MM_SHUFFLE(3, 3, 3, 3));
+                const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+                return DivideBy255Wide(
+                    _mm256_add_epi16(_mm256_mullo_epi16(_source, alpha), _mm256_mullo_epi16(_dest, inverse)));
+            }
+            else if constexpr (iBlend == SpanBlend_Add)
+                return _mm256_add_epi16(_source, _dest);
+            else
+            {
+                (void)_dest;
+                return _source;
+            }
+        }
+
+        // Texture addressing of eight positions, as Address does it.
+        HM_AVX2_INLINE __m256i AddressWide(__m256i _lanes, std::int32_t _iSize, int _iMode)
+        {
+            if (_iMode == 0)
+                return _mm256_min_epi32(_mm256_max_epi32(_lanes, _mm256_setzero_si256()), _mm256_set1_epi32(_iSize - 1));
+            if (_iMode == 1)
+                return _mm256_and_si256(_lanes, _mm256_set1_epi32(_iSize - 1));
+            alignas(32) std::int32_t aiLanes[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(aiLanes), _lanes);
+            for (std::int32_t& iLane : aiLanes)
+                iLane = Address(iLane, _iSize, true);
+            return _mm256_load_si256(reinterpret_cast<const __m256i*>(aiLanes));
+        }
+
+        HM_AVX2_INLINE __m256i TexelCoordinatesWide(__m256 _base, __m256 _delta, __m256 _index)
+        {
+            const __m256 value = _mm256_add_ps(_base, _mm256_mul_ps(_delta, _index));
+            const __m256 clamped = _mm256_min_ps(_mm256_max_ps(value, _mm256_set1_ps(-s_fMaxTexelCoordinate)),
+                                                 _mm256_set1_ps(s_fMaxTexelCoordinate));
+            return _mm256_cvtps_epi32(clamped);
+        }
+
+        // 32-bit texels at byte offsets from the texture's start.
+        HM_AVX2_INLINE __m256i GatherWide(const std::uint8_t* _pTexture, __m256i _offsets, __m256i _alphaFill)
+        {
+            return _mm256_or_si256(
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(_pTexture), _offsets, 1), _alphaFill);
+        }
+
+        // Eight pixels at a time with AVX2 registers, each 128-bit half
+        // laid out as the SSE2 loop lays out its registers (pixels 0, 1, 4,
+        // 5 in the low unpacked half, 2, 3, 6, 7 in the high one), then the
+        // rest with the SSE2 loop. 32-bit textures only: a 4-byte gather of
+        // a 3-byte texel could read past the texture.
+        template <int iTexture, int iBlend, bool bConstantColor, bool bModulate>
+        HM_AVX2 void ShadeSpanAvx2(const CShadeContext& _context, const CSpan& _span)
+        {
+            const std::uint32_t uConstantDiffuse = ConstantDiffuse<bConstantColor>(_span);
+            const __m256i zero = _mm256_setzero_si256();
+            const __m256i alphaFill = _mm256_set1_epi32(static_cast<int>(_context.m_uAlphaFill));
+            const __m256i textureAlphaFill = _mm256_set1_epi32(static_cast<int>(_context.m_uTextureAlphaFill));
+            const __m256i constantDiffuse =
+                _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(uConstantDiffuse)), zero);
+            const __m256 steps = _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
+            const __m256 baseS = _mm256_set1_ps(_span.m_fS);
+            const __m256 baseT = _mm256_set1_ps(_span.m_fT);
+            const __m256 deltaS = _mm256_set1_ps(_span.m_fDS);
+            const __m256 deltaT = _mm256_set1_ps(_span.m_fDT);
+            __m256 aBaseColor[4];
+            __m256 aDeltaColor[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                aBaseColor[c] = _mm256_set1_ps(_span.m_afColor[c]);
+                aDeltaColor[c] = _mm256_set1_ps(_span.m_afDColor[c]);
+            }
+            const std::int32_t iWidth = _context.m_iTextureWidth;
+            const std::int32_t iHeight = _context.m_iTextureHeight;
+            const int iModeU = !_context.m_bWrapU ? 0 : ((iWidth & (iWidth - 1)) == 0 ? 1 : 2);
+            const int iModeV = !_context.m_bWrapV ? 0 : ((iHeight & (iHeight - 1)) == 0 ? 1 : 2);
+            const __m256i pitch = _mm256_set1_epi32(static_cast<int>(_context.m_uTexturePitch));
+            const __m256i lowByte = _mm256_set1_epi32(255);
+            const __m256i half = _mm256_set1_epi32(128);
+            const __m256i one = _mm256_set1_epi32(1);
+            __m256i aSideA[3];
+            __m256i aSideB[3];
+            if constexpr (!bModulate)
+            {
+                const CSideMasks sideA(_context.m_uColorA, _context.m_uAlphaA);
+                const CSideMasks sideB(_context.m_uColorB, _context.m_uAlphaB);
+                aSideA[0] = _mm256_broadcastsi128_si256(sideA.m_Texture);
+                aSideA[1] = _mm256_broadcastsi128_si256(sideA.m_Diffuse);
+                aSideA[2] = _mm256_broadcastsi128_si256(sideA.m_One);
+                aSideB[0] = _mm256_broadcastsi128_si256(sideB.m_Texture);
+                aSideB[1] = _mm256_broadcastsi128_si256(sideB.m_Diffuse);
+                aSideB[2] = _mm256_broadcastsi128_si256(sideB.m_One);
+            }
+
+            std::uint8_t* pTarget = _span.m_pTarget;
+            std::int32_t i = 0;
+            for (; i + 8 <= _span.m_iCount; i += 8, pTarget += 32)
+            {
+                const __m256 index = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps);
+
+                __m256i diffuseLow = constantDiffuse;
+                __m256i diffuseHigh = constantDiffuse;
+                if constexpr (!bConstantColor)
+                {
+                    __m256i aChannels[4];
+                    for (int c = 0; c < 4; ++c)
+                        aChannels[c] =
+                            _mm256_cvtps_epi32(_mm256_add_ps(aBaseColor[c], _mm256_mul_ps(aDeltaColor[c], index)));
+                    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(aChannels[2], aChannels[0]),
+                                                              _mm256_packs_epi32(aChannels[1], aChannels[3]));
+                    const __m256i pairs = _mm256_unpacklo_epi8(bytes, _mm256_srli_si256(bytes, 8));
+                    const __m256i packed = _mm256_unpacklo_epi16(pairs, _mm256_srli_si256(pairs, 8));
+                    diffuseLow = _mm256_unpacklo_epi8(packed, zero);
+                    diffuseHigh = _mm256_unpackhi_epi8(packed, zero);
+                }
+
+                __m256i texelLow = _mm256_set1_epi16(255);
+                __m256i texelHigh = texelLow;
+                if constexpr (iTexture == SpanTexture_Point)
+                {
+                    const __m256i x = AddressWide(
+                        _mm256_srai_epi32(TexelCoordinatesWide(baseS, deltaS, index), 8), iWidth, iModeU);
+                    const __m256i y = AddressWide(
+                        _mm256_srai_epi32(TexelCoordinatesWide(baseT, deltaT, index), 8), iHeight, iModeV);
+                    const __m256i texels = GatherWide(
+                        _context.m_pTexture, _mm256_add_epi32(_mm256_mullo_epi32(y, pitch), _mm256_slli_epi32(x, 2)),
+                        textureAlphaFill);
+                    texelLow = _mm256_unpacklo_epi8(texels, zero);
+                    texelHigh = _mm256_unpackhi_epi8(texels, zero);
+                }
+                else if constexpr (iTexture == SpanTexture_Linear)
+                {
+                    const __m256i s = _mm256_sub_epi32(TexelCoordinatesWide(baseS, deltaS, index), half);
+                    const __m256i t = _mm256_sub_epi32(TexelCoordinatesWide(baseT, deltaT, index), half);
+                    const __m256i x0 = _mm256_srai_epi32(s, 8);
+                    const __m256i y0 = _mm256_srai_epi32(t, 8);
+                    const __m256i xA = _mm256_slli_epi32(AddressWide(x0, iWidth, iModeU), 2);
+                    const __m256i xB = _mm256_slli_epi32(AddressWide(_mm256_add_epi32(x0, one), iWidth, iModeU), 2);
+                    const __m256i yA = _mm256_mullo_epi32(AddressWide(y0, iHeight, iModeV), pitch);
+                    const __m256i yB = _mm256_mullo_epi32(AddressWide(_mm256_add_epi32(y0, one), iHeight, iModeV), pitch);
+                    const std::uint8_t* pTexture = _context.m_pTexture;
+                    const __m256i c00 = GatherWide(pTexture, _mm256_add_epi32(yA, xA), textureAlphaFill);
+                    const __m256i c10 = GatherWide(pTexture, _mm256_add_epi32(yA, xB), textureAlphaFill);
+                    const __m256i c01 = GatherWide(pTexture, _mm256_add_epi32(yB, xA), textureAlphaFill);
+                    const __m256i c11 = GatherWide(pTexture, _mm256_add_epi32(yB, xB), textureAlphaFill);
+                    const __m256i weightsX = _mm256_and_si256(s, lowByte);
+                    const __m256i weightsY = _mm256_and_si256(t, lowByte);
+                    const __m256i doubledX = _mm256_or_si256(weightsX, _mm256_slli_epi32(weightsX, 16));
+                    const __m256i doubledY = _mm256_or_si256(weightsY, _mm256_slli_epi32(weightsY, 16));
+                    const __m256i weightXLow = _mm256_unpacklo_epi32(doubledX, doubledX);
+                    const __m256i weightXHigh = _mm256_unpackhi_epi32(doubledX, doubledX);
+                    const __m256i weightYLow = _mm256_unpacklo_epi32(doubledY, doubledY);
+                    const __m256i weightYHigh = _mm256_unpackhi_epi32(doubledY, doubledY);
+                    const __m256i topLow = LerpLanesWide(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
+                                                         weightXLow);
+                    const __m256i topHigh = LerpLanesWide(_mm256_unpackhi_epi8(c00, zero),
+                                                          _mm256_unpackhi_epi8(c10, zero), weightXHigh);
+                    const __m256i bottomLow = LerpLanesWide(_mm256_unpacklo_epi8(c01, zero),
+                                                            _mm256_unpacklo_epi8(c11, zero), weightXLow);
+                    const __m256i bottomHigh = LerpLanesWide(_mm256_unpackhi_epi8(c01, zero),
+                                                             _mm256_unpackhi_epi8(c11, zero), weightXHigh);
+                    texelLow = LerpLanesWide(topLow, bottomLow, weightYLow);
+                    texelHigh = LerpLanesWide(topHigh, bottomHigh, weightYHigh);
+                }
+
+                __m256i sourceLow;
+                __m256i sourceHigh;
+                if constexpr (bModulate)
+                {
+                    sourceLow = DivideBy255Wide(_mm256_mullo_epi16(texelLow, diffuseLow));
+                    sourceHigh = DivideBy255Wide(_mm256_mullo_epi16(texelHigh, diffuseHigh));
+                }
+                else
+                {
+                    const __m256i aLowA = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texelLow, aSideA[0]),
+                                                                          _mm256_and_si256(diffuseLow, aSideA[1])),
+                                                          aSideA[2]);
+                    const __m256i aLowB = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texelLow, aSideB[0]),
+                                                                          _mm256_and_si256(diffuseLow, aSideB[1])),
+                                                          aSideB[2]);
+                    const __m256i aHighA = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texelHigh, aSideA[0]),
+                                                                           _mm256_and_si256(diffuseHigh, aSideA[1])),
+                                                           aSideA[2]);
+                    const __m256i aHighB = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texelHigh, aSideB[0]),
+                                                                           _mm256_and_si256(diffuseHigh, aSideB[1])),
+                                                           aSideB[2]);
+                    sourceLow = DivideBy255Wide(_mm256_mullo_epi16(aLowA, aLowB));
+                    sourceHigh = DivideBy255Wide(_mm256_mullo_epi16(aHighA, aHighB));
+                }
+
+                __m256i destLow = zero;
+                __m256i destHigh = zero;
+                if constexpr (iBlend != SpanBlend_Replace)
+                {
+                    const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pTarget));
+                    destLow = _mm256_unpacklo_epi8(dest, zero);
+                    destHigh = _mm256_unpackhi_epi8(dest, zero);
+                }
+                const __m256i result = _mm256_packus_epi16(BlendWide<iBlend>(sourceLow, destLow),
+                                                           BlendWide<iBlend>(sourceHigh, destHigh));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(pTarget), _mm256_or_si256(result, alphaFill));
+            }
+            if (i < _span.m_iCount)
+                ShadeSpanSimdFrom<iTexture, false, iBlend, bConstantColor, bModulate>(_context, _span, i);
+        }
+
+        bool HasAvx2()
+        {
+            static const bool s_bHasAvx2 = __builtin_cpu_supports("avx2") != 0;
+            return s_bHasAvx2;
+        }
 #endif
 
         template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor, bool bModulate>
-        SpanFunction PickLoop(bool _bPlain)
+        SpanFunction PickLoop(int _iLoops)
         {
 #if defined(__SSE2__)
-            if (!_bPlain && iBlend != SpanBlend_Generic)
+            if (_iLoops != SpanLoops_Plain && iBlend != SpanBlend_Generic)
+            {
+#if defined(HM_SPAN_AVX2)
+                if constexpr (!b24Bit)
+                    if (_iLoops == SpanLoops_Widest && HasAvx2())
+                        return &ShadeSpanAvx2<iTexture, iBlend, bConstantColor, bModulate>;
+#endif
                 return &ShadeSpanSimd<iTexture, b24Bit, iBlend, bConstantColor, bModulate>;
+            }
 #else
-            (void)_bPlain;
+            (void)_iLoops;
 #endif
             return &ShadeSpanPlain<iTexture, b24Bit, iBlend, bConstantColor, bModulate>;
         }
 
         template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor>
-        SpanFunction SelectModulate(bool _bModulate, bool _bPlain)
+        SpanFunction SelectModulate(bool _bModulate, int _iLoops)
         {
-            return _bModulate ? PickLoop<iTexture, b24Bit, iBlend, bConstantColor, true>(_bPlain)
-                              : PickLoop<iTexture, b24Bit, iBlend, bConstantColor, false>(_bPlain);
+            return _bModulate ? PickLoop<iTexture, b24Bit, iBlend, bConstantColor, true>(_iLoops)
+                              : PickLoop<iTexture, b24Bit, iBlend, bConstantColor, false>(_iLoops);
         }
 
         template <int iTexture, bool b24Bit, int iBlend>
-        SpanFunction SelectColor(bool _bConstantColor, bool _bModulate, bool _bPlain)
+        SpanFunction SelectColor(bool _bConstantColor, bool _bModulate, int _iLoops)
         {
-            return _bConstantColor ? SelectModulate<iTexture, b24Bit, iBlend, true>(_bModulate, _bPlain)
-                                   : SelectModulate<iTexture, b24Bit, iBlend, false>(_bModulate, _bPlain);
+            return _bConstantColor ? SelectModulate<iTexture, b24Bit, iBlend, true>(_bModulate, _iLoops)
+                                   : SelectModulate<iTexture, b24Bit, iBlend, false>(_bModulate, _iLoops);
         }
 
         template <int iTexture, bool b24Bit>
-        SpanFunction SelectBlend(int _iBlend, bool _bConstantColor, bool _bModulate, bool _bPlain)
+        SpanFunction SelectBlend(int _iBlend, bool _bConstantColor, bool _bModulate, int _iLoops)
         {
             switch (_iBlend)
             {
             case SpanBlend_Replace:
-                return SelectColor<iTexture, b24Bit, SpanBlend_Replace>(_bConstantColor, _bModulate, _bPlain);
+                return SelectColor<iTexture, b24Bit, SpanBlend_Replace>(_bConstantColor, _bModulate, _iLoops);
             case SpanBlend_AlphaBlend:
-                return SelectColor<iTexture, b24Bit, SpanBlend_AlphaBlend>(_bConstantColor, _bModulate, _bPlain);
+                return SelectColor<iTexture, b24Bit, SpanBlend_AlphaBlend>(_bConstantColor, _bModulate, _iLoops);
             case SpanBlend_Add:
-                return SelectColor<iTexture, b24Bit, SpanBlend_Add>(_bConstantColor, _bModulate, _bPlain);
+                return SelectColor<iTexture, b24Bit, SpanBlend_Add>(_bConstantColor, _bModulate, _iLoops);
             default:
-                return SelectColor<iTexture, b24Bit, SpanBlend_Generic>(_bConstantColor, _bModulate, _bPlain);
+                return SelectColor<iTexture, b24Bit, SpanBlend_Generic>(_bConstantColor, _bModulate, _iLoops);
             }
         }
     }
 
     SpanFunction SelectSpanFunction(int _iTexture, bool _b24Bit, int _iBlend, bool _bConstantColor, bool _bModulate,
-                                    bool _bPlain)
+                                    int _iLoops)
     {
         switch (_iTexture)
         {
         case SpanTexture_None:
-            return SelectBlend<SpanTexture_None, false>(_iBlend, _bConstantColor, _bModulate, _bPlain);
+            return SelectBlend<SpanTexture_None, false>(_iBlend, _bConstantColor, _bModulate, _iLoops);
         case SpanTexture_Point:
-            return _b24Bit ? SelectBlend<SpanTexture_Point, true>(_iBlend, _bConstantColor, _bModulate, _bPlain)
-                           : SelectBlend<SpanTexture_Point, false>(_iBlend, _bConstantColor, _bModulate, _bPlain);
+            return _b24Bit ? SelectBlend<SpanTexture_Point, true>(_iBlend, _bConstantColor, _bModulate, _iLoops)
+                           : SelectBlend<SpanTexture_Point, false>(_iBlend, _bConstantColor, _bModulate, _iLoops);
         default:
-            return _b24Bit ? SelectBlend<SpanTexture_Linear, true>(_iBlend, _bConstantColor, _bModulate, _bPlain)
-                           : SelectBlend<SpanTexture_Linear, false>(_iBlend, _bConstantColor, _bModulate, _bPlain);
+            return _b24Bit ? SelectBlend<SpanTexture_Linear, true>(_iBlend, _bConstantColor, _bModulate, _iLoops)
+                           : SelectBlend<SpanTexture_Linear, false>(_iBlend, _bConstantColor, _bModulate, _iLoops);
         }
     }
 }

@@ -8,9 +8,9 @@
 // sampled, combined with the diffuse colour and blended into the target. Each
 // mix of texture filter, texel format, blend and stage operation has its own
 // loop, chosen once per primitive. The SSE2 loops work on four pixels at a
-// time with exactly the integer steps of the plain ones, so both give the
-// same bytes; the plain loops serve processors without SSE2 and the tests
-// that compare the two.
+// time, the AVX2 ones (where the processor has it) on eight, with exactly the
+// integer steps of the plain ones, so all give the same bytes; the plain
+// loops serve other processors and the tests that compare them.
 namespace D3D9
 {
     enum ESpanTextureMode
@@ -29,6 +29,15 @@ namespace D3D9
         SpanBlend_Add = 2,
         // Any other pair of factors.
         SpanBlend_Generic = 3
+    };
+
+    // Which loops draw.
+    enum ESpanLoops
+    {
+        SpanLoops_Plain = 0,
+        SpanLoops_SSE2 = 1,
+        // The widest the processor runs: AVX2, else SSE2.
+        SpanLoops_Widest = 2
     };
 
     // Which colour feeds one side of a stage operation.
@@ -82,8 +91,8 @@ namespace D3D9
 
     // The loop for a texture mode, texel format (R8G8B8 or 32-bit), blend
     // mode, a colour constant over the primitive and a stage that is texel
-    // times diffuse for colour and alpha. _bPlain picks the plain loops
-    // (always taken where SSE2 is missing).
+    // times diffuse for colour and alpha. _iLoops is an ESpanLoops; the plain
+    // loops are taken wherever SSE2 is missing.
     SpanFunction SelectSpanFunction(int _iTexture, bool _b24Bit, int _iBlend, bool _bConstantColor, bool _bModulate,
-                                    bool _bPlain);
+                                    int _iLoops);
 }

@@ -380,16 +380,18 @@ namespace
         const char* m_pName;
         std::uint32_t m_uThreads;
         std::uint32_t m_uBandRows;
-        bool m_bPlainPixels;
+        ESpanLoops m_eLoops;
     };
 
+    // The widest loops are AVX2 on processors that have it, SSE2 on others.
     const CWay s_aWays[] = {
-        {"plain, 1 thread", 1, 16, true},
-        {"SSE2, 1 thread", 1, 16, false},
-        {"SSE2, 2 threads, bands of 4", 2, 4, false},
-        {"SSE2, 8 threads, bands of 4", 8, 4, false},
-        {"SSE2, 8 threads, bands of 7", 8, 7, false},
-        {"plain, 8 threads, bands of 3", 8, 3, true},
+        {"plain, 1 thread", 1, 16, SpanLoops_Plain},
+        {"SSE2, 1 thread", 1, 16, SpanLoops_SSE2},
+        {"widest, 1 thread", 1, 16, SpanLoops_Widest},
+        {"SSE2, 2 threads, bands of 4", 2, 4, SpanLoops_SSE2},
+        {"widest, 8 threads, bands of 4", 8, 4, SpanLoops_Widest},
+        {"widest, 8 threads, bands of 7", 8, 7, SpanLoops_Widest},
+        {"plain, 8 threads, bands of 3", 8, 3, SpanLoops_Plain},
     };
 
     CSoftwareDeviceOptions MakeOptions(const CWay& _way)
@@ -397,7 +399,7 @@ namespace
         CSoftwareDeviceOptions options;
         options.m_uThreads = _way.m_uThreads;
         options.m_uBandRows = _way.m_uBandRows;
-        options.m_bPlainPixels = _way.m_bPlainPixels;
+        options.m_eLoops = _way.m_eLoops;
         return options;
     }
 
