@@ -781,10 +781,15 @@ namespace D3D9
                 aSideB[2] = _mm256_broadcastsi128_si256(sideB.m_One);
             }
 
+            const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
             std::uint8_t* pTarget = _span.m_pTarget;
-            std::int32_t i = 0;
-            for (; i + 8 <= _span.m_iCount; i += 8, pTarget += 32)
+            // The last block may hold fewer than eight pixels: its other
+            // lanes sample texels inside the texture (addressing keeps them
+            // there) and are neither read from nor written to the target.
+            for (std::int32_t i = 0; i < _span.m_iCount; i += 8, pTarget += 32)
             {
+                const bool bWhole = i + 8 <= _span.m_iCount;
+                const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(_span.m_iCount - i), laneNumbers);
                 const __m256 index = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps);
 
                 __m256i diffuseLow = constantDiffuse;
@@ -881,16 +886,20 @@ namespace D3D9
                 __m256i destHigh = zero;
                 if constexpr (iBlend != SpanBlend_Replace)
                 {
-                    const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pTarget));
+                    const __m256i dest =
+                        bWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pTarget))
+                               : _mm256_maskload_epi32(reinterpret_cast<const int*>(pTarget), mask);
                     destLow = _mm256_unpacklo_epi8(dest, zero);
                     destHigh = _mm256_unpackhi_epi8(dest, zero);
                 }
-                const __m256i result = _mm256_packus_epi16(BlendWide<iBlend>(sourceLow, destLow),
-                                                           BlendWide<iBlend>(sourceHigh, destHigh));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(pTarget), _mm256_or_si256(result, alphaFill));
+                const __m256i result = _mm256_or_si256(
+                    _mm256_packus_epi16(BlendWide<iBlend>(sourceLow, destLow), BlendWide<iBlend>(sourceHigh, destHigh)),
+                    alphaFill);
+                if (bWhole)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pTarget), result);
+                else
+                    _mm256_maskstore_epi32(reinterpret_cast<int*>(pTarget), mask, result);
             }
-            if (i < _span.m_iCount)
-                ShadeSpanSimdFrom<iTexture, false, iBlend, bConstantColor, bModulate>(_context, _span, i);
         }
 
         bool HasAvx2()
