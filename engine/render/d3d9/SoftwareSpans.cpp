@@ -781,6 +781,21 @@ namespace D3D9
                 aSideB[2] = _mm256_broadcastsi128_si256(sideB.m_One);
             }
 
+            // A span along a texel row (T constant, as over any quad that is
+            // not rotated) reads the same two rows at every pixel: their
+            // offsets and weight are worked out once. T + 0 x i is T, so
+            // they are the very values each pixel would compute.
+            const bool bFixedRows = _span.m_fDT == 0.0f;
+            __m256i fixedT = zero;
+            __m256i fixedRowA = zero;
+            __m256i fixedRowB = zero;
+            if (iTexture == SpanTexture_Linear && bFixedRows)
+            {
+                fixedT = _mm256_sub_epi32(TexelCoordinatesWide(baseT, deltaT, _mm256_setzero_ps()), half);
+                const __m256i y0 = _mm256_srai_epi32(fixedT, 8);
+                fixedRowA = _mm256_mullo_epi32(AddressWide(y0, iHeight, iModeV), pitch);
+                fixedRowB = _mm256_mullo_epi32(AddressWide(_mm256_add_epi32(y0, one), iHeight, iModeV), pitch);
+            }
             const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
             std::uint8_t* pTarget = _span.m_pTarget;
             // The last block may hold fewer than eight pixels: its other
@@ -825,13 +840,19 @@ namespace D3D9
                 else if constexpr (iTexture == SpanTexture_Linear)
                 {
                     const __m256i s = _mm256_sub_epi32(TexelCoordinatesWide(baseS, deltaS, index), half);
-                    const __m256i t = _mm256_sub_epi32(TexelCoordinatesWide(baseT, deltaT, index), half);
                     const __m256i x0 = _mm256_srai_epi32(s, 8);
-                    const __m256i y0 = _mm256_srai_epi32(t, 8);
                     const __m256i xA = _mm256_slli_epi32(AddressWide(x0, iWidth, iModeU), 2);
                     const __m256i xB = _mm256_slli_epi32(AddressWide(_mm256_add_epi32(x0, one), iWidth, iModeU), 2);
-                    const __m256i yA = _mm256_mullo_epi32(AddressWide(y0, iHeight, iModeV), pitch);
-                    const __m256i yB = _mm256_mullo_epi32(AddressWide(_mm256_add_epi32(y0, one), iHeight, iModeV), pitch);
+                    __m256i yA = fixedRowA;
+                    __m256i yB = fixedRowB;
+                    __m256i t = fixedT;
+                    if (!bFixedRows)
+                    {
+                        t = _mm256_sub_epi32(TexelCoordinatesWide(baseT, deltaT, index), half);
+                        const __m256i y0 = _mm256_srai_epi32(t, 8);
+                        yA = _mm256_mullo_epi32(AddressWide(y0, iHeight, iModeV), pitch);
+                        yB = _mm256_mullo_epi32(AddressWide(_mm256_add_epi32(y0, one), iHeight, iModeV), pitch);
+                    }
                     const std::uint8_t* pTexture = _context.m_pTexture;
                     const __m256i c00 = GatherWide(pTexture, _mm256_add_epi32(yA, xA), textureAlphaFill);
                     const __m256i c10 = GatherWide(pTexture, _mm256_add_epi32(yA, xB), textureAlphaFill);
