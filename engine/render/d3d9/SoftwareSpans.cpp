@@ -250,10 +250,12 @@ namespace D3D9
         // Two pixels in the eight 16-bit lanes of an SSE2 register, with the
         // same integer steps as the one-pixel code above, so that both give
         // the same bytes.
+        // Round (x / 255) for x up to 65025, as DivideLanesBy255 does it:
+        // with v = x + 128, (v + v / 256) / 256 equals v x 257 / 65536 over
+        // that whole range.
         inline __m128i DivideBy255(__m128i _lanes)
         {
-            const __m128i rounded = _mm_add_epi16(_lanes, _mm_set1_epi16(128));
-            return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
+            return _mm_mulhi_epu16(_mm_add_epi16(_lanes, _mm_set1_epi16(128)), _mm_set1_epi16(257));
         }
 
         // (a x (256 - w) + b x w + 128) / 256 in every lane, written as
@@ -673,15 +675,16 @@ namespace D3D9
 
         HM_AVX2_INLINE __m256i DivideBy255Wide(__m256i _lanes)
         {
-            const __m256i rounded = _mm256_add_epi16(_lanes, _mm256_set1_epi16(128));
-            return _mm256_srli_epi16(_mm256_add_epi16(rounded, _mm256_srli_epi16(rounded, 8)), 8);
+            return _mm256_mulhi_epu16(_mm256_add_epi16(_lanes, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
         }
 
-        HM_AVX2_INLINE __m256i LerpLanesWide(__m256i _a, __m256i _b, __m256i _weight)
+        // LerpLanes with the weight given times 128: a + ((b - a) x w + 128)
+        // / 256, rounded down, is what the multiply-high with rounding
+        // gives, ((b - a) x 128w + 2^14) / 2^15; adding a x 256 inside the
+        // floor changes nothing, so this is LerpLanes exactly.
+        HM_AVX2_INLINE __m256i LerpLanesWide(__m256i _a, __m256i _b, __m256i _weight128)
         {
-            const __m256i sum =
-                _mm256_add_epi16(_mm256_slli_epi16(_a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(_b, _a), _weight));
-            return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+            return _mm256_add_epi16(_a, _mm256_mulhrs_epi16(_mm256_sub_epi16(_b, _a), _weight128));
         }
 
         template <int iBlend>
@@ -858,8 +861,8 @@ namespace D3D9
                     const __m256i c10 = GatherWide(pTexture, _mm256_add_epi32(yA, xB), textureAlphaFill);
                     const __m256i c01 = GatherWide(pTexture, _mm256_add_epi32(yB, xA), textureAlphaFill);
                     const __m256i c11 = GatherWide(pTexture, _mm256_add_epi32(yB, xB), textureAlphaFill);
-                    const __m256i weightsX = _mm256_and_si256(s, lowByte);
-                    const __m256i weightsY = _mm256_and_si256(t, lowByte);
+                    const __m256i weightsX = _mm256_slli_epi32(_mm256_and_si256(s, lowByte), 7);
+                    const __m256i weightsY = _mm256_slli_epi32(_mm256_and_si256(t, lowByte), 7);
                     const __m256i doubledX = _mm256_or_si256(weightsX, _mm256_slli_epi32(weightsX, 16));
                     const __m256i doubledY = _mm256_or_si256(weightsY, _mm256_slli_epi32(weightsY, 16));
                     const __m256i weightXLow = _mm256_unpacklo_epi32(doubledX, doubledX);
