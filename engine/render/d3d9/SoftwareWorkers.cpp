@@ -1,6 +1,7 @@
 #include "engine/render/d3d9/SoftwareWorkers.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace D3D9
 {
@@ -31,21 +32,30 @@ namespace D3D9
 
     void CSoftwareWorkers::Start()
     {
-        m_vThreads.reserve(m_uThreads - 1);
-        for (std::uint32_t i = 1; i < m_uThreads; ++i)
-            m_vThreads.emplace_back([this] { WorkerLoop(); });
+        try
+        {
+            m_vThreads.reserve(m_uThreads - 1);
+            for (std::uint32_t i = 1; i < m_uThreads; ++i)
+                m_vThreads.emplace_back([this] { WorkerLoop(); });
+        }
+        catch (const std::exception&)
+        {
+            // The system would not give more threads: the ones started share
+            // the work with the caller.
+        }
+        m_uThreads = static_cast<std::uint32_t>(m_vThreads.size()) + 1;
     }
 
     void CSoftwareWorkers::Run(std::uint32_t _uJobs, JobFunction _pJob, void* _pContext)
     {
+        if (m_uThreads > 1 && _uJobs > 1 && m_vThreads.empty())
+            Start();
         if (m_uThreads <= 1 || _uJobs <= 1)
         {
             for (std::uint32_t uJob = 0; uJob < _uJobs; ++uJob)
                 _pJob(_pContext, uJob);
             return;
         }
-        if (m_vThreads.empty())
-            Start();
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_pJob = _pJob;

@@ -27,6 +27,8 @@ namespace D3D9
         CSoftwareWorkers(const CSoftwareWorkers&) = delete;
         CSoftwareWorkers& operator=(const CSoftwareWorkers&) = delete;
 
+        // The threads sharing the jobs, the caller's included; fewer than
+        // asked when the system refuses threads.
         std::uint32_t GetThreadCount() const { return m_uThreads; }
 
         void Run(std::uint32_t _uJobs, JobFunction _pJob, void* _pContext);

@@ -52,7 +52,8 @@ namespace
 
     TEST(CSoftwareDeviceThreadsTest, ThreadsFollowTheOptionOrTheCores)
     {
-        const std::uint32_t uCores = std::max(1u, std::thread::hardware_concurrency());
+        // Capped where more threads would only add switching.
+        const std::uint32_t uCores = std::min(64u, std::max(1u, std::thread::hardware_concurrency()));
         const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, uCores}, {1, 1}, {3, 3}};
         for (const auto& test : cases)
         {
