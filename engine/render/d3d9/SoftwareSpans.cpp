@@ -250,6 +250,7 @@ namespace D3D9
         // Two pixels in the eight 16-bit lanes of an SSE2 register, with the
         // same integer steps as the one-pixel code above, so that both give
         // the same bytes.
+
         // Round (x / 255) for x up to 65025, as DivideLanesBy255 does it:
         // with v = x + 128, (v + v / 256) / 256 equals v x 257 / 65536 over
         // that whole range.
@@ -527,12 +528,13 @@ namespace D3D9
             }
         };
 
-        // Four pixels at a time, then the rest one by one. Blends other
-        // than replace, alpha blend and add stay with the plain loop.
+        // Four pixels at a time, the last one to three through a copy of
+        // their target pixels. Blends other than replace,
+        // alpha blend and add stay with the plain loop.
 #undef HM_SPAN_INLINE
 
         template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor, bool bModulate>
-        void ShadeSpanSimdFrom(const CShadeContext& _context, const CSpan& _span, std::int32_t _iStart)
+        void ShadeSpanSimd(const CShadeContext& _context, const CSpan& _span)
         {
             const std::uint32_t uConstantDiffuse = ConstantDiffuse<bConstantColor>(_span);
             const __m128i zero = _mm_setzero_si128();
@@ -637,8 +639,8 @@ namespace D3D9
                 return _mm_or_si128(result, alphaFill);
             };
 
-            std::uint8_t* pTarget = _span.m_pTarget + static_cast<std::size_t>(_iStart) * 4;
-            std::int32_t i = _iStart;
+            std::uint8_t* pTarget = _span.m_pTarget;
+            std::int32_t i = 0;
             for (; i + 4 <= _span.m_iCount; i += 4, pTarget += 16)
             {
                 __m128i dest = zero;
@@ -659,12 +661,6 @@ namespace D3D9
                                 shadeFour(i, _mm_load_si128(reinterpret_cast<const __m128i*>(acPixels))));
                 std::memcpy(pTarget, acPixels, uBytes);
             }
-        }
-
-        template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor, bool bModulate>
-        void ShadeSpanSimd(const CShadeContext& _context, const CSpan& _span)
-        {
-            ShadeSpanSimdFrom<iTexture, b24Bit, iBlend, bConstantColor, bModulate>(_context, _span, 0);
         }
 #endif
 
@@ -738,9 +734,9 @@ namespace D3D9
 
         // Eight pixels at a time with AVX2 registers, each 128-bit half
         // laid out as the SSE2 loop lays out its registers (pixels 0, 1, 4,
-        // 5 in the low unpacked half, 2, 3, 6, 7 in the high one), then the
-        // rest with the SSE2 loop. 32-bit textures only: a 4-byte gather of
-        // a 3-byte texel could read past the texture.
+        // 5 in the low unpacked half, 2, 3, 6, 7 in the high one). 32-bit
+        // textures only: a 4-byte gather of a 3-byte texel could read past
+        // the texture.
         template <int iTexture, int iBlend, bool bConstantColor, bool bModulate>
         HM_AVX2 void ShadeSpanAvx2(const CShadeContext& _context, const CSpan& _span)
         {
