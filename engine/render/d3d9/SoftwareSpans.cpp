@@ -562,6 +562,24 @@ namespace D3D9
             const __m128i half = _mm_set1_epi32(128);
             const __m128i one = _mm_set1_epi32(1);
 
+            // A span along a texel row (T constant, as over any quad that is
+            // not rotated) reads the same two rows at every pixel: they and
+            // their weight are worked out once. T + 0 x i is T, so they are
+            // the very values each pixel would compute.
+            const bool bFixedRows = _span.m_fDT == 0.0f;
+            __m128i fixedRowA = zero;
+            __m128i fixedRowB = zero;
+            __m128i fixedWeightYLow = zero;
+            __m128i fixedWeightYHigh = zero;
+            if (iTexture == SpanTexture_Linear && bFixedRows)
+            {
+                const __m128i t = _mm_sub_epi32(TexelCoordinates(baseT, deltaT, _mm_setzero_ps()), half);
+                const __m128i y0 = _mm_srai_epi32(t, 8);
+                fixedRowA = axisV.Apply(y0);
+                fixedRowB = axisV.Apply(_mm_add_epi32(y0, one));
+                SpreadWeights(_mm_and_si128(t, lowByte), fixedWeightYLow, fixedWeightYHigh);
+            }
+
             // Four pixels from pixel _i on, over the target pixels _dest.
             auto shadeFour = [&](std::int32_t i, __m128i _dest) __attribute__((always_inline)) {
                 const __m128 index = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
@@ -593,22 +611,27 @@ namespace D3D9
                 else if constexpr (iTexture == SpanTexture_Linear)
                 {
                     const __m128i s = _mm_sub_epi32(TexelCoordinates(baseS, deltaS, index), half);
-                    const __m128i t = _mm_sub_epi32(TexelCoordinates(baseT, deltaT, index), half);
                     const __m128i x0 = _mm_srai_epi32(s, 8);
-                    const __m128i y0 = _mm_srai_epi32(t, 8);
                     const __m128i xA = axisU.Apply(x0);
                     const __m128i xB = axisU.Apply(_mm_add_epi32(x0, one));
-                    const __m128i yA = axisV.Apply(y0);
-                    const __m128i yB = axisV.Apply(_mm_add_epi32(y0, one));
+                    __m128i yA = fixedRowA;
+                    __m128i yB = fixedRowB;
+                    __m128i weightYLow = fixedWeightYLow;
+                    __m128i weightYHigh = fixedWeightYHigh;
+                    if (!bFixedRows)
+                    {
+                        const __m128i t = _mm_sub_epi32(TexelCoordinates(baseT, deltaT, index), half);
+                        const __m128i y0 = _mm_srai_epi32(t, 8);
+                        yA = axisV.Apply(y0);
+                        yB = axisV.Apply(_mm_add_epi32(y0, one));
+                        SpreadWeights(_mm_and_si128(t, lowByte), weightYLow, weightYHigh);
+                    }
                     __m128i aLow[4];
                     __m128i aHigh[4];
                     GatherQuads<b24Bit>(_context, xA, xB, yA, yB, b24Bit ? zero : textureAlphaFill, aLow, aHigh);
                     __m128i weightXLow;
                     __m128i weightXHigh;
-                    __m128i weightYLow;
-                    __m128i weightYHigh;
                     SpreadWeights(_mm_and_si128(s, lowByte), weightXLow, weightXHigh);
-                    SpreadWeights(_mm_and_si128(t, lowByte), weightYLow, weightYHigh);
                     const __m128i topLow = LerpLanes(aLow[0], aLow[1], weightXLow);
                     const __m128i topHigh = LerpLanes(aHigh[0], aHigh[1], weightXHigh);
                     const __m128i bottomLow = LerpLanes(aLow[2], aLow[3], weightXLow);
