@@ -15,7 +15,7 @@ namespace D3D9
         constexpr UINT s_uVertexShaderConstants = 256;
         // Recorded primitives past which a draw is done at once, to bound
         // the memory they take.
-        constexpr std::size_t s_uMaxQueuedPrimitives = 1u << 18;
+        constexpr std::size_t s_uMaxQueuedPrimitives = 1u << 16;
 
         D3DMATRIX MakeIdentity()
         {
