@@ -143,6 +143,36 @@ namespace
         pDevice->Release();
     }
 
+    // A draw of more primitives than the device lets wait is done at once;
+    // the picture is the same as drawn by one thread.
+    TEST(CSoftwareDeviceThreadsTest, DrawsOfManyPrimitivesGiveTheSamePicture)
+    {
+        std::vector<::Test::CTestVertex> vVertices;
+        for (int i = 0; i < 64; ++i)
+        {
+            const float fX = static_cast<float>(i % 8) * 4.0f + 0.3f;
+            const float fY = static_cast<float>(i / 8) * 4.0f + 0.6f;
+            vVertices.push_back(Vertex(fX, fY, 0x10FFFFFFu + (static_cast<std::uint32_t>(i) << 8)));
+        }
+        std::vector<std::uint16_t> vIndices;
+        for (std::uint32_t i = 0; i < 70000; ++i)
+            for (std::uint32_t k = 0; k < 3; ++k)
+                vIndices.push_back(static_cast<std::uint16_t>((i * 7 + k * 9 + i / 64) % 64));
+        std::vector<std::vector<std::uint32_t>> vPictures;
+        for (std::uint32_t uThreads : {1u, 8u})
+        {
+            CSoftwareDeviceFixture fixture(32, 32, D3DFMT_A8R8G8B8, ::Test::ThreadedOptions(uThreads));
+            fixture.Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+            fixture.Device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            fixture.Device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            fixture.Clear(0xFF000000u);
+            ASSERT_EQ(fixture.Draw(D3DPT_TRIANGLELIST, vVertices, 70000, vIndices), S_OK);
+            ASSERT_EQ(fixture.DrawQuad(4.5f, 4.5f, 20.5f, 12.5f, 0x80FF0000u), S_OK);
+            vPictures.push_back(fixture.ReadBackBuffer());
+        }
+        EXPECT_EQ(vPictures[1], vPictures[0]);
+    }
+
     // After the first frame, a frame of the renderer's kind (clear, draws,
     // present) allocates nothing.
     TEST(CSoftwareDeviceThreadsTest, FramesAfterTheFirstAllocateNothing)
