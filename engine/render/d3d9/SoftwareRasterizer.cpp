@@ -693,16 +693,26 @@ namespace D3D9
             span.m_fDT = triangle.m_afDelta[1];
             for (int i = 0; i < 4; ++i)
                 span.m_afDColor[i] = triangle.m_afDelta[2 + i];
-            for (std::int64_t iRow = _iTop; iRow < _iBottom; ++iRow)
+            // Each edge's value at column 0 of the row, stepped from row to
+            // row; integers, so exactly the value at every row.
+            std::int64_t aiK[3];
+            std::int64_t aiStep[3];
+            for (int iEdge = 0; iEdge < 3; ++iEdge)
             {
-                const std::int64_t iY = iRow * 256;
+                aiK[iEdge] = triangle.m_aiEdgeDX[iEdge] * (static_cast<std::int64_t>(_iTop) * 256) +
+                             triangle.m_aiEdgeC[iEdge];
+                aiStep[iEdge] = triangle.m_aiEdgeDX[iEdge] * 256;
+            }
+            for (std::int64_t iRow = _iTop; iRow < _iBottom;
+                 ++iRow, aiK[0] += aiStep[0], aiK[1] += aiStep[1], aiK[2] += aiStep[2])
+            {
                 std::int64_t iLeft = draw.m_iViewportLeft;
                 std::int64_t iRight = draw.m_iViewportRight - 1;
                 bool bEmpty = false;
                 for (int iEdge = 0; iEdge < 3; ++iEdge)
                 {
                     // Inside: K + S x >= 0 at pixel column x.
-                    const std::int64_t iK = triangle.m_aiEdgeDX[iEdge] * iY + triangle.m_aiEdgeC[iEdge];
+                    const std::int64_t iK = aiK[iEdge];
                     const std::int64_t iS = triangle.m_aiEdgeS[iEdge];
                     if (iS > 0)
                         iLeft = std::max(iLeft, CeilDiv(-iK, iS));
