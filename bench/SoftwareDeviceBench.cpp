@@ -1,9 +1,14 @@
 // Frames per second of 2,000 alpha-blended, bilinear-filtered, textured
 // 64 x 64 quads at 1024 x 768: the software device next to Mesa's llvmpipe
-// drawing the same scene through OSMesa, once with one thread
-// (LP_NUM_THREADS=1) and once with its default threads. The software device
-// is meant to reach at least half the single-threaded llvmpipe rate; its
-// benchmark reports the ratio and says in its label whether it does.
+// drawing the same scene through OSMesa. The device with one thread is
+// measured against llvmpipe with LP_NUM_THREADS=1 and is meant to reach at
+// least twice its rate; the device with its default threads (one per core)
+// against llvmpipe's default threads, at least as fast. The two draw frame
+// about frame in the same loop, so that both see the same load on a shared
+// machine; each benchmark reports the ratio and says in its label whether it
+// reaches its floor. Also reported: the megapixels per second of blended
+// bilinear fill, and the frames per second of a full-screen textured layer
+// drawn 10 times per frame (the overdraw of a busy level).
 //
 // OSMesa creates llvmpipe once per process and reads LP_NUM_THREADS then, so
 // every llvmpipe run draws in a child process of its own, frame by frame on
@@ -16,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,6 +36,10 @@ namespace
     constexpr std::uint32_t s_uHeight = 768;
     constexpr std::uint32_t s_uQuads = 2000;
     constexpr std::uint32_t s_uSide = 64;
+    // The full-screen layers: a texture stretched over the whole target.
+    constexpr std::uint32_t s_uLayers = 10;
+    constexpr std::uint32_t s_uLayerTextureWidth = 512;
+    constexpr std::uint32_t s_uLayerTextureHeight = 384;
     // Opaque white modulated to alpha 200.
     constexpr std::uint32_t s_uColorARGB = 0xC8FFFFFFu;
 
@@ -82,15 +92,18 @@ namespace
         return s_scene;
     }
 
-    // The software device set up for the scene, drawing one frame per call.
+    // The software device set up for the scene, drawing one frame per call;
+    // _uThreads as the device's options take it.
     class CSoftwareScene
     {
     public:
-        CSoftwareScene()
+        explicit CSoftwareScene(std::uint32_t _uThreads)
         {
             using namespace D3D9;
             const CScene& scene = GetScene();
-            m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+            CSoftwareDeviceOptions options;
+            options.m_uThreads = _uThreads;
+            m_pD3D = new CSoftwareDirect3D(options);
             D3DPRESENT_PARAMETERS parameters = {};
             parameters.BackBufferWidth = s_uWidth;
             parameters.BackBufferHeight = s_uHeight;
@@ -156,11 +169,54 @@ namespace
             m_pDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
             m_pDevice->SetStreamSource(0, m_pVertices, 0, sizeof(CVertex));
             m_pDevice->SetIndices(m_pIndices);
+
+            // The layers: a noise texture stretched over the target, drawn
+            // s_uLayers times.
+            D3DXCreateTexture(m_pDevice, s_uLayerTextureWidth, s_uLayerTextureHeight, 1, 0, D3DFMT_A8R8G8B8,
+                              D3DPOOL_MANAGED, &m_pLayerTexture);
+            m_pLayerTexture->LockRect(0, &locked, nullptr, 0);
+            std::uint32_t uState = 777;
+            for (std::uint32_t uY = 0; uY < s_uLayerTextureHeight; ++uY)
+                for (std::uint32_t uX = 0; uX < s_uLayerTextureWidth; ++uX)
+                {
+                    uState = uState * 1664525u + 1013904223u;
+                    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + uY * locked.Pitch + uX * 4, &uState, 4);
+                }
+            m_pLayerTexture->UnlockRect(0);
+            std::vector<CVertex> vLayers;
+            std::vector<std::uint16_t> vLayerIndices;
+            for (std::uint32_t uLayer = 0; uLayer < s_uLayers; ++uLayer)
+            {
+                // Shifted a little each time, as scrolling layers are.
+                const float fShift = static_cast<float>(uLayer) * 0.01f;
+                const float fRight = static_cast<float>(s_uWidth) - 0.5f;
+                const float fBottom = static_cast<float>(s_uHeight) - 0.5f;
+                const std::uint16_t uBase = static_cast<std::uint16_t>(vLayers.size());
+                vLayers.push_back({-0.5f, -0.5f, 0.0f, s_uColorARGB, fShift, 0.0f});
+                vLayers.push_back({fRight, -0.5f, 0.0f, s_uColorARGB, 1.0f + fShift, 0.0f});
+                vLayers.push_back({-0.5f, fBottom, 0.0f, s_uColorARGB, fShift, 1.0f});
+                vLayers.push_back({fRight, fBottom, 0.0f, s_uColorARGB, 1.0f + fShift, 1.0f});
+                for (std::uint16_t uOffset : {0, 1, 2, 1, 3, 2})
+                    vLayerIndices.push_back(static_cast<std::uint16_t>(uBase + uOffset));
+            }
+            const UINT uLayerBytes = static_cast<UINT>(vLayers.size() * sizeof(CVertex));
+            m_pDevice->CreateVertexBuffer(uLayerBytes, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &m_pLayerVertices, nullptr);
+            m_pDevice->CreateIndexBuffer(static_cast<UINT>(vLayerIndices.size() * 2), D3DUSAGE_DYNAMIC, D3DFMT_INDEX16,
+                                         D3DPOOL_DEFAULT, &m_pLayerIndices, nullptr);
+            m_pLayerVertices->Lock(0, 0, &pData, 0);
+            std::memcpy(pData, vLayers.data(), uLayerBytes);
+            m_pLayerVertices->Unlock();
+            m_pLayerIndices->Lock(0, 0, &pData, 0);
+            std::memcpy(pData, vLayerIndices.data(), vLayerIndices.size() * 2);
+            m_pLayerIndices->Unlock();
         }
 
         ~CSoftwareScene()
         {
             m_pIndices->Release();
+            m_pLayerIndices->Release();
+            m_pLayerVertices->Release();
+            m_pLayerTexture->Release();
             m_pVertices->Release();
             m_pTexture->Release();
             m_pDevice->Release();
@@ -175,7 +231,23 @@ namespace
             using namespace D3D9;
             m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0);
             m_pDevice->BeginScene();
+            m_pDevice->SetTexture(0, m_pTexture);
+            m_pDevice->SetStreamSource(0, m_pVertices, 0, sizeof(CVertex));
+            m_pDevice->SetIndices(m_pIndices);
             m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, s_uQuads * 4, 0, s_uQuads * 2);
+            m_pDevice->EndScene();
+            m_pDevice->Present(nullptr, nullptr, 0, nullptr);
+        }
+
+        void DrawLayersFrame()
+        {
+            using namespace D3D9;
+            m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0);
+            m_pDevice->BeginScene();
+            m_pDevice->SetTexture(0, m_pLayerTexture);
+            m_pDevice->SetStreamSource(0, m_pLayerVertices, 0, sizeof(CVertex));
+            m_pDevice->SetIndices(m_pLayerIndices);
+            m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, s_uLayers * 4, 0, s_uLayers * 2);
             m_pDevice->EndScene();
             m_pDevice->Present(nullptr, nullptr, 0, nullptr);
         }
@@ -186,6 +258,9 @@ namespace
         D3D9::IDirect3DTexture9* m_pTexture = nullptr;
         D3D9::IDirect3DVertexBuffer9* m_pVertices = nullptr;
         D3D9::IDirect3DIndexBuffer9* m_pIndices = nullptr;
+        D3D9::IDirect3DTexture9* m_pLayerTexture = nullptr;
+        D3D9::IDirect3DVertexBuffer9* m_pLayerVertices = nullptr;
+        D3D9::IDirect3DIndexBuffer9* m_pLayerIndices = nullptr;
     };
 
     // Runs in the child: sets llvmpipe up for the scene, answers "ready"
@@ -328,82 +403,78 @@ namespace
         bool m_bReady = false;
     };
 
-    // Single-threaded llvmpipe frames per second, measured once; 0 when
-    // llvmpipe cannot run.
-    double GetSingleThreadedLlvmpipeRate()
+    template <class TClock>
+    double SecondsSince(const TClock& _start)
     {
-        static const double s_dRate = [] {
-            CLlvmpipeScene scene(1);
-            if (!scene.IsReady())
-                return 0.0;
-            scene.DrawFrame();
-            double dTotal = 0.0;
-            constexpr int s_iFrames = 20;
-            for (int i = 0; i < s_iFrames; ++i)
-            {
-                const double dSeconds = scene.DrawFrame();
-                if (dSeconds < 0.0)
-                    return 0.0;
-                dTotal += dSeconds;
-            }
-            return s_iFrames / dTotal;
-        }();
-        return s_dRate;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
     }
 
+    // The device with one thread (argument 1) or its default threads (0),
+    // frame about frame with llvmpipe given the same threads.
     void BM_SoftwareDeviceQuads(benchmark::State& _state)
     {
-        CSoftwareScene scene;
+        const std::uint32_t uThreads = static_cast<std::uint32_t>(_state.range(0));
+        CSoftwareScene scene(uThreads);
+        CLlvmpipeScene reference(static_cast<int>(uThreads));
         scene.DrawFrame();
+        if (reference.IsReady())
+            reference.DrawFrame();
         double dTotal = 0.0;
+        double dReferenceTotal = 0.0;
         for (auto _ : _state)
         {
             const auto start = std::chrono::steady_clock::now();
             scene.DrawFrame();
-            const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double dSeconds = SecondsSince(start);
+            _state.SetIterationTime(dSeconds);
+            dTotal += dSeconds;
+            if (reference.IsReady())
+            {
+                _state.PauseTiming();
+                const double dReference = reference.DrawFrame();
+                dReferenceTotal = dReference < 0.0 || dReferenceTotal < 0.0 ? -1.0 : dReferenceTotal + dReference;
+                _state.ResumeTiming();
+            }
+        }
+        const double dFrames = static_cast<double>(_state.iterations());
+        const double dRate = dFrames / dTotal;
+        _state.counters["fps"] = dRate;
+        _state.counters["Mpix_per_s"] = dRate * s_uQuads * s_uSide * s_uSide / 1.0e6;
+        const double dFloor = uThreads == 1 ? 2.0 : 1.0;
+        const std::string strReference = uThreads == 1 ? "llvmpipe LP_NUM_THREADS=1" : "llvmpipe default threads";
+        if (!reference.IsReady() || dReferenceTotal <= 0.0)
+        {
+            _state.SetLabel("no " + strReference + " to compare with");
+            return;
+        }
+        const double dReferenceRate = dFrames / dReferenceTotal;
+        const double dRatio = dRate / dReferenceRate;
+        _state.counters["llvmpipe_fps"] = dReferenceRate;
+        _state.counters["vs_llvmpipe"] = dRatio;
+        char acFloor[16];
+        std::snprintf(acFloor, sizeof(acFloor), "%.1fx ", dFloor);
+        _state.SetLabel((dRatio >= dFloor ? "at least " : "BELOW ") + std::string(acFloor) + strReference);
+    }
+
+    void BM_SoftwareDeviceLayers(benchmark::State& _state)
+    {
+        CSoftwareScene scene(static_cast<std::uint32_t>(_state.range(0)));
+        scene.DrawLayersFrame();
+        double dTotal = 0.0;
+        for (auto _ : _state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            scene.DrawLayersFrame();
+            const double dSeconds = SecondsSince(start);
             _state.SetIterationTime(dSeconds);
             dTotal += dSeconds;
         }
         const double dRate = static_cast<double>(_state.iterations()) / dTotal;
         _state.counters["fps"] = dRate;
-        const double dReference = GetSingleThreadedLlvmpipeRate();
-        if (dReference > 0.0)
-        {
-            const double dRatio = dRate / dReference;
-            _state.counters["llvmpipe1_fps"] = dReference;
-            _state.counters["vs_llvmpipe1"] = dRatio;
-            _state.SetLabel(dRatio >= 0.5 ? "at least 0.5x single-threaded llvmpipe"
-                                          : "BELOW 0.5x single-threaded llvmpipe");
-        }
-    }
-
-    void BM_LlvmpipeQuads(benchmark::State& _state)
-    {
-        const int iThreads = static_cast<int>(_state.range(0));
-        CLlvmpipeScene scene(iThreads);
-        if (!scene.IsReady())
-        {
-            _state.SkipWithError("OSMesa with llvmpipe is not available");
-            return;
-        }
-        scene.DrawFrame();
-        double dTotal = 0.0;
-        for (auto _ : _state)
-        {
-            const double dSeconds = scene.DrawFrame();
-            if (dSeconds < 0.0)
-            {
-                _state.SkipWithError("the llvmpipe process ended");
-                break;
-            }
-            _state.SetIterationTime(dSeconds);
-            dTotal += dSeconds;
-        }
-        if (dTotal > 0.0)
-            _state.counters["fps"] = static_cast<double>(_state.iterations()) / dTotal;
-        _state.SetLabel(iThreads > 0 ? "LP_NUM_THREADS=1" : "default threads");
+        _state.counters["Mpix_per_s"] = dRate * s_uLayers * s_uWidth * s_uHeight / 1.0e6;
+        _state.SetLabel(_state.range(0) == 1 ? "1 thread" : "default threads");
     }
 }
 
-BENCHMARK(BM_SoftwareDeviceQuads)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LlvmpipeQuads)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SoftwareDeviceQuads)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SoftwareDeviceLayers)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

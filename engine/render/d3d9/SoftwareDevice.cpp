@@ -13,6 +13,9 @@ namespace D3D9
         // positions stay finite.
         constexpr float s_fMaxTexCoord = 1.0e6f;
         constexpr UINT s_uVertexShaderConstants = 256;
+        // Recorded primitives past which a draw is done at once, to bound
+        // the memory they take.
+        constexpr std::size_t s_uMaxQueuedPrimitives = 1u << 16;
 
         D3DMATRIX MakeIdentity()
         {
@@ -85,14 +88,17 @@ namespace D3D9
         }
     }
 
-    CSoftwareDevice::CSoftwareDevice(HWND _hFocusWindow, const D3DPRESENT_PARAMETERS& _parameters)
-        : m_hFocusWindow(_hFocusWindow), m_Parameters(_parameters)
+    CSoftwareDevice::CSoftwareDevice(HWND _hFocusWindow, const D3DPRESENT_PARAMETERS& _parameters,
+                                     const CSoftwareDeviceOptions& _options)
+        : m_hFocusWindow(_hFocusWindow), m_Parameters(_parameters),
+          m_Rasterizer(_options.m_uThreads, _options.m_uBandRows, _options.m_eLoops)
     {
         ResetStates();
     }
 
     CSoftwareDevice::~CSoftwareDevice()
     {
+        FinishDrawing();
         ResetStates();
         if (m_pRenderTarget)
             m_pRenderTarget->Release();
@@ -116,7 +122,7 @@ namespace D3D9
     // D3DERR_INVALIDCALL for parameters the device cannot take,
     // E_OUTOFMEMORY without memory for the back buffer; the output is null.
     HRESULT CSoftwareDevice::Create(HWND _hFocusWindow, const D3DPRESENT_PARAMETERS& _parameters,
-                                    CSoftwareDevice** _ppDevice)
+                                    CSoftwareDevice** _ppDevice, const CSoftwareDeviceOptions& _options)
     {
         if (!_ppDevice)
             return D3DERR_INVALIDCALL;
@@ -129,7 +135,7 @@ namespace D3D9
                                                     D3DPOOL_DEFAULT, &pBackBuffer);
         if (Failed(hr))
             return hr;
-        CSoftwareDevice* pDevice = new CSoftwareDevice(_hFocusWindow, _parameters);
+        CSoftwareDevice* pDevice = new CSoftwareDevice(_hFocusWindow, _parameters, _options);
         pDevice->m_pBackBuffer = pBackBuffer;
         pDevice->BindRenderTarget(pBackBuffer);
         *_ppDevice = pDevice;
@@ -197,6 +203,8 @@ namespace D3D9
     {
         if (!_pPresentationParameters || !AreParametersValid(*_pPresentationParameters))
             return D3DERR_INVALIDCALL;
+        // Recorded drawing holds references of its own on the back buffer.
+        FinishDrawing();
         const ULONG uOwnReferences = 1 + (m_pRenderTarget == m_pBackBuffer ? 1 : 0);
         if (m_pBackBuffer->GetReferenceCount() > uOwnReferences)
             return D3DERR_INVALIDCALL;
@@ -224,6 +232,7 @@ namespace D3D9
     {
         if (_pSourceRect || _pDestRect || _hDestWindowOverride != 0 || _pDirtyRegion || m_bInScene)
             return D3DERR_INVALIDCALL;
+        FinishDrawing();
         ShowInWindow();
         ++m_uPresentCount;
         return S_OK;
@@ -348,6 +357,10 @@ namespace D3D9
         if (_uRenderTargetIndex != 0 || !pSurface || (pSurface->GetUsage() & D3DUSAGE_RENDERTARGET) == 0 ||
             (pSurface->GetFormat() != D3DFMT_A8R8G8B8 && pSurface->GetFormat() != D3DFMT_X8R8G8B8))
             return D3DERR_INVALIDCALL;
+        // Drawing into a texture and sampling it afterwards must see its
+        // rows finished whichever thread drew them.
+        if (pSurface != m_pRenderTarget)
+            FinishDrawing();
         BindRenderTarget(pSurface);
         return S_OK;
     }
@@ -420,14 +433,10 @@ namespace D3D9
             }
             if (iX1 >= iX2 || iY1 >= iY2)
                 continue;
-            // One row of the colour, copied into every row.
-            m_vClearRow.assign(static_cast<std::size_t>(iX2 - iX1), uValue);
-            const std::size_t uRowBytes = m_vClearRow.size() * sizeof(std::uint32_t);
-            for (std::int64_t iY = iY1; iY < iY2; ++iY)
-            {
-                std::uint8_t* pRow = m_pRenderTarget->GetBits() + static_cast<std::size_t>(iY) * m_pRenderTarget->GetPitch();
-                std::memcpy(pRow + iX1 * 4, m_vClearRow.data(), uRowBytes);
-            }
+            QueueSurface(m_pRenderTarget);
+            m_Rasterizer.Fill(m_pRenderTarget->GetBits(), m_pRenderTarget->GetPitch(), static_cast<std::int32_t>(iX1),
+                              static_cast<std::int32_t>(iY1), static_cast<std::int32_t>(iX2),
+                              static_cast<std::int32_t>(iY2), uValue);
         }
         return S_OK;
     }
@@ -721,6 +730,14 @@ namespace D3D9
             return D3DERR_INVALIDCALL;
 
         m_Rasterizer.SetState(GatherRasterState());
+        QueueSurface(m_pRenderTarget);
+        // A texture drawn into while sampled is read as the rows before it
+        // are written: such a draw goes alone, one primitive after another.
+        const bool bSamplesTarget = m_pTexture && m_pTexture->GetTopLevel() == m_pRenderTarget;
+        if (bSamplesTarget)
+            FinishDrawing();
+        else if (m_pTexture)
+            QueueSurface(m_pTexture->GetTopLevel());
         const std::int64_t iOffset = static_cast<std::int64_t>(_iBaseVertexIndex) - iFirst;
         auto vertex = [&](std::size_t _i) -> const CClipVertex& {
             return m_vTransformed[static_cast<std::size_t>(vIndices[_i] + iOffset)];
@@ -744,7 +761,39 @@ namespace D3D9
                 m_Rasterizer.DrawTriangle(vertex(i), vertex(i + 1), vertex(i + 2), (i & 1) != 0);
             break;
         }
+        if (bSamplesTarget)
+            FinishQueued(true);
+        else if (m_Rasterizer.GetPendingCount() > s_uMaxQueuedPrimitives)
+            FinishDrawing();
         return S_OK;
+    }
+
+    void CSoftwareDevice::QueueSurface(CSoftwareSurface* _pSurface)
+    {
+        ISoftwareDrawQueue* pQueue = _pSurface->GetDrawQueue();
+        if (pQueue == this)
+            return;
+        // A surface another device draws with: that drawing comes first.
+        if (pQueue)
+            pQueue->FinishDrawing();
+        _pSurface->SetDrawQueue(this);
+        _pSurface->AddRef();
+        m_vQueuedSurfaces.push_back(_pSurface);
+    }
+
+    void CSoftwareDevice::FinishDrawing()
+    {
+        FinishQueued(false);
+    }
+
+    void CSoftwareDevice::FinishQueued(bool _bInOrder)
+    {
+        m_Rasterizer.Finish(_bInOrder);
+        for (CSoftwareSurface* pSurface : m_vQueuedSurfaces)
+            pSurface->SetDrawQueue(nullptr);
+        for (CSoftwareSurface* pSurface : m_vQueuedSurfaces)
+            pSurface->Release();
+        m_vQueuedSurfaces.clear();
     }
 
     // As CSoftwareVertexDeclaration::Create.
@@ -880,7 +929,7 @@ namespace D3D9
         if (_uAdapter != D3DADAPTER_DEFAULT || _eDeviceType != D3DDEVTYPE_HAL || !_pPresentationParameters)
             return D3DERR_INVALIDCALL;
         CSoftwareDevice* pDevice = nullptr;
-        const HRESULT hr = CSoftwareDevice::Create(_hFocusWindow, *_pPresentationParameters, &pDevice);
+        const HRESULT hr = CSoftwareDevice::Create(_hFocusWindow, *_pPresentationParameters, &pDevice, m_Options);
         *_ppReturnedDeviceInterface = pDevice;
         return hr;
     }

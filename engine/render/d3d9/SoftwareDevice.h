@@ -28,9 +28,27 @@
 // Shaders are accepted and never run. Present copies the back buffer into
 // the SDL window the device was created for (scaled to its size) and does
 // not wait for the display; without such a window it shows nothing.
+//
+// Draws and clears are recorded and drawn by a pool of threads when their
+// pixels are needed: at Present, when a surface they write or read is
+// locked, when the render target changes, and when many have piled up. The
+// rest of the device runs on the caller's thread only.
 namespace D3D9
 {
-    class CSoftwareDevice : public IDirect3DDevice9
+    // How the software device computes its pixels; the pictures are the same
+    // bytes whatever these are.
+    struct CSoftwareDeviceOptions
+    {
+        // Threads drawing, the caller's included: 0 takes one per processor
+        // core, 1 draws on the caller's thread alone.
+        std::uint32_t m_uThreads = 0;
+        // The height of the bands of rows the threads share out.
+        std::uint32_t m_uBandRows = 16;
+        // The pixel loops: plain, SSE2, or the widest the processor runs.
+        ESpanLoops m_eLoops = SpanLoops_Widest;
+    };
+
+    class CSoftwareDevice : public IDirect3DDevice9, private ISoftwareDrawQueue
     {
         BASE_DECLARE_TYPE(CSoftwareDevice, IDirect3DDevice9)
     public:
@@ -41,7 +59,8 @@ namespace D3D9
         // swap effect or presentation interval); E_OUTOFMEMORY when the back
         // buffer cannot be allocated. The output is then null.
         static HRESULT Create(HWND _hFocusWindow, const D3DPRESENT_PARAMETERS& _parameters,
-                              CSoftwareDevice** _ppDevice);
+                              CSoftwareDevice** _ppDevice,
+                              const CSoftwareDeviceOptions& _options = CSoftwareDeviceOptions());
 
         ULONG AddRef() override;
         ULONG Release() override;
@@ -93,6 +112,8 @@ namespace D3D9
         const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_Parameters; }
         // How many times Present showed a frame.
         std::uint32_t GetPresentCount() const { return m_uPresentCount; }
+        // The threads drawing, the caller's included.
+        std::uint32_t GetThreadCount() const { return m_Rasterizer.GetThreadCount(); }
 
     protected:
         ~CSoftwareDevice() override;
@@ -124,7 +145,8 @@ namespace D3D9
             D3DMATRIX m_Projection;
         };
 
-        CSoftwareDevice(HWND _hFocusWindow, const D3DPRESENT_PARAMETERS& _parameters);
+        CSoftwareDevice(HWND _hFocusWindow, const D3DPRESENT_PARAMETERS& _parameters,
+                        const CSoftwareDeviceOptions& _options);
         // Whether the device can take the parameters.
         static bool AreParametersValid(const D3DPRESENT_PARAMETERS& _parameters);
         // Drops every bound object and returns every state to its default.
@@ -137,6 +159,13 @@ namespace D3D9
         // m_vTransformed; false when they lie outside the stream.
         bool TransformVertices(std::int64_t _iFirst, std::int64_t _iLast);
         void ShowInWindow() const;
+        // Lists the surface as one the recorded drawing writes or reads, so
+        // that locking it waits for the drawing; holds a reference on it
+        // until then.
+        void QueueSurface(CSoftwareSurface* _pSurface);
+        void FinishDrawing() override;
+        // _bInOrder as CSoftwareRasterizer::Finish.
+        void FinishQueued(bool _bInOrder);
 
         ULONG m_uReferences = 1;
         HWND m_hFocusWindow;
@@ -162,14 +191,17 @@ namespace D3D9
         CSoftwareRasterizer m_Rasterizer;
         std::vector<CClipVertex> m_vTransformed;
         std::vector<std::uint16_t> m_vIndices;
-        std::vector<std::uint32_t> m_vClearRow;
+        std::vector<CSoftwareSurface*> m_vQueuedSurfaces;
     };
 
     class CSoftwareDirect3D : public IDirect3D9
     {
         BASE_DECLARE_TYPE(CSoftwareDirect3D, IDirect3D9)
     public:
-        CSoftwareDirect3D() = default;
+        explicit CSoftwareDirect3D(const CSoftwareDeviceOptions& _options = CSoftwareDeviceOptions())
+            : m_Options(_options)
+        {
+        }
 
         ULONG AddRef() override { return ++m_uReferences; }
         ULONG Release() override;
@@ -186,6 +218,7 @@ namespace D3D9
         ~CSoftwareDirect3D() override = default;
 
     private:
+        CSoftwareDeviceOptions m_Options;
         ULONG m_uReferences = 1;
     };
 }

@@ -1,5 +1,7 @@
 #include "engine/render/d3d9/SoftwareRasterizer.h"
 
+#include "engine/render/d3d9/SoftwareWorkers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,19 +18,7 @@ namespace D3D9
         constexpr float s_fMinW = 1.0e-5f;
         // Half the span, in pixels, within which snapped positions must stay.
         constexpr float s_fGuardPixels = 1048576.0f;
-        // Texture coordinates in 1/256 texel are kept within +-2^30.
-        constexpr float s_fMaxTexelCoordinate = 1073741824.0f;
         constexpr int s_iMaxClipVertices = 16;
-
-        // Nearest integer, ties to even (the processor's default rounding).
-        inline std::int32_t RoundToInt(float _fValue)
-        {
-#if defined(__SSE2__)
-            return _mm_cvtss_si32(_mm_set_ss(_fValue));
-#else
-            return static_cast<std::int32_t>(std::nearbyint(_fValue));
-#endif
-        }
 
         inline std::int64_t RoundToInt64(double _dValue)
         {
@@ -53,452 +43,9 @@ namespace D3D9
             return -FloorDiv(-_iValue, _iDivisor);
         }
 
-        inline std::uint32_t Load32(const std::uint8_t* _pBytes)
+        ESpanSource GetArgumentSource(DWORD _uArgument)
         {
-            std::uint32_t uValue;
-            std::memcpy(&uValue, _pBytes, sizeof(uValue));
-            return uValue;
-        }
-
-        inline void Store32(std::uint8_t* _pBytes, std::uint32_t _uValue)
-        {
-            std::memcpy(_pBytes, &_uValue, sizeof(_uValue));
-        }
-
-        // Round (x / 255) for x up to 2 x 255 x 255.
-        inline std::uint32_t Div255(std::uint32_t _uValue)
-        {
-            return (_uValue + 127) / 255;
-        }
-
-        inline std::uint32_t ClampChannel(std::int32_t _iValue)
-        {
-            return static_cast<std::uint32_t>(std::min(255, std::max(0, _iValue)));
-        }
-
-        // An A8R8G8B8 value from red, green, blue, alpha (0 to 255).
-        inline std::uint32_t PackColor(float _fR, float _fG, float _fB, float _fA)
-        {
-            return (ClampChannel(RoundToInt(_fA)) << 24) | (ClampChannel(RoundToInt(_fR)) << 16) |
-                   (ClampChannel(RoundToInt(_fG)) << 8) | ClampChannel(RoundToInt(_fB));
-        }
-
-        inline std::int32_t ToTexelCoordinate(float _fValue)
-        {
-            return RoundToInt(std::min(s_fMaxTexelCoordinate, std::max(-s_fMaxTexelCoordinate, _fValue)));
-        }
-
-        // Which colour feeds one side of a stage operation.
-        enum ESource : std::uint8_t
-        {
-            Source_Texture = 0,
-            Source_Diffuse = 1,
-            Source_One = 2
-        };
-
-        enum ETextureMode
-        {
-            TextureMode_None = 0,
-            TextureMode_Point = 1,
-            TextureMode_Linear = 2
-        };
-
-        enum EBlendMode
-        {
-            BlendMode_Replace = 0,
-            BlendMode_AlphaBlend = 1,
-            BlendMode_Add = 2,
-            BlendMode_Generic = 3
-        };
-
-        // A run of pixels of one row, with the attributes at its first pixel
-        // and their change from one pixel to the next.
-        struct CSpan
-        {
-            std::uint8_t* m_pTarget;
-            std::int32_t m_iCount;
-            // Texture coordinates in 1/256 texel.
-            float m_fS;
-            float m_fT;
-            float m_fDS;
-            float m_fDT;
-            float m_afColor[4];
-            float m_afDColor[4];
-        };
-
-        // Four channels spread over the 16-bit lanes of a 64-bit word (blue,
-        // red, green, alpha from the lowest lane up), so that one multiply
-        // by a factor of at most 256 works on all four without carries
-        // between lanes.
-        constexpr std::uint64_t s_uLaneMask = 0x00FF00FF00FF00FFull;
-        constexpr std::uint64_t s_uLaneHalf = 0x0080008000800080ull;
-
-        inline std::uint64_t Expand(std::uint32_t _uColor)
-        {
-            return (static_cast<std::uint64_t>(_uColor) | (static_cast<std::uint64_t>(_uColor) << 24)) & s_uLaneMask;
-        }
-
-        inline std::uint32_t Compact(std::uint64_t _uLanes)
-        {
-            return static_cast<std::uint32_t>((_uLanes & 0x00FF00FFu) | ((_uLanes >> 24) & 0xFF00FF00u));
-        }
-
-        // Every lane x (at most 65025) becomes round(x / 255).
-        inline std::uint64_t DivideLanesBy255(std::uint64_t _uLanes)
-        {
-            const std::uint64_t uRounded = _uLanes + s_uLaneHalf;
-            return ((uRounded + ((uRounded >> 8) & s_uLaneMask)) >> 8) & s_uLaneMask;
-        }
-
-        template <bool b24Bit>
-        inline std::uint32_t FetchTexel(const CShadeContext& _context, std::int32_t _iX, std::int32_t _iY)
-        {
-            const std::uint8_t* pRow = _context.m_pTexture + static_cast<std::size_t>(_iY) * _context.m_uTexturePitch;
-            if constexpr (b24Bit)
-            {
-                const std::uint8_t* pPixel = pRow + static_cast<std::size_t>(_iX) * 3;
-                return 0xFF000000u | (static_cast<std::uint32_t>(pPixel[2]) << 16) |
-                       (static_cast<std::uint32_t>(pPixel[1]) << 8) | pPixel[0];
-            }
-            else
-                return Load32(pRow + static_cast<std::size_t>(_iX) * 4) | _context.m_uTextureAlphaFill;
-        }
-
-        inline std::int32_t Address(std::int32_t _iTexel, std::int32_t _iSize, bool _bWrap)
-        {
-            if (_iTexel >= 0 && _iTexel < _iSize)
-                return _iTexel;
-            if (_bWrap)
-            {
-                _iTexel %= _iSize;
-                return _iTexel < 0 ? _iTexel + _iSize : _iTexel;
-            }
-            return _iTexel < 0 ? 0 : _iSize - 1;
-        }
-
-        template <bool b24Bit>
-        inline std::uint32_t SamplePoint(const CShadeContext& _context, std::int32_t _iS, std::int32_t _iT)
-        {
-            return FetchTexel<b24Bit>(_context, Address(_iS >> 8, _context.m_iTextureWidth, _context.m_bWrapU),
-                                      Address(_iT >> 8, _context.m_iTextureHeight, _context.m_bWrapV));
-        }
-
-        // The four texels around a bilinear sample point and the weights of
-        // the second column and row (0 to 255).
-        struct CTexelQuad
-        {
-            std::uint32_t m_uC00;
-            std::uint32_t m_uC10;
-            std::uint32_t m_uC01;
-            std::uint32_t m_uC11;
-            std::uint32_t m_uFX;
-            std::uint32_t m_uFY;
-        };
-
-        template <bool b24Bit>
-        inline CTexelQuad FetchQuad(const CShadeContext& _context, std::int32_t _iS, std::int32_t _iT)
-        {
-            _iS -= 128;
-            _iT -= 128;
-            const std::int32_t iX0 = _iS >> 8;
-            const std::int32_t iY0 = _iT >> 8;
-            const std::int32_t iXA = Address(iX0, _context.m_iTextureWidth, _context.m_bWrapU);
-            const std::int32_t iXB = Address(iX0 + 1, _context.m_iTextureWidth, _context.m_bWrapU);
-            const std::int32_t iYA = Address(iY0, _context.m_iTextureHeight, _context.m_bWrapV);
-            const std::int32_t iYB = Address(iY0 + 1, _context.m_iTextureHeight, _context.m_bWrapV);
-            CTexelQuad quad;
-            quad.m_uC00 = FetchTexel<b24Bit>(_context, iXA, iYA);
-            quad.m_uC10 = FetchTexel<b24Bit>(_context, iXB, iYA);
-            quad.m_uC01 = FetchTexel<b24Bit>(_context, iXA, iYB);
-            quad.m_uC11 = FetchTexel<b24Bit>(_context, iXB, iYB);
-            quad.m_uFX = static_cast<std::uint32_t>(_iS) & 255;
-            quad.m_uFY = static_cast<std::uint32_t>(_iT) & 255;
-            return quad;
-        }
-
-        // Interpolates along x in each of the two rows, rounding, then
-        // between the rows, rounding again.
-        template <bool b24Bit>
-        inline std::uint32_t SampleLinear(const CShadeContext& _context, std::int32_t _iS, std::int32_t _iT)
-        {
-            const CTexelQuad quad = FetchQuad<b24Bit>(_context, _iS, _iT);
-            const std::uint64_t uFX = quad.m_uFX;
-            const std::uint64_t uFY = quad.m_uFY;
-            const std::uint64_t uTop =
-                ((Expand(quad.m_uC00) * (256 - uFX) + Expand(quad.m_uC10) * uFX + s_uLaneHalf) >> 8) & s_uLaneMask;
-            const std::uint64_t uBottom =
-                ((Expand(quad.m_uC01) * (256 - uFX) + Expand(quad.m_uC11) * uFX + s_uLaneHalf) >> 8) & s_uLaneMask;
-            return Compact(((uTop * (256 - uFY) + uBottom * uFY + s_uLaneHalf) >> 8) & s_uLaneMask);
-        }
-
-        // Channel by channel a x b / 255, rounded.
-        inline std::uint32_t MultiplyColors(std::uint32_t _uA, std::uint32_t _uB)
-        {
-            const std::uint64_t uProducts =
-                static_cast<std::uint64_t>((_uA & 255) * (_uB & 255)) |
-                (static_cast<std::uint64_t>(((_uA >> 16) & 255) * ((_uB >> 16) & 255)) << 16) |
-                (static_cast<std::uint64_t>(((_uA >> 8) & 255) * ((_uB >> 8) & 255)) << 32) |
-                (static_cast<std::uint64_t>((_uA >> 24) * (_uB >> 24)) << 48);
-            return Compact(DivideLanesBy255(uProducts));
-        }
-
-        inline std::uint32_t PickSource(std::uint8_t _eSource, std::uint32_t _uTexel, std::uint32_t _uDiffuse)
-        {
-            return _eSource == Source_Texture ? _uTexel : (_eSource == Source_Diffuse ? _uDiffuse : 0xFFFFFFFFu);
-        }
-
-        template <bool bModulate>
-        inline std::uint32_t Combine(const CShadeContext& _context, std::uint32_t _uTexel, std::uint32_t _uDiffuse)
-        {
-            if constexpr (bModulate)
-                return MultiplyColors(_uTexel, _uDiffuse);
-            const std::uint32_t uColor = MultiplyColors(PickSource(_context.m_uColorA, _uTexel, _uDiffuse),
-                                                        PickSource(_context.m_uColorB, _uTexel, _uDiffuse));
-            const std::uint32_t uAlpha = MultiplyColors(PickSource(_context.m_uAlphaA, _uTexel, _uDiffuse),
-                                                        PickSource(_context.m_uAlphaB, _uTexel, _uDiffuse));
-            return (uColor & 0x00FFFFFFu) | (uAlpha & 0xFF000000u);
-        }
-
-        inline std::uint32_t BlendFactor(DWORD _uBlend, std::uint32_t _uSrcAlpha)
-        {
-            switch (_uBlend)
-            {
-            case D3DBLEND_ZERO:
-                return 0;
-            case D3DBLEND_SRCALPHA:
-                return _uSrcAlpha;
-            case D3DBLEND_INVSRCALPHA:
-                return 255 - _uSrcAlpha;
-            default:
-                return 255;
-            }
-        }
-
-        template <int iBlend>
-        inline std::uint32_t Blend(const CShadeContext& _context, std::uint32_t _uSrc, std::uint32_t _uDest)
-        {
-            if constexpr (iBlend == BlendMode_Replace)
-            {
-                (void)_context;
-                (void)_uDest;
-                return _uSrc;
-            }
-            else if constexpr (iBlend == BlendMode_AlphaBlend)
-            {
-                (void)_context;
-                const std::uint64_t uAlpha = _uSrc >> 24;
-                return Compact(DivideLanesBy255(Expand(_uSrc) * uAlpha + Expand(_uDest) * (255 - uAlpha)));
-            }
-            else if constexpr (iBlend == BlendMode_Add)
-            {
-                (void)_context;
-                std::uint32_t uResult = 0;
-                for (std::uint32_t uShift = 0; uShift < 32; uShift += 8)
-                    uResult |= std::min<std::uint32_t>(255, ((_uSrc >> uShift) & 255) + ((_uDest >> uShift) & 255))
-                               << uShift;
-                return uResult;
-            }
-            else
-            {
-                const std::uint32_t uAlpha = _uSrc >> 24;
-                const std::uint32_t uSrcFactor = BlendFactor(_context.m_uSrcBlend, uAlpha);
-                const std::uint32_t uDestFactor = BlendFactor(_context.m_uDestBlend, uAlpha);
-                std::uint32_t uResult = 0;
-                for (std::uint32_t uShift = 0; uShift < 32; uShift += 8)
-                    uResult |= std::min<std::uint32_t>(255, Div255(((_uSrc >> uShift) & 255) * uSrcFactor +
-                                                                   ((_uDest >> uShift) & 255) * uDestFactor))
-                               << uShift;
-                return uResult;
-            }
-        }
-
-#if defined(__SSE2__)
-        // Two pixels at a time in the eight 16-bit lanes of an SSE2 register,
-        // with the same integer steps as the one-pixel code above, so that
-        // both give the same bytes.
-        inline __m128i UnpackTwo(std::uint32_t _uFirst, std::uint32_t _uSecond)
-        {
-            return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(_uSecond), static_cast<int>(_uFirst)),
-                                     _mm_setzero_si128());
-        }
-
-        inline __m128i DivideBy255(__m128i _lanes)
-        {
-            const __m128i rounded = _mm_add_epi16(_lanes, _mm_set1_epi16(128));
-            return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
-        }
-
-        // (a x (256 - w) + b x w + 128) / 256 in every lane.
-        inline __m128i LerpLanes(__m128i _a, __m128i _b, __m128i _weight)
-        {
-            const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), _weight);
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_a, inverse), _mm_mullo_epi16(_b, _weight)),
-                                                _mm_set1_epi16(128)),
-                                  8);
-        }
-
-        inline __m128i PairWeights(std::uint32_t _uFirst, std::uint32_t _uSecond)
-        {
-            const short iFirst = static_cast<short>(_uFirst);
-            const short iSecond = static_cast<short>(_uSecond);
-            return _mm_set_epi16(iSecond, iSecond, iSecond, iSecond, iFirst, iFirst, iFirst, iFirst);
-        }
-
-        inline __m128i BilinearTwo(const CTexelQuad& _first, const CTexelQuad& _second)
-        {
-            const __m128i weightX = PairWeights(_first.m_uFX, _second.m_uFX);
-            const __m128i top =
-                LerpLanes(UnpackTwo(_first.m_uC00, _second.m_uC00), UnpackTwo(_first.m_uC10, _second.m_uC10), weightX);
-            const __m128i bottom =
-                LerpLanes(UnpackTwo(_first.m_uC01, _second.m_uC01), UnpackTwo(_first.m_uC11, _second.m_uC11), weightX);
-            return LerpLanes(top, bottom, PairWeights(_first.m_uFY, _second.m_uFY));
-        }
-
-        template <int iBlend>
-        inline __m128i BlendTwo(__m128i _source, __m128i _dest)
-        {
-            if constexpr (iBlend == BlendMode_AlphaBlend)
-            {
-                const __m128i alpha =
-                    _mm_shufflehi_epi16(_mm_shufflelo_epi16(_source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-                const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-                return DivideBy255(_mm_add_epi16(_mm_mullo_epi16(_source, alpha), _mm_mullo_epi16(_dest, inverse)));
-            }
-            else if constexpr (iBlend == BlendMode_Add)
-                // The pack that follows saturates at 255.
-                return _mm_add_epi16(_source, _dest);
-            else
-            {
-                (void)_dest;
-                return _source;
-            }
-        }
-#endif
-
-        template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor, bool bModulate>
-        void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
-        {
-            std::uint8_t* pTarget = _span.m_pTarget;
-            const std::uint32_t uConstantDiffuse =
-                bConstantColor
-                    ? PackColor(_span.m_afColor[0], _span.m_afColor[1], _span.m_afColor[2], _span.m_afColor[3])
-                    : 0;
-            auto diffuseAt = [&](float _fI) {
-                if constexpr (bConstantColor)
-                    return uConstantDiffuse;
-                else
-                    return PackColor(_span.m_afColor[0] + _span.m_afDColor[0] * _fI,
-                                     _span.m_afColor[1] + _span.m_afDColor[1] * _fI,
-                                     _span.m_afColor[2] + _span.m_afDColor[2] * _fI,
-                                     _span.m_afColor[3] + _span.m_afDColor[3] * _fI);
-            };
-            std::int32_t i = 0;
-#if defined(__SSE2__)
-            if constexpr (bModulate && iBlend != BlendMode_Generic)
-            {
-                const __m128i alphaFill = _mm_set1_epi32(static_cast<int>(_context.m_uAlphaFill));
-                for (; i + 2 <= _span.m_iCount; i += 2, pTarget += 8)
-                {
-                    const float fFirst = static_cast<float>(i);
-                    const float fSecond = static_cast<float>(i + 1);
-                    const __m128i diffuse = UnpackTwo(diffuseAt(fFirst), diffuseAt(fSecond));
-                    __m128i source = diffuse;
-                    if constexpr (iTexture != TextureMode_None)
-                    {
-                        const std::int32_t iS0 = ToTexelCoordinate(_span.m_fS + _span.m_fDS * fFirst);
-                        const std::int32_t iT0 = ToTexelCoordinate(_span.m_fT + _span.m_fDT * fFirst);
-                        const std::int32_t iS1 = ToTexelCoordinate(_span.m_fS + _span.m_fDS * fSecond);
-                        const std::int32_t iT1 = ToTexelCoordinate(_span.m_fT + _span.m_fDT * fSecond);
-                        __m128i texels;
-                        if constexpr (iTexture == TextureMode_Point)
-                            texels = UnpackTwo(SamplePoint<b24Bit>(_context, iS0, iT0),
-                                               SamplePoint<b24Bit>(_context, iS1, iT1));
-                        else
-                            texels = BilinearTwo(FetchQuad<b24Bit>(_context, iS0, iT0),
-                                                 FetchQuad<b24Bit>(_context, iS1, iT1));
-                        source = DivideBy255(_mm_mullo_epi16(texels, diffuse));
-                    }
-                    __m128i dest = _mm_setzero_si128();
-                    if constexpr (iBlend != BlendMode_Replace)
-                        dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pTarget)),
-                                                 _mm_setzero_si128());
-                    const __m128i blended = BlendTwo<iBlend>(source, dest);
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(pTarget),
-                                     _mm_or_si128(_mm_packus_epi16(blended, blended), alphaFill));
-                }
-            }
-#endif
-            for (; i < _span.m_iCount; ++i, pTarget += 4)
-            {
-                const float fI = static_cast<float>(i);
-                const std::uint32_t uDiffuse = diffuseAt(fI);
-                std::uint32_t uTexel = 0xFFFFFFFFu;
-                if constexpr (iTexture != TextureMode_None)
-                {
-                    const std::int32_t iS = ToTexelCoordinate(_span.m_fS + _span.m_fDS * fI);
-                    const std::int32_t iT = ToTexelCoordinate(_span.m_fT + _span.m_fDT * fI);
-                    uTexel = iTexture == TextureMode_Point ? SamplePoint<b24Bit>(_context, iS, iT)
-                                                           : SampleLinear<b24Bit>(_context, iS, iT);
-                }
-                const std::uint32_t uSource = Combine<bModulate>(_context, uTexel, uDiffuse);
-                std::uint32_t uDest = 0;
-                if constexpr (iBlend != BlendMode_Replace)
-                    uDest = Load32(pTarget);
-                Store32(pTarget, Blend<iBlend>(_context, uSource, uDest) | _context.m_uAlphaFill);
-            }
-        }
-
-        using SpanFunction = void (*)(const CShadeContext&, const CSpan&);
-
-        template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor>
-        SpanFunction SelectModulate(bool _bModulate)
-        {
-            return _bModulate ? &ShadeSpan<iTexture, b24Bit, iBlend, bConstantColor, true>
-                              : &ShadeSpan<iTexture, b24Bit, iBlend, bConstantColor, false>;
-        }
-
-        template <int iTexture, bool b24Bit, int iBlend>
-        SpanFunction SelectColor(bool _bConstantColor, bool _bModulate)
-        {
-            return _bConstantColor ? SelectModulate<iTexture, b24Bit, iBlend, true>(_bModulate)
-                                   : SelectModulate<iTexture, b24Bit, iBlend, false>(_bModulate);
-        }
-
-        template <int iTexture, bool b24Bit>
-        SpanFunction SelectBlend(int _iBlend, bool _bConstantColor, bool _bModulate)
-        {
-            switch (_iBlend)
-            {
-            case BlendMode_Replace:
-                return SelectColor<iTexture, b24Bit, BlendMode_Replace>(_bConstantColor, _bModulate);
-            case BlendMode_AlphaBlend:
-                return SelectColor<iTexture, b24Bit, BlendMode_AlphaBlend>(_bConstantColor, _bModulate);
-            case BlendMode_Add:
-                return SelectColor<iTexture, b24Bit, BlendMode_Add>(_bConstantColor, _bModulate);
-            default:
-                return SelectColor<iTexture, b24Bit, BlendMode_Generic>(_bConstantColor, _bModulate);
-            }
-        }
-
-        SpanFunction SelectSpanFunction(int _iTexture, bool _b24Bit, int _iBlend, bool _bConstantColor,
-                                        bool _bModulate)
-        {
-            switch (_iTexture)
-            {
-            case TextureMode_None:
-                return SelectBlend<TextureMode_None, false>(_iBlend, _bConstantColor, _bModulate);
-            case TextureMode_Point:
-                return _b24Bit ? SelectBlend<TextureMode_Point, true>(_iBlend, _bConstantColor, _bModulate)
-                               : SelectBlend<TextureMode_Point, false>(_iBlend, _bConstantColor, _bModulate);
-            default:
-                return _b24Bit ? SelectBlend<TextureMode_Linear, true>(_iBlend, _bConstantColor, _bModulate)
-                               : SelectBlend<TextureMode_Linear, false>(_iBlend, _bConstantColor, _bModulate);
-            }
-        }
-
-        ESource GetArgumentSource(DWORD _uArgument)
-        {
-            return _uArgument == D3DTA_TEXTURE ? Source_Texture : Source_Diffuse;
+            return _uArgument == D3DTA_TEXTURE ? SpanSource_Texture : SpanSource_Diffuse;
         }
 
         // The two sides of a stage operation; DISABLE passes the diffuse colour.
@@ -508,26 +55,26 @@ namespace D3D9
             {
             case D3DTOP_SELECTARG1:
                 _eA = GetArgumentSource(_uArg1);
-                _eB = Source_One;
+                _eB = SpanSource_One;
                 break;
             case D3DTOP_SELECTARG2:
                 _eA = GetArgumentSource(_uArg2);
-                _eB = Source_One;
+                _eB = SpanSource_One;
                 break;
             case D3DTOP_MODULATE:
                 _eA = GetArgumentSource(_uArg1);
                 _eB = GetArgumentSource(_uArg2);
                 break;
             default:
-                _eA = Source_Diffuse;
-                _eB = Source_One;
+                _eA = SpanSource_Diffuse;
+                _eB = SpanSource_One;
                 break;
             }
         }
 
         bool IsTextureTimesDiffuse(std::uint8_t _eA, std::uint8_t _eB)
         {
-            return (_eA == Source_Texture && _eB == Source_Diffuse) || (_eA == Source_Diffuse && _eB == Source_Texture);
+            return (_eA == SpanSource_Texture && _eB == SpanSource_Diffuse) || (_eA == SpanSource_Diffuse && _eB == SpanSource_Texture);
         }
 
         bool IsFinite(const CClipVertex& _v)
@@ -620,11 +167,118 @@ namespace D3D9
             return plane;
         }
 
+        enum EPrimitiveKind : std::uint8_t
+        {
+            Primitive_Triangle,
+            Primitive_Line,
+            Primitive_Point,
+            Primitive_Fill
+        };
+
+        // What a triangle's rows need: for each edge, pixel column x of row
+        // y is inside when DX x 256y + C + S x >= 0; the attribute planes
+        // (texture S, T, then red, green, blue, alpha) and their change per
+        // pixel along a row, in single precision.
+        struct CTriangleData
+        {
+            std::int64_t m_aiEdgeDX[3];
+            std::int64_t m_aiEdgeC[3];
+            std::int64_t m_aiEdgeS[3];
+            double m_dX0;
+            double m_dY0;
+            CPlane m_aPlanes[6];
+            float m_afDelta[6];
+        };
+
+        // A line after clipping: its end attributes and its walk along the
+        // major axis, from m_iFirst to m_iLast by m_iStep.
+        struct CLineData
+        {
+            float m_afStartColor[4];
+            float m_afEndColor[4];
+            float m_fStartU;
+            float m_fStartV;
+            float m_fEndU;
+            float m_fEndV;
+            double m_dStart;
+            double m_dMajorDelta;
+            double m_dMinorStart;
+            double m_dMinorDelta;
+            std::int64_t m_iFirst;
+            std::int64_t m_iLast;
+            std::int64_t m_iStep;
+            bool m_bMajorX;
+        };
+
+        struct CPointData
+        {
+            std::int32_t m_iX;
+            float m_afColor[4];
+            float m_fU;
+            float m_fV;
+        };
+
+        struct CFillData
+        {
+            std::int32_t m_iLeft;
+            std::int32_t m_iRight;
+            std::uint32_t m_uValue;
+        };
+    }
+
+    // The states of the primitives recorded after one SetState.
+    struct CSoftwareRasterizer::CDraw
+    {
+        CShadeContext m_Context;
+        std::uint8_t* m_pTarget;
+        std::uint32_t m_uTargetPitch;
+        std::uint32_t m_uTextureWidth;
+        std::uint32_t m_uTextureHeight;
+        std::int32_t m_iViewportLeft;
+        std::int32_t m_iViewportRight;
+        std::int32_t m_iViewportTop;
+        std::int32_t m_iViewportBottom;
+    };
+
+    struct CSoftwareRasterizer::CPrimitive
+    {
+        EPrimitiveKind m_eKind;
+        std::uint32_t m_uDraw;
+        // The rows drawn, the bottom one excluded.
+        std::int32_t m_iTop;
+        std::int32_t m_iBottom;
+        SpanFunction m_pShade;
+        union
+        {
+            CTriangleData m_Triangle;
+            CLineData m_Line;
+            CPointData m_Point;
+            CFillData m_Fill;
+        };
+    };
+
+    CSoftwareRasterizer::CSoftwareRasterizer(std::uint32_t _uThreads, std::uint32_t _uBandRows, int _iLoops)
+        : m_iLoops(_iLoops), m_uBandRows(std::max<std::uint32_t>(1, _uBandRows)),
+          m_pWorkers(new CSoftwareWorkers(_uThreads))
+    {
+    }
+
+    CSoftwareRasterizer::~CSoftwareRasterizer() = default;
+
+    std::size_t CSoftwareRasterizer::GetPendingCount() const
+    {
+        return m_vPrimitives.size();
+    }
+
+    std::uint32_t CSoftwareRasterizer::GetThreadCount() const
+    {
+        return m_pWorkers->GetThreadCount();
     }
 
     void CSoftwareRasterizer::SetState(const CRasterState& _state)
     {
         m_State = _state;
+        m_iDraw = -1;
         const float fHalfWidth = std::max(0.5f, static_cast<float>(_state.m_iViewportWidth) * 0.5f);
         const float fHalfHeight = std::max(0.5f, static_cast<float>(_state.m_iViewportHeight) * 0.5f);
         m_fGuardX = s_fGuardPixels / fHalfWidth;
@@ -641,8 +295,8 @@ namespace D3D9
         if (_state.m_uColorOp == D3DTOP_DISABLE)
         {
             // A disabled first stage disables the whole cascade.
-            context.m_uColorA = context.m_uAlphaA = Source_Diffuse;
-            context.m_uColorB = context.m_uAlphaB = Source_One;
+            context.m_uColorA = context.m_uAlphaA = SpanSource_Diffuse;
+            context.m_uColorB = context.m_uAlphaB = SpanSource_One;
         }
         else
         {
@@ -655,20 +309,56 @@ namespace D3D9
         context.m_uDestBlend = _state.m_uDestBlend;
         context.m_uAlphaFill = _state.m_bTargetHasAlpha ? 0u : 0xFF000000u;
 
-        m_bModulate =
-            IsTextureTimesDiffuse(context.m_uColorA, context.m_uColorB) &&
-            IsTextureTimesDiffuse(context.m_uAlphaA, context.m_uAlphaB);
+        m_bModulate = IsTextureTimesDiffuse(context.m_uColorA, context.m_uColorB) &&
+                      IsTextureTimesDiffuse(context.m_uAlphaA, context.m_uAlphaB);
         m_bUsesTexture = _state.m_pTexture != nullptr &&
-                                 (context.m_uColorA == Source_Texture || context.m_uColorB == Source_Texture ||
-                                  context.m_uAlphaA == Source_Texture || context.m_uAlphaB == Source_Texture);
+                         (context.m_uColorA == SpanSource_Texture || context.m_uColorB == SpanSource_Texture ||
+                          context.m_uAlphaA == SpanSource_Texture || context.m_uAlphaB == SpanSource_Texture);
         if (!_state.m_bBlend)
-            m_iBlendMode = BlendMode_Replace;
+            m_iBlendMode = SpanBlend_Replace;
         else if (_state.m_uSrcBlend == D3DBLEND_SRCALPHA && _state.m_uDestBlend == D3DBLEND_INVSRCALPHA)
-            m_iBlendMode = BlendMode_AlphaBlend;
+            m_iBlendMode = SpanBlend_AlphaBlend;
         else if (_state.m_uSrcBlend == D3DBLEND_ONE && _state.m_uDestBlend == D3DBLEND_ONE)
-            m_iBlendMode = BlendMode_Add;
+            m_iBlendMode = SpanBlend_Add;
         else
-            m_iBlendMode = BlendMode_Generic;
+            m_iBlendMode = SpanBlend_Generic;
+    }
+
+    CSoftwareRasterizer::CPrimitive& CSoftwareRasterizer::AddPrimitive(int _eKind, std::int64_t _iTop,
+                                                                       std::int64_t _iBottom)
+    {
+        if (m_iDraw < 0)
+        {
+            CDraw draw;
+            draw.m_Context = m_Context;
+            draw.m_pTarget = m_State.m_pTarget;
+            draw.m_uTargetPitch = m_State.m_uTargetPitch;
+            draw.m_uTextureWidth = m_State.m_uTextureWidth;
+            draw.m_uTextureHeight = m_State.m_uTextureHeight;
+            draw.m_iViewportLeft = m_State.m_iViewportX;
+            draw.m_iViewportRight = m_State.m_iViewportX + m_State.m_iViewportWidth;
+            draw.m_iViewportTop = m_State.m_iViewportY;
+            draw.m_iViewportBottom = m_State.m_iViewportY + m_State.m_iViewportHeight;
+            m_iDraw = static_cast<std::int64_t>(m_vDraws.size());
+            m_vDraws.push_back(draw);
+        }
+        m_vPrimitives.emplace_back();
+        CPrimitive& primitive = m_vPrimitives.back();
+        primitive.m_eKind = static_cast<EPrimitiveKind>(_eKind);
+        primitive.m_uDraw = static_cast<std::uint32_t>(m_iDraw);
+        primitive.m_iTop = static_cast<std::int32_t>(_iTop);
+        primitive.m_iBottom = static_cast<std::int32_t>(_iBottom);
+        primitive.m_pShade = nullptr;
+
+        const std::uint32_t uIndex = static_cast<std::uint32_t>(m_vPrimitives.size() - 1);
+        const std::uint32_t uFirstBand = static_cast<std::uint32_t>(_iTop) / m_uBandRows;
+        const std::uint32_t uLastBand = static_cast<std::uint32_t>(_iBottom - 1) / m_uBandRows;
+        if (uLastBand >= m_vBands.size())
+            m_vBands.resize(uLastBand + 1);
+        for (std::uint32_t uBand = uFirstBand; uBand <= uLastBand; ++uBand)
+            m_vBands[uBand].push_back(uIndex);
+        m_uUsedBands = std::max(m_uUsedBands, uLastBand + 1);
+        return primitive;
     }
 
     bool CSoftwareRasterizer::IsInside(const CClipVertex& _v) const
@@ -704,7 +394,7 @@ namespace D3D9
             return;
         if (IsInside(_v0) && IsInside(_v1) && IsInside(_v2))
         {
-            RasterTriangle(_v0, _v1, _v2, _bReversed);
+            SetUpTriangle(_v0, _v1, _v2, _bReversed);
             return;
         }
 
@@ -736,11 +426,11 @@ namespace D3D9
         }
         const CClipVertex* pPolygon = aBuffers[iCurrent];
         for (int i = 1; i + 1 < iCount; ++i)
-            RasterTriangle(pPolygon[0], pPolygon[i], pPolygon[i + 1], _bReversed);
+            SetUpTriangle(pPolygon[0], pPolygon[i], pPolygon[i + 1], _bReversed);
     }
 
-    void CSoftwareRasterizer::RasterTriangle(const CClipVertex& _v0, const CClipVertex& _v1, const CClipVertex& _v2,
-                                             bool _bReversed)
+    void CSoftwareRasterizer::SetUpTriangle(const CClipVertex& _v0, const CClipVertex& _v1, const CClipVertex& _v2,
+                                            bool _bReversed)
     {
         CScreenVertex a = Project(_v0);
         CScreenVertex b = Project(_v1);
@@ -758,11 +448,6 @@ namespace D3D9
             iArea = -iArea;
         }
 
-        const CEdge aEdges[3] = {MakeEdge(a.m_iX, a.m_iY, b.m_iX, b.m_iY), MakeEdge(b.m_iX, b.m_iY, c.m_iX, c.m_iY),
-                                 MakeEdge(c.m_iX, c.m_iY, a.m_iX, a.m_iY)};
-
-        const std::int64_t iClipLeft = m_State.m_iViewportX;
-        const std::int64_t iClipRight = static_cast<std::int64_t>(m_State.m_iViewportX) + m_State.m_iViewportWidth;
         const std::int64_t iClipTop = m_State.m_iViewportY;
         const std::int64_t iClipBottom = static_cast<std::int64_t>(m_State.m_iViewportY) + m_State.m_iViewportHeight;
         const std::int64_t iMinY = std::min(a.m_iY, std::min(b.m_iY, c.m_iY));
@@ -776,8 +461,6 @@ namespace D3D9
         const CClipVertex& s0 = *a.m_pSource;
         const CClipVertex& s1 = *b.m_pSource;
         const CClipVertex& s2 = *c.m_pSource;
-        const double dX0 = a.m_iX / 256.0;
-        const double dY0 = a.m_iY / 256.0;
         const double dX10 = (b.m_iX - a.m_iX) / 256.0;
         const double dY10 = (b.m_iY - a.m_iY) / 256.0;
         const double dX20 = (c.m_iX - a.m_iX) / 256.0;
@@ -791,7 +474,7 @@ namespace D3D9
             aColor[i] = MakePlane(s0.m_afColor[i], s1.m_afColor[i], s2.m_afColor[i], dX10, dY10, dX20, dY20, dArea);
             bConstantColor = bConstantColor && s0.m_afColor[i] == s1.m_afColor[i] && s0.m_afColor[i] == s2.m_afColor[i];
         }
-        int iTextureMode = TextureMode_None;
+        int iTextureMode = SpanTexture_None;
         CPlane planeS = {0.0, 0.0, 0.0};
         CPlane planeT = {0.0, 0.0, 0.0};
         if (m_bUsesTexture)
@@ -805,49 +488,30 @@ namespace D3D9
             const double dAlongX = std::hypot(planeS.m_dDX, planeT.m_dDX) / 256.0;
             const double dAlongY = std::hypot(planeS.m_dDY, planeT.m_dDY) / 256.0;
             const DWORD uFilter = std::max(dAlongX, dAlongY) > 1.0 ? m_State.m_uMinFilter : m_State.m_uMagFilter;
-            iTextureMode = uFilter == D3DTEXF_LINEAR ? TextureMode_Linear : TextureMode_Point;
+            iTextureMode = uFilter == D3DTEXF_LINEAR ? SpanTexture_Linear : SpanTexture_Point;
         }
-        const SpanFunction pShade =
-            SelectSpanFunction(iTextureMode, m_State.m_eTextureFormat == D3DFMT_R8G8B8, m_iBlendMode, bConstantColor, m_bModulate);
 
-        CSpan span;
-        span.m_fDS = static_cast<float>(planeS.m_dDX);
-        span.m_fDT = static_cast<float>(planeT.m_dDX);
-        for (int i = 0; i < 4; ++i)
-            span.m_afDColor[i] = static_cast<float>(aColor[i].m_dDX);
-
-        for (std::int64_t iRow = iFirstRow; iRow <= iLastRow; ++iRow)
+        CPrimitive& primitive = AddPrimitive(Primitive_Triangle, iFirstRow, iLastRow + 1);
+        primitive.m_pShade = SelectSpanFunction(iTextureMode, m_State.m_eTextureFormat == D3DFMT_R8G8B8, m_iBlendMode,
+                                                bConstantColor, m_bModulate, m_iLoops);
+        CTriangleData& triangle = primitive.m_Triangle;
+        const CEdge aEdges[3] = {MakeEdge(a.m_iX, a.m_iY, b.m_iX, b.m_iY), MakeEdge(b.m_iX, b.m_iY, c.m_iX, c.m_iY),
+                                 MakeEdge(c.m_iX, c.m_iY, a.m_iX, a.m_iY)};
+        for (int i = 0; i < 3; ++i)
         {
-            const std::int64_t iY = iRow * 256;
-            std::int64_t iLeft = iClipLeft;
-            std::int64_t iRight = iClipRight - 1;
-            bool bEmpty = false;
-            for (const CEdge& edge : aEdges)
-            {
-                // Inside: K + S x >= 0 at pixel column x.
-                const std::int64_t iK = edge.m_iDX * (iY - edge.m_iAY) + edge.m_iDY * edge.m_iAX - edge.m_iBias;
-                const std::int64_t iS = -edge.m_iDY * 256;
-                if (iS > 0)
-                    iLeft = std::max(iLeft, CeilDiv(-iK, iS));
-                else if (iS < 0)
-                    iRight = std::min(iRight, FloorDiv(iK, -iS));
-                else if (iK < 0)
-                    bEmpty = true;
-            }
-            if (bEmpty || iLeft > iRight)
-                continue;
-
-            const double dX = static_cast<double>(iLeft);
-            const double dY = static_cast<double>(iRow);
-            span.m_pTarget = m_State.m_pTarget + static_cast<std::size_t>(iRow) * m_State.m_uTargetPitch +
-                             static_cast<std::size_t>(iLeft) * 4;
-            span.m_iCount = static_cast<std::int32_t>(iRight - iLeft + 1);
-            span.m_fS = static_cast<float>(planeS.At(dX, dY, dX0, dY0));
-            span.m_fT = static_cast<float>(planeT.At(dX, dY, dX0, dY0));
-            for (int i = 0; i < 4; ++i)
-                span.m_afColor[i] = static_cast<float>(aColor[i].At(dX, dY, dX0, dY0));
-            pShade(m_Context, span);
+            const CEdge& edge = aEdges[i];
+            triangle.m_aiEdgeDX[i] = edge.m_iDX;
+            triangle.m_aiEdgeC[i] = edge.m_iDY * edge.m_iAX - edge.m_iBias - edge.m_iDX * edge.m_iAY;
+            triangle.m_aiEdgeS[i] = -edge.m_iDY * 256;
         }
+        triangle.m_dX0 = a.m_iX / 256.0;
+        triangle.m_dY0 = a.m_iY / 256.0;
+        triangle.m_aPlanes[0] = planeS;
+        triangle.m_aPlanes[1] = planeT;
+        for (int i = 0; i < 4; ++i)
+            triangle.m_aPlanes[2 + i] = aColor[i];
+        for (int i = 0; i < 6; ++i)
+            triangle.m_afDelta[i] = static_cast<float>(triangle.m_aPlanes[i].m_dDX);
     }
 
     void CSoftwareRasterizer::DrawLine(const CClipVertex& _v0, const CClipVertex& _v1)
@@ -887,53 +551,63 @@ namespace D3D9
         // their fixed-point values, and the clip range.
         const std::int64_t iStartFixed = bMajorX ? a.m_iX : a.m_iY;
         const std::int64_t iEndFixed = bMajorX ? b.m_iX : b.m_iY;
-        const double dStart = bMajorX ? dX0 : dY0;
-        const double dMajorDelta = bMajorX ? dDX : dDY;
-        const double dMinorStart = bMajorX ? dY0 : dX0;
-        const double dMinorDelta = bMajorX ? dDY : dDX;
         const std::int64_t iClipLow = bMajorX ? m_State.m_iViewportX : m_State.m_iViewportY;
         const std::int64_t iClipHigh =
             iClipLow + (bMajorX ? m_State.m_iViewportWidth : m_State.m_iViewportHeight) - 1;
 
-        std::int64_t iFirst;
-        std::int64_t iLast;
-        std::int64_t iStep;
+        CLineData line;
+        line.m_bMajorX = bMajorX;
+        line.m_dStart = bMajorX ? dX0 : dY0;
+        line.m_dMajorDelta = bMajorX ? dDX : dDY;
+        line.m_dMinorStart = bMajorX ? dY0 : dX0;
+        line.m_dMinorDelta = bMajorX ? dDY : dDX;
         if (iEndFixed > iStartFixed)
         {
-            iFirst = std::max(iClipLow, CeilDiv(iStartFixed, 256));
-            iLast = std::min(iClipHigh, CeilDiv(iEndFixed, 256) - 1);
-            iStep = 1;
-            if (iFirst > iLast)
+            line.m_iFirst = std::max(iClipLow, CeilDiv(iStartFixed, 256));
+            line.m_iLast = std::min(iClipHigh, CeilDiv(iEndFixed, 256) - 1);
+            line.m_iStep = 1;
+            if (line.m_iFirst > line.m_iLast)
                 return;
         }
         else
         {
-            iFirst = std::min(iClipHigh, FloorDiv(iStartFixed, 256));
-            iLast = std::max(iClipLow, FloorDiv(iEndFixed, 256) + 1);
-            iStep = -1;
-            if (iFirst < iLast)
+            line.m_iFirst = std::min(iClipHigh, FloorDiv(iStartFixed, 256));
+            line.m_iLast = std::max(iClipLow, FloorDiv(iEndFixed, 256) + 1);
+            line.m_iStep = -1;
+            if (line.m_iFirst < line.m_iLast)
                 return;
         }
-
-        for (std::int64_t iMajor = iFirst;; iMajor += iStep)
+        for (int i = 0; i < 4; ++i)
         {
-            const double dT = (static_cast<double>(iMajor) - dStart) / dMajorDelta;
-            const double dMinor = dMinorStart + dT * dMinorDelta;
-            const std::int64_t iMinor = static_cast<std::int64_t>(std::ceil(dMinor - 0.5));
-            const float fT = static_cast<float>(dT);
-            float afColor[4];
-            for (int i = 0; i < 4; ++i)
-                afColor[i] = start.m_afColor[i] + (end.m_afColor[i] - start.m_afColor[i]) * fT;
-            const float fU = start.m_fU + (end.m_fU - start.m_fU) * fT;
-            const float fV = start.m_fV + (end.m_fV - start.m_fV) * fT;
-            const std::int64_t iX = bMajorX ? iMajor : iMinor;
-            const std::int64_t iY = bMajorX ? iMinor : iMajor;
-            if (iX >= m_State.m_iViewportX && iX < m_State.m_iViewportX + m_State.m_iViewportWidth &&
-                iY >= m_State.m_iViewportY && iY < m_State.m_iViewportY + m_State.m_iViewportHeight)
-                ShadePixel(static_cast<std::int32_t>(iX), static_cast<std::int32_t>(iY), afColor, fU, fV);
-            if (iMajor == iLast)
-                break;
+            line.m_afStartColor[i] = start.m_afColor[i];
+            line.m_afEndColor[i] = end.m_afColor[i];
         }
+        line.m_fStartU = start.m_fU;
+        line.m_fStartV = start.m_fV;
+        line.m_fEndU = end.m_fU;
+        line.m_fEndV = end.m_fV;
+
+        // The rows the walk visits: the minor coordinate moves steadily, so
+        // its ends bound it.
+        std::int64_t iTop = std::min(line.m_iFirst, line.m_iLast);
+        std::int64_t iBottom = std::max(line.m_iFirst, line.m_iLast) + 1;
+        if (bMajorX)
+        {
+            auto minorAt = [&line](std::int64_t _iMajor) {
+                const double dT = (static_cast<double>(_iMajor) - line.m_dStart) / line.m_dMajorDelta;
+                return static_cast<std::int64_t>(std::ceil(line.m_dMinorStart + dT * line.m_dMinorDelta - 0.5));
+            };
+            const std::int64_t iFirstMinor = minorAt(line.m_iFirst);
+            const std::int64_t iLastMinor = minorAt(line.m_iLast);
+            iTop = std::max<std::int64_t>(m_State.m_iViewportY, std::min(iFirstMinor, iLastMinor));
+            iBottom = std::min<std::int64_t>(static_cast<std::int64_t>(m_State.m_iViewportY) + m_State.m_iViewportHeight,
+                                             std::max(iFirstMinor, iLastMinor) + 1);
+            if (iTop >= iBottom)
+                return;
+        }
+        CPrimitive& primitive = AddPrimitive(Primitive_Line, iTop, iBottom);
+        primitive.m_pShade = SelectPixelFunction();
+        primitive.m_Line = line;
     }
 
     void CSoftwareRasterizer::DrawPoint(const CClipVertex& _v)
@@ -948,21 +622,54 @@ namespace D3D9
         if (iX < m_State.m_iViewportX || iX >= m_State.m_iViewportX + m_State.m_iViewportWidth ||
             iY < m_State.m_iViewportY || iY >= m_State.m_iViewportY + m_State.m_iViewportHeight)
             return;
-        ShadePixel(static_cast<std::int32_t>(iX), static_cast<std::int32_t>(iY), _v.m_afColor, _v.m_fU, _v.m_fV);
+        CPrimitive& primitive = AddPrimitive(Primitive_Point, iY, iY + 1);
+        primitive.m_pShade = SelectPixelFunction();
+        CPointData& point = primitive.m_Point;
+        point.m_iX = static_cast<std::int32_t>(iX);
+        for (int i = 0; i < 4; ++i)
+            point.m_afColor[i] = _v.m_afColor[i];
+        point.m_fU = _v.m_fU;
+        point.m_fV = _v.m_fV;
     }
 
-    void CSoftwareRasterizer::ShadePixel(std::int32_t _iX, std::int32_t _iY, const float* _afColor, float _fU,
-                                         float _fV)
+    void CSoftwareRasterizer::Fill(std::uint8_t* _pTarget, std::uint32_t _uPitch, std::int32_t _iLeft,
+                                   std::int32_t _iTop, std::int32_t _iRight, std::int32_t _iBottom,
+                                   std::uint32_t _uValue)
     {
-        int iTextureMode = TextureMode_None;
+        if (_iLeft >= _iRight || _iTop >= _iBottom)
+            return;
+        // A state of its own: the fill needs only the target.
+        m_iDraw = -1;
+        const CRasterState saved = m_State;
+        m_State.m_pTarget = _pTarget;
+        m_State.m_uTargetPitch = _uPitch;
+        CPrimitive& primitive = AddPrimitive(Primitive_Fill, _iTop, _iBottom);
+        primitive.m_Fill.m_iLeft = _iLeft;
+        primitive.m_Fill.m_iRight = _iRight;
+        primitive.m_Fill.m_uValue = _uValue;
+        m_State = saved;
+        m_iDraw = -1;
+    }
+
+    SpanFunction CSoftwareRasterizer::SelectPixelFunction() const
+    {
+        int iTextureMode = SpanTexture_None;
         if (m_bUsesTexture)
-            iTextureMode = m_State.m_uMagFilter == D3DTEXF_LINEAR ? TextureMode_Linear : TextureMode_Point;
+            iTextureMode = m_State.m_uMagFilter == D3DTEXF_LINEAR ? SpanTexture_Linear : SpanTexture_Point;
+        return SelectSpanFunction(iTextureMode, m_State.m_eTextureFormat == D3DFMT_R8G8B8, m_iBlendMode, true,
+                                  m_bModulate, m_iLoops);
+    }
+
+    void CSoftwareRasterizer::ShadePixel(const CPrimitive& _primitive, std::int64_t _iX, std::int64_t _iY,
+                                         const float* _afColor, float _fU, float _fV) const
+    {
+        const CDraw& draw = m_vDraws[_primitive.m_uDraw];
         CSpan span;
-        span.m_pTarget = m_State.m_pTarget + static_cast<std::size_t>(_iY) * m_State.m_uTargetPitch +
+        span.m_pTarget = draw.m_pTarget + static_cast<std::size_t>(_iY) * draw.m_uTargetPitch +
                          static_cast<std::size_t>(_iX) * 4;
         span.m_iCount = 1;
-        span.m_fS = _fU * 256.0f * static_cast<float>(m_State.m_uTextureWidth);
-        span.m_fT = _fV * 256.0f * static_cast<float>(m_State.m_uTextureHeight);
+        span.m_fS = _fU * 256.0f * static_cast<float>(draw.m_uTextureWidth);
+        span.m_fT = _fV * 256.0f * static_cast<float>(draw.m_uTextureHeight);
         span.m_fDS = 0.0f;
         span.m_fDT = 0.0f;
         for (int i = 0; i < 4; ++i)
@@ -970,6 +677,144 @@ namespace D3D9
             span.m_afColor[i] = _afColor[i];
             span.m_afDColor[i] = 0.0f;
         }
-        SelectSpanFunction(iTextureMode, m_State.m_eTextureFormat == D3DFMT_R8G8B8, m_iBlendMode, true, m_bModulate)(m_Context, span);
+        _primitive.m_pShade(draw.m_Context, span);
+    }
+
+    void CSoftwareRasterizer::DrawRows(const CPrimitive& _primitive, std::int32_t _iTop, std::int32_t _iBottom) const
+    {
+        const CDraw& draw = m_vDraws[_primitive.m_uDraw];
+        switch (_primitive.m_eKind)
+        {
+        case Primitive_Triangle:
+        {
+            const CTriangleData& triangle = _primitive.m_Triangle;
+            CSpan span;
+            span.m_fDS = triangle.m_afDelta[0];
+            span.m_fDT = triangle.m_afDelta[1];
+            for (int i = 0; i < 4; ++i)
+                span.m_afDColor[i] = triangle.m_afDelta[2 + i];
+            // Each edge's value at column 0 of the row, stepped from row to
+            // row; integers, so exactly the value at every row.
+            std::int64_t aiK[3];
+            std::int64_t aiStep[3];
+            for (int iEdge = 0; iEdge < 3; ++iEdge)
+            {
+                aiK[iEdge] = triangle.m_aiEdgeDX[iEdge] * (static_cast<std::int64_t>(_iTop) * 256) +
+                             triangle.m_aiEdgeC[iEdge];
+                aiStep[iEdge] = triangle.m_aiEdgeDX[iEdge] * 256;
+            }
+            for (std::int64_t iRow = _iTop; iRow < _iBottom;
+                 ++iRow, aiK[0] += aiStep[0], aiK[1] += aiStep[1], aiK[2] += aiStep[2])
+            {
+                std::int64_t iLeft = draw.m_iViewportLeft;
+                std::int64_t iRight = draw.m_iViewportRight - 1;
+                bool bEmpty = false;
+                for (int iEdge = 0; iEdge < 3; ++iEdge)
+                {
+                    // Inside: K + S x >= 0 at pixel column x.
+                    const std::int64_t iK = aiK[iEdge];
+                    const std::int64_t iS = triangle.m_aiEdgeS[iEdge];
+                    if (iS > 0)
+                        iLeft = std::max(iLeft, CeilDiv(-iK, iS));
+                    else if (iS < 0)
+                        iRight = std::min(iRight, FloorDiv(iK, -iS));
+                    else if (iK < 0)
+                        bEmpty = true;
+                }
+                if (bEmpty || iLeft > iRight)
+                    continue;
+
+                const double dX = static_cast<double>(iLeft);
+                const double dY = static_cast<double>(iRow);
+                span.m_pTarget = draw.m_pTarget + static_cast<std::size_t>(iRow) * draw.m_uTargetPitch +
+                                 static_cast<std::size_t>(iLeft) * 4;
+                span.m_iCount = static_cast<std::int32_t>(iRight - iLeft + 1);
+                span.m_fS = static_cast<float>(triangle.m_aPlanes[0].At(dX, dY, triangle.m_dX0, triangle.m_dY0));
+                span.m_fT = static_cast<float>(triangle.m_aPlanes[1].At(dX, dY, triangle.m_dX0, triangle.m_dY0));
+                for (int i = 0; i < 4; ++i)
+                    span.m_afColor[i] =
+                        static_cast<float>(triangle.m_aPlanes[2 + i].At(dX, dY, triangle.m_dX0, triangle.m_dY0));
+                _primitive.m_pShade(draw.m_Context, span);
+            }
+            break;
+        }
+        case Primitive_Line:
+        {
+            const CLineData& line = _primitive.m_Line;
+            for (std::int64_t iMajor = line.m_iFirst;; iMajor += line.m_iStep)
+            {
+                const double dT = (static_cast<double>(iMajor) - line.m_dStart) / line.m_dMajorDelta;
+                const double dMinor = line.m_dMinorStart + dT * line.m_dMinorDelta;
+                const std::int64_t iMinor = static_cast<std::int64_t>(std::ceil(dMinor - 0.5));
+                const std::int64_t iX = line.m_bMajorX ? iMajor : iMinor;
+                const std::int64_t iY = line.m_bMajorX ? iMinor : iMajor;
+                if (iX >= draw.m_iViewportLeft && iX < draw.m_iViewportRight && iY >= _iTop && iY < _iBottom)
+                {
+                    const float fT = static_cast<float>(dT);
+                    float afColor[4];
+                    for (int i = 0; i < 4; ++i)
+                        afColor[i] = line.m_afStartColor[i] + (line.m_afEndColor[i] - line.m_afStartColor[i]) * fT;
+                    const float fU = line.m_fStartU + (line.m_fEndU - line.m_fStartU) * fT;
+                    const float fV = line.m_fStartV + (line.m_fEndV - line.m_fStartV) * fT;
+                    ShadePixel(_primitive, iX, iY, afColor, fU, fV);
+                }
+                if (iMajor == line.m_iLast)
+                    break;
+            }
+            break;
+        }
+        case Primitive_Point:
+            if (_iTop < _iBottom)
+                ShadePixel(_primitive, _primitive.m_Point.m_iX, _primitive.m_iTop, _primitive.m_Point.m_afColor,
+                           _primitive.m_Point.m_fU, _primitive.m_Point.m_fV);
+            break;
+        case Primitive_Fill:
+        {
+            const CFillData& fill = _primitive.m_Fill;
+            for (std::int64_t iRow = _iTop; iRow < _iBottom; ++iRow)
+            {
+                std::uint8_t* pPixel = draw.m_pTarget + static_cast<std::size_t>(iRow) * draw.m_uTargetPitch +
+                                       static_cast<std::size_t>(fill.m_iLeft) * 4;
+                for (std::int32_t iX = fill.m_iLeft; iX < fill.m_iRight; ++iX, pPixel += 4)
+                    std::memcpy(pPixel, &fill.m_uValue, 4);
+            }
+            break;
+        }
+        }
+    }
+
+    void CSoftwareRasterizer::DrawBand(std::uint32_t _uBand) const
+    {
+        const std::int64_t iBandTop = static_cast<std::int64_t>(_uBand) * m_uBandRows;
+        const std::int64_t iBandBottom = iBandTop + m_uBandRows;
+        for (std::uint32_t uIndex : m_vBands[_uBand])
+        {
+            const CPrimitive& primitive = m_vPrimitives[uIndex];
+            DrawRows(primitive, static_cast<std::int32_t>(std::max<std::int64_t>(iBandTop, primitive.m_iTop)),
+                     static_cast<std::int32_t>(std::min<std::int64_t>(iBandBottom, primitive.m_iBottom)));
+        }
+    }
+
+    void CSoftwareRasterizer::DrawBandJob(void* _pRasterizer, std::uint32_t _uBand)
+    {
+        static_cast<const CSoftwareRasterizer*>(_pRasterizer)->DrawBand(_uBand);
+    }
+
+    void CSoftwareRasterizer::Finish(bool _bInOrder)
+    {
+        if (!m_vPrimitives.empty())
+        {
+            if (_bInOrder)
+                for (const CPrimitive& primitive : m_vPrimitives)
+                    DrawRows(primitive, primitive.m_iTop, primitive.m_iBottom);
+            else
+                m_pWorkers->Run(m_uUsedBands, &DrawBandJob, this);
+        }
+        for (std::uint32_t uBand = 0; uBand < m_uUsedBands; ++uBand)
+            m_vBands[uBand].clear();
+        m_uUsedBands = 0;
+        m_vPrimitives.clear();
+        m_vDraws.clear();
+        m_iDraw = -1;
     }
 }

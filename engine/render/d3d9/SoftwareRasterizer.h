@@ -1,13 +1,16 @@
 #pragma once
 
 #include "engine/render/d3d9/DeviceTypes.h"
+#include "engine/render/d3d9/SoftwareSpans.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // The pixel pipeline of the software device: clipping, Direct3D 9's
 // rasterisation rules, one texture stage and alpha blending, on 8-bit
-// channels. Its output depends only on its input: no threads, no fast-math,
-// every rounding spelled out.
+// channels. Its output depends only on its input, not on the number of
+// threads drawing it: no fast-math, every rounding spelled out.
 //
 // Rules:
 // - Positions are snapped to 1/256 pixel. Pixel (x, y) is sampled at screen
@@ -90,34 +93,26 @@ namespace D3D9
         DWORD m_uDestBlend = D3DBLEND_ZERO;
     };
 
-    // The per-draw values the pixel loops read, derived from CRasterState.
-    struct CShadeContext
-    {
-        const std::uint8_t* m_pTexture = nullptr;
-        std::uint32_t m_uTexturePitch = 0;
-        std::int32_t m_iTextureWidth = 1;
-        std::int32_t m_iTextureHeight = 1;
-        // Or-ed into every 32-bit texel: 0xFF000000 for X8R8G8B8.
-        std::uint32_t m_uTextureAlphaFill = 0;
-        bool m_bWrapU = false;
-        bool m_bWrapV = false;
-        // What feeds the two sides of the colour and the alpha operation:
-        // 0 the texel, 1 the diffuse colour, 2 one.
-        std::uint8_t m_uColorA = 0;
-        std::uint8_t m_uColorB = 1;
-        std::uint8_t m_uAlphaA = 0;
-        std::uint8_t m_uAlphaB = 2;
-        DWORD m_uSrcBlend = D3DBLEND_ONE;
-        DWORD m_uDestBlend = D3DBLEND_ZERO;
-        // Or-ed into every written pixel: 0xFF000000 for targets without alpha.
-        std::uint32_t m_uAlphaFill = 0;
-    };
+    class CSoftwareWorkers;
 
+    // Records primitives and draws them later, band by band: the target's
+    // rows are cut into bands, every primitive is listed in the bands it
+    // touches, and each band is drawn by one thread, its primitives in the
+    // order they came. Rows are computed alone (a row's pixels depend only
+    // on the primitive and the row), so the result is the same bytes
+    // whatever the number of threads and the band height.
     class CSoftwareRasterizer
     {
     public:
+        // _uThreads as CSoftwareWorkers takes it; _iLoops is an ESpanLoops.
+        CSoftwareRasterizer(std::uint32_t _uThreads, std::uint32_t _uBandRows, int _iLoops);
+        ~CSoftwareRasterizer();
+
+        CSoftwareRasterizer(const CSoftwareRasterizer&) = delete;
+        CSoftwareRasterizer& operator=(const CSoftwareRasterizer&) = delete;
+
         // Takes the states of the primitives that follow; the target and
-        // texture memory must stay valid while they are drawn.
+        // texture memory must stay valid until Finish.
         void SetState(const CRasterState& _state);
 
         // _bReversed flips the winding seen by culling (the odd triangles of
@@ -125,8 +120,24 @@ namespace D3D9
         void DrawTriangle(const CClipVertex& _v0, const CClipVertex& _v1, const CClipVertex& _v2, bool _bReversed);
         void DrawLine(const CClipVertex& _v0, const CClipVertex& _v1);
         void DrawPoint(const CClipVertex& _v);
+        // Sets the pixels from (_iLeft, _iTop) to (_iRight, _iBottom),
+        // excluded, of a 32-bit target to _uValue.
+        void Fill(std::uint8_t* _pTarget, std::uint32_t _uPitch, std::int32_t _iLeft, std::int32_t _iTop,
+                  std::int32_t _iRight, std::int32_t _iBottom, std::uint32_t _uValue);
+
+        // Draws everything recorded and returns once it is in memory.
+        // _bInOrder draws the primitives one after another over their whole
+        // height, on the calling thread: for a primitive that samples its
+        // own target.
+        void Finish(bool _bInOrder = false);
+        // How many primitives wait for Finish.
+        std::size_t GetPendingCount() const;
+        std::uint32_t GetThreadCount() const;
 
     private:
+        struct CPrimitive;
+        struct CDraw;
+
         // A projected vertex: position in 1/256 pixel.
         struct CScreenVertex
         {
@@ -137,20 +148,41 @@ namespace D3D9
 
         bool IsInside(const CClipVertex& _v) const;
         CScreenVertex Project(const CClipVertex& _v) const;
-        void RasterTriangle(const CClipVertex& _v0, const CClipVertex& _v1, const CClipVertex& _v2,
-                            bool _bReversed);
-        void ShadePixel(std::int32_t _iX, std::int32_t _iY, const float* _afColor, float _fU, float _fV);
+        void SetUpTriangle(const CClipVertex& _v0, const CClipVertex& _v1, const CClipVertex& _v2, bool _bReversed);
+        // A new primitive of the current state over the rows from _iTop to
+        // _iBottom (excluded), listed in the bands of those rows.
+        CPrimitive& AddPrimitive(int _eKind, std::int64_t _iTop, std::int64_t _iBottom);
+        // The loop of lines and points, which take the magnification filter.
+        SpanFunction SelectPixelFunction() const;
+        void ShadePixel(const CPrimitive& _primitive, std::int64_t _iX, std::int64_t _iY, const float* _afColor,
+                        float _fU, float _fV) const;
+        // Draws the rows from _iTop to _iBottom (excluded) of one primitive.
+        void DrawRows(const CPrimitive& _primitive, std::int32_t _iTop, std::int32_t _iBottom) const;
+        void DrawBand(std::uint32_t _uBand) const;
+        static void DrawBandJob(void* _pRasterizer, std::uint32_t _uBand);
 
         CRasterState m_State;
         CShadeContext m_Context;
+        // The index of the current state in m_vDraws; -1 before it is needed.
+        std::int64_t m_iDraw = -1;
         // Which pixel loop draws: the blend kind, whether the stage is texel
         // times diffuse for colour and alpha, and whether a texel is read.
         int m_iBlendMode = 0;
         bool m_bModulate = false;
         bool m_bUsesTexture = false;
+        int m_iLoops = SpanLoops_Widest;
         // How far outside the viewport, in clip-space units, vertices may lie
         // before they are clipped: keeps snapped positions within 2^21 pixels.
         float m_fGuardX = 1.0f;
         float m_fGuardY = 1.0f;
+
+        std::uint32_t m_uBandRows;
+        // Kept from frame to frame so that drawing allocates nothing once
+        // they have grown.
+        std::vector<CDraw> m_vDraws;
+        std::vector<CPrimitive> m_vPrimitives;
+        std::vector<std::vector<std::uint32_t>> m_vBands;
+        std::uint32_t m_uUsedBands = 0;
+        std::unique_ptr<CSoftwareWorkers> m_pWorkers;
     };
 }

@@ -117,6 +117,8 @@ namespace D3D9
         (void)_uFlags;
         if (!_pLockedRect || m_bLocked)
             return D3DERR_INVALIDCALL;
+        if (m_pDrawQueue)
+            m_pDrawQueue->FinishDrawing();
         std::uint32_t uLeft = 0;
         std::uint32_t uTop = 0;
         if (_pRect)

@@ -31,7 +31,20 @@ namespace D3D9
 
     class CSoftwareTexture;
 
-    // Pixels with rows padded to a multiple of 16 bytes.
+    // Drawing recorded and not yet done, which a surface waits for before it
+    // lets its pixels be seen or changed.
+    class ISoftwareDrawQueue
+    {
+    public:
+        // Returns once every recorded primitive is in memory.
+        virtual void FinishDrawing() = 0;
+
+    protected:
+        ~ISoftwareDrawQueue() = default;
+    };
+
+    // Pixels with rows padded to a multiple of 16 bytes. A lock first waits
+    // for the drawing queued to or from the surface.
     class CSoftwareSurface : public IDirect3DSurface9
     {
         BASE_DECLARE_TYPE(CSoftwareSurface, IDirect3DSurface9)
@@ -59,6 +72,9 @@ namespace D3D9
         // The references held on the surface itself; those on a texture's
         // surface are the texture's.
         ULONG GetReferenceCount() const;
+        // The queue holding drawing that writes or reads the surface, or null.
+        ISoftwareDrawQueue* GetDrawQueue() const { return m_pDrawQueue; }
+        void SetDrawQueue(ISoftwareDrawQueue* _pQueue) { m_pDrawQueue = _pQueue; }
 
     protected:
         ~CSoftwareSurface() override = default;
@@ -82,6 +98,7 @@ namespace D3D9
         CSoftwareTexture* m_pContainer;
         ULONG m_uReferences = 1;
         bool m_bLocked = false;
+        ISoftwareDrawQueue* m_pDrawQueue = nullptr;
     };
 
     class CSoftwareTexture : public IDirect3DTexture9

@@ -45,11 +45,13 @@ namespace Test
             m_pRenderer.reset();
         }
 
-        // Makes the renderer and its default viewport (Init).
-        void Make(std::uint32_t _uWidth, std::uint32_t _uHeight, bool _bFullscreen = false)
+        // Makes the renderer and its default viewport (Init) over a software
+        // device with the options.
+        void Make(std::uint32_t _uWidth, std::uint32_t _uHeight, bool _bFullscreen = false,
+                  const D3D9::CSoftwareDeviceOptions& _options = D3D9::CSoftwareDeviceOptions())
         {
             m_pRenderer.reset(new Engine::CD3D9Renderer(
-                new D3D9::CRecordingDirect3D(D3D9::Direct3DCreate9(D3D9::D3D_SDK_VERSION), m_Recorder), &m_Window,
+                new D3D9::CRecordingDirect3D(new D3D9::CSoftwareDirect3D(_options), m_Recorder), &m_Window,
                 MainWindow, Maths::C2DSize<std::uint32_t>(_uWidth, _uHeight),
                 Maths::C2DSize<std::uint32_t>(_uWidth, _uHeight), _bFullscreen));
             m_Application.SetRenderer(m_pRenderer.get());

@@ -447,9 +447,14 @@ namespace
             }
     }
 
-    TEST_F(CD3D9RendererTest, GoldenFrameWithViewportsAndARenderTexture)
+    // The golden frame drawn by 1, 2 and 8 threads.
+    class CD3D9RendererGoldenTest : public CD3D9RendererTest, public ::testing::WithParamInterface<std::uint32_t>
     {
-        Make(64, 48);
+    };
+
+    TEST_P(CD3D9RendererGoldenTest, GoldenFrameWithViewportsAndARenderTexture)
+    {
+        Make(64, 48, false, ::Test::ThreadedOptions(GetParam()));
         Renderer().Present();
         std::vector<std::uint32_t> vChecker(64);
         for (std::uint32_t i = 0; i < 64; ++i)
@@ -480,4 +485,6 @@ namespace
         Renderer().RenderTargets();
         ::Test::ExpectMatchesGolden(Renderer().GetDevice(), "D3D9RendererFrame");
     }
+
+    INSTANTIATE_TEST_SUITE_P(Threads, CD3D9RendererGoldenTest, ::testing::Values(1u, 2u, 8u));
 }

@@ -110,10 +110,11 @@ namespace Test
     {
     public:
         CSoftwareDeviceFixture(std::uint32_t _uWidth, std::uint32_t _uHeight,
-                               D3DFORMAT _eFormat = D3DFMT_A8R8G8B8)
+                               D3DFORMAT _eFormat = D3DFMT_A8R8G8B8,
+                               const CSoftwareDeviceOptions& _options = CSoftwareDeviceOptions())
             : m_uWidth(_uWidth), m_uHeight(_uHeight)
         {
-            m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+            m_pD3D = new CSoftwareDirect3D(_options);
             D3DPRESENT_PARAMETERS parameters = MakeParameters(_uWidth, _uHeight);
             parameters.BackBufferFormat = _eFormat;
             EXPECT_EQ(m_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING,
@@ -254,6 +255,16 @@ namespace Test
         IDirect3DDevice9* m_pDevice = nullptr;
         std::vector<IUnknown*> m_vOwned;
     };
+
+    // Options that draw with _uThreads threads in bands of a few rows, so
+    // that even small targets are shared out.
+    inline CSoftwareDeviceOptions ThreadedOptions(std::uint32_t _uThreads)
+    {
+        CSoftwareDeviceOptions options;
+        options.m_uThreads = _uThreads;
+        options.m_uBandRows = 4;
+        return options;
+    }
 
     // The folder of the committed golden images.
     inline std::string GoldenFolder()

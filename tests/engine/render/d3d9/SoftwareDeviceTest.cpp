@@ -521,57 +521,65 @@ namespace
     // committed images.
     TEST(CSoftwareDeviceTest, GoldenShadedPrimitives)
     {
-        CSoftwareDeviceFixture fixture(48, 32);
-        IDirect3DDevice9* pDevice = fixture.Device();
-        fixture.Clear(0xFF202040u);
-        ASSERT_EQ(fixture.Draw(D3DPT_TRIANGLELIST,
-                               {Vertex(2, 2, 0xFFFF0000u), Vertex(30, 6, 0xFF00FF00u), Vertex(8, 29, 0xFF0000FFu)}, 1),
-                  S_OK);
-        pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-        pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        ASSERT_EQ(fixture.DrawQuad(16.3f, 10.6f, 44.8f, 27.2f, 0x80FFFF00u), S_OK);
-        ASSERT_EQ(fixture.Draw(D3DPT_LINELIST,
-                               {Vertex(1, 30, 0xFFFFFFFFu), Vertex(46, 18, 0xFF00FFFFu), Vertex(40, 1, 0xFFFF00FFu),
-                                Vertex(33, 31, 0xFFFFFFFFu)},
-                               2),
-                  S_OK);
-        ASSERT_EQ(fixture.Draw(D3DPT_POINTLIST,
-                               {Vertex(45, 2, 0xFFFFFFFFu), Vertex(45.5f, 4.5f, 0xFFFFFFFFu), Vertex(3.2f, 20.7f, 0xFFFFFF00u)},
-                               3),
-                  S_OK);
-        ::Test::ExpectMatchesGolden(pDevice, "SoftwareDeviceShaded");
+        for (std::uint32_t uThreads : {1u, 2u, 8u})
+        {
+            SCOPED_TRACE(std::to_string(uThreads) + " threads");
+            CSoftwareDeviceFixture fixture(48, 32, D3DFMT_A8R8G8B8, ::Test::ThreadedOptions(uThreads));
+            IDirect3DDevice9* pDevice = fixture.Device();
+            fixture.Clear(0xFF202040u);
+            ASSERT_EQ(fixture.Draw(D3DPT_TRIANGLELIST,
+                                   {Vertex(2, 2, 0xFFFF0000u), Vertex(30, 6, 0xFF00FF00u), Vertex(8, 29, 0xFF0000FFu)}, 1),
+                      S_OK);
+            pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+            pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            ASSERT_EQ(fixture.DrawQuad(16.3f, 10.6f, 44.8f, 27.2f, 0x80FFFF00u), S_OK);
+            ASSERT_EQ(fixture.Draw(D3DPT_LINELIST,
+                                   {Vertex(1, 30, 0xFFFFFFFFu), Vertex(46, 18, 0xFF00FFFFu), Vertex(40, 1, 0xFFFF00FFu),
+                                    Vertex(33, 31, 0xFFFFFFFFu)},
+                                   2),
+                      S_OK);
+            ASSERT_EQ(fixture.Draw(D3DPT_POINTLIST,
+                                   {Vertex(45, 2, 0xFFFFFFFFu), Vertex(45.5f, 4.5f, 0xFFFFFFFFu), Vertex(3.2f, 20.7f, 0xFFFFFF00u)},
+                                   3),
+                      S_OK);
+            ::Test::ExpectMatchesGolden(pDevice, "SoftwareDeviceShaded");
+        }
     }
 
     TEST(CSoftwareDeviceTest, GoldenTexturedQuads)
     {
-        CSoftwareDeviceFixture fixture(48, 32);
-        IDirect3DDevice9* pDevice = fixture.Device();
-        fixture.Clear(0xFF103010u);
-        // A 4 x 4 checker with a translucent corner.
-        std::vector<std::uint32_t> vChecker(16);
-        for (std::uint32_t i = 0; i < 16; ++i)
-            vChecker[i] = ((i % 4 + i / 4) % 2) ? 0xFFF0E040u : 0xFF3060C0u;
-        vChecker[15] = 0x40FFFFFFu;
-        pDevice->SetTexture(0, fixture.MakeTexture(4, 4, vChecker));
-        pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-        pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        UseFilter(pDevice, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
-        ASSERT_EQ(fixture.DrawQuad(1, 1, 21, 21, 0xFFFFFFFFu), S_OK);
-        UseFilter(pDevice, D3DTEXF_POINT, D3DTADDRESS_WRAP);
-        ASSERT_EQ(fixture.DrawQuad(24, 1, 47, 15, 0xFFFFFFFFu, -0.5f, 0.0f, 1.5f, 1.0f), S_OK);
-        UseFilter(pDevice, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
-        // Rotated, tinted, half transparent, partly outside the target.
-        ASSERT_EQ(fixture.Draw(D3DPT_TRIANGLESTRIP,
-                               {Vertex(30, 14, 0xC0FF8080u, 0, 0), Vertex(52, 22, 0xC080FF80u, 2, 0),
-                                Vertex(22, 28, 0xC08080FFu, 0, 2), Vertex(44, 38, 0xC0FFFFFFu, 2, 2)},
-                               2),
-                  S_OK);
-        UseAdditiveBlending(pDevice);
-        ASSERT_EQ(fixture.DrawQuad(4, 22, 20, 30, 0xFF404040u), S_OK);
-        ::Test::ExpectMatchesGolden(pDevice, "SoftwareDeviceTextured");
+        for (std::uint32_t uThreads : {1u, 2u, 8u})
+        {
+            SCOPED_TRACE(std::to_string(uThreads) + " threads");
+            CSoftwareDeviceFixture fixture(48, 32, D3DFMT_A8R8G8B8, ::Test::ThreadedOptions(uThreads));
+            IDirect3DDevice9* pDevice = fixture.Device();
+            fixture.Clear(0xFF103010u);
+            // A 4 x 4 checker with a translucent corner.
+            std::vector<std::uint32_t> vChecker(16);
+            for (std::uint32_t i = 0; i < 16; ++i)
+                vChecker[i] = ((i % 4 + i / 4) % 2) ? 0xFFF0E040u : 0xFF3060C0u;
+            vChecker[15] = 0x40FFFFFFu;
+            pDevice->SetTexture(0, fixture.MakeTexture(4, 4, vChecker));
+            pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+            pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            UseFilter(pDevice, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+            ASSERT_EQ(fixture.DrawQuad(1, 1, 21, 21, 0xFFFFFFFFu), S_OK);
+            UseFilter(pDevice, D3DTEXF_POINT, D3DTADDRESS_WRAP);
+            ASSERT_EQ(fixture.DrawQuad(24, 1, 47, 15, 0xFFFFFFFFu, -0.5f, 0.0f, 1.5f, 1.0f), S_OK);
+            UseFilter(pDevice, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+            // Rotated, tinted, half transparent, partly outside the target.
+            ASSERT_EQ(fixture.Draw(D3DPT_TRIANGLESTRIP,
+                                   {Vertex(30, 14, 0xC0FF8080u, 0, 0), Vertex(52, 22, 0xC080FF80u, 2, 0),
+                                    Vertex(22, 28, 0xC08080FFu, 0, 2), Vertex(44, 38, 0xC0FFFFFFu, 2, 2)},
+                                   2),
+                      S_OK);
+            UseAdditiveBlending(pDevice);
+            ASSERT_EQ(fixture.DrawQuad(4, 22, 20, 30, 0xFF404040u), S_OK);
+            ::Test::ExpectMatchesGolden(pDevice, "SoftwareDeviceTextured");
+        }
     }
 }
