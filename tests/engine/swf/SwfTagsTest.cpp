@@ -128,9 +128,13 @@ namespace
         full.m_ColorTransform.m_bMultiply = true;
         // Clip actions are not interpreted: the reader moves to the body's end.
         full.m_strClipActions = std::string("\x01\x02\x03\x04\x05\x06", 6);
+        // A placement whose body ends before the character and matrix its
+        // flags announce: they read as zeros and the next tag is intact.
+        const std::string strCut = Swf::Tag(26, std::string("\x06\x01\x00", 3));
         CRecordingSwfParser parser;
-        ASSERT_TRUE(parser.Parse(SwfOf(Swf::PlaceObject2(move) + Swf::PlaceObject2(full) + Swf::ShowFrame())));
-        ASSERT_EQ(parser.GetTags().size(), 4u);
+        ASSERT_TRUE(parser.Parse(
+            SwfOf(Swf::PlaceObject2(move) + Swf::PlaceObject2(full) + strCut + Swf::ShowFrame())));
+        ASSERT_EQ(parser.GetTags().size(), 5u);
         const CPlaceObject2Tag* pMove = Base::DynamicCast<CPlaceObject2Tag>(parser.GetTags()[0]);
         ASSERT_NE(pMove, nullptr);
         EXPECT_TRUE(pMove->m_bMove);
@@ -147,7 +151,14 @@ namespace
         EXPECT_EQ(pFull->m_Ratio, 77);
         EXPECT_EQ(pFull->GetName(), "arm\\hand");
         EXPECT_EQ(pFull->m_ClipDepth, 9);
-        EXPECT_EQ(parser.GetTags()[2]->GetCode(), 1);
+
+        const CPlaceObject2Tag* pCut = Base::DynamicCast<CPlaceObject2Tag>(parser.GetTags()[2]);
+        ASSERT_NE(pCut, nullptr);
+        EXPECT_TRUE(pCut->HasCharacter());
+        EXPECT_EQ(pCut->GetCharacterID(), 0);
+        EXPECT_EQ(pCut->m_Matrix.m_TranslateX, 0.0f);
+        EXPECT_EQ(pCut->m_Matrix.m_ScaleX, 1.0f);
+        EXPECT_EQ(parser.GetTags()[3]->GetCode(), 1);
     }
 
     TEST(SwfTags, LabelsSpritesSymbolsAndJpegsEndAtTheirBodysEnd)
