@@ -5,6 +5,8 @@
 #include "base/Convert.h"
 #include "engine/swf/SwfStreamReader.h"
 
+#include <array>
+
 namespace Engine
 {
     namespace Swf
@@ -15,6 +17,14 @@ namespace Engine
             // pixel keeps its bytes.
             void Unpremultiply(Base::CBuffer& _pixels)
             {
+                // 255 / alpha, in single precision, for every alpha but 0.
+                static const std::array<float, 256> s_Factors = []
+                {
+                    std::array<float, 256> factors{};
+                    for (std::size_t uAlpha = 1; uAlpha < factors.size(); ++uAlpha)
+                        factors[uAlpha] = 255.0f / static_cast<float>(uAlpha);
+                    return factors;
+                }();
                 std::uint8_t* pPixel = _pixels.GetData();
                 const std::uint32_t uCount = _pixels.GetSize() / 4;
                 for (std::uint32_t i = 0; i < uCount; ++i, pPixel += 4)
@@ -22,7 +32,7 @@ namespace Engine
                     const std::uint8_t uAlpha = pPixel[0];
                     if (uAlpha == 0)
                         continue;
-                    const float fFactor = 255.0f / static_cast<float>(uAlpha);
+                    const float fFactor = s_Factors[uAlpha];
                     for (int c = 1; c < 4; ++c)
                     {
                         const float fValue = static_cast<float>(pPixel[c]) * fFactor + 0.5f;

@@ -10,6 +10,7 @@
 #include "engine/swf/Tag.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Engine
 {
@@ -122,7 +123,7 @@ namespace Engine
                 return true;
 
             const auto itLast = m_LastKeys.find(iCharacter);
-            CAnimationKey key = itLast != m_LastKeys.end() ? itLast->second : CAnimationKey();
+            CAnimationKey key = itLast != m_LastKeys.end() ? m_Keys[itLast->second] : CAnimationKey();
             if (_place.m_bHasMatrix)
             {
                 const CMatrix& matrix = _place.m_Matrix;
@@ -141,9 +142,9 @@ namespace Engine
             if (_place.m_bHasColorTransform)
                 key.m_Color = _place.m_ColorTransform.Apply(Base::CColor(1.0f, 1.0f, 1.0f, 1.0f));
             key.m_fTime = static_cast<float>(m_CurrentFrame) * m_FrameDuration;
-            m_Keys.push_back(key);
+            m_Keys.push_back(std::move(key));
             m_KeyClips.push_back(iCharacter);
-            m_LastKeys[iCharacter] = key;
+            m_LastKeys[iCharacter] = m_Keys.size() - 1;
             return true;
         }
 
@@ -231,8 +232,10 @@ namespace Engine
                 }
                 m_Keys[i].m_JointName = itName->second;
             }
-            std::stable_sort(m_Keys.begin(), m_Keys.end(),
-                      [](const CAnimationKey& _a, const CAnimationKey& _b) { return _a.m_fTime < _b.m_fTime; });
+            const auto earlier = [](const CAnimationKey& _a, const CAnimationKey& _b) { return _a.m_fTime < _b.m_fTime; };
+            // Files of one timeline make their keys in time order already.
+            if (!std::is_sorted(m_Keys.begin(), m_Keys.end(), earlier))
+                std::stable_sort(m_Keys.begin(), m_Keys.end(), earlier);
             m_LastKeys.clear();
         }
     }

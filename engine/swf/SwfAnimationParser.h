@@ -64,7 +64,8 @@ namespace Engine
             std::uint32_t m_CurrentFrame = 0;
             std::vector<CAnimationKey> m_Keys;
             std::vector<CAnimationMessage> m_Messages;
-            std::map<std::int32_t, CAnimationKey> m_LastKeys;
+            // The index in m_Keys of the last key made for each clip.
+            std::map<std::int32_t, std::size_t> m_LastKeys;
             std::vector<std::int32_t> m_KeyClips;
         };
     }

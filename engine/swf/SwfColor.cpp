@@ -37,20 +37,26 @@ namespace Engine
             if (bHasMultiply)
             {
                 m_Multiply = readColor();
-                m_Transformation.SetMultiply(m_Multiply);
             }
             if (bHasAdd)
             {
                 m_Add = readColor();
-                m_Transformation.SetAdd(m_Add);
             }
             _reader.AlignBits();
+        }
+
+        Base::CColorTransformation CColorTransformA::GetTransformation() const
+        {
+            Base::CColorTransformation transformation;
+            transformation.SetMultiply(m_Multiply);
+            transformation.SetAdd(m_Add);
+            return transformation;
         }
 
         Base::CColor CColorTransformA::Apply(const Base::CColor& _color) const
         {
             Base::CColor result;
-            m_Transformation.Apply(result, _color);
+            GetTransformation().Apply(result, _color);
             return result;
         }
     }

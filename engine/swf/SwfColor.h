@@ -46,14 +46,14 @@ namespace Engine
             // boundary.
             void Read(CSwfStreamReader& _reader) override;
 
-            const Base::CColorTransformation& GetTransformation() const { return m_Transformation; }
+            // The transformation the terms make.
+            Base::CColorTransformation GetTransformation() const;
             const Base::CColor& GetMultiply() const { return m_Multiply; }
             const Base::CColor& GetAdd() const { return m_Add; }
             // multiply * colour + add, each channel clamped to [0, 1].
             Base::CColor Apply(const Base::CColor& _color) const;
 
         private:
-            Base::CColorTransformation m_Transformation;
             Base::CColor m_Multiply;
             Base::CColor m_Add;
         };

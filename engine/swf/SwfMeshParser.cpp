@@ -7,6 +7,8 @@
 #include "engine/swf/PlaceObject2Tag.h"
 #include "engine/swf/Tag.h"
 
+#include <utility>
+
 namespace Engine
 {
     namespace Swf
@@ -173,6 +175,10 @@ namespace Engine
         {
             const std::size_t uOldSize = _vecImages.size();
             std::vector<std::size_t> vecCounted;
+            // The first image of each bitmap.
+            std::map<std::int32_t, std::size_t> imageOfBitmap;
+            for (std::size_t i = 0; i < _vecImages.size(); ++i)
+                imageOfBitmap.emplace(_vecImages[i].m_BitmapID, i);
             const auto fail = [&]()
             {
                 for (std::size_t uIndex : vecCounted)
@@ -209,19 +215,13 @@ namespace Engine
                 const CDefineBitsLossLess2Tag* pBitmap =
                     Base::DynamicCast<CDefineBitsLossLess2Tag>(itBitmap->second, true);
 
-                bool bFound = false;
-                for (std::size_t i = 0; i < _vecImages.size(); ++i)
+                const auto itImage = imageOfBitmap.find(fill.GetBitmapID());
+                if (itImage != imageOfBitmap.end())
                 {
-                    if (_vecImages[i].m_BitmapID == fill.GetBitmapID())
-                    {
-                        ++_vecImages[i].m_RefCount;
-                        vecCounted.push_back(i);
-                        bFound = true;
-                        break;
-                    }
-                }
-                if (bFound)
+                    ++_vecImages[itImage->second].m_RefCount;
+                    vecCounted.push_back(itImage->second);
                     continue;
+                }
 
                 // The skin builder reads width x height pixels from the buffer.
                 const std::uint64_t uNeeded = static_cast<std::uint64_t>(pBitmap->GetWidth()) * pBitmap->GetHeight() * 4u;
@@ -241,7 +241,8 @@ namespace Engine
                 image.m_ShapeID = placement.m_CharacterID;
                 image.m_BitmapID = fill.GetBitmapID();
                 image.m_RefCount = 1;
-                _vecImages.push_back(image);
+                imageOfBitmap.emplace(image.m_BitmapID, _vecImages.size());
+                _vecImages.push_back(std::move(image));
             }
             return true;
         }

@@ -74,13 +74,47 @@ namespace Engine
             return *this;
         }
 
-        void CSwfStreamReader::ReadBytes(void* _pDestination, std::uint32_t _uLength)
+        bool CSwfStreamReader::FillWindow()
+        {
+            const std::uint32_t uInner = m_Reader.GetPosition();
+            const std::uint32_t uLeft = uInner < m_uDataSize ? m_uDataSize - uInner : 0;
+            const std::uint32_t uWanted = uLeft < WindowSize ? uLeft : WindowSize;
+            m_uWindowIndex = 0;
+            m_uWindowFill = uWanted > 0 ? m_Reader.ReadBlock(m_Window, uWanted) : 0;
+            return m_uWindowFill > 0;
+        }
+
+        std::uint32_t CSwfStreamReader::TakeBytes(std::uint8_t* _pDestination, std::uint32_t _uLength)
         {
             const std::uint32_t uAvailable = GetRemaining();
-            const std::uint32_t uRead = _uLength < uAvailable ? _uLength : uAvailable;
-            const std::uint32_t uGot = uRead > 0 ? m_Reader.ReadBlock(_pDestination, uRead) : 0;
+            const std::uint32_t uWanted = _uLength < uAvailable ? _uLength : uAvailable;
+            std::uint32_t uDone = 0;
+            while (uDone < uWanted)
+            {
+                if (m_uWindowIndex == m_uWindowFill && !FillWindow())
+                    break;
+                const std::uint32_t uInWindow = m_uWindowFill - m_uWindowIndex;
+                const std::uint32_t uRun = uWanted - uDone < uInWindow ? uWanted - uDone : uInWindow;
+                if (_pDestination)
+                    std::memcpy(_pDestination + uDone, m_Window + m_uWindowIndex, uRun);
+                m_uWindowIndex += uRun;
+                uDone += uRun;
+            }
+            return uDone;
+        }
+
+        void CSwfStreamReader::ReadBytes(void* _pDestination, std::uint32_t _uLength)
+        {
+            std::uint8_t* pOut = static_cast<std::uint8_t*>(_pDestination);
+            // The common case: one byte held in the window.
+            if (_uLength == 1 && m_uWindowIndex < m_uWindowFill && GetPosition() < m_uLimit)
+            {
+                *pOut = m_Window[m_uWindowIndex++];
+                return;
+            }
+            const std::uint32_t uGot = TakeBytes(pOut, _uLength);
             if (uGot < _uLength)
-                std::memset(static_cast<std::uint8_t*>(_pDestination) + uGot, 0, _uLength - uGot);
+                std::memset(pOut + uGot, 0, _uLength - uGot);
         }
 
         template <class T>
@@ -141,20 +175,34 @@ namespace Engine
 
         std::uint32_t CSwfStreamReader::CopyTo(Base::IBinaryStreamWriter& _writer, std::uint32_t _uCount)
         {
-            const std::uint32_t uAvailable = GetRemaining();
-            return m_Reader.CopyTo(_writer, _uCount < uAvailable ? _uCount : uAvailable);
+            std::uint32_t uCopied = 0;
+            std::uint8_t uByte = 0;
+            while (uCopied < _uCount && TakeBytes(&uByte, 1) == 1)
+            {
+                _writer << uByte;
+                ++uCopied;
+            }
+            return uCopied;
         }
 
         std::uint32_t CSwfStreamReader::ReadBlock(void* _pDestination, std::uint32_t _uLength)
         {
-            const std::uint32_t uAvailable = GetRemaining();
-            return m_Reader.ReadBlock(_pDestination, _uLength < uAvailable ? _uLength : uAvailable);
+            if (!_pDestination)
+                return 0;
+            return TakeBytes(static_cast<std::uint8_t*>(_pDestination), _uLength);
         }
 
         std::uint32_t CSwfStreamReader::ReadBuffer(Base::CBuffer& _buffer, std::uint32_t _uCount)
         {
             const std::uint32_t uAvailable = GetRemaining();
-            return m_Reader.ReadBuffer(_buffer, _uCount < uAvailable ? _uCount : uAvailable);
+            const std::uint32_t uCount = _uCount < uAvailable ? _uCount : uAvailable;
+            if (uCount == 0)
+                return 0;
+            const std::uint32_t uOldSize = _buffer.GetSize();
+            _buffer.Resize(uOldSize + uCount);
+            const std::uint32_t uGot = TakeBytes(_buffer.GetData() + uOldSize, uCount);
+            _buffer.Resize(uOldSize + uGot);
+            return uGot;
         }
 
         std::uint32_t CSwfStreamReader::ReadBits(std::uint32_t _uCount)
@@ -194,19 +242,25 @@ namespace Engine
         void CSwfStreamReader::Skip(std::uint32_t _uCount)
         {
             const std::uint32_t uAvailable = GetRemaining();
-            const std::uint32_t uCount = _uCount < uAvailable ? _uCount : uAvailable;
-            if (uCount == 0)
+            std::uint32_t uCount = _uCount < uAvailable ? _uCount : uAvailable;
+            const std::uint32_t uInWindow = m_uWindowFill - m_uWindowIndex;
+            if (uCount <= uInWindow)
+            {
+                m_uWindowIndex += uCount;
                 return;
-            const std::uint32_t uTarget = GetPosition() + uCount;
+            }
+            // The window is used up; the rest is skipped in the data itself.
+            uCount -= uInWindow;
+            m_uWindowIndex = m_uWindowFill = 0;
+            const std::uint32_t uTarget = m_Reader.GetPosition() + uCount;
             m_Reader.Skip(uCount);
             // A reader that has not yet taken its first window does not skip;
             // the bytes are then read and dropped.
-            std::uint8_t scratch[256];
-            while (GetPosition() < uTarget)
+            while (m_Reader.GetPosition() < uTarget)
             {
-                const std::uint32_t uLeft = uTarget - GetPosition();
-                const std::uint32_t uRun = uLeft < sizeof(scratch) ? uLeft : static_cast<std::uint32_t>(sizeof(scratch));
-                if (m_Reader.ReadBlock(scratch, uRun) == 0)
+                const std::uint32_t uLeft = uTarget - m_Reader.GetPosition();
+                const std::uint32_t uRun = uLeft < WindowSize ? uLeft : WindowSize;
+                if (m_Reader.ReadBlock(m_Window, uRun) == 0)
                     break;
             }
         }

@@ -86,16 +86,31 @@ namespace Engine
             // Stops at the limit.
             void Skip(std::uint32_t _uCount) override;
             bool IsEndOfStream() override;
-            std::uint32_t GetPosition() const override { return m_Reader.GetPosition(); }
+            std::uint32_t GetPosition() const override
+            {
+                return m_Reader.GetPosition() - (m_uWindowFill - m_uWindowIndex);
+            }
 
         private:
+            static constexpr std::uint32_t WindowSize = 4096;
+
             // Fills _uLength bytes: those before the limit from the data, the
             // rest with zeros.
             void ReadBytes(void* _pDestination, std::uint32_t _uLength);
+            // Copies up to _uLength bytes before the limit; returns the count.
+            std::uint32_t TakeBytes(std::uint8_t* _pDestination, std::uint32_t _uLength);
+            // Reads the next bytes of the data (never past its end) into the
+            // window; false when the data has ended.
+            bool FillWindow();
             template <class T>
             CSwfStreamReader& ReadValue(T& _value);
 
+            // The inner reader runs ahead of the position by the bytes of the
+            // window not yet taken.
             Base::CStreamReader m_Reader;
+            std::uint8_t m_Window[WindowSize];
+            std::uint32_t m_uWindowFill = 0;
+            std::uint32_t m_uWindowIndex = 0;
             Base::CString m_strName;
             std::uint32_t m_uDataSize = 0;
             std::uint32_t m_uLimit = 0;
