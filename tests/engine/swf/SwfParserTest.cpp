@@ -1,10 +1,13 @@
 #include "engine/swf/SwfParser.h"
 
+#include "base/File.h"
+#include "base/FileName.h"
 #include "engine/support/AppTestSupport.h"
 #include "engine/swf/CharacterTag.h"
 #include "engine/swf/SwfAnimationParser.h"
 #include "engine/swf/SwfMeshParser.h"
 #include "engine/swf/SwfTagManager.h"
+#include "support/TempDir.h"
 #include "engine/swf/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,26 @@ namespace
                 EXPECT_TRUE(log.HasContaining(parser.GetError()));
             }
         }
+    }
+
+    TEST(SwfFile, ARefusalNamesTheOpenedFile)
+    {
+        ::Test::CTempDir dir;
+        Swf::SHeader compressed;
+        compressed.m_strSignature = "CWS";
+        ::Test::WriteWholeFile(dir.File("Hat.swf"), Swf::File(compressed, ""));
+        Base::CFile file;
+        const Base::CFileName name(dir.File("Hat.swf"));
+        ASSERT_TRUE(file.OpenForRead(name));
+        Engine::Swf::CSwfStreamReader reader(&file);
+        EXPECT_EQ(reader.GetName(), name.GetFullFileName());
+        ::Test::CLogCapture log;
+        Engine::Swf::CSwfMeshParser parser;
+        EXPECT_FALSE(parser.ParseTags(reader));
+        EXPECT_EQ(parser.GetError(), name.GetFullFileName() +
+                                         ": Trying to read a compressed SWF, only uncompressed can be read");
+        EXPECT_TRUE(log.HasContaining(parser.GetError()));
+        file.Close();
     }
 
     TEST(SwfFile, TagHeadersComeShortOrLong)
