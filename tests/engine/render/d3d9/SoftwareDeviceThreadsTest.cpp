@@ -44,6 +44,50 @@ void operator delete(void* _pMemory, std::size_t) noexcept
     std::free(_pMemory);
 }
 
+// Every other plain form goes through the same pair, so that whatever form
+// allocates, the matching release frees it (the sanitizer checks the pairs).
+void* operator new(std::size_t _uSize, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return operator new(_uSize);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t _uSize)
+{
+    return operator new(_uSize);
+}
+
+void* operator new[](std::size_t _uSize, const std::nothrow_t& _tag) noexcept
+{
+    return operator new(_uSize, _tag);
+}
+
+void operator delete(void* _pMemory, const std::nothrow_t&) noexcept
+{
+    std::free(_pMemory);
+}
+
+void operator delete[](void* _pMemory) noexcept
+{
+    std::free(_pMemory);
+}
+
+void operator delete[](void* _pMemory, std::size_t) noexcept
+{
+    std::free(_pMemory);
+}
+
+void operator delete[](void* _pMemory, const std::nothrow_t&) noexcept
+{
+    std::free(_pMemory);
+}
+
 namespace
 {
     using namespace D3D9;
