@@ -1,10 +1,16 @@
-// hm_guidata <6x13-ISO8859-1.pcf.gz> <output .cpp> [--check]
+// hm_guidata <6x13-ISO8859-1.pcf.gz> <source folder> [--check]
 //
 // Makes the GUI's built-in data: the system font image (PNG) and its
 // description from the public-domain 6x13 bitmap font, the default style
-// texture, the default creation instructions and the default style, and
-// writes them as byte arrays of one C++ source file. With --check it
-// compares instead of writing and fails when the committed file differs.
+// texture, the default creation instructions and the default style, written
+// as byte arrays of gui/core/BuiltInGuiData.cpp; and the four materials the
+// default templates name, with their textures, under Data/. With --check it
+// compares instead of writing and fails when a committed file differs.
+
+#include "base/Buffer.h"
+#include "base/CRC32.h"
+#include "base/StreamWriter.h"
+#include "engine/resources/ResourceFileHeader.h"
 
 #include <zlib.h>
 
@@ -12,7 +18,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -507,13 +515,64 @@ Type DefaultGauge Gauge
     {
         return Bytes(_strText.begin(), _strText.end());
     }
+
+    // An AHS text file with the common file header.
+    Bytes AhsFile(const std::string& _strType, std::uint16_t _uVersion, const std::string& _strText)
+    {
+        Engine::CResourceFileHeader header(false);
+        header.SetBinary(false);
+        header.SetTag("ahs");
+        header.SetName(_strType);
+        header.SetDataVersion(_uVersion);
+        header.SetDataLength(static_cast<std::uint32_t>(_strText.size()));
+        header.SetDataCRC(Base::CCRC32(_strText.data(), static_cast<std::uint32_t>(_strText.size())));
+        Base::CBuffer buffer;
+        {
+            Base::CStreamWriter writer(&buffer);
+            header.Write(writer);
+            writer.Flush();
+        }
+        Bytes out(buffer.GetData(), buffer.GetData() + buffer.GetSize());
+        out.insert(out.end(), _strText.begin(), _strText.end());
+        return out;
+    }
+
+    // A plain panel: a fill with a border of another colour.
+    Bytes PanelPng(int _iWidth, int _iHeight, const std::uint8_t (&_fill)[4], const std::uint8_t (&_border)[4],
+                   int _iBorder)
+    {
+        Bytes rgba(static_cast<std::size_t>(_iWidth * _iHeight * 4));
+        for (int y = 0; y < _iHeight; ++y)
+            for (int x = 0; x < _iWidth; ++x)
+            {
+                const bool bBorder =
+                    x < _iBorder || y < _iBorder || x >= _iWidth - _iBorder || y >= _iHeight - _iBorder;
+                const std::uint8_t* pColour = bBorder ? _border : _fill;
+                std::copy(pColour, pColour + 4, rgba.begin() + (y * _iWidth + x) * 4);
+            }
+        return MakePng(_iWidth, _iHeight, rgba);
+    }
+
+    struct COutput
+    {
+        std::string m_strPath;
+        Bytes m_Bytes;
+    };
+
+    void AddMaterial(std::vector<COutput>& _outputs, const std::string& _strMaterial, const std::string& _strTexture,
+                     const Bytes& _png)
+    {
+        const std::string strText = "ROOT\r\n{\r\n\tUV 0 0 1 1\r\n\tDiffuse " + _strTexture + "\r\n}\r\n";
+        _outputs.push_back({_strMaterial, AhsFile("material", 1, strText)});
+        _outputs.push_back({_strTexture, _png});
+    }
 }
 
 int main(int _iArgc, char** _ppArgv)
 {
     if (_iArgc < 3)
     {
-        std::fprintf(stderr, "usage: hm_guidata <6x13-ISO8859-1.pcf.gz> <output.cpp> [--check]\n");
+        std::fprintf(stderr, "usage: hm_guidata <6x13-ISO8859-1.pcf.gz> <source folder> [--check]\n");
         return 2;
     }
     Bytes font;
@@ -542,26 +601,45 @@ int main(int _iArgc, char** _ppArgv)
     WriteArray(out, "g_DefaultCreationInstructions", TextBytes(OutlineToAhs(s_szCci)));
     WriteArray(out, "g_DefaultStyle", TextBytes(s_szStyle));
     out << "}\n}\n";
-    const std::string strOut = out.str();
 
-    if (_iArgc > 3 && std::strcmp(_ppArgv[3], "--check") == 0)
+    std::vector<COutput> outputs;
+    outputs.push_back({"gui/core/BuiltInGuiData.cpp", TextBytes(out.str())});
+    const std::uint8_t grey[4] = {90, 90, 96, 255}, light[4] = {200, 200, 210, 255}, dark[4] = {20, 20, 28, 230},
+                       white[4] = {255, 255, 255, 255}, field[4] = {235, 235, 240, 255};
+    AddMaterial(outputs, "Data/Materials/GUI/MainMenu/Scrollbar.ahsmaterial", "Data/Textures/GUI/Scrollbar.png",
+                PanelPng(16, 64, grey, dark, 2));
+    AddMaterial(outputs, "Data/Materials/GUI/Shared/Cursor.ahsmaterial", "Data/Textures/GUI/ScrollCursor.png",
+                PanelPng(16, 16, light, grey, 2));
+    AddMaterial(outputs, "Data/Materials/GUI/Shared/OptionGauge.ahsmaterial", "Data/Textures/GUI/OptionGauge.png",
+                PanelPng(64, 16, field, grey, 1));
+    AddMaterial(outputs, "Data/Materials/GUI/Shared/BoxInfo.ahsmaterial", "Data/Textures/GUI/BoxInfo.png",
+                PanelPng(64, 32, dark, white, 2));
+
+    const bool bCheck = _iArgc > 3 && std::strcmp(_ppArgv[3], "--check") == 0;
+    const std::string strRoot = _ppArgv[2];
+    int iResult = 0;
+    for (const COutput& output : outputs)
     {
-        std::ifstream committed(_ppArgv[2], std::ios::binary);
-        std::stringstream existing;
-        existing << committed.rdbuf();
-        if (existing.str() != strOut)
+        const std::string strPath = strRoot + "/" + output.m_strPath;
+        if (bCheck)
         {
-            std::fprintf(stderr, "%s: differs from what the tool makes\n", _ppArgv[2]);
-            return 1;
+            std::ifstream committed(strPath, std::ios::binary);
+            const Bytes existing((std::istreambuf_iterator<char>(committed)), std::istreambuf_iterator<char>());
+            if (!committed.is_open() || existing != output.m_Bytes)
+            {
+                std::fprintf(stderr, "%s: differs from what the tool makes\n", strPath.c_str());
+                iResult = 1;
+            }
+            continue;
         }
-        return 0;
+        std::ofstream file(strPath, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(output.m_Bytes.data()),
+                   static_cast<std::streamsize>(output.m_Bytes.size()));
+        if (!file)
+        {
+            std::fprintf(stderr, "%s: cannot write (does its folder exist?)\n", strPath.c_str());
+            iResult = 1;
+        }
     }
-    std::ofstream file(_ppArgv[2], std::ios::binary);
-    file << strOut;
-    if (!file)
-    {
-        std::fprintf(stderr, "%s: cannot write\n", _ppArgv[2]);
-        return 1;
-    }
-    return 0;
+    return iResult;
 }
