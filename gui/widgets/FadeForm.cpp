@@ -63,6 +63,7 @@ namespace GUI
         if (m_bFadingIn)
             m_EventFadeInEnded.Raise();
         m_fTotalTime = m_fRemainingTime = _fTime;
+        m_fStartAlpha = m_pFadeImage->GetForeColor().a;
         m_bFadingIn = false;
         m_bFadingOut = true;
         m_EventFadeInEnded.Clear();
@@ -93,6 +94,16 @@ namespace GUI
         Hide();
     }
 
+    void CFadeForm::OnResized(const Maths::C2DSize<float>& _previousSize, const Maths::C2DSize<float>& _newSize)
+    {
+        CForm::OnResized(_previousSize, _newSize);
+        if (m_pFadeImage)
+        {
+            m_pFadeImage->SetPosition(Maths::C2DVector<float>(0.0f, 0.0f));
+            m_pFadeImage->SetSize(_newSize);
+        }
+    }
+
     void CFadeForm::Update(float _fDt)
     {
         CForm::Update(_fDt);
@@ -118,7 +129,9 @@ namespace GUI
         if (m_bFadingIn)
             color.a = 1.0f - m_fRemainingTime / m_fTotalTime;
         else if (m_bFadingOut)
-            color.a = m_fRemainingTime / m_fTotalTime;
+            // From the alpha the cover had, so that a fade-out cutting a
+            // fade-in short never darkens the screen again first.
+            color.a = m_fStartAlpha * m_fRemainingTime / m_fTotalTime;
         m_pFadeImage->SetForeColor(color);
     }
 }

@@ -36,6 +36,9 @@ namespace GUI
         bool IsFading() const;
 
         void Update(float _fDt) override;
+        // The cover always fills the form, whatever size the form had
+        // before it joined its module.
+        void OnResized(const Maths::C2DSize<float>& _previousSize, const Maths::C2DSize<float>& _newSize) override;
 
         CImage* GetFadeImage() const { return m_pFadeImage; }
 
@@ -47,6 +50,8 @@ namespace GUI
         CImage* m_pFadeImage = nullptr;
         float m_fTotalTime = -1.0f;
         float m_fRemainingTime = -1.0f;
+        // The cover's alpha when the fade-out started.
+        float m_fStartAlpha = 1.0f;
         bool m_bFadingIn = false;
         bool m_bFadingOut = false;
     };

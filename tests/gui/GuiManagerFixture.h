@@ -63,6 +63,8 @@ namespace Test
             m_Gui.SetDefaultRenderTarget(m_pTarget);
             m_bStarted = m_Gui.Init();
             EXPECT_TRUE(m_bStarted);
+            // As the game's start-up does once Init succeeded.
+            m_Gui.Activate();
         }
         ~CGuiManagerFixture() override { m_Gui.Shutdown(); }
 
