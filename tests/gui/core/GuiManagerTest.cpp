@@ -1,5 +1,6 @@
 #include "gui/GuiManagerFixture.h"
 
+#include "engine/animation/Skin.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
 #include "engine/render/Viewport.h"
@@ -338,6 +339,31 @@ namespace
         EXPECT_NEAR(fMinY, 50.0f, 1e-3f);
         EXPECT_NEAR(fMaxX - fMinX, 32.0f, 1e-3f);
         EXPECT_NEAR(fMaxY - fMinY, 32.0f, 1e-3f);
+    }
+
+    TEST_F(GuiManagerTest, ASkinCursorStaysOverALaterMaterial)
+    {
+        m_Gui.FadeOut(0.0f, nullptr);
+        MaterialHandle hArrow = MakeMaterial("Arrow", 32, 32, Maths::CRect<float>(0.0f, 0.0f, 1.0f, 1.0f));
+        Engine::CTypedResourceHandle<Engine::CSkinData> hSkin =
+            Manager().GetOrCreateResource<Engine::CSkinData>("Pointer.ahsskin");
+        GUI::CCursor& cursor = *m_Gui.GetCursor();
+        cursor.SetSkin(hSkin);
+        cursor.SetMaterial(hArrow);
+        EXPECT_NE(cursor.GetSkin(), nullptr);
+        auto drawsArrow = [&]() {
+            Engine::CRenderTarget* pTarget = m_pTarget;
+            m_Gui.Render(pTarget);
+            for (const ::Test::CRecordedDraw& draw : Draw())
+                if (draw.m_strMaterial == "Arrow")
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(drawsArrow());
+        cursor.SetSkin(Engine::CTypedResourceHandle<Engine::CSkinData>());
+        EXPECT_EQ(cursor.GetSkin(), nullptr);
+        Renderer().BeginFrame();
+        EXPECT_TRUE(drawsArrow());
     }
 
     TEST_F(GuiManagerTest, ACursorFileThatIsNeitherMaterialNorSkinChangesNothing)
