@@ -3,7 +3,9 @@
 #include "base/NetworkManager.h"
 #include "engine/application/EngineInitActions.h"
 #include "engine/application/GuiManager.h"
+#include "engine/application/MainActor.h"
 #include "game/GameInitActions.h"
+#include "gui/core/GuiManager.h"
 
 namespace Game
 {
@@ -26,8 +28,29 @@ namespace Game
         return true;
     }
 
+    void CGame::OnStarted()
+    {
+        GUI::CGuiManager* pGui = Base::DynamicCast<GUI::CGuiManager>(m_pInterfaceHandler, true);
+        if (!pGui)
+            return;
+        if (Base::CActor* pParent = pGui->GetParent())
+            pParent->RemoveChild(pGui);
+        if (Engine::CMainActor* pMainActor = GetMainActor())
+            pMainActor->AddChild(pGui);
+    }
+
     void CGame::Stop()
     {
+        Log("Stopping Gui Manager");
+        if (GUI::CGuiManager* pGui = Base::DynamicCast<GUI::CGuiManager>(m_pInterfaceHandler, true))
+        {
+            // Out of the actor tree first, so that no parent keeps it.
+            if (Base::CActor* pParent = pGui->GetParent())
+                pParent->RemoveChild(pGui);
+            pGui->Shutdown();
+            delete pGui;
+        }
+        m_pInterfaceHandler = nullptr;
         Engine::CApplication::Stop();
     }
 }

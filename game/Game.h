@@ -20,7 +20,10 @@ namespace Game
         // The engine's Init, then the game layer's init actions. Returns true.
         bool Init(const Base::CString& _strCaption, const Base::CString& _strTitle, std::int32_t _iX, std::int32_t _iY,
                   std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine) override;
-        // The game layer's part of the shut-down, then the engine's.
+        // Moves the GUI manager from the start-up runner to the main actor.
+        void OnStarted() override;
+        // The game layer's part of the shut-down (the GUI manager goes),
+        // then the engine's.
         void Stop() override;
     };
 }

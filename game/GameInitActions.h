@@ -9,10 +9,12 @@ namespace Engine
 
 namespace Game
 {
-    // The game framework's init actions. Until the GUI, the scripts and the
-    // game data types exist, each only completes its step.
+    // The game framework's init actions. Until the scripts and the game data
+    // types exist, the others only complete their step.
 
-    // Creates the GUI manager, the application's interface handler.
+    // Creates and starts the GUI manager, the application's interface
+    // handler, under the active actor; a manager that cannot start is
+    // deleted and the action tries again at the next frame.
     class CCreateGuiManagerState : public Engine::CInitAction
     {
         BASE_DECLARE_TYPE(CCreateGuiManagerState, Engine::CInitAction)

@@ -1,7 +1,28 @@
 #include "gui/core/GuiManager.h"
 
+#include "base/Assert.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/SkinData.h"
+#include "engine/application/Application.h"
+#include "engine/platform/Mouse.h"
+#include "engine/render/Camera2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "gui/core/ComponentCreationInstructionsLoader.h"
 #include "gui/core/ComponentFactory.h"
+#include "gui/core/Cursor.h"
+#include "gui/core/DefaultStyleManager.h"
+#include "gui/core/FocusManager.h"
 #include "gui/core/GuiCommandInterpreter.h"
+#include "gui/core/GuiModule.h"
+#include "gui/core/StyleLoader.h"
+#include "gui/core/SystemModule.h"
+#include "gui/widgets/FadeForm.h"
+
+#include <algorithm>
 
 namespace GUI
 {
@@ -12,6 +33,15 @@ namespace GUI
             static CGuiManager* s_pManager = nullptr;
             return s_pManager;
         }
+
+        Engine::CResourceManager* ResourceManager()
+        {
+            Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
+            return pApplication ? pApplication->GetResourceManager() : nullptr;
+        }
+
+        const char* const s_szCciExtension = "ahskvcci";
+        const char* const s_szStyleExtension = "ahskviss";
     }
 
     CGuiManager* GetGuiManager()
@@ -19,7 +49,7 @@ namespace GUI
         return CurrentManager();
     }
 
-    CGuiManager::CGuiManager() : m_pPrevious(CurrentManager())
+    CGuiManager::CGuiManager() : m_StyleLoadedSubscriber(this, &CGuiManager::OnStyleLoaded), m_pPrevious(CurrentManager())
     {
         CurrentManager() = this;
     }
@@ -48,11 +78,58 @@ namespace GUI
             Shutdown();
             return false;
         }
+        m_pFocusManager = new CFocusManager();
+        if (Engine::CResourceManager* pResources = ResourceManager())
+        {
+            Engine::CResourceLoaderManager* pLoaders = pResources->GetLoaderManager();
+            pLoaders->AddLoader(Base::CCRCString(s_szCciExtension),
+                                new Engine::CResourceInfo(0, "ahs", "kvcci", 1, true,
+                                                          new CComponentCreationInstructionsLoader(), nullptr));
+            pLoaders->AddLoader(Base::CCRCString(s_szStyleExtension),
+                                new Engine::CResourceInfo(0, "ahs", "kviss", 1, true, new CStyleLoader(), nullptr));
+            m_bLoadersRegistered = true;
+            m_pDefaultStyleManager = new CDefaultStyleManager();
+        }
+        m_pCursor = new CCursor();
+        m_pSystemModule = new CSystemModule(Base::CCRCString("SystemModule"), m_pFocusManager);
+        m_pSystemModule->SetCursor(m_pCursor);
+        FadeIn(Base::CColor(0.0f, 0.0f, 0.0f, 1.0f), 0.0f, nullptr, nullptr);
         return true;
     }
 
     void CGuiManager::Shutdown()
     {
+        if (m_pPendingStyle)
+        {
+            m_pPendingStyle->UnsubscribeReady(&m_StyleLoadedSubscriber);
+            m_pPendingStyle = nullptr;
+        }
+        delete m_pCursor;
+        m_pCursor = nullptr;
+        if (m_pSystemModule)
+        {
+            m_pSystemModule->Clear(true);
+            delete m_pSystemModule;
+            m_pSystemModule = nullptr;
+        }
+        // The cover went with the system module's forms.
+        m_pFadeForm = nullptr;
+        m_Modules.clear();
+        DestroyAllChildren();
+        delete m_pDefaultStyleManager;
+        m_pDefaultStyleManager = nullptr;
+        if (m_bLoadersRegistered)
+        {
+            if (Engine::CResourceManager* pResources = ResourceManager())
+            {
+                pResources->GetLoaderManager()->RemoveLoader(Base::CCRCString(s_szCciExtension));
+                pResources->GetLoaderManager()->RemoveLoader(Base::CCRCString(s_szStyleExtension));
+            }
+            m_bLoadersRegistered = false;
+        }
+        m_hStyle.Release();
+        delete m_pFocusManager;
+        m_pFocusManager = nullptr;
         if (m_pCommandInterpreter)
         {
             m_pCommandInterpreter->Shutdown();
@@ -65,5 +142,246 @@ namespace GUI
             delete m_pComponentFactory;
             m_pComponentFactory = nullptr;
         }
+    }
+
+    bool CGuiManager::Update(float _fDt)
+    {
+        if (!Base::CActor::Update(_fDt))
+            return false;
+        if (m_pSystemModule)
+            m_pSystemModule->Update(_fDt);
+        return true;
+    }
+
+    void CGuiManager::Render(Engine::CRenderTarget*& _pTarget)
+    {
+        for (CGuiModule* pModule : m_Modules)
+            pModule->Render(_pTarget);
+        if (m_pSystemModule)
+            m_pSystemModule->Render(_pTarget);
+    }
+
+    template <class TCall>
+    bool CGuiManager::OfferKeyboard(TCall _call)
+    {
+        if (m_pSystemModule && _call(m_pSystemModule))
+            return true;
+        for (std::size_t i = m_Modules.size(); i-- > 0;)
+            if (i < m_Modules.size() && _call(m_Modules[i]))
+                return true;
+        return false;
+    }
+
+    template <class TCall>
+    bool CGuiManager::OfferMouse(const Engine::CMouse* _pMouse, TCall _call)
+    {
+        if (m_pSystemModule && _call(m_pSystemModule, _pMouse))
+            return true;
+        if (!_pMouse)
+            return false;
+        Engine::CMouse mouse(*_pMouse);
+        for (std::size_t i = m_Modules.size(); i-- > 0;)
+        {
+            if (i >= m_Modules.size())
+                continue;
+            CGuiModule* pModule = m_Modules[i];
+            Maths::C2DVector<float> vPosition = _pMouse->GetPosition();
+            if (Engine::CRenderTarget* pTarget = pModule->GetRenderTarget())
+            {
+                const Maths::CRect<float>& view = pModule->GetCamera().ComputeViewRect(pTarget);
+                const float fWidth = static_cast<float>(pTarget->GetSize().width);
+                const float fHeight = static_cast<float>(pTarget->GetSize().height);
+                if (fWidth > 0.0f && fHeight > 0.0f)
+                    vPosition = Maths::C2DVector<float>(
+                        view.left + (vPosition.x - static_cast<float>(pTarget->GetPosition().x)) / fWidth *
+                                        (view.right - view.left),
+                        view.top + (vPosition.y - static_cast<float>(pTarget->GetPosition().y)) / fHeight *
+                                       (view.bottom - view.top));
+            }
+            mouse.SetPosition(vPosition);
+            if (_call(pModule, &mouse))
+                return true;
+        }
+        return false;
+    }
+
+    bool CGuiManager::OnKeyPressed(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _eKey)
+    {
+        return OfferKeyboard([&](CGuiModule* _pModule) { return _pModule->OnKeyPressed(_pKeyboard, _eKey); });
+    }
+
+    bool CGuiManager::OnKeyReleased(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _eKey)
+    {
+        return OfferKeyboard([&](CGuiModule* _pModule) { return _pModule->OnKeyReleased(_pKeyboard, _eKey); });
+    }
+
+    bool CGuiManager::OnKeyHeld(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _eKey)
+    {
+        return OfferKeyboard([&](CGuiModule* _pModule) { return _pModule->OnKeyHeld(_pKeyboard, _eKey); });
+    }
+
+    bool CGuiManager::OnCharacter(const Engine::CKeyboard* _pKeyboard, std::uint8_t _uCharacter)
+    {
+        return OfferKeyboard([&](CGuiModule* _pModule) { return _pModule->OnCharacter(_pKeyboard, _uCharacter); });
+    }
+
+    bool CGuiManager::OnMouseButtonPressed(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton)
+    {
+        return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
+            return _pModule->OnMouseButtonPressed(_pState, _eButton);
+        });
+    }
+
+    bool CGuiManager::OnMouseButtonReleased(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton)
+    {
+        return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
+            return _pModule->OnMouseButtonReleased(_pState, _eButton);
+        });
+    }
+
+    bool CGuiManager::OnMouseMoved(const Engine::CMouse* _pMouse, const Maths::C2DVector<float>& _vMovement)
+    {
+        return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
+            return _pModule->OnMouseMoved(_pState, _vMovement);
+        });
+    }
+
+    bool CGuiManager::OnMouseWheel(const Engine::CMouse* _pMouse, float _fDelta)
+    {
+        return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
+            return _pModule->OnMouseWheel(_pState, _fDelta);
+        });
+    }
+
+    CGuiModule* CGuiManager::GetModule(const Base::CString& _strName) const
+    {
+        const Base::CCRCString name(_strName);
+        for (CGuiModule* pModule : m_Modules)
+            if (pModule->GetName() == name)
+                return pModule;
+        return nullptr;
+    }
+
+    CGuiModule* CGuiManager::CreateModule(const Base::CString& _strName)
+    {
+        Base::VerifyFatal(!GetModule(_strName), "!GetModule(_name)",
+                          Base::CString("A module called '") + _strName + "' already exists");
+        CGuiModule* pModule = new CGuiModule(Base::CCRCString(_strName), m_pFocusManager);
+        AddModule(pModule);
+        return pModule;
+    }
+
+    void CGuiManager::AddModule(CGuiModule* _pModule)
+    {
+        AddChild(_pModule);
+        if (m_hStyle.IsValidHandle())
+            _pModule->SetStyle(m_hStyle);
+        if (!_pModule->GetRenderTarget())
+            _pModule->SetRenderTarget(m_pDefaultRenderTarget);
+        m_Modules.push_back(_pModule);
+    }
+
+    void CGuiManager::DestroyModule(CGuiModule* _pModule)
+    {
+        if (!_pModule)
+            return;
+        m_Modules.erase(std::remove(m_Modules.begin(), m_Modules.end(), _pModule), m_Modules.end());
+        DestroyChild(_pModule);
+    }
+
+    void CGuiManager::ChangeStyleFromFile(const Base::CFileName& _fileName)
+    {
+        Engine::CResourceManager* pResources = ResourceManager();
+        if (!pResources)
+            return;
+        if (m_pPendingStyle)
+        {
+            m_pPendingStyle->UnsubscribeReady(&m_StyleLoadedSubscriber);
+            m_pPendingStyle = nullptr;
+        }
+        m_hStyle = Engine::CTypedResourceHandle<CStyle>(pResources->LoadResource(_fileName));
+        if (!m_hStyle.IsValidHandle())
+            return;
+        if (m_hStyle->IsReady())
+            OnStyleLoaded();
+        else
+        {
+            m_pPendingStyle = m_hStyle.Get();
+            m_pPendingStyle->SubscribeReady(&m_StyleLoadedSubscriber);
+        }
+    }
+
+    void CGuiManager::OnStyleLoaded()
+    {
+        if (m_pPendingStyle)
+        {
+            m_pPendingStyle->UnsubscribeReady(&m_StyleLoadedSubscriber);
+            m_pPendingStyle = nullptr;
+        }
+        for (CGuiModule* pModule : m_Modules)
+            pModule->SetStyle(m_hStyle);
+        if (m_pSystemModule)
+            m_pSystemModule->SetStyle(m_hStyle);
+        CDefaultStyleManager::GetDefaultStyle() = m_hStyle;
+        m_EventStyleLoaded.Raise();
+    }
+
+    bool CGuiManager::IsStyleAvailable() const
+    {
+        return m_hStyle.IsValidHandle() && m_hStyle->IsReady();
+    }
+
+    void CGuiManager::ChangeCursorFromFile(const Base::CFileName& _fileName)
+    {
+        Engine::CResourceManager* pResources = ResourceManager();
+        if (!pResources || !m_pCursor)
+            return;
+        const Engine::CResourceHandle hResource = pResources->LoadResource(_fileName);
+        if (!hResource.IsValidHandle())
+            return;
+        Engine::IResource* pResource = hResource.GetResource();
+        if (pResource->IsTypeOf(Base::CTypeInfo<Engine::CMaterial>::GetID()))
+            m_pCursor->SetMaterial(Engine::CTypedResourceHandle<Engine::CMaterial>(hResource));
+        else if (pResource->IsTypeOf(Base::CTypeInfo<Engine::CSkinData>::GetID()))
+            m_pCursor->SetSkin(Engine::CTypedResourceHandle<Engine::CSkinData>(hResource));
+        else
+            Base::Verify(false, "0",
+                         Base::CString("Cursor file is neither a material nor a skin: ") + _fileName.GetFullFileName());
+    }
+
+    void CGuiManager::SetCursorAnimationFromFile(const Base::CFileName& _fileName)
+    {
+        Engine::CResourceManager* pResources = ResourceManager();
+        if (!pResources || !m_pCursor)
+            return;
+        m_pCursor->SetAnimation(Engine::CTypedResourceHandle<Engine::CAnimation>(pResources->LoadResource(_fileName)));
+    }
+
+    CFadeForm* CGuiManager::GetFadeForm()
+    {
+        if (!m_pFadeForm && m_pSystemModule)
+        {
+            m_pFadeForm = new CFadeForm(Base::CCRCString("FadeForm"));
+            m_pSystemModule->AddForm(m_pFadeForm);
+        }
+        return m_pFadeForm;
+    }
+
+    void CGuiManager::FadeIn(const Base::CColor& _color, float _fTime, FadeSubscriber* _pInEnded,
+                             FadeSubscriber* _pOutEnded)
+    {
+        if (CFadeForm* pForm = GetFadeForm())
+            pForm->FadeIn(_color, _fTime, _pInEnded, _pOutEnded);
+    }
+
+    void CGuiManager::FadeOut(float _fTime, FadeSubscriber* _pOutEnded)
+    {
+        if (CFadeForm* pForm = GetFadeForm())
+            pForm->FadeOut(_fTime, _pOutEnded);
+    }
+
+    bool CGuiManager::IsFading() const
+    {
+        return m_pFadeForm && m_pFadeForm->IsFading();
     }
 }

@@ -1,36 +1,132 @@
 #pragma once
 
+#include "base/Actor.h"
+#include "base/Color.h"
+#include "base/Event.h"
+#include "base/EventSubscriber.h"
+#include "base/FileName.h"
+#include "base/String.h"
+#include "base/TypeInfo.h"
+#include "engine/application/GuiManager.h"
+#include "engine/resources/ResourceHandle.h"
+#include "gui/core/Style.h"
+
+#include <vector>
+
+namespace Engine
+{
+    class CRenderTarget;
+}
+
 namespace GUI
 {
     class CComponentFactory;
+    class CCursor;
+    class CDefaultStyleManager;
+    class CFadeForm;
+    class CFocusManager;
     class CGuiCommandInterpreter;
+    class CGuiModule;
+    class CSystemModule;
 
-    // The root of the GUI as templates reach it: the component factory and
-    // the command interpreter. The last manager constructed is the one
-    // GetGuiManager gives while it lives.
-    class CGuiManager
+    // The root of the GUI and the application's interface handler: it owns
+    // the component factory, the command interpreter, the focus manager, the
+    // cursor, the built-in resources, the system module and every module,
+    // offers them input before the game, updates and draws them, applies
+    // style sheets and fades the screen through its cover. The last manager
+    // constructed is the one GetGuiManager gives while it lives.
+    class CGuiManager : public Base::CActor, public Engine::IGuiManager
     {
+        BASE_DECLARE_TYPE(CGuiManager, Base::CActor, Engine::IGuiManager)
     public:
+        using FadeSubscriber = Base::CEventSubscriber<void()>;
+        using StyleLoadedSubscriber = Base::CEventSubscriber<void()>;
+
         CGuiManager();
         // Shuts down first when Init succeeded and Shutdown was not called.
-        ~CGuiManager();
-        CGuiManager(const CGuiManager&) = delete;
-        CGuiManager& operator=(const CGuiManager&) = delete;
+        ~CGuiManager() override;
 
-        // Creates the component factory with its built-in types, then the
-        // command interpreter with its keywords. False, with nothing left
-        // created, when either start-up fails.
-        bool Init();
-        // Shuts the interpreter down and deletes it, then removes every
-        // template and deletes the factory.
-        void Shutdown();
+        // Updates the modules in order of creation, the system module last.
+        bool Update(float _fDt) override;
+        // Starts the GUI; false, with nothing left created, when the
+        // component factory or the command interpreter cannot start. The
+        // screen starts covered in black.
+        virtual bool Init();
+        // Tears down everything Init made, in reverse order of need.
+        virtual void Shutdown();
+
+        void Render(Engine::CRenderTarget*& _pTarget) override;
+        bool OnKeyPressed(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _eKey) override;
+        bool OnKeyReleased(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _eKey) override;
+        bool OnKeyHeld(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _eKey) override;
+        bool OnCharacter(const Engine::CKeyboard* _pKeyboard, std::uint8_t _uCharacter) override;
+        bool OnMouseButtonPressed(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton) override;
+        bool OnMouseButtonReleased(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton) override;
+        bool OnMouseMoved(const Engine::CMouse* _pMouse, const Maths::C2DVector<float>& _vMovement) override;
+        bool OnMouseWheel(const Engine::CMouse* _pMouse, float _fDelta) override;
+
+        CSystemModule* GetSystemModule() const { return m_pSystemModule; }
+        // The system module is not searched.
+        CGuiModule* GetModule(const Base::CString& _strName) const;
+        // A second module of a name already taken ends the program.
+        CGuiModule* CreateModule(const Base::CString& _strName);
+        void DestroyModule(CGuiModule* _pModule);
+        const std::vector<CGuiModule*>& GetModules() const { return m_Modules; }
+
+        // Applies the style sheet now when it is loaded, else once it is.
+        void ChangeStyleFromFile(const Base::CFileName& _fileName);
+        bool IsStyleAvailable() const;
+        const Engine::CTypedResourceHandle<CStyle>& GetStyle() const { return m_hStyle; }
+        void RegisterToEventStyleLoaded(StyleLoadedSubscriber* _p) { m_EventStyleLoaded.Subscribe(_p); }
+        void UnregisterFromEventStyleLoaded(StyleLoadedSubscriber* _p) { m_EventStyleLoaded.Unsubscribe(_p); }
+
+        // A material becomes the cursor's material, skin data its skin;
+        // anything else is reported and changes nothing.
+        void ChangeCursorFromFile(const Base::CFileName& _fileName);
+        void SetCursorAnimationFromFile(const Base::CFileName& _fileName);
+        CCursor* GetCursor() const { return m_pCursor; }
+
+        // The screen cover: see CFadeForm.
+        void FadeIn(const Base::CColor& _color, float _fTime, FadeSubscriber* _pInEnded, FadeSubscriber* _pOutEnded);
+        void FadeOut(float _fTime, FadeSubscriber* _pOutEnded);
+        bool IsFading() const;
+        // The cover, created and put in the system module at the first fade.
+        CFadeForm* GetFadeForm();
 
         CComponentFactory* GetComponentFactory() const { return m_pComponentFactory; }
         CGuiCommandInterpreter* GetCommandInterpreter() const { return m_pCommandInterpreter; }
+        CDefaultStyleManager* GetDefaultStyleManager() const { return m_pDefaultStyleManager; }
+        CFocusManager* GetFocusManager() const { return m_pFocusManager; }
+        // Given to every module without a render target of its own.
+        void SetDefaultRenderTarget(Engine::CRenderTarget* _pTarget) { m_pDefaultRenderTarget = _pTarget; }
+        Engine::CRenderTarget* GetDefaultRenderTarget() const { return m_pDefaultRenderTarget; }
+        // Called for every font a style sheet loads; nothing to do here.
+        void OnFontLoaded(const Engine::CResourceHandle& _hFont) { (void)_hFont; }
 
     private:
+        void OnStyleLoaded();
+        void AddModule(CGuiModule* _pModule);
+        template <class TCall>
+        bool OfferKeyboard(TCall _call);
+        template <class TCall>
+        bool OfferMouse(const Engine::CMouse* _pMouse, TCall _call);
+
+        Base::CEventMemberSubscriber<CGuiManager, void()> m_StyleLoadedSubscriber;
+        Base::CEvent<void()> m_EventStyleLoaded;
+        std::vector<CGuiModule*> m_Modules;
+        CSystemModule* m_pSystemModule = nullptr;
         CComponentFactory* m_pComponentFactory = nullptr;
         CGuiCommandInterpreter* m_pCommandInterpreter = nullptr;
+        CDefaultStyleManager* m_pDefaultStyleManager = nullptr;
+        CCursor* m_pCursor = nullptr;
+        CFocusManager* m_pFocusManager = nullptr;
+        Engine::CTypedResourceHandle<CStyle> m_hStyle;
+        Engine::CRenderTarget* m_pDefaultRenderTarget = nullptr;
+        // Lives in the system module, which deletes it at Shutdown.
+        CFadeForm* m_pFadeForm = nullptr;
+        // The style's ready event the subscriber is on, if any.
+        CStyle* m_pPendingStyle = nullptr;
+        bool m_bLoadersRegistered = false;
         CGuiManager* m_pPrevious = nullptr;
     };
 

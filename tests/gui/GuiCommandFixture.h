@@ -30,21 +30,14 @@ namespace Test
     using CommandPtr = std::unique_ptr<GUI::CGuiCommand>;
     using SetHandle = Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet>;
 
-    // The GUI fixture with a started GUI manager (component factory and
-    // command interpreter) and the creation-instruction loader registered
-    // under "ahskvcci".
+    // The GUI fixture with a started GUI manager, which registers the
+    // creation-instruction and style loaders ("ahskvcci", "ahskviss") and
+    // builds the built-in resources.
     class CGuiCommandFixture : public CGuiFixture
     {
     protected:
-        CGuiCommandFixture()
-        {
-            EXPECT_TRUE(m_GuiManager.Init());
-            Manager().GetLoaderManager()->AddLoader(
-                Base::CCRCString("ahskvcci"),
-                new Engine::CResourceInfo(0, "ahs", "kvcci", 1, true, new GUI::CComponentCreationInstructionsLoader(),
-                                          nullptr));
-        }
-        ~CGuiCommandFixture() override { Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("ahskvcci")); }
+        CGuiCommandFixture() : CGuiFixture(false) { EXPECT_TRUE(m_GuiManager.Init()); }
+        ~CGuiCommandFixture() override { m_GuiManager.Shutdown(); }
 
         GUI::CComponentFactory& Factory() { return *m_GuiManager.GetComponentFactory(); }
         GUI::CGuiCommandInterpreter& Interpreter() { return *m_GuiManager.GetCommandInterpreter(); }

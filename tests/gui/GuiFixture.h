@@ -38,19 +38,23 @@ namespace Test
         using FSize = Maths::C2DSize<float>;
         using FVector = Maths::C2DVector<float>;
 
-        CGuiFixture()
+        // A fixture whose GUI manager registers the GUI file types itself
+        // passes false.
+        explicit CGuiFixture(bool _bRegisterStyleLoader = true) : m_bRegisterStyleLoader(_bRegisterStyleLoader)
         {
             m_pTarget = Renderer().CreateViewport(Maths::CRect<std::uint32_t>(0, 0, 1024, 768));
             m_pTarget->SetName("Interface");
-            Manager().GetLoaderManager()->AddLoader(
-                Base::CCRCString("ahskviss"),
-                new Engine::CResourceInfo(0, "ahs", "kviss", 1, true, new GUI::CStyleLoader(), nullptr));
+            if (m_bRegisterStyleLoader)
+                Manager().GetLoaderManager()->AddLoader(
+                    Base::CCRCString("ahskviss"),
+                    new Engine::CResourceInfo(0, "ahs", "kviss", 1, true, new GUI::CStyleLoader(), nullptr));
             m_hSet = Manager().GetOrCreateResource<GUI::CComponentCreationInstructionSet>("TestCCI");
         }
         ~CGuiFixture() override
         {
             m_hSet.Release();
-            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("ahskviss"));
+            if (m_bRegisterStyleLoader)
+                Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("ahskviss"));
         }
 
         // Submits the window's drawing to the viewport.
@@ -113,6 +117,7 @@ namespace Test
             return FontHandle(Manager().LoadResource(WriteData(_strName, "font", strText)));
         }
 
+        bool m_bRegisterStyleLoader;
         Engine::CViewport* m_pTarget = nullptr;
         // The set test styles name: "TestCCI".
         Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet> m_hSet;

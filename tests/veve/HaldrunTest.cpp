@@ -103,7 +103,7 @@ namespace
             {},
             {},
             {},
-            {},
+            {"Starting GuiManager"},
             {},
             {"Starting Animation Player", "Animation Player Started"},
             {"Starting Rtc Player"},

@@ -103,6 +103,7 @@ namespace
             "[System][Information] Input Manager Started",
             "[System][Information] Starting ResourceManager",
             "[System][Information] ResourceManager Started",
+            "[System][Information] Starting GuiManager",
             "[System][Information] Starting Animation Player",
             "[System][Information] Animation Player Started",
             "[System][Information] Starting Rtc Player",

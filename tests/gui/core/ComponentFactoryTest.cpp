@@ -69,7 +69,9 @@ namespace
 
     TEST_F(ComponentFactoryTest, BuiltInTypesMakeOneNamedWindowOfTheirClass)
     {
-        EXPECT_EQ(Factory().GetTypeCount(), 29u);
+        // The 29 built-in types, then the 13 templates of the built-in
+        // creation instructions the GUI manager loads.
+        EXPECT_EQ(Factory().GetTypeCount(), 29u + 13u);
         WindowPtr pLogo = Create("Image", "Logo");
         ASSERT_NE(pLogo, nullptr);
         EXPECT_EQ(pLogo->GetType(), GUI::CImage::GetStaticType());
