@@ -55,6 +55,9 @@ namespace Engine
             // The placement and move bookkeeping; false after a refusal.
             bool OnPlaceObject(const CPlaceObject2Tag& _place);
             bool OnFrameLabel(const CFrameLabelTag& _label);
+            // Keeps a message naming an SWF file, which the importer imports
+            // instead of the handler loading it; false after a refusal.
+            bool PrepareSwfReference(CAnimationMessage& _message);
             Base::CString GetFrameText() const;
 
             std::map<std::int32_t, Base::CHierarchicalName> m_CharacterName;
