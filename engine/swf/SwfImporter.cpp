@@ -6,6 +6,7 @@
 #include "base/DataNode.h"
 #include "base/File.h"
 #include "base/FileSystem.h"
+#include "base/PosixPath.h"
 #include "engine/animation/AnimationMessageHandler.h"
 #include "engine/animation/CopyDataTreeToJoints.h"
 #include "engine/application/Application.h"
@@ -24,6 +25,8 @@
 #include <map>
 #include <string>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace Engine
 {
@@ -114,6 +117,15 @@ namespace Engine
             _image.m_Pixels = Base::CBuffer(vecPixels.data(), static_cast<std::uint32_t>(vecPixels.size()));
             _image.m_Width = static_cast<std::int32_t>(uNewWidth);
             _image.m_Height = static_cast<std::int32_t>(uNewHeight);
+        }
+
+        // Whether the folder exists, in any letter case, as the file system
+        // of the game's data finds names. Leaves the working folder alone.
+        bool IsFolder(const Base::CDirName& _dirName)
+        {
+            const Base::CString strOsPath = Base::FindPathNoCase(Base::ToOsPath(_dirName));
+            struct stat info;
+            return !strOsPath.empty() && ::stat(strOsPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
 
         // An imported resource is whole: nothing is to be loaded into it.
@@ -443,11 +455,10 @@ namespace Engine
         if (!pManager->HasSaver(material))
             return Refuse(_options, "pResourceInfo->m_pSaver",
                           "no saver writes the material " + material.GetFullFileName());
-        Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
         for (const Base::CFileName* pName : {&texture, &material})
         {
             const Base::CDirName folder = pManager->ResolveDataPath(*pName).GetDirName();
-            if (!folder.empty() && !fileSystem.IsDirectory(folder))
+            if (!folder.empty() && !IsFolder(folder))
                 return Refuse(_options, "IsDirectory", "the folder of " + pName->GetFullFileName() + " does not exist");
         }
         return true;
