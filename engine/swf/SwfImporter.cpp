@@ -136,6 +136,25 @@ namespace Engine
                 _resource.SetReady();
         }
 
+        // A file imported as a skin and as an animation makes two resources.
+        Base::CString SessionKey(const CResourceImporterOptions& _options)
+        {
+            const bool bSkin = _options.IsTypeOf(CSwfSkinImporterOptions::GetStaticType());
+            return (bSkin ? "skin " : "animation ") + _options.m_FileName.GetFullFileName().ToUpper();
+        }
+
+        // Whether the name is free for a resource of class T: unlisted, or
+        // listed as a T. The manager ends the program on the other case.
+        template <class T>
+        bool IsNameFree(const CResourceImporterOptions& _options, const Base::CString& _strName)
+        {
+            const CResourceHandle handle = GetManager()->GetResource(_strName);
+            if (!handle.IsValidHandle() || handle.GetResource()->IsTypeOf(T::GetStaticType()))
+                return true;
+            return Refuse(_options, "pResource->IsTypeOf()",
+                          "the name " + _strName + " is taken by a resource of another kind");
+        }
+
         // Both trees of a mesh parse, emptied however the import leaves.
         struct STrees
         {
@@ -452,6 +471,9 @@ namespace Engine
         if (!pManager->HasLoader(texture))
             return Refuse(_options, "pInfo && pInfo->m_pLoader",
                           "no loader reads the texture " + texture.GetFullFileName() + " back");
+        if (!IsNameFree<CMaterial>(_options, material.GetFullFileName()) ||
+            !IsNameFree<CTexture>(_options, texture.GetFullFileName()))
+            return false;
         if (!pManager->HasSaver(material))
             return Refuse(_options, "pResourceInfo->m_pSaver",
                           "no saver writes the material " + material.GetFullFileName());
@@ -526,6 +548,10 @@ namespace Engine
         Swf::CSwfMeshParser parser;
         SBuiltParts built;
         if (!ParseMesh(parser, _options) || !BuildParts(parser, _options, &_options, built) || !CheckOutputs(_options) ||
+            !IsNameFree<CSkinData>(_options, _options.m_FileName.GetFullFileName()) ||
+            !IsNameFree<C2DCollisionData>(
+                _options, DerivedName(_options.m_CollisionDir, _options.m_FileName, _options.m_CollisionExtension)
+                              .GetFullFileName()) ||
             !WriteTextureAndMaterial(_options, built))
             return CTypedResourceHandle<CSkinData>();
 
@@ -607,7 +633,7 @@ namespace Engine
 
     CResourceHandle CSwfImporter::ImportNested(CResourceImporterOptions& _options)
     {
-        const Base::CString strKey = _options.m_FileName.GetFullFileName().ToUpper();
+        const Base::CString strKey = SessionKey(_options);
         if (m_pSession)
         {
             const auto it = m_pSession->m_Files.find(strKey);
@@ -623,14 +649,14 @@ namespace Engine
     CTypedResourceHandle<CAnimation> CSwfImporter::ImportAnimation(CSwfAnimationImporterOptions& _options)
     {
         Swf::CSwfAnimationParser parser;
-        if (!ParseFile(parser, _options))
+        if (!ParseFile(parser, _options) || !IsNameFree<CAnimation>(_options, _options.m_FileName.GetFullFileName()))
             return CTypedResourceHandle<CAnimation>();
 
         CResourceManager& manager = *GetManager();
         const Base::CString strName = _options.m_FileName.GetFullFileName();
         CTypedResourceHandle<CAnimation> hAnimation = manager.GetOrCreateResource<CAnimation>(strName);
         CSessionScope session(*this);
-        m_pSession->m_Files[strName.ToUpper()] = hAnimation;
+        m_pSession->m_Files[SessionKey(_options)] = hAnimation;
 
         std::vector<CAnimationMessage> vecMessages;
         parser.GetMessages(vecMessages);
@@ -657,7 +683,7 @@ namespace Engine
             if (!message.m_ResourceUsed.IsValidHandle())
             {
                 // What this import made goes with the last handle to it.
-                m_pSession->m_Files[strName.ToUpper()] = CResourceHandle();
+                m_pSession->m_Files[SessionKey(_options)] = CResourceHandle();
                 Refuse(_options, "m_ResourceUsed.IsValidHandle()",
                        "the import of " + nested.GetFullFileName() + " it names failed");
                 return CTypedResourceHandle<CAnimation>();
@@ -680,7 +706,8 @@ namespace Engine
         CSwfCompositeControllerImporterOptions& _options)
     {
         Swf::CSwfMeshParser parser;
-        if (!ParseMesh(parser, _options))
+        if (!ParseMesh(parser, _options) ||
+            !IsNameFree<CCompositeControllerData>(_options, _options.m_FileName.GetFullFileName()))
             return CTypedResourceHandle<CCompositeControllerData>();
         CTypedResourceHandle<CCompositeControllerData> hData =
             GetManager()->GetOrCreateResource<CCompositeControllerData>(_options.m_FileName.GetFullFileName());

@@ -696,6 +696,8 @@ namespace
              "Cannot import Anims\\A.swf: the import of Skins\\Missing.swf it names failed"},
             {"a failing animation", {"SetAnimation Anims/B.swf"},
              "Cannot import Anims\\A.swf: the import of Anims\\B.swf it names failed"},
+            {"an animation naming itself as a skin", {"Import Anims/A.swf Head"},
+             "Cannot import Anims\\A.swf: the import of Anims\\A.swf it names failed"},
             {"an Import label without its place", {"Import Skins/Hat.swf"},
              "Import message params should be <Data to import>"},
         };
