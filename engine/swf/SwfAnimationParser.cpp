@@ -66,6 +66,12 @@ namespace Engine
             _vecKeys.insert(_vecKeys.end(), m_Keys.begin(), m_Keys.end());
         }
 
+        void CSwfAnimationParser::TakeKeys(std::vector<CAnimationKey>& _vecKeys)
+        {
+            _vecKeys = std::move(m_Keys);
+            m_Keys.clear();
+        }
+
         void CSwfAnimationParser::GetMessages(std::vector<CAnimationMessage>& _vecMessages) const
         {
             _vecMessages.insert(_vecMessages.end(), m_Messages.begin(), m_Messages.end());

@@ -45,6 +45,9 @@ namespace Engine
             // ended) and of the messages, in label order.
             void GetKeys(std::vector<CAnimationKey>& _vecKeys) const;
             void GetMessages(std::vector<CAnimationMessage>& _vecMessages) const;
+            // Hands the keys over (sorted once the parse has ended), leaving
+            // none: for a caller that needs them once.
+            void TakeKeys(std::vector<CAnimationKey>& _vecKeys);
 
         protected:
             void OnHeader(const SFileHeader& _fileHeader) override;

@@ -693,7 +693,7 @@ namespace Engine
         // Only a complete import changes the animation.
         hAnimation->SetLength(static_cast<float>(parser.GetFrameCount()) / parser.GetFrameRate());
         std::vector<CAnimationKey> vecKeys;
-        parser.GetKeys(vecKeys);
+        parser.TakeKeys(vecKeys);
         for (const CAnimationKey& key : vecKeys)
             hAnimation->AddKey(key);
         for (const CAnimationMessage& message : vecMessages)
