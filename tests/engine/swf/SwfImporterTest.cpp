@@ -712,4 +712,24 @@ namespace
             EXPECT_TRUE(m_Log.Contains(test.m_szError)) << test.m_szCase << "\n" << Log();
         }
     }
+
+    TEST_F(SwfImport, QuadsBuiltWithoutTexturingWriteNothing)
+    {
+        Write("Skins/Body.swf", BodyFile());
+        CSwfImporter importer;
+        Engine::CSwfImporterOptions options;
+        options.m_FileName = Base::CFileName("Skins/Body.swf");
+        std::vector<CSwfImporter::SPartVertex> vecVertices;
+        std::vector<std::uint16_t> vecIndices;
+        EXPECT_EQ(importer.BuildTexturedParts(vecVertices, vecIndices, options, false), 2u);
+        ASSERT_EQ(vecVertices.size(), 4u);
+        EXPECT_EQ(vecVertices[3].m_vUV, Maths::C2DVector<float>(0.0f, 0.0f));
+        EXPECT_EQ(vecVertices[3].m_vPosition, Maths::C3DVector(16.0f, 16.0f, 0.0f));
+        EXPECT_EQ(vecIndices.size(), 6u);
+        EXPECT_EQ(FileCount("Textures") + FileCount("Materials"), 0u);
+
+        EXPECT_EQ(importer.BuildTexturedParts(vecVertices, vecIndices, options, true), 0u);
+        EXPECT_TRUE(m_Log.Contains("Trying to retrieve submaterials from a non textured element"));
+        EXPECT_EQ(vecVertices.size(), 4u);
+    }
 }
