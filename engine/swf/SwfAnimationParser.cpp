@@ -1,6 +1,7 @@
 #include "engine/swf/SwfAnimationParser.h"
 
 #include "base/Convert.h"
+#include "base/FileName.h"
 #include "engine/animation/AnimationMessageHandler.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/application/Application.h"
@@ -16,11 +17,59 @@ namespace Engine
 {
     namespace Swf
     {
+        namespace
+        {
+            // An Import or SetAnimation message whose first parameter names
+            // a file with the extension "swf", in any case.
+            bool NamesSwfFile(const CAnimationMessage& _message)
+            {
+                if (_message.m_iTypeId != AnimationMessageType::Import &&
+                    _message.m_iTypeId != AnimationMessageType::SetAnimation)
+                    return false;
+                if (_message.m_ParamArray.empty() || !Base::CFileName::IsValidText(_message.m_ParamArray.front()))
+                    return false;
+                return Base::CFileName(_message.m_ParamArray.front()).GetExtension().ToUpper() == "SWF";
+            }
+        }
+
         CSwfAnimationParser::CSwfAnimationParser() = default;
+
+        // The checks and defaults of the Import and SetAnimation handlers,
+        // as refusals of the file.
+        bool CSwfAnimationParser::PrepareSwfReference(CAnimationMessage& _message)
+        {
+            std::vector<Base::CString>& vecParams = _message.m_ParamArray;
+            if (_message.m_iTypeId == AnimationMessageType::Import)
+            {
+                if (vecParams.size() < 2)
+                    return Refuse("_pMessage->m_ParamArray.GetSize() >= 2",
+                                  "Import message params should be <Data to import> <Leaf name to plug on><Unique "
+                                  "Name for the imported Skin> (frame #" + GetFrameText() + ")");
+                if (vecParams.size() == 2)
+                    vecParams.push_back(Base::CString());
+            }
+            else
+            {
+                if (vecParams.size() == 1)
+                    vecParams.push_back("false");
+                if (vecParams.size() == 2)
+                    vecParams.push_back("true");
+                if (vecParams.size() == 3)
+                    vecParams.push_back(Base::CString());
+            }
+            m_Messages.push_back(_message);
+            return true;
+        }
 
         void CSwfAnimationParser::GetKeys(std::vector<CAnimationKey>& _vecKeys) const
         {
             _vecKeys.insert(_vecKeys.end(), m_Keys.begin(), m_Keys.end());
+        }
+
+        void CSwfAnimationParser::TakeKeys(std::vector<CAnimationKey>& _vecKeys)
+        {
+            _vecKeys = std::move(m_Keys);
+            m_Keys.clear();
         }
 
         void CSwfAnimationParser::GetMessages(std::vector<CAnimationMessage>& _vecMessages) const
@@ -182,6 +231,11 @@ namespace Engine
             message.m_fTime = static_cast<float>(m_CurrentFrame) * m_FrameDuration;
             message.m_iTypeId = iTypeId;
             message.m_ParamArray.assign(vecPieces.begin() + 1, vecPieces.end());
+            // A skin or animation named as an SWF file is imported by the
+            // importer, not loaded: it only gets the handler's checks and
+            // defaults here.
+            if (NamesSwfFile(message))
+                return PrepareSwfReference(message);
             for (std::uint32_t i = 0; i < pPlayer->GetHandlerCount(); ++i)
             {
                 CAnimationMessageHandler* pHandler = pPlayer->GetHandler(i);

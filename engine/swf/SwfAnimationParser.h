@@ -45,6 +45,9 @@ namespace Engine
             // ended) and of the messages, in label order.
             void GetKeys(std::vector<CAnimationKey>& _vecKeys) const;
             void GetMessages(std::vector<CAnimationMessage>& _vecMessages) const;
+            // Hands the keys over (sorted once the parse has ended), leaving
+            // none: for a caller that needs them once.
+            void TakeKeys(std::vector<CAnimationKey>& _vecKeys);
 
         protected:
             void OnHeader(const SFileHeader& _fileHeader) override;
@@ -55,6 +58,9 @@ namespace Engine
             // The placement and move bookkeeping; false after a refusal.
             bool OnPlaceObject(const CPlaceObject2Tag& _place);
             bool OnFrameLabel(const CFrameLabelTag& _label);
+            // Keeps a message naming an SWF file, which the importer imports
+            // instead of the handler loading it; false after a refusal.
+            bool PrepareSwfReference(CAnimationMessage& _message);
             Base::CString GetFrameText() const;
 
             std::map<std::int32_t, Base::CHierarchicalName> m_CharacterName;
