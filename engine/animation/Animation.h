@@ -7,7 +7,9 @@
 #include "engine/resources/Resource.h"
 #include "maths/Matrix.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Engine
@@ -47,6 +49,10 @@ namespace Engine
         // An index not below the key count ends the program.
         const CAnimationKey& GetKey(std::uint32_t _index) const;
         void AddKey(const CAnimationKey& _key) { m_vecKeys.push_back(_key); }
+        void AddKey(CAnimationKey&& _key) { m_vecKeys.push_back(std::move(_key)); }
+        // Room for that many keys in all, so that a builder adding a known
+        // number of keys does not regrow the list on the way.
+        void ReserveKeys(std::size_t _uCount) { m_vecKeys.reserve(_uCount); }
         // Length 0 and no keys; the messages stay.
         void ClearKeys();
 

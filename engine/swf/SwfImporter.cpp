@@ -694,8 +694,9 @@ namespace Engine
         hAnimation->SetLength(static_cast<float>(parser.GetFrameCount()) / parser.GetFrameRate());
         std::vector<CAnimationKey> vecKeys;
         parser.TakeKeys(vecKeys);
-        for (const CAnimationKey& key : vecKeys)
-            hAnimation->AddKey(key);
+        hAnimation->ReserveKeys(hAnimation->GetKeyCount() + vecKeys.size());
+        for (CAnimationKey& key : vecKeys)
+            hAnimation->AddKey(std::move(key));
         for (const CAnimationMessage& message : vecMessages)
             hAnimation->AddMessage(message);
         MarkComplete(*hAnimation);
