@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Color.h"
+#include "base/EventSubscriber.h"
+
 namespace GUI
 {
     class CComponentFactory;
@@ -24,6 +27,19 @@ namespace GUI
         // Shuts the interpreter down and deletes it, then removes every
         // template and deletes the factory.
         void Shutdown();
+
+        using FadeEventSubscriber = Base::CEventSubscriber<void()>;
+
+        // Covers the screen with the colour over the time; the handlers are
+        // called once, at the end of this fade-in and of the next fade-out.
+        void FadeIn(const Base::CColor& _fadeColor, float _fTimeToFade, FadeEventSubscriber* _pFadeInEndedHandler,
+                    FadeEventSubscriber* _pFadeOutEndedHandler);
+        // Takes the cover away over the time.
+        void FadeOut(float _fTimeToFade, FadeEventSubscriber* _pFadeOutEndedHandler);
+        // True while a fade runs.
+        bool IsFading() const;
+        // Runs the fades on by the time step. Returns true.
+        bool Update(float _fDt);
 
         CComponentFactory* GetComponentFactory() const { return m_pComponentFactory; }
         CGuiCommandInterpreter* GetCommandInterpreter() const { return m_pCommandInterpreter; }
