@@ -1,5 +1,7 @@
 #include "game/Traveler.h"
 
+#include "engine/render/RecordingBackEnd.h"
+#include "engine/render/Viewport.h"
 #include "game/GameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,5 +138,40 @@ namespace
             manager.Update(0.1f);
         }
         EXPECT_TRUE(m_Game.GetLayer3().empty());
+    }
+}
+
+namespace
+{
+    class CTravelerRenderTest : public ::Test::CRenderFixture
+    {
+    };
+
+    TEST_F(CTravelerRenderTest, ATravelerDrawsAWhiteQuadOfItsSizeAtItsPosition)
+    {
+        Engine::CViewport* pTarget = Renderer().CreateViewport(Maths::CRect<std::uint32_t>(0, 0, 1024, 768));
+        {
+            Game::CTravelerManager manager;
+            Game::CTraveler* pTraveler = manager.CreateTraveler(Vector(0.0f, 0.0f), Vector(10.0f, 20.0f), 0.2f);
+            pTraveler->SetSize(Maths::C2DSize<float>(4.0f, 2.0f));
+            pTraveler->SetMaterial(MakeMaterial("Product", 16, 16, Maths::CRect<float>(0.0f, 0.0f, 1.0f, 1.0f)));
+            manager.Update(0.1f);
+            manager.Update(0.1f);
+            Engine::CRenderTarget* pRenderTarget = pTarget;
+            pTraveler->Render(pRenderTarget);
+            Renderer().Forget();
+            Renderer().RenderTargets();
+        }
+        const std::vector<::Test::CRecordedDraw>& draws = Renderer().m_Draws;
+        ASSERT_EQ(draws.size(), 1u);
+        const float* pFirst = draws[0].FloatsAt(0, 0);
+        EXPECT_FLOAT_EQ(pFirst[0], 5.0f);
+        EXPECT_FLOAT_EQ(pFirst[1], 10.0f);
+        const float* pLast = draws[0].FloatsAt(3, 0);
+        EXPECT_FLOAT_EQ(pLast[0], 9.0f);
+        EXPECT_FLOAT_EQ(pLast[1], 12.0f);
+        for (std::uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(draws[0].ColourAt(i, 12), 0xFFFFFFFFu);
+        EXPECT_EQ(draws[0].m_strMaterial, "Product");
     }
 }
