@@ -4,6 +4,9 @@
 #include "engine/platform/Keyboard.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/sound/DummySoundPlayer.h"
+#include "engine/sound/SoundMixData.h"
+#include "engine/sound/SoundMixer.h"
 #include "engine/support/AppTestSupport.h"
 #include "engine/resources/PngTestSupport.h"
 #include "game/GameTestSupport.h"
@@ -314,6 +317,36 @@ namespace
         game.SetLevelWon();
         game.UnloadLevel();
         EXPECT_FALSE(game.IsLevelWon());
+        game.Stop();
+    }
+
+    TEST(Game, ASoundMixLoadsAtOnceIntoTheMixerWhateverTheLoadingMode)
+    {
+        ::Test::CTempDir dir;
+        ::Test::CFakeClock clock;
+        CGameApp game;
+        ASSERT_TRUE(game.InitWith(""));
+        Engine::CResourceManager& manager = *game.GetResourceManager();
+        ASSERT_TRUE(manager.Init());
+        const Base::CFileName fileName(dir.File("Mix.ahssoundmixdata"));
+        {
+            Engine::CTypedResourceHandle<Engine::CSoundMixData> hMix =
+                manager.GetOrCreateResource<Engine::CSoundMixData>("Made");
+            Engine::CSoundMixEntry entry;
+            entry.m_fVolume = 0.25f;
+            hMix->SetEntry("Rain.wav", entry);
+            manager.Save(hMix, fileName);
+        }
+        manager.SetDeferredLoading(true);
+        game.LoadSoundMix(fileName);
+        EXPECT_TRUE(manager.IsDeferredLoading());
+
+        auto* pPlayer = new Engine::CDummySoundPlayer();
+        game.SetSoundPlayer(pPlayer);
+        game.LoadSoundMix(fileName);
+        EXPECT_TRUE(manager.IsDeferredLoading());
+        EXPECT_FALSE(manager.IsLoading());
+        EXPECT_EQ(pPlayer->GetSoundMixer()->GetMixEntry("Rain.wav").m_fVolume, 0.25f);
         game.Stop();
     }
 }

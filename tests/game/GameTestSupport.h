@@ -41,6 +41,9 @@ namespace Test
             m_pServiceManager = _pServiceManager;
         }
 
+        // The application deletes the player when it stops.
+        void SetSoundPlayer(Engine::CSoundPlayer* _pPlayer) { m_pSoundPlayer = _pPlayer; }
+
         // The id of the flow state on top, or -1.
         std::int32_t GetStateId() const { return GetCurrentState() ? GetCurrentState()->GetId() : -1; }
     };
