@@ -9,7 +9,9 @@
 #include "engine/sound/SoundMixer.h"
 #include "engine/support/AppTestSupport.h"
 #include "engine/resources/PngTestSupport.h"
+#include "engine/resources/ScriptCompiler.h"
 #include "game/GameTestSupport.h"
+#include "game/ScriptInterfaceHooks.h"
 #include "game/World.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
@@ -348,5 +350,51 @@ namespace
         EXPECT_FALSE(manager.IsLoading());
         EXPECT_EQ(pPlayer->GetSoundMixer()->GetMixEntry("Rain.wav").m_fVolume, 0.25f);
         game.Stop();
+    }
+
+    std::vector<std::string>& CompilerEvents()
+    {
+        static std::vector<std::string> s_Events;
+        return s_Events;
+    }
+
+    class CRecordingCompiler : public Engine::CScriptCompiler
+    {
+    public:
+        explicit CRecordingCompiler(const std::string& _strName) : m_strName(_strName) {}
+        ~CRecordingCompiler() override { CompilerEvents().push_back("delete " + m_strName); }
+        void Shutdown() override
+        {
+            CompilerEvents().push_back("shutdown " + m_strName);
+            Engine::CScriptCompiler::Shutdown();
+        }
+        Engine::CProgram* CreateProgram(const Base::CString&, const Base::CString&) override { return nullptr; }
+
+        std::string m_strName;
+    };
+
+    void RecordRegistration(Engine::CScriptCompiler* _pCompiler)
+    {
+        CompilerEvents().push_back("register " + static_cast<CRecordingCompiler*>(_pCompiler)->m_strName);
+    }
+
+    TEST(Game, ANewScriptCompilerReplacesTheOldOneAndGetsTheScriptInterface)
+    {
+        CompilerEvents().clear();
+        ::Test::CFakeClock clock;
+        {
+            CGameApp game;
+            ASSERT_TRUE(game.InitWith(""));
+            game.SetScriptCompiler(new CRecordingCompiler("first"));
+            Game::SetScriptApiRegistration(&RecordRegistration);
+            auto* pSecond = new CRecordingCompiler("second");
+            game.SetScriptCompiler(pSecond);
+            game.SetScriptCompiler(pSecond);
+            EXPECT_EQ(game.GetScriptCompiler(), pSecond);
+            Game::SetScriptApiRegistration(nullptr);
+            game.Stop();
+            EXPECT_EQ(CompilerEvents(), (std::vector<std::string>{"shutdown first", "delete first", "register second"}));
+        }
+        EXPECT_EQ(CompilerEvents().back(), "delete second");
     }
 }
