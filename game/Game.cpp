@@ -190,6 +190,8 @@ namespace Game
         m_pAchievementManager = nullptr;
         delete m_pProfileManager;
         m_pProfileManager = nullptr;
+        // The resource manager stops only once every resource is released.
+        ClearSplashScreens();
 
         // Only what was registered: the types that come with later parts of
         // the game are skipped until then.

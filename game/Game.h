@@ -61,7 +61,8 @@ namespace Game
         // engine's Init fails.
         bool Init(const Base::CString& _strCaption, const Base::CString& _strTitle, std::int32_t _iX, std::int32_t _iY,
                   std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine) override;
-        // The game layer's part of the shut-down, then the engine's.
+        // The game layer's part of the shut-down (its managers, the splash
+        // screens and its file types), then the engine's.
         void Stop() override;
         // The engine's options, then "-NoLinks", "-AddSplashScreen" and
         // "-SplashScreenDelay". A value that is missing or a splash-screen

@@ -102,9 +102,9 @@ namespace
             WritePng("a.png");
             WritePng("b.png");
         }
+        // The cached materials go with the stop.
         ~CSplashScreenTest() override
         {
-            m_Game.ClearSplashScreens();
             m_Game.Stop();
             delete m_pRenderer;
         }
