@@ -95,6 +95,29 @@ namespace
         EXPECT_EQ(pausable, (Ids{6, 7, 12, 15}));
     }
 
+    TEST(GameFlowRegistry, PausedWithoutAnimationPlayerOrWorldStopsWhatThereIs)
+    {
+        ::Test::CFakeClock clock;
+        ::Test::CGameApp game;
+        ASSERT_TRUE(game.InitWith(""));
+        ASSERT_EQ(game.GetAnimationPlayer(), nullptr);
+        game.PushState(Game::State::Paused);
+        EXPECT_EQ(game.GetStateId(), Game::State::Paused);
+        // Not paused: it leaves at its first update.
+        game.Update(0.016f);
+        EXPECT_EQ(game.GetStateId(), Game::State::InitGame);
+
+        Game::CWorld world;
+        world.Activate();
+        game.SetCurrentWorld(&world);
+        game.PushState(Game::State::Paused);
+        EXPECT_FALSE(world.IsActive());
+        game.PopState();
+        EXPECT_TRUE(world.IsActive());
+        game.SetCurrentWorld(nullptr);
+        game.Stop();
+    }
+
     // A game that runs its real start-up, headless, with a clock the test
     // moves by 1/60 s per frame.
     class CGameFlowTest : public ::testing::Test
