@@ -1,8 +1,14 @@
 #include "game/GameInitActions.h"
 
+#include "base/CRCString.h"
 #include "engine/application/Application.h"
 #include "engine/render/Viewport.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "game/ScriptInterfaceHooks.h"
 #include "gui/core/GuiManager.h"
+#include "scripting/AngelScriptLoaders.h"
 
 namespace Game
 {
@@ -48,6 +54,18 @@ namespace Game
     {
         if (!CInitAction::Update(_fDt))
             return false;
+        Engine::CResourceManager* pResourceManager = Engine::CApplication::GetInstance()->GetResourceManager();
+        Engine::CResourceLoaderManager* pLoaders = pResourceManager->GetLoaderManager();
+
+        Log("Adding GUI LoadersFactory");
+        pLoaders->AddLoader(Base::CCRCString("kvass"),
+                            new Engine::CResourceInfo(0, "", "kvass", 1, false,
+                                                      new Scripting::CAngelScriptSourceLoader(), nullptr));
+        pLoaders->AddLoader(Base::CCRCString("kvaso"),
+                            new Engine::CResourceInfo(0, "", "kvaso", 1, false,
+                                                      new Scripting::CAngelScriptObjectLoader(), nullptr));
+        Log("Adding Game LoadersFactory");
+        Log("Adding Game SaverFactory");
         Finish();
         return true;
     }
@@ -76,6 +94,22 @@ namespace Game
     {
         if (!CInitAction::Update(_fDt))
             return false;
+        Finish();
+        return true;
+    }
+
+    const Engine::CInitAction::Dependencies& CRunScriptDoc::GetDependencies() const
+    {
+        static const Dependencies s_Dependencies{6};
+        return s_Dependencies;
+    }
+
+    bool CRunScriptDoc::Update(float _fDt)
+    {
+        if (!CInitAction::Update(_fDt))
+            return false;
+        if (ScriptDocWriter pWriter = GetScriptDocWriter())
+            pWriter();
         Finish();
         return true;
     }

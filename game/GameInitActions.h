@@ -28,7 +28,9 @@ namespace Game
         std::int32_t GetId() const override { return 21; }
     };
 
-    // Registers the script, game and GUI file types.
+    // Registers the game framework's file types with the resource manager:
+    // the script sources ("kvass") and compiled scripts ("kvaso"). The
+    // game's data types come with the game data.
     class CAddGuiResourceLoadersState : public Engine::CInitAction
     {
         BASE_DECLARE_TYPE(CAddGuiResourceLoadersState, Engine::CInitAction)
@@ -36,6 +38,8 @@ namespace Game
         CAddGuiResourceLoadersState() = default;
         ~CAddGuiResourceLoadersState() override = default;
 
+        // Registers the types once and pops; an extension registered
+        // already is reported by the loader registry.
         bool Update(float _fDt) override;
         std::int32_t GetPriority() const override { return 5; }
         const Dependencies& GetDependencies() const override;
@@ -70,5 +74,20 @@ namespace Game
         std::int32_t GetPriority() const override { return 3; }
         const Dependencies& GetDependencies() const override;
         std::int32_t GetId() const override { return 24; }
+    };
+
+    // Writes the documentation of the script interface: queued by the
+    // "ScriptDoc" tool. Without the script interface's writer it only pops.
+    class CRunScriptDoc : public Engine::CInitAction
+    {
+        BASE_DECLARE_TYPE(CRunScriptDoc, Engine::CInitAction)
+    public:
+        CRunScriptDoc() = default;
+        ~CRunScriptDoc() override = default;
+
+        bool Update(float _fDt) override;
+        std::int32_t GetPriority() const override { return 2; }
+        const Dependencies& GetDependencies() const override;
+        std::int32_t GetId() const override { return 25; }
     };
 }

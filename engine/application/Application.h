@@ -137,6 +137,8 @@ namespace Engine
         // Appends the "arguments" file to the command line, then applies the
         // options. A missing or unreadable file is skipped silently.
         virtual void ParseCommandLine(Base::CBuffer& _commandLine);
+        // Called for each "-tool" record of the command line once the record
+        // is in the tools report; the engine itself has no tools.
         virtual void StartTool(const Base::CString& _strName) { (void)_strName; }
         // Registers the application's own states; derived layers call it first.
         virtual void RegisterStates();

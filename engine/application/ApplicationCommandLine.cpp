@@ -6,10 +6,12 @@
 #include "base/FileSystem.h"
 #include "base/Logger.h"
 #include "base/StreamReader.h"
+#include "engine/application/ToolsReport.h"
 #include "engine/resources/ResourceManager.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace Engine
 {
@@ -147,13 +149,28 @@ namespace Engine
             }
             else if (strWord == "-tool")
             {
-                // The tool record is read and dropped: nothing runs tools.
+                // The record (the name and the words up to "-endtool") goes
+                // to the tools report, then the layers are asked to start it.
                 const Base::CString strName = readValue();
                 LogLine(strName);
+                std::vector<Base::CString> vecArguments;
+                bool bHasWord = !reader.IsEndOfStream();
                 Base::CString strArgument = readValue();
                 LogLine(strArgument);
-                while (strArgument != "-endtool" && !reader.IsEndOfStream())
-                    strArgument = reader.ReadWord();
+                while (bHasWord && strArgument != "-endtool")
+                {
+                    vecArguments.push_back(strArgument);
+                    bHasWord = !reader.IsEndOfStream();
+                    if (bHasWord)
+                        strArgument = reader.ReadWord();
+                }
+                if (!strName.empty())
+                {
+                    if (!m_pToolsReport)
+                        m_pToolsReport = new CToolsReport();
+                    m_pToolsReport->AddTool(strName, vecArguments);
+                    StartTool(strName);
+                }
             }
             else if (strWord == "-forcelanguage")
             {

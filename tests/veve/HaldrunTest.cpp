@@ -93,7 +93,8 @@ namespace
         m_Application.InitWith("");
         m_Application.PerformInitActions();
 
-        // The lines each frame logs: those of the one action it performs.
+        // The lines each frame logs on the application's log: those of the
+        // one action it performs.
         const std::vector<Lines> expectedLines = {
             {"Starting System", "System Started"},
             {"Creating Main Window", "Main Window Created"},
@@ -101,7 +102,7 @@ namespace
             {"Starting Input Manager", "Input Manager Started"},
             {"Starting ResourceManager", "ResourceManager Started"},
             {},
-            {},
+            {"Adding GUI LoadersFactory", "Adding Game LoadersFactory", "Adding Game SaverFactory"},
             {},
             {"Starting GuiManager"},
             {},
@@ -125,7 +126,10 @@ namespace
             m_Application.Tick();
             Lines lines;
             for (const std::string& strLine : log.GetLines())
-                lines.push_back(strLine.substr(strLine.find("] ", strLine.find("[System]")) + 2));
+            {
+                if (strLine.rfind("[System]", 0) == 0)
+                    lines.push_back(strLine.substr(strLine.find("] ") + 2));
+            }
             EXPECT_EQ(lines, expectedLines[i]) << "frame " << i;
         }
         EXPECT_EQ(performed, (Ids{8, 4, 5, 2, 6, 9, 20, 13, 21, 14, 0, 12, 3, 7, 23, 1, 24, 10, 19, -1}));

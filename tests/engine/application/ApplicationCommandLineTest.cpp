@@ -1,5 +1,6 @@
 #include "engine/application/Application.h"
 
+#include "engine/application/ToolsReport.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/support/AppTestSupport.h"
 #include "support/TempDir.h"
@@ -186,7 +187,7 @@ namespace
         EXPECT_FALSE(m_Application.IsVSyncEnabled());
     }
 
-    TEST_F(CCommandLineFixture, ToolRecordsAreReadAndDropped)
+    TEST_F(CCommandLineFixture, ToolRecordsAreLoggedByTheirNameAndFirstWord)
     {
         m_Application.InitWith("-tool ScriptDoc Manuals/Scripts more words -endtool -windowed");
         EXPECT_EQ(m_Log.GetLines(),
@@ -194,6 +195,56 @@ namespace
                                             "[Information] ScriptDoc", "[Information] Manuals/Scripts",
                                             "[Information] -windowed"}));
         EXPECT_FALSE(m_Application.IsFullScreen());
+    }
+
+    // An application that records the tools it is asked to start.
+    class CToolApplication : public ::Test::CTestApplication<>
+    {
+    public:
+        void StartTool(const Base::CString& _strName) override { m_Started.push_back(_strName); }
+        std::vector<std::string> m_Started;
+    };
+
+    TEST(ApplicationCommandLine, ToolRecordsGoToTheToolsReportAndStartTheirTool)
+    {
+        struct CToolCase
+        {
+            const char* m_szCommandLine;
+            std::vector<std::string> m_Started;
+            std::vector<std::vector<std::string>> m_Arguments;
+        };
+        const std::vector<CToolCase> cases = {
+            {"-windowed", {}, {}},
+            {"-tool ScriptDoc -out Manuals/Scripts -endtool -windowed", {"ScriptDoc"}, {{"-out", "Manuals/Scripts"}}},
+            {"-tool ScriptDoc -endtool -tool Other a -endtool", {"ScriptDoc", "Other"}, {{}, {"a"}}},
+            // Without "-endtool" the record takes the rest of the words.
+            {"-tool ScriptDoc -windowed -novsync", {"ScriptDoc"}, {{"-windowed", "-novsync"}}},
+            {"-tool ScriptDoc", {"ScriptDoc"}, {{}}},
+            {"-tool", {}, {}},
+        };
+        for (const CToolCase& testCase : cases)
+        {
+            SCOPED_TRACE(testCase.m_szCommandLine);
+            CWorkingDirectory workingDirectory;
+            ::Test::CFakeClock clock;
+            CToolApplication application;
+            application.InitWith(testCase.m_szCommandLine);
+            EXPECT_EQ(application.m_Started, testCase.m_Started);
+            Engine::CToolsReport* pReport = application.GetToolsReport();
+            ASSERT_EQ(pReport != nullptr, !testCase.m_Started.empty());
+            if (pReport)
+            {
+                ASSERT_EQ(pReport->GetToolCount(), testCase.m_Started.size());
+                for (std::uint32_t i = 0; i < pReport->GetToolCount(); ++i)
+                {
+                    EXPECT_EQ(pReport->GetTool(i).m_strName, testCase.m_Started[i]);
+                    std::vector<std::string> arguments(pReport->GetTool(i).m_vecArguments.begin(),
+                                                       pReport->GetTool(i).m_vecArguments.end());
+                    EXPECT_EQ(arguments, testCase.m_Arguments[i]);
+                }
+            }
+            application.Stop();
+        }
     }
 
     TEST_F(CCommandLineFixture, TheDataDirectoryReachesTheResourceManagerAsAFolder)
