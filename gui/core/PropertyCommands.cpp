@@ -43,7 +43,7 @@ namespace GUI
     HM_GUI_PROPERTY_EXECUTE(WindowName, CWindow, pWindow->SetName(value.GetName()))
     HM_GUI_PROPERTY_EXECUTE(WindowStyleClassName, CWindow, pWindow->SetStyleClassName(value))
     HM_GUI_PROPERTY_EXECUTE(WindowAnchors, CWindow, pWindow->SetAnchors(value.GetValue()))
-    HM_GUI_PROPERTY_CHECK_ONLY(ComponentText, CComponent)
+    HM_GUI_PROPERTY_EXECUTE(ComponentText, CComponent, pWindow->SetText(value))
     HM_GUI_PROPERTY_EXECUTE(TextText, CText, pWindow->SetText(value))
     HM_GUI_PROPERTY_EXECUTE(TextColor, CText, pWindow->SetColor(value))
     HM_GUI_PROPERTY_EXECUTE(TextTextAlign, CText, pWindow->SetTextAlign(value))
