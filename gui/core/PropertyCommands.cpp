@@ -83,7 +83,7 @@ namespace GUI
     HM_GUI_PROPERTY_EXECUTE(SliderOrientation, CSlider, pWindow->SetOrientation(value))
     HM_GUI_PROPERTY_CHECK_ONLY(SkinDisplaySkinName, CSkinDisplay)
     HM_GUI_PROPERTY_CHECK_ONLY(SkinDisplayAnimationName, CSkinDisplay)
-    HM_GUI_PROPERTY_CHECK_ONLY(ScrollBarScrollStep, CScrollBar)
+    HM_GUI_PROPERTY_EXECUTE(ScrollBarScrollStep, CScrollBar, pWindow->SetScrollStep(value))
 
 #undef HM_GUI_PROPERTY_CHECK_ONLY
 #undef HM_GUI_PROPERTY_EXECUTE
