@@ -73,20 +73,20 @@ namespace GUI
             return Maths::C2DVector<float>(0.0f, 0.0f);
         const float fWidth = GetWidth();
         const float fHeight = GetHeight();
+        const float fFromMin = (_fValue - GetMinValue()) / fRange;
+        const float fFromMax = (GetMaxValue() - _fValue) / fRange;
+        const float fVerticalTrack = fHeight - m_fMinOffset - m_fMaxOffset;
+        const float fHorizontalTrack = fWidth - m_fMinOffset - m_fMaxOffset;
         switch (GetOrientation())
         {
         case Orientation::TopToBottom:
-            return Maths::C2DVector<float>(
-                fWidth / 2.0f, (_fValue - GetMinValue()) / fRange * (fHeight - m_fMinOffset - m_fMaxOffset) + m_fMinOffset);
+            return Maths::C2DVector<float>(fWidth / 2.0f, fFromMin * fVerticalTrack + m_fMinOffset);
         case Orientation::BottomToTop:
-            return Maths::C2DVector<float>(
-                fWidth / 2.0f, (GetMaxValue() - _fValue) / fRange * (fHeight - m_fMinOffset - m_fMaxOffset) + m_fMaxOffset);
+            return Maths::C2DVector<float>(fWidth / 2.0f, fFromMax * fVerticalTrack + m_fMaxOffset);
         case Orientation::LeftToRight:
-            return Maths::C2DVector<float>(
-                (_fValue - GetMinValue()) / fRange * (fWidth - m_fMinOffset - m_fMaxOffset) + m_fMinOffset, fHeight / 2.0f);
+            return Maths::C2DVector<float>(fFromMin * fHorizontalTrack + m_fMinOffset, fHeight / 2.0f);
         case Orientation::RightToLeft:
-            return Maths::C2DVector<float>(
-                (GetMaxValue() - _fValue) / fRange * (fWidth - m_fMinOffset - m_fMaxOffset) + m_fMaxOffset, fHeight / 2.0f);
+            return Maths::C2DVector<float>(fFromMax * fHorizontalTrack + m_fMaxOffset, fHeight / 2.0f);
         default:
             Base::Verify(false, "0", "UnHandled orientation");
             return Maths::C2DVector<float>(0.0f, 0.0f);
