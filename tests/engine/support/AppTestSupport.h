@@ -253,9 +253,14 @@ namespace Test
         void HideCursor() override {}
         bool IsCursorVisible() override { return true; }
         Engine::Language::Type GetOSLanguage() override { return Engine::Language::English; }
-        void OpenURL(const Base::CString&) override {}
+        // The shell calls are recorded ("OpenURL <address>", "ShellOpen
+        // <file>") and carried out nowhere.
+        void OpenURL(const Base::CString& _strURL) override { Calls().push_back("OpenURL " + std::string(_strURL)); }
         void OpenInNotepad(const Base::CFileName&) override {}
-        void ShellOpen(const Base::CFileName&) override {}
+        void ShellOpen(const Base::CFileName& _fileName) override
+        {
+            Calls().push_back("ShellOpen " + std::string(_fileName.GetFullFileName()));
+        }
         Base::CString GetClipboardText() override { return Base::CString(); }
         bool SetRendererName(const Base::CString&) override { return false; }
 

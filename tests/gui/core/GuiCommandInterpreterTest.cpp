@@ -215,6 +215,9 @@ namespace
                                                                            ? ""
                                                                            : " 1");
             WindowPtr pWindow(test.make());
+            // A component's text needs the part it goes to.
+            if (std::string(test.szKeyword) == "ComponentText")
+                pWindow->AddChildOnEnd(new GUI::CText(Base::CCRCString("Text")));
             EXPECT_TRUE(Apply(strText, *pWindow)) << test.szKeyword;
 
             ::Test::CLogFile log;

@@ -1,0 +1,327 @@
+#include "gui/ControlFixture.h"
+
+#include "engine/platform/Keyboard.h"
+#include "engine/platform/SdlSystem.h"
+#include "gui/core/WindowState.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/CheckBox.h"
+#include "gui/widgets/RadioButton.h"
+#include "gui/widgets/URLButton.h"
+
+#include "engine/support/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using GUI::WindowState::Down;
+    using GUI::WindowState::Over;
+    using Engine::MouseButton::LeftButton;
+    using Engine::MouseButton::RightButton;
+
+    // Buttons of 100 x 40 at (100, 100), with an image and a text part.
+    class ButtonTest : public ::Test::CControlFixture
+    {
+    protected:
+        ButtonTest()
+        {
+            LoadTypes("\tType TestButton Button\r\n\t{\r\n\t\tWindowPosition 100 100\r\n\t\tWindowSize 100 40\r\n"
+                      "\t\tChild Image Image\r\n\t\tChild Text Text\r\n\t}\r\n"
+                      "\tType TestLink URLButton\r\n\t{\r\n\t\tWindowPosition 100 100\r\n\t\tWindowSize 100 40\r\n\t}\r\n"
+                      "\tType TestCheck CheckBox\r\n\t{\r\n\t\tWindowSize 20 20\r\n\t}\r\n"
+                      "\tType TestRadio RadioButton\r\n\t{\r\n\t\tWindowSize 20 20\r\n\t}\r\n"
+                      "\tType TestFrame Frame\r\n\t{\r\n\t\tWindowSize 300 30\r\n\t}\r\n");
+        }
+
+        std::uint32_t Flags(const GUI::CWindow* _pWindow) const { return _pWindow->GetStateFlags() & (Over | Down); }
+
+        std::vector<std::string> m_Events;
+    };
+
+    TEST_F(ButtonTest, APressAndReleaseOnAHoveredButtonClicksOnce)
+    {
+        GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Ok");
+        ASSERT_NE(pButton, nullptr);
+        ::Test::CRecorder<GUI::CButton> clicks(m_Events, "click");
+        pButton->RegisterToEventClick(&clicks);
+
+        Move(150.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), Over);
+        // The parts take the look with it.
+        EXPECT_EQ(pButton->GetImageComponent()->GetStateFlags() & Over, Over);
+
+        Press(150.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), Down);
+        Release(150.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), Over);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"click"}));
+        EXPECT_EQ(clicks.m_pLast, pButton);
+        // Both were taken by the button.
+        EXPECT_TRUE(TakeFellThrough().empty());
+
+        // A right press on the hovered button is not taken and changes nothing.
+        Press(150.0f, 120.0f, RightButton);
+        EXPECT_EQ(Flags(pButton), Over);
+        EXPECT_EQ(TakeFellThrough(), (std::vector<std::string>{"press"}));
+
+        // Leaving and coming back while pressed still clicks.
+        m_Events.clear();
+        Press(150.0f, 120.0f);
+        Move(400.0f, 400.0f);
+        EXPECT_EQ(Flags(pButton), Down);
+        Move(150.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), Down);
+        Release(150.0f, 120.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"click"}));
+        EXPECT_EQ(Flags(pButton), Over);
+
+        // Unsubscribed: the next click reaches nobody.
+        m_Events.clear();
+        pButton->UnregisterFromEventClick(&clicks);
+        Press(150.0f, 120.0f);
+        Release(150.0f, 120.0f);
+        EXPECT_TRUE(m_Events.empty());
+    }
+
+    TEST_F(ButtonTest, AReleaseOutsideLeavesThePressWhichTheNextPressLiftsWithoutAClick)
+    {
+        GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Ok");
+        ASSERT_NE(pButton, nullptr);
+        ::Test::CRecorder<GUI::CButton> clicks(m_Events, "click");
+        pButton->RegisterToEventClick(&clicks);
+
+        Move(150.0f, 120.0f);
+        Press(150.0f, 120.0f);
+        Move(400.0f, 400.0f);
+        Release(400.0f, 400.0f);
+        EXPECT_TRUE(m_Events.empty());
+        EXPECT_EQ(Flags(pButton), Down);
+
+        Move(150.0f, 120.0f);
+        TakeFellThrough();
+        Press(150.0f, 120.0f);
+        EXPECT_EQ(TakeFellThrough(), (std::vector<std::string>{"press"}));
+        EXPECT_EQ(Flags(pButton), Over);
+        Release(150.0f, 120.0f);
+        EXPECT_EQ(TakeFellThrough(), (std::vector<std::string>{"release"}));
+        EXPECT_TRUE(m_Events.empty());
+    }
+
+    TEST_F(ButtonTest, ADisabledButtonTakesNothingAndEnablingUnderThePointerHovers)
+    {
+        GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Ok");
+        ASSERT_NE(pButton, nullptr);
+        ::Test::CRecorder<GUI::CButton> clicks(m_Events, "click");
+        pButton->RegisterToEventClick(&clicks);
+        pButton->Disable();
+        EXPECT_FALSE(pButton->IsEnabled());
+
+        Move(150.0f, 120.0f);
+        Press(150.0f, 120.0f);
+        Release(150.0f, 120.0f);
+        Wheel(150.0f, 120.0f, 1.0f);
+        EXPECT_EQ(TakeFellThrough(), (std::vector<std::string>{"press", "release", "wheel"}));
+        EXPECT_EQ(Flags(pButton), 0u);
+        EXPECT_TRUE(m_Events.empty());
+
+        pButton->Enable();
+        EXPECT_EQ(Flags(pButton), Over);
+        // Enabled, the wheel over it is swallowed; elsewhere it is not.
+        Wheel(150.0f, 120.0f, 1.0f);
+        Wheel(500.0f, 500.0f, 1.0f);
+        EXPECT_EQ(TakeFellThrough(), (std::vector<std::string>{"wheel"}));
+
+        // Disabling a hovered button drops the hover.
+        pButton->Disable();
+        EXPECT_EQ(Flags(pButton), 0u);
+    }
+
+    TEST_F(ButtonTest, ALockedButtonLosesItsHoverButStillClicks)
+    {
+        GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Ok");
+        ASSERT_NE(pButton, nullptr);
+        ::Test::CRecorder<GUI::CButton> clicks(m_Events, "click");
+        pButton->RegisterToEventClick(&clicks);
+        Move(150.0f, 120.0f);
+        pButton->SetLocked(true);
+        EXPECT_TRUE(pButton->IsLocked());
+        EXPECT_EQ(Flags(pButton), 0u);
+        Move(151.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), Over);
+        Press(151.0f, 120.0f);
+        Release(151.0f, 120.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"click"}));
+
+        // Unlocking re-hovers at once.
+        pButton->Lock();
+        pButton->Unlock();
+        EXPECT_FALSE(pButton->IsLocked());
+        EXPECT_EQ(Flags(pButton), Over);
+    }
+
+    TEST_F(ButtonTest, KeysAreNeverTaken)
+    {
+        GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Ok");
+        ASSERT_NE(pButton, nullptr);
+        Move(150.0f, 120.0f);
+        const Engine::CKeyboard keyboard;
+        EXPECT_FALSE(pButton->OnKeyPressed(&keyboard, Engine::KeyScanCode::Return));
+        EXPECT_FALSE(pButton->OnKeyReleased(&keyboard, Engine::KeyScanCode::Return));
+        EXPECT_FALSE(pButton->OnCharacter(&keyboard, ' '));
+        EXPECT_EQ(Base::DynamicCast<Engine::IHandlesKeyboardEvents>(static_cast<GUI::CWindow*>(pButton)), nullptr);
+    }
+
+    class URLButtonTest : public ButtonTest
+    {
+    protected:
+        URLButtonTest()
+        {
+            m_Application.SetSystem(new ::Test::CFakeSystem());
+            ::Test::Calls().clear();
+        }
+        ~URLButtonTest() override { m_Application.SetSystem(nullptr); }
+    };
+
+    TEST_F(URLButtonTest, OnlyPlainHttpAddressesAreTaken)
+    {
+        GUI::CURLButton button(Base::CCRCString("Link"));
+        for (const char* szURL : {"https://example.org/", "HTTP://example.org/", "ftp://example.org", "http:/"})
+            EXPECT_DEATH(button.SetURL(szURL), "Invalid URL") << szURL;
+        button.SetURL("http://");
+        EXPECT_EQ(std::string(button.GetURL()), "http://");
+    }
+
+    TEST_F(URLButtonTest, ProgramsAreRefusedAndDataFilesOpenAfterTheClickEvent)
+    {
+        GUI::CURLButton* pButton = Place<GUI::CURLButton>("TestLink", "Link");
+        ASSERT_NE(pButton, nullptr);
+        for (const char* szFile : {"Setup.exe", "Data/Run.bat", "Tool.VBS"})
+            EXPECT_DEATH(pButton->SetFileName(Base::CFileName(szFile)),
+                         "Cannot use CURLButton to execute programms or scripts")
+                << szFile;
+
+        pButton->SetFileName(Base::CFileName("Data/Readme.txt"));
+        pButton->SetURL("http://example.org/farm");
+        struct CClickLogger : Base::CEventSubscriber<void(GUI::CButton*)>
+        {
+            void Invoke(GUI::CButton*) override { ::Test::Calls().push_back("click"); }
+        } logger;
+        pButton->RegisterToEventClick(&logger);
+        EXPECT_TRUE(::Test::Calls().empty());
+        Click(150.0f, 120.0f);
+        const std::string strPath(Manager().ResolveDataPath(Base::CFileName("Data/Readme.txt")).GetFullFileName());
+        EXPECT_EQ(::Test::Calls(), (std::vector<std::string>{"click", "OpenURL http://example.org/farm",
+                                                             "ShellOpen " + strPath}));
+
+        // Neither set: a plain button.
+        GUI::CURLButton plain(Base::CCRCString("Plain"));
+        ::Test::Calls().clear();
+        plain.OnClick();
+        EXPECT_TRUE(::Test::Calls().empty());
+    }
+
+    std::vector<std::vector<Base::CString>>& Launches()
+    {
+        static std::vector<std::vector<Base::CString>> s_Launches;
+        return s_Launches;
+    }
+    void RecordLaunch(const std::vector<Base::CString>& _args) { Launches().push_back(_args); }
+
+    TEST_F(ButtonTest, TheSystemLayerStartsTheBrowserWithTheAddressAsOneArgument)
+    {
+        Engine::CSdlSystem::SetLaunchFunction(&RecordLaunch);
+        Launches().clear();
+        m_Application.SetSystem(new Engine::CSdlSystem());
+        {
+            GUI::CURLButton button(Base::CCRCString("Link"));
+            button.SetURL("http://example.org/a b;c");
+            button.OnClick();
+        }
+        m_Application.SetSystem(nullptr);
+        Engine::CSdlSystem::SetLaunchFunction(nullptr);
+        ASSERT_EQ(Launches().size(), 1u);
+        EXPECT_EQ(Launches()[0], (std::vector<Base::CString>{"xdg-open", "http://example.org/a b;c"}));
+    }
+
+    TEST_F(ButtonTest, EveryClickOnACheckBoxTogglesItAndReportsTheChange)
+    {
+        GUI::CCheckBox* pBox = Place<GUI::CCheckBox>("TestCheck", "Music");
+        ASSERT_NE(pBox, nullptr);
+        ::Test::CRecorder<GUI::CCheckBox> changes(m_Events, "changed");
+        pBox->RegisterToEventCheckedChanged(&changes);
+        for (int i = 0; i < 3; ++i)
+            Click(10.0f, 10.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>(3, "changed")));
+        EXPECT_TRUE(pBox->IsChecked());
+        EXPECT_EQ(pBox->GetStateFlags() & GUI::WindowState::Checked, GUI::WindowState::Checked);
+
+        // Setting the state it already has raises nothing.
+        m_Events.clear();
+        pBox->Check();
+        pBox->SetChecked(true);
+        pBox->SetChecked(false);
+        pBox->Uncheck();
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"changed"}));
+        EXPECT_FALSE(pBox->IsChecked());
+    }
+
+    TEST_F(ButtonTest, ARadioButtonUnselectsItsSiblingsOnly)
+    {
+        GUI::CWindow* pGroup = Place<GUI::CWindow>("TestFrame", "Group");
+        GUI::CWindow* pOtherGroup = Place<GUI::CWindow>("TestFrame", "Other");
+        ASSERT_NE(pGroup, nullptr);
+        ASSERT_NE(pOtherGroup, nullptr);
+        pOtherGroup->SetPosY(100.0f);
+        GUI::CRadioButton* apRadio[3] = {};
+        const char* aszNames[3] = {"A", "B", "C"};
+        std::vector<std::unique_ptr<::Test::CRecorder<GUI::CRadioButton>>> recorders;
+        for (int i = 0; i < 3; ++i)
+        {
+            apRadio[i] = Place<GUI::CRadioButton>("TestRadio", aszNames[i], pGroup);
+            ASSERT_NE(apRadio[i], nullptr);
+            apRadio[i]->SetPosX(40.0f * static_cast<float>(i));
+            recorders.push_back(std::make_unique<::Test::CRecorder<GUI::CRadioButton>>(
+                m_Events, std::string(aszNames[i]) + " selected"));
+            apRadio[i]->RegisterToEventSelected(recorders.back().get());
+            recorders.push_back(std::make_unique<::Test::CRecorder<GUI::CRadioButton>>(
+                m_Events, std::string(aszNames[i]) + " unselected"));
+            apRadio[i]->RegisterToEventUnselected(recorders.back().get());
+        }
+        GUI::CRadioButton* pOther = Place<GUI::CRadioButton>("TestRadio", "D", pOtherGroup);
+        ASSERT_NE(pOther, nullptr);
+        pOther->Select();
+        apRadio[1]->Select();
+        m_Events.clear();
+
+        Click(85.0f, 10.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"B unselected", "C selected"}));
+        EXPECT_TRUE(apRadio[2]->IsSelected());
+        EXPECT_FALSE(apRadio[1]->IsSelected());
+        EXPECT_TRUE(pOther->IsSelected());
+
+        m_Events.clear();
+        Click(85.0f, 10.0f);
+        EXPECT_TRUE(m_Events.empty());
+
+        // Two selected by hand: both go, in sibling order.
+        apRadio[0]->AddStateFlags(GUI::WindowState::Selected);
+        apRadio[1]->Select();
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"A unselected", "C unselected", "B selected"}));
+
+        // A disabled one ignores the mouse but Select still works.
+        m_Events.clear();
+        apRadio[0]->Disable();
+        Click(5.0f, 10.0f);
+        EXPECT_TRUE(m_Events.empty());
+        apRadio[0]->Select();
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"B unselected", "A selected"}));
+        m_Events.clear();
+        apRadio[0]->Unselect();
+        apRadio[0]->Unselect();
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"A unselected"}));
+    }
+}
