@@ -80,6 +80,7 @@ namespace
             CTypedResourceHandle<CTestResource> hResource = manager.TryLoadResource(Base::CFileName(_strPath), &strError);
             strResult = hResource.IsValidHandle() ? hResource->m_strData : "<error> " + std::string(strError);
         }
+        manager.GetLoaderManager()->RemoveLoader("kvstst");
         manager.Release();
         return strResult;
     }
@@ -102,8 +103,8 @@ namespace
         ::Test::CLogFile log;
         ::Test::CTempDir dir;
         const std::string strPath = dir.File("big.kvstst");
-        const std::string strOld = MakeData('A', 4u << 20);
-        const std::string strNew = MakeData('a', 4u << 20);
+        const std::string strOld = MakeData('A', 512u << 10);
+        const std::string strNew = MakeData('a', 512u << 10);
         Save(strPath, strOld);
         ASSERT_EQ(LoadData(strPath), strOld);
 
@@ -113,16 +114,17 @@ namespace
         int iStatus = 0;
         ASSERT_EQ(::waitpid(timed, &iStatus, 0), timed);
         ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0);
-        const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        const auto duration =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
         std::mt19937 random(12345);
         std::uniform_int_distribution<long long> delay(0, duration.count() * 6 / 5);
-        int iOld = 0;
-        int iNew = 0;
+        int iKept = 0;
+        int iReplaced = 0;
+        bool bHasOld = true;
         for (int i = 0; i < 100; ++i)
         {
             // Each round writes the other version over the one that is there.
-            const bool bHasOld = LoadData(strPath) == strOld;
             const pid_t pid = StartSave(strPath, bHasOld ? strNew : strOld);
             ASSERT_GT(pid, 0);
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
@@ -133,11 +135,12 @@ namespace
             const bool bOld = strLoaded == strOld;
             const bool bNew = strLoaded == strNew;
             ASSERT_TRUE(bOld || bNew) << "round " << i << ": " << strLoaded.substr(0, 200);
-            (bOld ? iOld : iNew) += 1;
+            (bOld == bHasOld ? iKept : iReplaced) += 1;
+            bHasOld = bOld;
         }
         // How often each ending came, for whoever looks at a slow machine's run.
-        RecordProperty("old", iOld);
-        RecordProperty("new", iNew);
+        RecordProperty("kept", iKept);
+        RecordProperty("replaced", iReplaced);
     }
 
     TEST(CResourceSaverTest, ASaveIntoAReadOnlyFolderReportsTheFileAndKeepsTheOldOne)
