@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _u
         Base::CBuffer input = Fuzz::BufferOf(_pData, _uSize);
         Base::CStreamReader reader(&input);
         Engine::CKvsTree tree;
+        tree.CreateRoot(0);
         if (!tree.Read(reader))
             return;
         Base::CBuffer output;
