@@ -5,17 +5,51 @@
 //
 // Every regular file named (or found in a named folder, in name order) goes
 // once through the target's LLVMFuzzerTestOneInput. A finding ends the
-// program the way it ends the fuzzer (sanitizer report, abort); exit code 0
-// when every input passed, 1 when a file could not be read.
+// program the way it ends the fuzzer (sanitizer report, abort), and so does
+// one allocation past 512 MB, the fuzzer's limit: the small inputs of a
+// corpus never need that much. Exit code 0 when every input passed, 1 when
+// a file could not be read.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
+
+namespace
+{
+    constexpr std::size_t kAllocationLimit = std::size_t(512) << 20;
+}
+
+// Every other form of new and delete of the standard library comes down to
+// these.
+void* operator new(std::size_t _uSize)
+{
+    if (_uSize > kAllocationLimit)
+    {
+        std::fprintf(stderr, "finding: one allocation of %zu bytes, past the limit of %zu\n", _uSize,
+                     kAllocationLimit);
+        std::abort();
+    }
+    if (void* pMemory = std::malloc(_uSize ? _uSize : 1))
+        return pMemory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* _pMemory) noexcept
+{
+    std::free(_pMemory);
+}
+
+void operator delete(void* _pMemory, std::size_t) noexcept
+{
+    std::free(_pMemory);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _uSize);
 
