@@ -27,8 +27,9 @@ namespace
 }
 
 // Every other form of new and delete of the standard library comes down to
-// these.
-void* operator new(std::size_t _uSize)
+// these. Kept out of line: inlined, the compiler would see malloc's memory
+// reach free through new and delete and take it for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t _uSize)
 {
     if (_uSize > kAllocationLimit)
     {
@@ -41,12 +42,12 @@ void* operator new(std::size_t _uSize)
     throw std::bad_alloc();
 }
 
-void operator delete(void* _pMemory) noexcept
+[[gnu::noinline]] void operator delete(void* _pMemory) noexcept
 {
     std::free(_pMemory);
 }
 
-void operator delete(void* _pMemory, std::size_t) noexcept
+[[gnu::noinline]] void operator delete(void* _pMemory, std::size_t) noexcept
 {
     std::free(_pMemory);
 }
