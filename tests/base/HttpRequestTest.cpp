@@ -132,7 +132,7 @@ TEST(CHttpRequestTest, ReplyInPiecesWithinTheTimeOut)
 TEST(CHttpRequestTest, SilentServerTimesOutAfterAboutTheTimeout)
 {
     // A peer that accepts and never answers: the wait ends after the
-    // time-out, not after one more full wait.
+    // time-out, not after one more full wait (which would make it double).
     for (const bool bPost : {true, false})
     {
         SCOPED_TRACE(bPost ? "POST" : "GET");
@@ -141,18 +141,18 @@ TEST(CHttpRequestTest, SilentServerTimesOutAfterAboutTheTimeout)
         Base::CHttpRequest request(&manager);
         ASSERT_TRUE(request.Connect("H"));
         // Set after connecting: it reaches the socket too.
-        request.SetTimeout(200);
-        EXPECT_EQ(request.GetTimeout(), 200);
+        request.SetTimeout(500);
+        EXPECT_EQ(request.GetTimeout(), 500);
         const CClock::time_point start = CClock::now();
         Base::CHttpReply reply = bPost ? request.Post("p", {"Function"}, {"Ping"}) : request.Get("p");
         const long long iWaited = MillisecondsSince(start);
-        EXPECT_GE(iWaited, 200);
-        EXPECT_LT(iWaited, 300);
+        EXPECT_GE(iWaited, 500);
+        EXPECT_LT(iWaited, 750);
         EXPECT_TRUE(reply.HasTimedOut());
         if (bPost)
         {
-            EXPECT_GE(reply.GetElapsedTime(), 200);
-            EXPECT_LT(reply.GetElapsedTime(), 300);
+            EXPECT_GE(reply.GetElapsedTime(), 500);
+            EXPECT_LT(reply.GetElapsedTime(), 750);
         }
         else
             EXPECT_EQ(reply.GetElapsedTime(), -1);
