@@ -72,6 +72,12 @@ namespace Base
 
         void DefaultErrorBox(const CString&) {}
 
+        FatalEndFunction& FatalEnd()
+        {
+            static FatalEndFunction s_pFunction = nullptr;
+            return s_pFunction;
+        }
+
         ErrorBoxFunction& ErrorBox()
         {
             static ErrorBoxFunction s_pFunction = &DefaultErrorBox;
@@ -122,8 +128,15 @@ namespace Base
         std::fprintf(stderr, "%s\n", _strText.c_str());
     }
 
+    void SetFatalEndFunction(FatalEndFunction _pFunction)
+    {
+        FatalEnd() = _pFunction;
+    }
+
     void EndProcess()
     {
+        if (FatalEnd())
+            FatalEnd()();
         std::fflush(nullptr);
         // A fatal check is not a crash: no handler of the system (the crash
         // report) runs after its report.

@@ -25,6 +25,14 @@ namespace Base
     // handler of the system runs. The report logged before is already on disk.
     [[noreturn]] void EndProcess();
 
+    // Runs first when EndProcess is called; if it returns, the process ends
+    // as usual. A harness that feeds outside data to the readers installs
+    // one that throws, so that an ending the data is allowed to cause
+    // unwinds to the harness instead of stopping it. Null restores the
+    // plain ending.
+    using FatalEndFunction = void (*)();
+    void SetFatalEndFunction(FatalEndFunction _pFunction);
+
     // The report of a fatal check, before the process ends: logged as
     // ReportAssert logs it, written to standard error as one block (the
     // message, then the check and where it stands in the source) and shown

@@ -140,26 +140,36 @@ namespace Base
         }
 
         const std::uint64_t uStart = GetTimeMilliseconds();
+        const std::uint64_t uStartUs = GetTimeMicroseconds();
         CHttpReply reply(m_pSocket);
-        // Each peek that finds nothing buffered waits up to the socket's
-        // time-out for data, so the loop ends within about twice the
-        // time-out.
+        // Every wait is given only what is left of the time-out, so the
+        // reply arrives or times out after about the time-out, never after
+        // one more full wait.
         CStreamReader& reader = reply.GetBodyReader();
-        const std::uint64_t uTimeout = m_iTimeout > 0 ? static_cast<std::uint64_t>(m_iTimeout) : 0;
+        const std::uint64_t uTimeoutUs = m_iTimeout > 0 ? static_cast<std::uint64_t>(m_iTimeout) * 1000u : 0;
         bool bTimedOut = false;
         for (;;)
         {
-            bTimedOut = GetTimeMilliseconds() - uStart >= uTimeout;
-            if (bTimedOut || reader.Peek() != 0)
-                break;
-            // A peer that closed before sending anything will send nothing:
-            // no reply came, and waiting out the time-out would only spin.
-            if (GetTimeMilliseconds() - uStart < uTimeout && reader.IsEndOfStream())
+            const std::uint64_t uWaitedUs = GetTimeMicroseconds() - uStartUs;
+            if (uWaitedUs >= uTimeoutUs)
             {
                 bTimedOut = true;
                 break;
             }
+            // Rounded up: a wait rounded down would end just short of the
+            // time-out and leave a sliver that costs one more round.
+            const std::uint64_t uLeftMs = (uTimeoutUs - uWaitedUs + 999u) / 1000u;
+            m_pSocket->SetTimeout(static_cast<std::int32_t>(uLeftMs));
+            if (reader.IsEndOfStream())
+                continue;
+            reader.Peek();
+            // Data was announced; none in the buffer afterwards means the
+            // peer closed before sending anything: no reply will come, and
+            // waiting out the time-out would only spin.
+            bTimedOut = reader.IsEndOfStream();
+            break;
         }
+        m_pSocket->SetTimeout(m_iTimeout);
         const std::uint64_t uElapsed = GetTimeMilliseconds() - uStart;
         reply.SetTimedOut(bTimedOut);
         reply.SetElapsedTime(bTimedOut && !_bKeepElapsedOnTimeout ? -1 : static_cast<std::int32_t>(uElapsed));

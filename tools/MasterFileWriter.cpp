@@ -13,6 +13,7 @@
 //
 // Exit code 0 when the master file was written, 1 otherwise (the reason on
 // standard error).
+#include "base/Assert.h"
 #include "base/Buffer.h"
 #include "base/CRC32.h"
 #include "base/FileName.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -169,6 +171,10 @@ int main(int argc, char** argv)
         return 1;
     }
     CLogEcho echo;
+    // The engine ends the program when the master file cannot be written;
+    // its report is already on standard error, and the tool's failure is
+    // exit code 1 (the old master file is left as it was).
+    Base::SetFatalEndFunction([] { std::_Exit(1); });
 
     std::error_code error;
     const fs::path folder = fs::canonical(argv[1], error);

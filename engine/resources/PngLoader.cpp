@@ -36,6 +36,10 @@ namespace Engine
 
         // Chunk length and type, then the CRC after the data.
         constexpr std::uint32_t s_uChunkFrame = 12;
+        // Deflate shrinks data at most 1032 to 1 (a 258-byte match in two
+        // bits), so compressed data inflates to at most this many times its
+        // size.
+        constexpr std::uint64_t s_uMaxInflateRatio = 1032;
         // Signature, IHDR frame and its 13 data bytes.
         constexpr std::uint32_t s_uFirstChunkEnd = 8 + s_uChunkFrame + 13;
 
@@ -383,6 +387,13 @@ namespace Engine
         // Below 2^32: each side is at most 16384 and a pixel 4 bytes.
         const std::uint32_t uRowBytes = header.m_Width * uFileBytesPerPixel;
         const std::uint32_t uExpectedSize = (uRowBytes + 1) * header.m_Height;
+        // Checked before the image's memory is taken: otherwise a file of a
+        // few bytes that claims 16384 x 16384 pixels costs a gigabyte.
+        if (compressed.IsEmpty())
+            return Refuse(_strName, "uncompress() == Z_OK", "the PNG image data does not inflate to the image's size");
+        if (static_cast<std::uint64_t>(compressed.GetSize()) * s_uMaxInflateRatio < uExpectedSize)
+            return Refuse(_strName, "compressedSize * 1032 >= (bytesPerPixel * width + 1) * height",
+                          "the PNG image data is shorter than the image");
         m_Image.SetCompressed(compressed, uExpectedSize);
         compressed.Clear();
         if (!m_Image.Uncompress())

@@ -1,20 +1,19 @@
 #include "engine/resources/ResourceSaver.h"
 
+#include "base/Assert.h"
 #include "base/Buffer.h"
-#include "base/File.h"
 #include "base/StreamWriter.h"
+#include "base/WholeFileWriter.h"
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceInfo.h"
 
 namespace Engine
 {
-    // Ends the program when the file cannot be created.
+    // Ends the program, after reporting the file and the reason, when the
+    // file cannot be written; the old file is then left as it was.
     void CResourceSaver::WriteResourceFile(Base::CCRC32& _crc, const CResourceHandle& _handle,
                                            const Base::CFileName& _path, const CResourceInfo& _info)
     {
-        Base::CFile file;
-        file.OpenForCreation(_path);
-
         CResourceFileHeader header(false);
         if (_info.m_bHasHeader)
             header.InitFromInfo(_info);
@@ -27,8 +26,11 @@ namespace Engine
         }
         _crc = Base::CCRC32(data);
 
+        // The whole file is made in memory first, so it reaches the disk in
+        // one replacement and never half-written.
+        Base::CBuffer whole;
         {
-            Base::CStreamWriter fileWriter(&file);
+            Base::CStreamWriter fileWriter(&whole);
             if (_info.m_bHasHeader)
             {
                 header.SetDataLength(data.GetSize());
@@ -38,6 +40,9 @@ namespace Engine
             fileWriter.WriteBuffer(data);
             fileWriter.Flush();
         }
-        file.Close();
+
+        Base::CString strError;
+        const bool bWritten = Base::WriteFileWhole(_path, whole, strError);
+        Base::VerifyFatal(bWritten, "m_pFile", strError);
     }
 }

@@ -27,8 +27,10 @@ namespace Engine
         virtual void Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) = 0;
 
         // Writes the file at _path: the header when the record's type has
-        // one, then the data Save wrote; _crc receives the data CRC. A file
-        // that cannot be created ends the program.
+        // one, then the data Save wrote; _crc receives the data CRC. The file
+        // is replaced whole or not at all. A file that cannot be written is
+        // reported (its name and the reason) and ends the program, the old
+        // file left as it was.
         void WriteResourceFile(Base::CCRC32& _crc, const CResourceHandle& _handle, const Base::CFileName& _path,
                                const CResourceInfo& _info);
     };

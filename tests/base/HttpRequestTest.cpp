@@ -129,8 +129,10 @@ TEST(CHttpRequestTest, ReplyInPiecesWithinTheTimeOut)
     EXPECT_EQ(reply.GetBodyReader().Read(5), "hello");
 }
 
-TEST(CHttpRequestTest, SilentServerTimesOut)
+TEST(CHttpRequestTest, SilentServerTimesOutAfterAboutTheTimeout)
 {
+    // A peer that accepts and never answers: the wait ends after the
+    // time-out, not after one more full wait (which would make it double).
     for (const bool bPost : {true, false})
     {
         SCOPED_TRACE(bPost ? "POST" : "GET");
@@ -139,18 +141,18 @@ TEST(CHttpRequestTest, SilentServerTimesOut)
         Base::CHttpRequest request(&manager);
         ASSERT_TRUE(request.Connect("H"));
         // Set after connecting: it reaches the socket too.
-        request.SetTimeout(150);
-        EXPECT_EQ(request.GetTimeout(), 150);
+        request.SetTimeout(500);
+        EXPECT_EQ(request.GetTimeout(), 500);
         const CClock::time_point start = CClock::now();
         Base::CHttpReply reply = bPost ? request.Post("p", {"Function"}, {"Ping"}) : request.Get("p");
         const long long iWaited = MillisecondsSince(start);
-        EXPECT_GE(iWaited, 145);
-        EXPECT_LT(iWaited, 2000);
+        EXPECT_GE(iWaited, 500);
+        EXPECT_LT(iWaited, 750);
         EXPECT_TRUE(reply.HasTimedOut());
         if (bPost)
         {
-            EXPECT_GE(reply.GetElapsedTime(), 150);
-            EXPECT_LT(reply.GetElapsedTime(), 2000);
+            EXPECT_GE(reply.GetElapsedTime(), 500);
+            EXPECT_LT(reply.GetElapsedTime(), 750);
         }
         else
             EXPECT_EQ(reply.GetElapsedTime(), -1);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -16,8 +17,36 @@ namespace Test
         m_strPath = pattern + "/";
     }
 
+    namespace
+    {
+        // With HM_FUZZ_SEED_DIR set, every file a test leaves in a temporary
+        // folder is kept under that folder, sorted by extension: the data
+        // the tests generate seeds the fuzz targets.
+        void KeepSeeds(const std::string& _strFolder)
+        {
+            const char* szSeedDir = std::getenv("HM_FUZZ_SEED_DIR");
+            if (!szSeedDir || !*szSeedDir)
+                return;
+            std::error_code error;
+            for (std::filesystem::recursive_directory_iterator it(_strFolder, error), end; !error && it != end;
+                 it.increment(error))
+            {
+                if (!it->is_regular_file(error))
+                    continue;
+                std::string strExtension = it->path().extension().string();
+                strExtension = strExtension.empty() ? "none" : strExtension.substr(1);
+                const std::filesystem::path folder = std::filesystem::path(szSeedDir) / strExtension;
+                std::filesystem::create_directories(folder, error);
+                const std::string strContent = ReadWholeFile(it->path().string());
+                const std::size_t uHash = std::hash<std::string>()(strContent);
+                WriteWholeFile((folder / std::to_string(uHash)).string(), strContent);
+            }
+        }
+    }
+
     CTempDir::~CTempDir()
     {
+        KeepSeeds(m_strPath);
         std::error_code error;
         std::filesystem::remove_all(m_strPath, error);
     }

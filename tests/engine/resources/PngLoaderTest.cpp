@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -245,6 +247,24 @@ namespace
                 << test.m_szName;
         }
         EXPECT_TRUE(Decode(strGood).m_bResult);
+    }
+
+    // A file of a few bytes that claims the largest image costs no more
+    // memory than its data could ever inflate to.
+    TEST(CPngLoaderTest, AnImageFarLargerThanItsDataIsRefusedBeforeItsMemoryIsTaken)
+    {
+        const std::string strFile = WithHeader(16384, 16384, 6, std::string(100, '\0'));
+        ASSERT_LT(strFile.size(), 200u);
+        ::Test::CLogFile log;
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        EXPECT_FALSE(Decode(strFile).m_bResult);
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        // The peak resident size, in kilobytes: a gigabyte image buffer
+        // would have raised it by far more.
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
+        EXPECT_TRUE(log.Contains("test.png : the PNG image data is shorter than the image"));
     }
 
     // Every cut of a valid file, and damaged image data, is refused or
