@@ -53,6 +53,9 @@ namespace
         {
             m_Localizer.SetTexts(Engine::CTypedResourceHandle<Engine::CLocalizedTexts>());
             m_Application.SetLocalizer(nullptr);
+            for (const char* szExtension :
+                 {"ahsgameactor", "ahsgameobject", "ahsworldcontainer", "ahsprogressionstep", "ahsworld"})
+                Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString(szExtension));
         }
 
         void Add(const char* _szExtension, const char* _szType, Engine::CResourceLoader* _pLoader)
