@@ -34,8 +34,9 @@ namespace Game
             return const_cast<Engine::CLocalizedTexts*>(pLocalizer->GetTexts().Get());
         }
 
-        // Requests the file the node names. A value that is not a file name
-        // is reported with the data file's name and gives an invalid handle.
+        // Requests the file the node names. A value that is not a file name,
+        // or names a type without loader, is reported with the data file's
+        // name and gives an invalid handle.
         Engine::CResourceHandle LoadReferenced(const Engine::IResource& _data, const Engine::CAhsNode& _node)
         {
             const Base::CString& strValue = _node.GetValue();
@@ -46,7 +47,14 @@ namespace Game
                 Engine::ReportDataError(_data, "value of '" + _node.GetName() + "' is not a valid file name: " + strValue);
                 return Engine::CResourceHandle();
             }
-            return Engine::GetLoaderResourceManager().LoadResource(Base::CFileName(strValue));
+            Engine::CResourceManager& manager = Engine::GetLoaderResourceManager();
+            const Base::CFileName fileName(strValue);
+            if (!manager.HasLoader(fileName))
+            {
+                Engine::ReportDataError(_data, "value of '" + _node.GetName() + "' names a file of no known type: " + strValue);
+                return Engine::CResourceHandle();
+            }
+            return manager.LoadResource(fileName);
         }
 
         // Stores the handle when its resource is a T; another class is

@@ -183,10 +183,12 @@ namespace
         ::Test::CLogFile log;
         const ActorHandle hActor(LoadText("ahsgameactor", "bad.ahsgameactor",
                                           "ROOT {\n Skin Data/Vfx/Puff.ahsvfx\n CollisionData a|b?.ahs2dcollision\n"
-                                          " Animations {\n Walk <bad>\n }\n}\n"));
+                                          " Animations {\n Walk <bad>\n Run Data/Run.unknowntype\n }\n}\n"));
         EXPECT_FALSE(hActor->m_hSkin.IsValidHandle());
         EXPECT_FALSE(hActor->m_hCollisionData.IsValidHandle());
         EXPECT_FALSE(hActor->GetAnimation("Walk").IsValidHandle());
+        EXPECT_FALSE(hActor->GetAnimation("Run").IsValidHandle());
+        EXPECT_TRUE(log.Contains("bad.ahsgameactor: value of 'Run' names a file of no known type: Data/Run.unknowntype"));
         EXPECT_TRUE(log.Contains("Invalid handle implicit cast"));
         EXPECT_TRUE(log.Contains("bad.ahsgameactor: 'Skin' names a file of another class"));
     }
