@@ -24,9 +24,12 @@ namespace Game
         m_Properties.clear();
         if (m_pNode)
         {
-            // A node still linked would leave its parent pointing at freed memory.
+            // A node still linked would leave its parent, or its children,
+            // pointing at freed memory; the child nodes stay with their objects.
             if (m_pNode->GetParent())
                 m_pNode->GetParent()->RemoveChild(m_pNode);
+            while (auto* pChild = m_pNode->GetFirstChild())
+                m_pNode->RemoveChild(pChild);
             m_pNode->GetData() = nullptr;
             delete m_pNode;
             m_pNode = nullptr;

@@ -30,9 +30,9 @@ namespace Game
         static constexpr float s_fLifeTimeKilled = -10.0f;
 
         explicit CGameObject(const CGameObjectInstanceInfo& _info);
-        // Stops waiting for the data, deletes the properties, the node (left
-        // unlinked from its parent; its child nodes are not deleted) and the
-        // instance info.
+        // Stops waiting for the data, deletes the properties, the node
+        // (unlinked from its parent and its children first; the child nodes
+        // are not deleted) and the instance info.
         ~CGameObject() override;
         CGameObject(const CGameObject&) = delete;
         CGameObject& operator=(const CGameObject&) = delete;
