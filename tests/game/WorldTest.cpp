@@ -166,4 +166,21 @@ namespace
         EXPECT_EQ(world.GetDisplayList(), (std::vector<Game::CGameObject*>{pEarly, pLate}));
         m_Journal.clear();
     }
+
+    TEST_F(WorldTest, RemoveObjectTakesTheObjectOutWithoutDeletingIt)
+    {
+        Game::CWorld world;
+        world.Activate();
+        CJournalObject* pKept = Make("Kept");
+        world.AddObject(nullptr, pKept);
+        world.RemoveObject(pKept);
+        EXPECT_EQ(world.GetObjectCount(), 0u);
+        EXPECT_EQ(world.GetRootNode()->GetChildCount(), 0u);
+        EXPECT_FALSE(world.GetTileManager()->IsFiled(pKept));
+        EXPECT_EQ(Frame(world), Journal{});
+        // The object keeps its node; its owner deletes it.
+        EXPECT_NE(pKept->GetNode(), nullptr);
+        delete pKept;
+        m_Journal.clear();
+    }
 }
