@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <set>
-#include <utility>
 
 namespace Game
 {
@@ -82,40 +81,27 @@ namespace Game
     {
         if (!_hData.IsValidHandle())
             return;
+        // The tree copy makes the nodes; the step gives each its object. A
+        // top node is registered before it is linked under the root, so only
+        // the top objects enter the display list.
+        const auto step = [this](const CWorldData::InstanceNode& _source, CWorldNode& _destination) {
+            CGameObject* pObject = CreateObject(_source.GetData());
+            if (!pObject)
+                return false;
+            _destination.GetData() = pObject;
+            RegisterNode(&_destination);
+            return true;
+        };
         for (const CWorldData::InstanceNode* pSource : _hData->GetRootNodes())
         {
             CWorldNode* pNode = new CWorldNode();
-            pNode->GetData() = CreateObject(pSource->GetData());
+            pSource->CopyTo(*pNode, step);
             if (!pNode->GetData())
             {
                 delete pNode;
                 continue;
             }
-            RegisterNode(pNode);
-            Instantiate(*pSource, *pNode);
             m_pRootNode->AddChildOnEnd(pNode);
-        }
-    }
-
-    // Breadth first, as the tree copy walks; a child whose object cannot be
-    // made is left out with its subtree.
-    void CWorld::Instantiate(const CWorldData::InstanceNode& _source, CWorldNode& _destination)
-    {
-        std::vector<std::pair<const CWorldData::InstanceNode*, CWorldNode*>> vecQueue{{&_source, &_destination}};
-        for (std::size_t i = 0; i < vecQueue.size(); ++i)
-        {
-            CWorldNode* pDestination = vecQueue[i].second;
-            for (const CWorldData::InstanceNode* pChild = vecQueue[i].first->GetFirstChild(); pChild;
-                 pChild = pChild->GetNextSibling())
-            {
-                CGameObject* pObject = CreateObject(pChild->GetData());
-                if (!pObject)
-                    continue;
-                CWorldNode* pNode = static_cast<CWorldNode*>(pDestination->NewChildOnEnd());
-                pNode->GetData() = pObject;
-                RegisterNode(pNode);
-                vecQueue.emplace_back(pChild, pNode);
-            }
         }
     }
 

@@ -71,7 +71,6 @@ namespace Game
         void ProcessPendingList();
         // Takes the object out of the display list, the object list and the grid.
         void Unlist(CGameObject* _pObject);
-        void Instantiate(const CWorldData::InstanceNode& _source, CWorldNode& _destination);
 
         std::vector<CGameObject*> m_DisplayList;
         Engine::CTileManager<CGameObject*>* m_pTileManager;

@@ -136,4 +136,25 @@ namespace
             pNode = pParent;
         }
     }
+
+    TEST(DataNodeTest, CopyWithAStepFillsAnotherTreeAndSkipsRefusedSubtrees)
+    {
+        Node source;
+        Fill(source);
+        using TextNode = Base::CDataNode<std::string>;
+        TextNode destination;
+        std::vector<int> visited;
+        source.CopyTo(destination, [&](const Node& _from, TextNode& _to) {
+            visited.push_back(_from.GetData());
+            _to.GetData() = std::to_string(_from.GetData());
+            return _from.GetData() != 2;
+        });
+        EXPECT_EQ(visited, (std::vector<int>{1, 2, 3}));
+        ASSERT_EQ(destination.GetChildCount(), 1u);
+        EXPECT_EQ(destination.GetData(), "1");
+        EXPECT_EQ(destination.GetFirstChild()->GetData(), "3");
+        EXPECT_EQ(destination.GetFirstChild()->GetChildCount(), 0u);
+        destination.DestroyAllChildren();
+        source.DestroyAllChildren();
+    }
 }
