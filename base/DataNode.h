@@ -49,9 +49,99 @@ namespace Base
         // tree into a node of itself is refused.
         void CopyTo(CDataNode& _destination, bool _bCopyData) const;
 
+        // The same breadth-first copy into a tree of another kind of node,
+        // with a step for each visited pair (the destination itself first):
+        // _step(source, destination) fills the destination node and returns
+        // whether to go on below it. A destination child the step refuses is
+        // destroyed again when the copy made it, and its source subtree is
+        // not visited. TDestination's NewChildOnEnd must make TDestination
+        // nodes.
+        template <class TDestination, class TStep>
+        void CopyTo(TDestination& _destination, TStep&& _step) const;
+
+        // For trees that carry object pointers: updates the node's object
+        // (when it has one), then every child's subtree from the first to the
+        // last, depth first. The objects' results are not used.
+        void Update(float _fDt);
+
+        // For trees that carry named object pointers: the first node below
+        // this one, depth first (a child, then its subtree, then the next
+        // child), whose object bears exactly that name; null when none does.
+        // Nodes without an object never match, but their subtrees are searched.
+        template <class TName>
+        CDataNode* FindChild(const TName& _name) const;
+
     private:
         T m_Data{};
     };
+
+    template <class T>
+    template <class TDestination, class TStep>
+    void CDataNode<T>::CopyTo(TDestination& _destination, TStep&& _step) const
+    {
+        if (!_step(*this, _destination))
+            return;
+        std::vector<const CDataNode*> vecSources{this};
+        std::vector<TDestination*> vecDestinations{&_destination};
+        for (std::size_t i = 0; i < vecSources.size(); ++i)
+        {
+            TDestination* pParent = vecDestinations[i];
+            auto* pDestinationChild = static_cast<TDestination*>(pParent->GetFirstChild());
+            for (const CDataNode* pSourceChild = vecSources[i]->GetFirstChild(); pSourceChild;
+                 pSourceChild = pSourceChild->GetNextSibling())
+            {
+                const bool bMade = !pDestinationChild;
+                if (bMade)
+                    pDestinationChild = static_cast<TDestination*>(pParent->NewChildOnEnd());
+                auto* pNext = static_cast<TDestination*>(pDestinationChild->GetNextSibling());
+                if (!_step(*pSourceChild, *pDestinationChild))
+                {
+                    if (bMade)
+                        pParent->DestroyChild(pDestinationChild);
+                    pDestinationChild = pNext;
+                    continue;
+                }
+                vecSources.push_back(pSourceChild);
+                vecDestinations.push_back(pDestinationChild);
+                pDestinationChild = pNext;
+            }
+        }
+    }
+
+    template <class T>
+    void CDataNode<T>::Update(float _fDt)
+    {
+        // An explicit stack: a deep tree must not exhaust the call stack.
+        std::vector<CDataNode*> vecStack{this};
+        while (!vecStack.empty())
+        {
+            CDataNode* pNode = vecStack.back();
+            vecStack.pop_back();
+            if (pNode->m_Data)
+                pNode->m_Data->Update(_fDt);
+            for (CDataNode* pChild = pNode->GetLastChild(); pChild; pChild = pChild->GetPreviousSibling())
+                vecStack.push_back(pChild);
+        }
+    }
+
+    template <class T>
+    template <class TName>
+    CDataNode<T>* CDataNode<T>::FindChild(const TName& _name) const
+    {
+        std::vector<CDataNode*> vecStack;
+        for (CDataNode* pChild = this->GetLastChild(); pChild; pChild = pChild->GetPreviousSibling())
+            vecStack.push_back(pChild);
+        while (!vecStack.empty())
+        {
+            CDataNode* pNode = vecStack.back();
+            vecStack.pop_back();
+            if (pNode->m_Data && pNode->m_Data->GetName() == _name)
+                return pNode;
+            for (CDataNode* pChild = pNode->GetLastChild(); pChild; pChild = pChild->GetPreviousSibling())
+                vecStack.push_back(pChild);
+        }
+        return nullptr;
+    }
 
     template <class T>
     CDataNode<T>* CDataNode<T>::NewChildOnFront()

@@ -321,6 +321,11 @@ namespace Game
         OnResume();
     }
 
+    CGameObject* CGame::CreateGameObject(const CGameObjectInstanceInfo& _info) const
+    {
+        return m_pFactoryRegistry->CreateGameObject(_info);
+    }
+
     void CGame::SetCurrentWorld(CWorld* _pWorld)
     {
         // The old world's renderable goes in every case, so that a world

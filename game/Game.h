@@ -22,7 +22,9 @@ namespace GUI
 namespace Game
 {
     class CAchievementManager;
+    class CGameObject;
     class CGameObjectFactoryRegistry;
+    class CGameObjectInstanceInfo;
     class CProfileManager;
     class CWorld;
 
@@ -123,6 +125,9 @@ namespace Game
         void SetCurrentWorld(CWorld* _pWorld);
         CWorld* GetGameWorld() const { return m_pCurrentWorld; }
         CGameObjectFactoryRegistry* GetGameObjectFactoryRegistry() const { return m_pFactoryRegistry; }
+        // A new object of the instance's type, not yet in a world; null after
+        // the registry reported a type without factory.
+        CGameObject* CreateGameObject(const CGameObjectInstanceInfo& _info) const;
         // Shuts down and deletes the previous compiler, keeps the new one
         // and has the script interface registered with it.
         void SetScriptCompiler(Engine::CScriptCompiler* _pCompiler);

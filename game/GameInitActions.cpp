@@ -5,6 +5,8 @@
 #include "engine/render/Viewport.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceSaverManager.h"
+#include "game/GameDataLoaders.h"
 #include "engine/resources/ResourceManager.h"
 #include "game/ScriptInterfaceHooks.h"
 #include "gui/core/GuiManager.h"
@@ -65,7 +67,23 @@ namespace Game
                             new Engine::CResourceInfo(0, "", "kvaso", 1, false,
                                                       new Scripting::CAngelScriptObjectLoader(), nullptr));
         Log("Adding Game LoadersFactory");
+        const auto addLoader = [pLoaders](const char* _szExtension, const char* _szType, Engine::CResourceLoader* _pLoader) {
+            pLoaders->AddLoader(Base::CCRCString(_szExtension),
+                                new Engine::CResourceInfo(0, "ahs", _szType, 1, true, _pLoader, nullptr));
+        };
+        addLoader("ahsprogressionstep", "progressionstep", new CAhsProgressionStepLoader());
+        addLoader("ahsgameactor", "gameactor", new CAhsGameActorLoader());
+        addLoader("ahsgameobject", "gameobject", new CAhsGameObjectLoader());
+        addLoader("ahsworldcontainer", "worldcontainer", new CAhsWorldContainerLoader());
         Log("Adding Game SaverFactory");
+        if (Engine::CResourceSaverManager* pSavers = pResourceManager->GetSaverManager())
+        {
+            pSavers->AddSaver(Base::CCRCString("ahsgameobject"),
+                              new Engine::CResourceInfo(0, "ahs", "gameobject", 1, true, nullptr, new CAhsGameObjectSaver()));
+            pSavers->AddSaver(Base::CCRCString("ahsworldcontainer"),
+                              new Engine::CResourceInfo(0, "ahs", "worldcontainer", 1, true, nullptr,
+                                                        new CAhsWorldContainerSaver()));
+        }
         Finish();
         return true;
     }

@@ -6,6 +6,7 @@
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaverManager.h"
+#include "engine/resources/ResourceTestSupport.h"
 #include "engine/resources/Script.h"
 #include "game/Game.h"
 #include "game/GameTestSupport.h"
@@ -393,9 +394,11 @@ namespace
                             _strLine.find("Stopping Application (Release)") == std::string::npos))
                 return;
             m_bSeen = true;
-            for (const char* szExtension : {"kvass", "kvaso", "ahsworld"})
+            for (const char* szExtension : {"kvass", "kvaso", "ahsworld", "ahsgameactor", "ahsgameobject",
+                                            "ahsworldcontainer", "ahsprogressionstep"})
                 m_bLoadersLeft |= m_pManager->GetLoaderManager()->FindResourceInfo(Base::CCRCString(szExtension)) != nullptr;
-            m_bSaversLeft = m_pManager->GetSaverManager()->FindResourceInfo(Base::CCRCString("ahsworld")) != nullptr;
+            for (const char* szExtension : {"ahsworld", "ahsgameobject", "ahsworldcontainer"})
+                m_bSaversLeft |= m_pManager->GetSaverManager()->FindResourceInfo(Base::CCRCString(szExtension)) != nullptr;
         }
 
         Engine::CResourceManager* m_pManager;
@@ -428,6 +431,30 @@ namespace
         EXPECT_FALSE(pObjectInfo->m_bHasHeader);
         for (const char* szExtension : {"kvass", "kvaso", "ahsgameactor"})
             EXPECT_EQ(manager.GetSaverManager()->FindResourceInfo(Base::CCRCString(szExtension)), nullptr);
+        // The game's data files, each read through its header's type.
+        {
+            ::Test::CTempDir dir;
+            const struct
+            {
+                const char* m_szFile;
+                const char* m_szType;
+                bool m_bSaver;
+            } types[] = {{"Step.ahsprogressionstep", "progressionstep", false},
+                         {"Hero.ahsgameactor", "gameactor", false},
+                         {"Rock.ahsgameobject", "gameobject", true},
+                         {"Box.ahsworldcontainer", "worldcontainer", true}};
+            for (const auto& type : types)
+            {
+                ::Test::WriteWholeFile(dir.File(type.m_szFile),
+                                       ::Test::MakeHeaderFile('A', "ahs", type.m_szType, 1, "ROOT\n{\n}\n"));
+                const Engine::CResourceHandle hData = manager.LoadResource(Base::CFileName(dir.File(type.m_szFile)));
+                ASSERT_TRUE(hData.IsValidHandle()) << type.m_szFile;
+                EXPECT_TRUE(hData.GetResource()->IsReady()) << type.m_szFile;
+                const std::string strFile = type.m_szFile;
+                const Base::CCRCString extension(strFile.substr(strFile.find('.') + 1));
+                EXPECT_EQ(manager.GetSaverManager()->FindResourceInfo(extension) != nullptr, type.m_bSaver) << type.m_szFile;
+            }
+        }
 
         // A game type that a later part registers goes at the stop too.
         manager.GetLoaderManager()->AddLoader(Base::CCRCString("ahsworld"),

@@ -305,6 +305,8 @@ namespace Test
             this->m_pInputManager = _pInputManager;
         }
         void SetInterfaceHandler(Engine::IGuiManager* _pGui) { this->m_pInterfaceHandler = _pGui; }
+        // The test keeps ownership and clears it before the application goes.
+        void SetLocalizer(Engine::CLocalizer* _pLocalizer) { this->m_pLocalizer = _pLocalizer; }
         void SetApplicationCamera(Engine::CCamera* _pCamera) { this->m_pApplicationCamera = _pCamera; }
         void ReplaceInterfaceCamera(Engine::CCamera2D* _pCamera)
         {

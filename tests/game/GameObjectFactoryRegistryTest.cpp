@@ -1,0 +1,122 @@
+#include "game/GameObjectFactoryRegistry.h"
+
+#include "engine/animation/SkinFixture.h"
+#include "game/GameResource.h"
+#include "game/GameResourceData.h"
+#include "game/WorldTestSupport.h"
+#include "support/LogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+    using ::Test::CJournalObject;
+
+    // A factory of journal objects that counts what it creates and whether
+    // it was deleted.
+    class CCountingFactory : public Game::CGameObjectFactory<CJournalObject, Game::CGameObjectData>
+    {
+    public:
+        CCountingFactory(const char* _szKey, bool* _pbDeleted)
+            : Game::CGameObjectFactory<CJournalObject, Game::CGameObjectData>(Base::CCRCString(_szKey)),
+              m_pbDeleted(_pbDeleted)
+        {
+        }
+        ~CCountingFactory() override { *m_pbDeleted = true; }
+        Game::CGameObject* Create(const Game::CGameObjectInstanceInfo& _info) override
+        {
+            ++m_iCreated;
+            return Game::CGameObjectFactory<CJournalObject, Game::CGameObjectData>::Create(_info);
+        }
+
+        int m_iCreated = 0;
+        bool* m_pbDeleted;
+    };
+
+    using GameObjectFactoryRegistryTest = ::Test::CWorldFixture;
+
+    TEST_F(GameObjectFactoryRegistryTest, TypesMatchByTheirExactBytes)
+    {
+        ::Test::CLogFile log;
+        Game::CGameObjectFactoryRegistry registry;
+        EXPECT_EQ(registry.CreateGameObject(Info("A", "skin")), nullptr);
+        EXPECT_TRUE(log.Contains("oIter != m_Factories.End()"));
+        EXPECT_TRUE(log.Contains("Factory not found for gameObject"));
+        for (const char* szType : {"Rtc", "Skin", "Patch"})
+            EXPECT_NE(registry.FindFactory(Base::CCRCString(szType)), nullptr) << szType;
+        EXPECT_EQ(registry.FindFactory(Base::CCRCString("Actor")), nullptr) << "comes with the actors";
+    }
+
+    TEST_F(GameObjectFactoryRegistryTest, ASecondFactoryReplacesAndDeletesTheFirst)
+    {
+        bool bFirstDeleted = false;
+        bool bSecondDeleted = false;
+        {
+            Game::CGameObjectFactoryRegistry registry;
+            auto* pFirst = new CCountingFactory("Thing", &bFirstDeleted);
+            auto* pSecond = new CCountingFactory("Thing", &bSecondDeleted);
+            registry.AddFactory(pFirst);
+            registry.AddFactory(pFirst);
+            EXPECT_FALSE(bFirstDeleted) << "adding the stored factory again keeps it";
+            std::unique_ptr<Game::CGameObject> pOne(registry.CreateGameObject(Info("One", "Thing")));
+            registry.AddFactory(pSecond);
+            EXPECT_TRUE(bFirstDeleted);
+            std::unique_ptr<Game::CGameObject> pTwo(registry.CreateGameObject(Info("Two", "Thing")));
+            EXPECT_EQ(pSecond->m_iCreated, 1);
+            ASSERT_NE(pTwo, nullptr);
+            EXPECT_EQ(pTwo->GetNode(), nullptr);
+            EXPECT_EQ(pTwo->GetName(), "Two");
+            EXPECT_NE(pTwo->GetInstanceInfo(), nullptr) << "initialised";
+            m_Journal.clear();
+        }
+        EXPECT_TRUE(bSecondDeleted);
+    }
+
+    class GameResourceTest : public ::Test::CSkinFixture
+    {
+    };
+
+    TEST_F(GameResourceTest, ASkinObjectShowsNothingUntilItsDataIsReady)
+    {
+        Engine::CTypedResourceHandle<Engine::CSkinData> hSkin = SkinData("Hero", {{"Body", 0.0f, 0.0f}});
+        hSkin->SetVertices({Vertex(*hSkin, 0.0f, 0.0f, 0xFFFFFFFFu, "Body"), Vertex(*hSkin, 8.0f, 0.0f, 0xFFFFFFFFu, "Body"),
+                            Vertex(*hSkin, 0.0f, 6.0f, 0xFFFFFFFFu, "Body")},
+                           true, false, false);
+        hSkin->SetIndices({0, 1, 2});
+        hSkin->SetReady();
+        const Engine::CTypedResourceHandle<Game::CGameResourceData> hData(
+            Manager().GetOrCreateResource<Game::CGameResourceData>("HeroObject"));
+        const_cast<Game::CGameResourceData*>(hData.Get())->m_hResource = hSkin;
+
+        Game::CGameObjectFactoryRegistry registry;
+        Game::CGameObjectInstanceInfo info;
+        info.m_hData = hData;
+        info.m_strTypeName = "Skin";
+        std::unique_ptr<Game::CGameObject> pObject(registry.CreateGameObject(info));
+        auto* pResource = dynamic_cast<Game::CGameResource<Engine::CSkin>*>(pObject.get());
+        ASSERT_NE(pResource, nullptr);
+        Engine::CRenderTarget* pTarget = m_pTarget;
+
+        const Maths::CRect<float> empty = pObject->GetLocalBounds();
+        EXPECT_EQ(empty.left, 0.0f);
+        EXPECT_EQ(empty.top, 0.0f);
+        EXPECT_EQ(empty.right, 0.0f);
+        EXPECT_EQ(empty.bottom, 0.0f);
+        pObject->Render(pTarget);
+        EXPECT_TRUE(Draw().empty());
+        EXPECT_EQ(pResource->GetResourceObject(), nullptr);
+
+        const_cast<Game::CGameResourceData*>(hData.Get())->SetReady();
+        ASSERT_NE(pResource->GetResourceObject(), nullptr);
+        const Maths::CRect<float> bounds = pObject->GetLocalBounds();
+        const Maths::CRect<float> skinBounds = pResource->GetResourceObject()->GetBounds();
+        EXPECT_EQ(bounds.right, skinBounds.right);
+        EXPECT_EQ(bounds.bottom, skinBounds.bottom);
+        EXPECT_GT(bounds.right, 0.0f);
+        pObject->Render(pTarget);
+        EXPECT_FALSE(Draw().empty());
+        pObject.reset();
+    }
+}
