@@ -47,7 +47,7 @@ namespace GUI
     HM_GUI_PROPERTY_EXECUTE(TextText, CText, pWindow->SetText(value))
     HM_GUI_PROPERTY_EXECUTE(TextColor, CText, pWindow->SetColor(value))
     HM_GUI_PROPERTY_EXECUTE(TextTextAlign, CText, pWindow->SetTextAlign(value))
-    HM_GUI_PROPERTY_CHECK_ONLY(TextBoxMaxLength, CTextBox)
+    HM_GUI_PROPERTY_EXECUTE(TextBoxMaxLength, CTextBox, pWindow->SetMaxLength(value))
     HM_GUI_PROPERTY_EXECUTE(ImageStretch, CImage, pWindow->SetStretch(value))
     HM_GUI_PROPERTY_EXECUTE(ImageImageName, CImage, pWindow->SetImageName(value))
     HM_GUI_PROPERTY_EXECUTE(ImageForeColor, CImage, pWindow->SetForeColor(value))

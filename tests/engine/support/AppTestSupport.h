@@ -222,6 +222,16 @@ namespace Test
         }
     };
 
+    // Records the wishes for text input ("EnableTextInput on/off").
+    class CTextInputRecorder : public Engine::CInputManager
+    {
+    public:
+        void EnableTextInput(bool _bEnable) override
+        {
+            Calls().push_back(std::string("EnableTextInput ") + (_bEnable ? "on" : "off"));
+        }
+    };
+
     class CFakeSystem : public Engine::CSystem
     {
     public:
@@ -261,8 +271,11 @@ namespace Test
         {
             Calls().push_back("ShellOpen " + std::string(_fileName.GetFullFileName()));
         }
-        Base::CString GetClipboardText() override { return Base::CString(); }
+        Base::CString GetClipboardText() override { return m_strClipboard; }
         bool SetRendererName(const Base::CString&) override { return false; }
+
+        // What the clipboard holds: empty unless a test says.
+        Base::CString m_strClipboard;
 
         // What GetDisplayRefreshRate answers: unknown unless a test says.
         std::uint32_t m_uRefreshRate = 0;
