@@ -318,6 +318,8 @@ namespace Test
             this->m_pInputManager = _pInputManager;
         }
         void SetInterfaceHandler(Engine::IGuiManager* _pGui) { this->m_pInterfaceHandler = _pGui; }
+        // Not owned: the test deletes it after taking it back.
+        void SetAnimationPlayer(Engine::CAnimationPlayer* _pPlayer) { this->m_pAnimationPlayer = _pPlayer; }
         void SetApplicationCamera(Engine::CCamera* _pCamera) { this->m_pApplicationCamera = _pCamera; }
         void ReplaceInterfaceCamera(Engine::CCamera2D* _pCamera)
         {
