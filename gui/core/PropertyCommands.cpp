@@ -27,11 +27,6 @@ namespace GUI
         return true;                                                                \
     }
 
-    // Keywords whose widget does not take the value yet: the class is checked
-    // and the value kept until the widget's setter exists.
-#define HM_GUI_PROPERTY_CHECK_ONLY(Keyword, WindowClass) \
-    HM_GUI_PROPERTY_EXECUTE(Keyword, WindowClass, (void)pWindow; (void)value)
-
     HM_GUI_PROPERTY_EXECUTE(WindowPosition, CWindow, pWindow->SetPosition(value))
     HM_GUI_PROPERTY_EXECUTE(WindowSize, CWindow, pWindow->SetSize(value))
     HM_GUI_PROPERTY_EXECUTE(WindowDesignSize, CWindow, pWindow->SetDesignSize(value))
@@ -47,7 +42,7 @@ namespace GUI
     HM_GUI_PROPERTY_EXECUTE(TextText, CText, pWindow->SetText(value))
     HM_GUI_PROPERTY_EXECUTE(TextColor, CText, pWindow->SetColor(value))
     HM_GUI_PROPERTY_EXECUTE(TextTextAlign, CText, pWindow->SetTextAlign(value))
-    HM_GUI_PROPERTY_CHECK_ONLY(TextBoxMaxLength, CTextBox)
+    HM_GUI_PROPERTY_EXECUTE(TextBoxMaxLength, CTextBox, pWindow->SetMaxLength(value))
     HM_GUI_PROPERTY_EXECUTE(ImageStretch, CImage, pWindow->SetStretch(value))
     HM_GUI_PROPERTY_EXECUTE(ImageImageName, CImage, pWindow->SetImageName(value))
     HM_GUI_PROPERTY_EXECUTE(ImageForeColor, CImage, pWindow->SetForeColor(value))
@@ -81,11 +76,10 @@ namespace GUI
     HM_GUI_PROPERTY_EXECUTE(SliderMinOffset, CSlider, pWindow->SetMinOffset(value))
     HM_GUI_PROPERTY_EXECUTE(SliderMaxOffset, CSlider, pWindow->SetMaxOffset(value))
     HM_GUI_PROPERTY_EXECUTE(SliderOrientation, CSlider, pWindow->SetOrientation(value))
-    HM_GUI_PROPERTY_CHECK_ONLY(SkinDisplaySkinName, CSkinDisplay)
-    HM_GUI_PROPERTY_CHECK_ONLY(SkinDisplayAnimationName, CSkinDisplay)
+    HM_GUI_PROPERTY_EXECUTE(SkinDisplaySkinName, CSkinDisplay, pWindow->SetSkinName(value))
+    HM_GUI_PROPERTY_EXECUTE(SkinDisplayAnimationName, CSkinDisplay, pWindow->SetAnimationName(value))
     HM_GUI_PROPERTY_EXECUTE(ScrollBarScrollStep, CScrollBar, pWindow->SetScrollStep(value))
 
-#undef HM_GUI_PROPERTY_CHECK_ONLY
 #undef HM_GUI_PROPERTY_EXECUTE
 
     void RegisterPropertyCommandFactories()

@@ -6,9 +6,8 @@
 
 namespace GUI
 {
-    // One item of a sub-menu.
-    // So far templates can create it and property lines can check its
-    // class; its own behaviour comes with the widget itself.
+    // One entry of a sub-menu: a button that the menu tells from its other
+    // children by its type alone.
     class CSubMenuItem : public CButton
     {
         BASE_DECLARE_TYPE(CSubMenuItem, CButton)

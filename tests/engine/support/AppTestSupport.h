@@ -222,6 +222,16 @@ namespace Test
         }
     };
 
+    // Records the wishes for text input ("EnableTextInput on/off").
+    class CTextInputRecorder : public Engine::CInputManager
+    {
+    public:
+        void EnableTextInput(bool _bEnable) override
+        {
+            Calls().push_back(std::string("EnableTextInput ") + (_bEnable ? "on" : "off"));
+        }
+    };
+
     class CFakeSystem : public Engine::CSystem
     {
     public:
@@ -261,8 +271,11 @@ namespace Test
         {
             Calls().push_back("ShellOpen " + std::string(_fileName.GetFullFileName()));
         }
-        Base::CString GetClipboardText() override { return Base::CString(); }
+        Base::CString GetClipboardText() override { return m_strClipboard; }
         bool SetRendererName(const Base::CString&) override { return false; }
+
+        // What the clipboard holds: empty unless a test says.
+        Base::CString m_strClipboard;
 
         // What GetDisplayRefreshRate answers: unknown unless a test says.
         std::uint32_t m_uRefreshRate = 0;
@@ -307,6 +320,8 @@ namespace Test
         void SetInterfaceHandler(Engine::IGuiManager* _pGui) { this->m_pInterfaceHandler = _pGui; }
         // The test keeps ownership and clears it before the application goes.
         void SetLocalizer(Engine::CLocalizer* _pLocalizer) { this->m_pLocalizer = _pLocalizer; }
+        // Not owned: the test deletes it after taking it back.
+        void SetAnimationPlayer(Engine::CAnimationPlayer* _pPlayer) { this->m_pAnimationPlayer = _pPlayer; }
         void SetApplicationCamera(Engine::CCamera* _pCamera) { this->m_pApplicationCamera = _pCamera; }
         void ReplaceInterfaceCamera(Engine::CCamera2D* _pCamera)
         {
