@@ -131,8 +131,9 @@ namespace Game
         {
             for (const Engine::CAhsNode* pChild = pNode->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
             {
-                pData->SetAnimation(pChild->GetName(), Engine::CTypedResourceHandle<Engine::CAnimation>::CastUnchecked(
-                                                           LoadReferenced(*pData, *pChild)));
+                Engine::CTypedResourceHandle<Engine::CAnimation> hAnimation;
+                AssignChecked(hAnimation, LoadReferenced(*pData, *pChild), *pData, *pChild);
+                pData->SetAnimation(pChild->GetName(), hAnimation);
             }
         }
 
@@ -144,9 +145,9 @@ namespace Game
                 if (!pFile)
                     continue;
                 const Engine::CAhsNode* pLoop = pChild->FindDescendant(s_Loop.GetCRC());
-                pData->SetSound(pChild->GetValue(),
-                                Engine::CTypedResourceHandle<Engine::CSound>::CastUnchecked(LoadReferenced(*pData, *pFile)),
-                                pLoop && Base::ConvertToBool(pLoop->GetValue()));
+                Engine::CTypedResourceHandle<Engine::CSound> hSound;
+                AssignChecked(hSound, LoadReferenced(*pData, *pFile), *pData, *pFile);
+                pData->SetSound(pChild->GetValue(), hSound, pLoop && Base::ConvertToBool(pLoop->GetValue()));
             }
         }
 

@@ -94,11 +94,17 @@ namespace Engine
         using ResourceType = typename CHandledResource<T>::Type;
 
         CTypedResourceHandle() = default;
-        CTypedResourceHandle(const CTypedResourceHandle& _other) : CResourceHandle(_other) { Cache(); }
+        // A copy keeps the source's pointer: a handle made by CastUnchecked
+        // on a resource of another class stays null, never mistyped.
+        CTypedResourceHandle(const CTypedResourceHandle& _other)
+            : CResourceHandle(_other), m_pResource(_other.m_pResource)
+        {
+        }
         CTypedResourceHandle& operator=(const CTypedResourceHandle& _other)
         {
+            ResourceType* pResource = _other.m_pResource;
             CResourceHandle::operator=(_other);
-            Cache();
+            m_pResource = pResource;
             return *this;
         }
         // The implicit cast: a valid handle of a resource of another class

@@ -102,10 +102,13 @@ namespace Engine
             const std::uint32_t uNewHeight = uHeight + 2;
             const std::size_t uRow = static_cast<std::size_t>(uNewWidth) * 4;
             std::vector<std::uint8_t> vecPixels(uRow * uNewHeight, 0);
+            // Rows the image does not hold (a bitmap without pixels) stay
+            // transparent black.
             const std::uint8_t* pOld = _image.m_Pixels.GetData();
-            for (std::uint32_t y = 0; y < uHeight; ++y)
-                std::memcpy(&vecPixels[(y + 1) * uRow + 4], pOld + static_cast<std::size_t>(y) * uWidth * 4,
-                            static_cast<std::size_t>(uWidth) * 4);
+            const std::size_t uHeld = pOld ? _image.m_Pixels.GetSize() : 0;
+            const std::size_t uOldRow = static_cast<std::size_t>(uWidth) * 4;
+            for (std::uint32_t y = 0; y < uHeight && uOldRow > 0 && (y + 1) * uOldRow <= uHeld; ++y)
+                std::memcpy(&vecPixels[(y + 1) * uRow + 4], pOld + y * uOldRow, uOldRow);
             std::memcpy(&vecPixels[0], &vecPixels[uRow], uRow);
             std::memcpy(&vecPixels[(uNewHeight - 1) * uRow], &vecPixels[(uNewHeight - 2) * uRow], uRow);
             for (std::uint32_t y = 0; y < uNewHeight; ++y)

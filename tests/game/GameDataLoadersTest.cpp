@@ -183,8 +183,11 @@ namespace
         ::Test::CLogFile log;
         const ActorHandle hActor(LoadText("ahsgameactor", "bad.ahsgameactor",
                                           "ROOT {\n Skin Data/Vfx/Puff.ahsvfx\n CollisionData a|b?.ahs2dcollision\n"
-                                          " Animations {\n Walk <bad>\n Run Data/Run.unknowntype\n }\n}\n"));
+                                          " Animations {\n Walk <bad>\n Run Data/Run.unknowntype\n"
+                                          " Jump Data/Vfx/Puff.ahsvfx\n }\n}\n"));
         EXPECT_FALSE(hActor->m_hSkin.IsValidHandle());
+        EXPECT_FALSE(hActor->GetAnimation("Jump").IsValidHandle());
+        EXPECT_TRUE(log.Contains("bad.ahsgameactor: 'Jump' names a file of another class"));
         EXPECT_FALSE(hActor->m_hCollisionData.IsValidHandle());
         EXPECT_FALSE(hActor->GetAnimation("Walk").IsValidHandle());
         EXPECT_FALSE(hActor->GetAnimation("Run").IsValidHandle());

@@ -139,6 +139,15 @@ namespace
         EXPECT_TRUE(typed.IsValidHandle());
         EXPECT_EQ(typed.Get(), nullptr);
         EXPECT_TRUE(log.ReadLines().empty());
+
+        // Copies stay null: re-casting the resource would give a mistyped
+        // pointer to the other class.
+        const CTypedResourceHandle<CTestResource> copy = typed;
+        CTypedResourceHandle<CTestResource> assigned;
+        assigned = typed;
+        EXPECT_EQ(copy.Get(), nullptr);
+        EXPECT_EQ(assigned.Get(), nullptr);
+        EXPECT_TRUE(assigned.IsValidHandle());
     }
 
     TEST_F(CHandleFixture, AWrongImplicitCastEndsTheProgram)
