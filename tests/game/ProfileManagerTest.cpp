@@ -3,6 +3,7 @@
 
 #include "base/FileSystem.h"
 
+#include "game/GameTestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -217,4 +218,32 @@ TEST_F(ProfileManagerTest, DeleteSaveRemovesFileAndKeepsTheProfileAliveTillTheEn
         EXPECT_EQ(m_Log.m_iDestroyed, 0);
     }
     EXPECT_EQ(m_Log.m_iDestroyed, 2);
+}
+
+namespace
+{
+    // A game whose manager makes the fake profiles.
+    class CGameWithProfiles : public ::Test::CGameApp
+    {
+    public:
+        explicit CGameWithProfiles(SProfileLog& _log) : m_Log(_log) {}
+        Game::CProfileManager* CreateProfileManager() override { return new CTestProfileManager(m_Log); }
+
+    private:
+        SProfileLog& m_Log;
+    };
+}
+
+TEST_F(ProfileManagerTest, TheGameMakesItsManagerAtInitAndDeletesItAtStop)
+{
+    ::Test::CFakeClock clock;
+    CGameWithProfiles game(m_Log);
+    ASSERT_TRUE(game.InitWith(""));
+    Game::CProfileManager* pManager = game.GetProfileManager();
+    ASSERT_NE(pManager, nullptr);
+    EXPECT_TRUE(pManager->IsTypeOf(Base::IUncopyable::GetStaticType()));
+    pManager->CreateProfile(File("a.sav"), "a");
+    game.Stop();
+    EXPECT_EQ(game.GetProfileManager(), nullptr);
+    EXPECT_EQ(m_Log.m_iDestroyed, 1);
 }
