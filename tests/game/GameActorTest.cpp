@@ -5,6 +5,9 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/Skin.h"
 #include "engine/animation/SkinFixture.h"
+#include "engine/sound/LoopbackSound.h"
+#include "engine/sound/SoundTestSupport.h"
+#include "engine/sound/WaveDecoder.h"
 #include "game/GameObjectFactoryRegistry.h"
 #include "support/LogFile.h"
 
@@ -193,6 +196,75 @@ namespace
         EXPECT_FALSE(pActor->IntersectsCircle(Maths::C2DVector<float>(108.0f, 53.0f), 3.0f));
         EXPECT_TRUE(pActor->IntersectsCircle(Maths::C2DVector<float>(125.0f, 85.0f), 3.0f));
         const_cast<Game::CGameActorData*>(hData.Get())->m_hCollisionData.Release();
+    }
+
+    // The actor's sounds on the loopback player.
+    class GameActorSoundTest : public GameActorTest
+    {
+    protected:
+        GameActorSoundTest() { m_Application.SetSoundPlayer(m_Player.Get()); }
+        ~GameActorSoundTest() override
+        {
+            m_Application.SetSoundPlayer(nullptr);
+            m_Player.Reset();
+        }
+
+        Engine::CTypedResourceHandle<Engine::CSound> Sound(const std::string& _strName)
+        {
+            return ::Test::Sound::MakeSound(Manager(), _strName, ::Test::Sound::WaveOf(44100),
+                                            Engine::CWaveDecoder::GetInstance());
+        }
+
+        std::int32_t Playing(const Engine::CTypedResourceHandle<Engine::CSound>& _hSound) const
+        {
+            return m_Player->GetInstanceCount(_hSound);
+        }
+
+        ::Test::Sound::CLoopbackPlayer m_Player;
+    };
+
+    TEST_F(GameActorSoundTest, EnteringAStatePlaysTheSoundOfItsName)
+    {
+        auto hData = ActorData(true);
+        auto hIdle = Sound("Data/Sounds/Idle.wav");
+        const_cast<Game::CGameActorData*>(hData.Get())->SetSound("Idle", hIdle, true);
+        auto pActor = MakeActor(hData);
+        pActor->PushState(s_iIdle);
+        EXPECT_EQ(Playing(hIdle), 1);
+        pActor->StopSfx("Idle");
+        EXPECT_EQ(Playing(hIdle), 0);
+    }
+
+    TEST_F(GameActorSoundTest, LoopingSoundsPlayOnceUnderANameOneShotsEveryTime)
+    {
+        auto hData = ActorData(true);
+        auto* pData = const_cast<Game::CGameActorData*>(hData.Get());
+        auto hEngine = Sound("Data/Sounds/Engine.wav");
+        auto hClick = Sound("Data/Sounds/Click.wav");
+        auto hHorn = Sound("Data/Sounds/Horn.wav");
+        pData->SetSound("Engine", hEngine, true);
+        pData->SetSound("Click", hClick, false);
+        auto pActor = MakeActor(hData);
+
+        pActor->PlaySfx("Engine");
+        pActor->PlaySfx("Engine");
+        EXPECT_EQ(Playing(hEngine), 1);
+        pActor->PlaySfx("Click");
+        pActor->PlaySfx("Click");
+        EXPECT_EQ(Playing(hClick), 2);
+        pActor->StopSfx("Click");
+        EXPECT_EQ(Playing(hClick), 2) << "one-shot sounds are not remembered";
+        pActor->PlaySfx("Nothing");
+        pActor->StopSfx("Nothing");
+
+        // The name's remembered track plays another sound than the data now
+        // names: it stops and the new sound plays.
+        pData->SetSound("Engine", hHorn, true);
+        pActor->PlaySfx("Engine");
+        EXPECT_EQ(Playing(hEngine), 0);
+        EXPECT_EQ(Playing(hHorn), 1);
+        pActor->StopSfx("Engine");
+        EXPECT_EQ(Playing(hHorn), 0);
     }
 
     TEST_F(GameActorTest, TheRegistryCreatesAnActorFromTheActorType)
