@@ -1,6 +1,8 @@
 #include "game/GameActor.h"
 
 #include "base/Assert.h"
+#include "base/Clock.h"
+#include "base/Convert.h"
 #include "engine/animation/2DCollisionData.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Joint.h"
@@ -8,13 +10,30 @@
 #include "engine/animation/Skin.h"
 #include "engine/application/Application.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundTrack.h"
+#include "game/Game.h"
+#include "game/GameResourceData.h"
+#include "game/GameVfx.h"
+#include "game/World.h"
+#include "game/WorldNode.h"
 
 namespace Game
 {
     namespace
     {
         constexpr std::int32_t s_iMessageDoEvent = 5;
+        constexpr std::int32_t s_iMessagePlayVfx = 6;
+
+        // The clock alone can repeat within one microsecond (or under a
+        // fixed clock), and a repeated name would hand the second effect the
+        // first one's data resource.
+        Base::CString UniqueVfxDataName()
+        {
+            static std::uint64_t s_uCounter = 0;
+            return Base::ConvertToString(static_cast<unsigned long long>(Base::GetTimeMicroseconds())) + "_" +
+                   Base::ConvertToString(static_cast<unsigned long long>(++s_uCounter));
+        }
 
         Engine::CSoundPlayer* SoundPlayer()
         {
@@ -72,6 +91,53 @@ namespace Game
             else
                 Base::Verify(false, "pState", "Invalid cast");
         }
+        if (_message.m_iTypeId == s_iMessagePlayVfx)
+            LaunchVfx(_message);
+    }
+
+    void CGameActor::LaunchVfx(const Engine::CAnimationMessage& _message)
+    {
+        CWorldNode* pNode = CGameObject::GetNode();
+        CWorld* pWorld = pNode ? pNode->GetWorld() : nullptr;
+        CGame* pGame = dynamic_cast<CGame*>(Engine::CApplication::GetInstance());
+        Engine::CResourceManager* pManager = pGame ? pGame->GetResourceManager() : nullptr;
+        if (!pWorld || !pManager)
+            return;
+
+        DisplayLayer::Type eLayer = DisplayLayer::Normal;
+        if (_message.m_ParamArray.size() >= 2)
+            eLayer = DisplayLayerFromString(_message.m_ParamArray[1]);
+        std::uint32_t uDepth = 0;
+        if (_message.m_ParamArray.size() >= 3)
+            uDepth = Base::ConvertToUInt(_message.m_ParamArray[2]);
+
+        const Engine::CTypedResourceHandle<CGameResourceData> hData =
+            pManager->GetOrCreateResource<CGameResourceData>(UniqueVfxDataName());
+        CGameResourceData* pData = const_cast<CGameResourceData*>(hData.Get());
+        pData->SetReady();
+        pData->m_hResource = _message.m_ResourceUsed;
+
+        CGameObjectInstanceInfo info;
+        info.m_hData = hData;
+        info.m_fLifeTime = -1.0f;
+        info.m_bActive = true;
+        info.m_bVisible = true;
+        info.m_DisplayLayer = eLayer;
+        info.m_Depth = uDepth;
+        info.m_vPosition = GetPosition();
+        info.m_strTypeName = "Vfx";
+
+        CGameObject* pObject = pGame->CreateGameObject(info);
+        if (!pObject)
+            return;
+        CGameVfx* pVfx = Base::DynamicCast<CGameVfx>(pObject);
+        if (!Base::Verify(pVfx != nullptr, "pVfx", "Invalid cast"))
+        {
+            delete pObject;
+            return;
+        }
+        pWorld->AddObject(pNode->GetParentNode(), pVfx);
+        pVfx->Launch();
     }
 
     float CGameActor::SetAnimation(const Base::CString& _strAnimationName)

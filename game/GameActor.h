@@ -65,6 +65,8 @@ namespace Game
         void RenderContent(Engine::CRenderTarget*& _pTarget) override;
 
     private:
+        // Puts the message's effect into the actor's world, next to the actor.
+        void LaunchVfx(const Engine::CAnimationMessage& _message);
         // The collision data's space: minus the world position, plus the
         // skin's pivot.
         Maths::C2DVector<float> CollisionOffset() const;

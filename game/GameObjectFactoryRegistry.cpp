@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "game/GameActor.h"
+#include "game/GameVfx.h"
 #include "game/GameObjectInstanceInfo.h"
 #include "game/GameResource.h"
 
@@ -13,6 +14,7 @@ namespace Game
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CRtc>, CGameResourceData>(Base::CCRCString("Rtc")));
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CSkin>, CGameResourceData>(Base::CCRCString("Skin")));
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CPatch>, CGameResourceData>(Base::CCRCString("Patch")));
+        AddFactory(new CGameObjectFactory<CGameVfx, CGameResourceData>(Base::CCRCString("Vfx")));
     }
 
     CGameObjectFactoryRegistry::~CGameObjectFactoryRegistry()

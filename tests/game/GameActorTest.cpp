@@ -9,6 +9,10 @@
 #include "engine/sound/SoundTestSupport.h"
 #include "engine/sound/WaveDecoder.h"
 #include "game/GameObjectFactoryRegistry.h"
+#include "game/GameVfx.h"
+#include "game/World.h"
+#include "game/WorldNode.h"
+#include "game/WorldTestSupport.h"
 #include "support/LogFile.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 
 namespace
 {
+    using ::Test::CJournalObject;
     constexpr std::int32_t s_iIdle = 1;
     constexpr std::int32_t s_iWalk = 2;
 
@@ -278,4 +283,92 @@ namespace
         ASSERT_NE(pActor, nullptr);
         EXPECT_NE(pActor->GetSkin(), nullptr);
     }
+
+    // Effects launched by an actor of a world under the game application.
+    class GameActorVfxTest : public ::Test::CWorldFixture
+    {
+    protected:
+        GameActorVfxTest()
+        {
+            m_hActorData = m_pManager->GetOrCreateResource<Game::CGameActorData>("ActorData");
+            const_cast<Game::CGameActorData*>(m_hActorData.Get())->SetReady();
+            m_hVfxData = m_pManager->GetOrCreateResource<Engine::CVfxData>("Spark.ahsvfx");
+        }
+        ~GameActorVfxTest() override
+        {
+            m_hActorData.Release();
+            m_hVfxData.Release();
+        }
+
+        Game::CGameActor* MakeActor()
+        {
+            Game::CGameObjectInstanceInfo info;
+            info.m_hData = m_hActorData;
+            info.m_strTypeName = "Actor";
+            info.m_vPosition = Maths::C2DVector<float>(12.0f, 34.0f);
+            return dynamic_cast<Game::CGameActor*>(m_Game.CreateGameObject(info));
+        }
+
+        Engine::CAnimationMessage PlayVfx(const std::vector<Base::CString>& _params)
+        {
+            Engine::CAnimationMessage message;
+            message.m_iTypeId = 6;
+            message.m_ParamArray = _params;
+            message.m_ResourceUsed = m_hVfxData;
+            return message;
+        }
+
+        Engine::CTypedResourceHandle<Game::CGameActorData> m_hActorData;
+        Engine::CTypedResourceHandle<Engine::CVfxData> m_hVfxData;
+    };
+
+    TEST_F(GameActorVfxTest, PlayVfxPutsTheEffectBesideTheActorAtItsLocalPosition)
+    {
+        Game::CWorld world;
+        CJournalObject* pParent = Make("Parent");
+        world.AddObject(nullptr, pParent);
+        Game::CGameActor* pActor = MakeActor();
+        ASSERT_NE(pActor, nullptr);
+        world.AddObject(pParent->GetNode(), pActor);
+
+        pActor->OnAnimationMessage(PlayVfx({"Spark.ahsvfx"}));
+        pActor->OnAnimationMessage(PlayVfx({"Spark.ahsvfx", "Front", "7"}));
+        ASSERT_EQ(pParent->GetNode()->GetChildCount(), 3u);
+        std::vector<Game::CGameVfx*> effects;
+        for (std::uint32_t i = 0; i < 3; ++i)
+        {
+            auto* pNode = static_cast<Game::CWorldNode*>(pParent->GetNode()->GetChild(i));
+            if (auto* pVfx = dynamic_cast<Game::CGameVfx*>(pNode->GetObject()))
+                effects.push_back(pVfx);
+        }
+        ASSERT_EQ(effects.size(), 2u);
+        const Game::CGameVfx& first = effects[0]->GetDisplayLayer() == Game::DisplayLayer::Normal ? *effects[0] : *effects[1];
+        const Game::CGameVfx& second = &first == effects[0] ? *effects[1] : *effects[0];
+        EXPECT_EQ(first.GetDisplayLayer(), Game::DisplayLayer::Normal);
+        EXPECT_EQ(first.GetDepth(), 0u);
+        EXPECT_EQ(first.GetPosition(), Maths::C2DVector<float>(12.0f, 34.0f));
+        EXPECT_FLOAT_EQ(first.GetLifeTime(), -1.0f);
+        EXPECT_NE(first.GetResourceObject(), nullptr);
+        EXPECT_EQ(second.GetDisplayLayer(), Game::DisplayLayer::Front);
+        EXPECT_EQ(second.GetDepth(), 7u);
+        EXPECT_NE(first.GetData().GetResource(), second.GetData().GetResource())
+            << "each effect has its own data resource";
+    }
+
+    TEST_F(GameActorVfxTest, WithoutAWorldOrAVfxFactoryNothingIsLaunched)
+    {
+        std::unique_ptr<Game::CGameActor> pLoose(MakeActor());
+        pLoose->OnAnimationMessage(PlayVfx({"Spark.ahsvfx"}));
+
+        ::Test::CLogFile log;
+        Game::CWorld world;
+        Game::CGameActor* pActor = MakeActor();
+        world.AddObject(nullptr, pActor);
+        m_Game.GetGameObjectFactoryRegistry()->AddFactory(
+            new Game::CGameObjectFactory<CJournalObject, Game::CGameObjectData>(Base::CCRCString("Vfx")));
+        pActor->OnAnimationMessage(PlayVfx({"Spark.ahsvfx"}));
+        EXPECT_TRUE(log.Contains("Invalid cast"));
+        EXPECT_EQ(world.GetRootNode()->GetChildCount(), 1u);
+    }
 }
+
