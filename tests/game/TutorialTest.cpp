@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,5 +221,31 @@ namespace
         EXPECT_EQ(pWorld->GetGameObject("Barn"), pBarn);
         m_Game.SetCurrentWorld(nullptr);
         delete pWorld;
+    }
+
+    TEST_F(TutorialTest, AnOwnWorldIsUpdatedWithTheTutorialUntilItsEndAndDrawnUntilItGoes)
+    {
+        Engine::CTypedResourceHandle<Game::CWorldData> hWorld =
+            m_pManager->GetOrCreateResource<Game::CWorldData>("Lesson.ahsworld");
+        const_cast<Game::CWorldData*>(hWorld.Get())->SetReady();
+        auto hData = Data({MakeScene("A", -1.0f)});
+        const_cast<Game::CTutorialData*>(hData.Get())->m_hWorld = hWorld;
+        {
+            Game::CTutorial tutorial(hData);
+            ASSERT_NE(tutorial.GetWorld(), nullptr);
+            EXPECT_FALSE(tutorial.IsInGameWorld());
+            EXPECT_EQ(tutorial.GetWorld()->GetName(), "Lesson.ahsworld");
+            tutorial.Prepare();
+            tutorial.Launch();
+            const auto& preRender = m_Game.GetPreRenderList();
+            EXPECT_EQ(std::count(preRender.begin(), preRender.end(), tutorial.GetWorld()), 1);
+            EXPECT_EQ(tutorial.GetWorld()->GetParent(), &tutorial);
+            EXPECT_TRUE(tutorial.GetWorld()->IsActive());
+            tutorial.Skip();
+            EXPECT_EQ(tutorial.GetWorld()->GetParent(), nullptr);
+            EXPECT_EQ(std::count(preRender.begin(), preRender.end(), tutorial.GetWorld()), 1);
+        }
+        EXPECT_TRUE(m_Game.GetPreRenderList().empty());
+        const_cast<Game::CTutorialData*>(hData.Get())->m_hWorld.Release();
     }
 }
