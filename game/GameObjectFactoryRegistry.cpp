@@ -1,6 +1,8 @@
 #include "game/GameObjectFactoryRegistry.h"
 
 #include "base/Assert.h"
+#include "game/GameActor.h"
+#include "game/GameVfx.h"
 #include "game/GameObjectInstanceInfo.h"
 #include "game/GameResource.h"
 
@@ -8,9 +10,11 @@ namespace Game
 {
     CGameObjectFactoryRegistry::CGameObjectFactoryRegistry()
     {
+        AddFactory(new CGameObjectFactory<CGameActor, CGameActorData>(Base::CCRCString("Actor")));
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CRtc>, CGameResourceData>(Base::CCRCString("Rtc")));
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CSkin>, CGameResourceData>(Base::CCRCString("Skin")));
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CPatch>, CGameResourceData>(Base::CCRCString("Patch")));
+        AddFactory(new CGameObjectFactory<CGameVfx, CGameResourceData>(Base::CCRCString("Vfx")));
     }
 
     CGameObjectFactoryRegistry::~CGameObjectFactoryRegistry()

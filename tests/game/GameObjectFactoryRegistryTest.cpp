@@ -44,9 +44,8 @@ namespace
         EXPECT_EQ(registry.CreateGameObject(Info("A", "skin")), nullptr);
         EXPECT_TRUE(log.Contains("oIter != m_Factories.End()"));
         EXPECT_TRUE(log.Contains("Factory not found for gameObject"));
-        for (const char* szType : {"Rtc", "Skin", "Patch"})
+        for (const char* szType : {"Actor", "Rtc", "Skin", "Patch"})
             EXPECT_NE(registry.FindFactory(Base::CCRCString(szType)), nullptr) << szType;
-        EXPECT_EQ(registry.FindFactory(Base::CCRCString("Actor")), nullptr) << "comes with the actors";
     }
 
     TEST_F(GameObjectFactoryRegistryTest, ASecondFactoryReplacesAndDeletesTheFirst)

@@ -27,6 +27,8 @@ namespace Test
     public:
         void SetAnimationPlayer(Engine::CAnimationPlayer* _pPlayer) { m_pAnimationPlayer = _pPlayer; }
         void SetVfxManager(Engine::CVfxManager* _pManager) { m_pVfxManager = _pManager; }
+        // The test keeps the player and sets null before deleting it.
+        void SetSoundPlayer(Engine::CSoundPlayer* _pPlayer) { m_pSoundPlayer = _pPlayer; }
     };
 
     // One joint of a test skeleton: its full name and its local position.
