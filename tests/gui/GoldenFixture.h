@@ -18,8 +18,9 @@
 
 namespace Test
 {
-    // The GUI drawn by the Direct3D 9 renderer on the software device into
-    // a back buffer of 128 x 96, compared with the images of tests/data/gui.
+    // The GUI drawn by the Direct3D 9 renderer on the software device,
+    // compared with the images of tests/data/gui; 128 x 96 unless a test
+    // needs more room.
     const std::uint32_t s_uGoldenWidth = 128;
     const std::uint32_t s_uGoldenHeight = 96;
 
@@ -61,6 +62,16 @@ namespace Test
             Renderer().RenderTargets();
         }
 
+        std::vector<std::uint32_t> BackBuffer()
+        {
+            D3D9::IDirect3DSurface9* pBackBuffer = nullptr;
+            EXPECT_EQ(Renderer().GetDevice()->GetBackBuffer(0, 0, D3D9::D3DBACKBUFFER_TYPE_MONO, &pBackBuffer),
+                      D3D9::S_OK);
+            std::vector<std::uint32_t> pixels = ::Test::ReadSurface(pBackBuffer);
+            pBackBuffer->Release();
+            return pixels;
+        }
+
         // Compares the back buffer exactly with the image of tests/data/gui;
         // with HM_UPDATE_GOLDEN set the image is written instead.
         void ExpectMatchesGolden(const std::string& _strImage)
@@ -84,8 +95,9 @@ namespace Test
             Engine::CPngDecoder decoder;
             ASSERT_TRUE(
                 decoder.Decode(Base::CBuffer(strFile.data(), static_cast<std::uint32_t>(strFile.size())), "golden"));
-            ASSERT_EQ(decoder.GetDesc().m_uWidth, s_uGoldenWidth);
-            ASSERT_EQ(decoder.GetDesc().m_uHeight, s_uGoldenHeight);
+            const std::uint32_t uWidth = Renderer().GetDefaultViewport()->GetSize().width;
+            ASSERT_EQ(decoder.GetDesc().m_uWidth, uWidth);
+            ASSERT_EQ(decoder.GetDesc().m_uHeight, Renderer().GetDefaultViewport()->GetSize().height);
             const Base::CBuffer& pixels = decoder.GetPixels();
             ASSERT_EQ(pixels.GetSize(), actual.size() * 4);
             std::size_t uMismatches = 0;
@@ -96,7 +108,7 @@ namespace Test
                                                 (static_cast<std::uint32_t>(pixels[i * 4 + 1]) << 8) |
                                                 pixels[i * 4 + 2];
                 if (uExpected != actual[i] && ++uMismatches <= 5)
-                    ADD_FAILURE() << _strImage << ": pixel (" << i % s_uGoldenWidth << ", " << i / s_uGoldenWidth << ") is 0x"
+                    ADD_FAILURE() << _strImage << ": pixel (" << i % uWidth << ", " << i / uWidth << ") is 0x"
                                   << std::hex << actual[i] << ", expected 0x" << uExpected << std::dec;
             }
             EXPECT_EQ(uMismatches, 0u) << _strImage;
