@@ -9,6 +9,7 @@
 //
 // Mesa reads LP_NUM_THREADS once per process, so every OpenGL run draws in a
 // child process of its own, frame by frame on the parent's request.
+#include "ChildFrameTimer.h"
 #include "base/Exception.h"
 #include "engine/render/Material.h"
 #include "engine/render/Viewport.h"
@@ -210,72 +211,6 @@ namespace
         _exit(0);
     }
 
-    // A child process drawing the scene with the OpenGL renderer on request.
-    class COpenGLScene
-    {
-    public:
-        // _iThreads 0 leaves llvmpipe its default threads.
-        explicit COpenGLScene(int _iThreads)
-        {
-            int aRequests[2];
-            int aAnswers[2];
-            if (pipe(aRequests) != 0)
-                return;
-            if (pipe(aAnswers) != 0)
-            {
-                close(aRequests[0]);
-                close(aRequests[1]);
-                return;
-            }
-            m_Child = fork();
-            if (m_Child == 0)
-            {
-                close(aRequests[1]);
-                close(aAnswers[0]);
-                RunOpenGLChild(aRequests[0], aAnswers[1], _iThreads);
-            }
-            close(aRequests[0]);
-            close(aAnswers[1]);
-            m_iRequests = aRequests[1];
-            m_iAnswers = aAnswers[0];
-            char cReady = 0;
-            m_bReady = m_Child > 0 && read(m_iAnswers, &cReady, 1) == 1 && cReady == 1;
-        }
-
-        ~COpenGLScene()
-        {
-            if (m_iRequests >= 0)
-                close(m_iRequests);
-            if (m_iAnswers >= 0)
-                close(m_iAnswers);
-            if (m_Child > 0)
-                waitpid(m_Child, nullptr, 0);
-        }
-
-        COpenGLScene(const COpenGLScene&) = delete;
-        COpenGLScene& operator=(const COpenGLScene&) = delete;
-
-        bool IsReady() const { return m_bReady; }
-
-        // The duration of one frame in seconds; a negative value when the
-        // child is gone.
-        double DrawFrame()
-        {
-            const char cRequest = 1;
-            double dSeconds = -1.0;
-            if (write(m_iRequests, &cRequest, 1) != 1 ||
-                read(m_iAnswers, &dSeconds, sizeof(dSeconds)) != sizeof(dSeconds))
-                return -1.0;
-            return dSeconds;
-        }
-
-    private:
-        pid_t m_Child = -1;
-        int m_iRequests = -1;
-        int m_iAnswers = -1;
-        bool m_bReady = false;
-    };
-
     // The Direct3D 9 renderer over the software device, without a window.
     std::unique_ptr<CRendererScene> MakeSoftwareScene(CNoWindowCalls& _window)
     {
@@ -328,7 +263,7 @@ namespace
         // Measured before the child starts, so that the two never share the
         // machine.
         const double dReference = GetSoftwareRendererRate();
-        COpenGLScene scene(iThreads);
+        Bench::CChildFrameTimer scene(&RunOpenGLChild, iThreads);
         if (!scene.IsReady())
         {
             _state.SkipWithError("the OpenGL renderer on llvmpipe is not available");

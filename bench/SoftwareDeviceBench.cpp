@@ -13,6 +13,7 @@
 // OSMesa creates llvmpipe once per process and reads LP_NUM_THREADS then, so
 // every llvmpipe run draws in a child process of its own, frame by frame on
 // the parent's request.
+#include "ChildFrameTimer.h"
 #include "engine/render/d3d9/DeviceHelpers.h"
 #include "engine/render/d3d9/SoftwareDevice.h"
 
@@ -338,71 +339,6 @@ namespace
         _exit(0);
     }
 
-    // A child process drawing the scene with llvmpipe on request.
-    class CLlvmpipeScene
-    {
-    public:
-        // _iThreads 0 leaves llvmpipe its default threads.
-        explicit CLlvmpipeScene(int _iThreads)
-        {
-            int aRequests[2];
-            int aAnswers[2];
-            if (pipe(aRequests) != 0)
-                return;
-            if (pipe(aAnswers) != 0)
-            {
-                close(aRequests[0]);
-                close(aRequests[1]);
-                return;
-            }
-            m_Child = fork();
-            if (m_Child == 0)
-            {
-                close(aRequests[1]);
-                close(aAnswers[0]);
-                RunLlvmpipeChild(aRequests[0], aAnswers[1], _iThreads);
-            }
-            close(aRequests[0]);
-            close(aAnswers[1]);
-            m_iRequests = aRequests[1];
-            m_iAnswers = aAnswers[0];
-            char cReady = 0;
-            m_bReady = m_Child > 0 && read(m_iAnswers, &cReady, 1) == 1 && cReady == 1;
-        }
-
-        ~CLlvmpipeScene()
-        {
-            if (m_iRequests >= 0)
-                close(m_iRequests);
-            if (m_iAnswers >= 0)
-                close(m_iAnswers);
-            if (m_Child > 0)
-                waitpid(m_Child, nullptr, 0);
-        }
-
-        CLlvmpipeScene(const CLlvmpipeScene&) = delete;
-        CLlvmpipeScene& operator=(const CLlvmpipeScene&) = delete;
-
-        bool IsReady() const { return m_bReady; }
-
-        // The duration of one frame in seconds; a negative value when the
-        // child is gone.
-        double DrawFrame()
-        {
-            const char cRequest = 1;
-            double dSeconds = -1.0;
-            if (write(m_iRequests, &cRequest, 1) != 1 || read(m_iAnswers, &dSeconds, sizeof(dSeconds)) != sizeof(dSeconds))
-                return -1.0;
-            return dSeconds;
-        }
-
-    private:
-        pid_t m_Child = -1;
-        int m_iRequests = -1;
-        int m_iAnswers = -1;
-        bool m_bReady = false;
-    };
-
     template <class TClock>
     double SecondsSince(const TClock& _start)
     {
@@ -415,7 +351,7 @@ namespace
     {
         const std::uint32_t uThreads = static_cast<std::uint32_t>(_state.range(0));
         CSoftwareScene scene(uThreads);
-        CLlvmpipeScene reference(static_cast<int>(uThreads));
+        Bench::CChildFrameTimer reference(&RunLlvmpipeChild, static_cast<int>(uThreads));
         scene.DrawFrame();
         if (reference.IsReady())
             reference.DrawFrame();
