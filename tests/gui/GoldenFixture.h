@@ -7,6 +7,7 @@
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
 #include "engine/resources/PngLoader.h"
 #include "engine/resources/ResourceFileHeader.h"
+#include "engine/support/AhsTextFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,22 +36,7 @@ namespace Test
             const std::string strText =
                 ::Test::ReadWholeFile(::Test::SourceRoot() + "/tests/data/gui/" + _strSource);
             EXPECT_FALSE(strText.empty()) << _strSource;
-            Engine::CResourceFileHeader header(false);
-            header.SetBinary(false);
-            header.SetTag("ahs");
-            header.SetName(_strType);
-            header.SetDataVersion(1);
-            header.SetDataLength(static_cast<std::uint32_t>(strText.size()));
-            header.SetDataCRC(Base::CCRC32(strText.data(), static_cast<std::uint32_t>(strText.size())));
-            Base::CBuffer buffer;
-            {
-                Base::CStreamWriter writer(&buffer);
-                header.Write(writer);
-                writer.Flush();
-            }
-            ::Test::WriteWholeFile(
-                m_Dir.File(_strName),
-                std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize()) + strText);
+            ::Test::WriteWholeFile(m_Dir.File(_strName), ::Test::AhsTextFile(_strType, strText));
             return Base::CFileName(m_Dir.File(_strName));
         }
 
