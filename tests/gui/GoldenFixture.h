@@ -8,6 +8,7 @@
 #include "engine/resources/PngLoader.h"
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/support/AhsTextFile.h"
+#include "gui/core/ComponentCreationInstructionSet.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,23 @@ namespace Test
             EXPECT_FALSE(strText.empty()) << _strSource;
             ::Test::WriteWholeFile(m_Dir.File(_strName), ::Test::AhsTextFile(_strType, strText));
             return Base::CFileName(m_Dir.File(_strName));
+        }
+
+        // Starts the GUI on the default viewport with the component set and
+        // style of tests/data/gui/<_strName>.kvcci.ahs and .kviss.ahs, the set
+        // listed as "<_strName>CCI" and kept loaded by _hCci.
+        void StartGui(GUI::CGuiManager& _gui, const std::string& _strName,
+                      Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet>& _hCci)
+        {
+            _gui.SetDefaultRenderTarget(Renderer().GetDefaultViewport());
+            ASSERT_TRUE(_gui.Init());
+            _gui.Activate();
+
+            _hCci = m_pManager->LoadResource(FixtureFile(_strName + ".kvcci.ahs", _strName + ".ahskvcci", "kvcci"));
+            ASSERT_TRUE(_hCci.IsValidHandle());
+            m_pManager->RenameResource(_hCci, _strName + "CCI");
+            _gui.ChangeStyleFromFile(FixtureFile(_strName + ".kviss.ahs", _strName + ".ahskviss", "kviss"));
+            ASSERT_TRUE(_gui.IsStyleAvailable());
         }
 
         void DrawFrame(GUI::CGuiManager& _gui)

@@ -24,16 +24,8 @@ namespace
         Renderer().GetDefaultViewport()->SetClearColor(Base::CColor(0.2f, 0.4f, 0.6f, 1.0f));
         {
             GUI::CGuiManager gui;
-            gui.SetDefaultRenderTarget(Renderer().GetDefaultViewport());
-            ASSERT_TRUE(gui.Init());
-            gui.Activate();
-
-            Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet> hCci(
-                m_pManager->LoadResource(FixtureFile("Golden.kvcci.ahs", "Golden.ahskvcci", "kvcci")));
-            ASSERT_TRUE(hCci.IsValidHandle());
-            m_pManager->RenameResource(hCci, "GoldenCCI");
-            gui.ChangeStyleFromFile(FixtureFile("Golden.kviss.ahs", "Golden.ahskviss", "kviss"));
-            ASSERT_TRUE(gui.IsStyleAvailable());
+            Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet> hCci;
+            ASSERT_NO_FATAL_FAILURE(StartGui(gui, "Golden", hCci));
 
             GUI::CGuiModule* pModule = gui.CreateModule("Golden");
             GUI::CWindow* pWindow = gui.GetComponentFactory()->CreateComponent(Base::CCRCString("GoldenForm"),
