@@ -10,6 +10,7 @@
 // Mesa reads LP_NUM_THREADS once per process, so every OpenGL run draws in a
 // child process of its own, frame by frame on the parent's request.
 #include "ChildFrameTimer.h"
+#include "QuadScene.h"
 #include "base/Exception.h"
 #include "engine/render/Material.h"
 #include "engine/render/Viewport.h"
@@ -35,43 +36,15 @@
 
 namespace
 {
-    constexpr std::uint32_t s_uWidth = 1024;
-    constexpr std::uint32_t s_uHeight = 768;
-    constexpr std::uint32_t s_uQuads = 2000;
-    constexpr std::uint32_t s_uSide = 64;
+    constexpr std::uint32_t s_uWidth = Bench::s_uQuadSceneWidth;
+    constexpr std::uint32_t s_uHeight = Bench::s_uQuadSceneHeight;
+    constexpr std::uint32_t s_uSide = Bench::s_uQuadSceneSide;
     // White, modulated to alpha 200.
     const Base::CColor s_QuadColour(1.0f, 1.0f, 1.0f, 200.0f / 255.0f);
 
-    // The scene: quads at fractional positions (so bilinear filtering
-    // really blends) and a texture of noise with varied alpha, as red,
-    // green, blue, alpha bytes.
-    struct CScene
+    const Bench::CQuadScene& GetScene()
     {
-        std::vector<Maths::CRect<float>> m_vQuads;
-        std::vector<std::uint8_t> m_vTextureRGBA;
-    };
-
-    const CScene& GetScene()
-    {
-        static const CScene s_scene = [] {
-            CScene scene;
-            std::uint32_t uState = 12345;
-            auto next = [&uState] {
-                uState = uState * 1103515245u + 12345u;
-                return (uState >> 8) & 0xFFFFu;
-            };
-            for (std::uint32_t uQuad = 0; uQuad < s_uQuads; ++uQuad)
-            {
-                const float fX = static_cast<float>(next() % (s_uWidth - s_uSide)) + (next() % 256) / 256.0f;
-                const float fY = static_cast<float>(next() % (s_uHeight - s_uSide)) + (next() % 256) / 256.0f;
-                const float fSide = static_cast<float>(s_uSide);
-                scene.m_vQuads.emplace_back(fX, fY, fX + fSide, fY + fSide);
-            }
-            for (std::uint32_t i = 0; i < s_uSide * s_uSide * 4; ++i)
-                scene.m_vTextureRGBA.push_back(static_cast<std::uint8_t>(next()));
-            return scene;
-        }();
-        return s_scene;
+        return Bench::QuadScene();
     }
 
     // Window calls for a renderer without a window to place.
