@@ -9,6 +9,8 @@
 //
 // Mesa reads LP_NUM_THREADS once per process, so every OpenGL run draws in a
 // child process of its own, frame by frame on the parent's request.
+#include "ChildFrameTimer.h"
+#include "QuadScene.h"
 #include "base/Exception.h"
 #include "engine/render/Material.h"
 #include "engine/render/Viewport.h"
@@ -34,43 +36,15 @@
 
 namespace
 {
-    constexpr std::uint32_t s_uWidth = 1024;
-    constexpr std::uint32_t s_uHeight = 768;
-    constexpr std::uint32_t s_uQuads = 2000;
-    constexpr std::uint32_t s_uSide = 64;
+    constexpr std::uint32_t s_uWidth = Bench::s_uQuadSceneWidth;
+    constexpr std::uint32_t s_uHeight = Bench::s_uQuadSceneHeight;
+    constexpr std::uint32_t s_uSide = Bench::s_uQuadSceneSide;
     // White, modulated to alpha 200.
     const Base::CColor s_QuadColour(1.0f, 1.0f, 1.0f, 200.0f / 255.0f);
 
-    // The scene: quads at fractional positions (so bilinear filtering
-    // really blends) and a texture of noise with varied alpha, as red,
-    // green, blue, alpha bytes.
-    struct CScene
+    const Bench::CQuadScene& GetScene()
     {
-        std::vector<Maths::CRect<float>> m_vQuads;
-        std::vector<std::uint8_t> m_vTextureRGBA;
-    };
-
-    const CScene& GetScene()
-    {
-        static const CScene s_scene = [] {
-            CScene scene;
-            std::uint32_t uState = 12345;
-            auto next = [&uState] {
-                uState = uState * 1103515245u + 12345u;
-                return (uState >> 8) & 0xFFFFu;
-            };
-            for (std::uint32_t uQuad = 0; uQuad < s_uQuads; ++uQuad)
-            {
-                const float fX = static_cast<float>(next() % (s_uWidth - s_uSide)) + (next() % 256) / 256.0f;
-                const float fY = static_cast<float>(next() % (s_uHeight - s_uSide)) + (next() % 256) / 256.0f;
-                const float fSide = static_cast<float>(s_uSide);
-                scene.m_vQuads.emplace_back(fX, fY, fX + fSide, fY + fSide);
-            }
-            for (std::uint32_t i = 0; i < s_uSide * s_uSide * 4; ++i)
-                scene.m_vTextureRGBA.push_back(static_cast<std::uint8_t>(next()));
-            return scene;
-        }();
-        return s_scene;
+        return Bench::QuadScene();
     }
 
     // Window calls for a renderer without a window to place.
@@ -210,72 +184,6 @@ namespace
         _exit(0);
     }
 
-    // A child process drawing the scene with the OpenGL renderer on request.
-    class COpenGLScene
-    {
-    public:
-        // _iThreads 0 leaves llvmpipe its default threads.
-        explicit COpenGLScene(int _iThreads)
-        {
-            int aRequests[2];
-            int aAnswers[2];
-            if (pipe(aRequests) != 0)
-                return;
-            if (pipe(aAnswers) != 0)
-            {
-                close(aRequests[0]);
-                close(aRequests[1]);
-                return;
-            }
-            m_Child = fork();
-            if (m_Child == 0)
-            {
-                close(aRequests[1]);
-                close(aAnswers[0]);
-                RunOpenGLChild(aRequests[0], aAnswers[1], _iThreads);
-            }
-            close(aRequests[0]);
-            close(aAnswers[1]);
-            m_iRequests = aRequests[1];
-            m_iAnswers = aAnswers[0];
-            char cReady = 0;
-            m_bReady = m_Child > 0 && read(m_iAnswers, &cReady, 1) == 1 && cReady == 1;
-        }
-
-        ~COpenGLScene()
-        {
-            if (m_iRequests >= 0)
-                close(m_iRequests);
-            if (m_iAnswers >= 0)
-                close(m_iAnswers);
-            if (m_Child > 0)
-                waitpid(m_Child, nullptr, 0);
-        }
-
-        COpenGLScene(const COpenGLScene&) = delete;
-        COpenGLScene& operator=(const COpenGLScene&) = delete;
-
-        bool IsReady() const { return m_bReady; }
-
-        // The duration of one frame in seconds; a negative value when the
-        // child is gone.
-        double DrawFrame()
-        {
-            const char cRequest = 1;
-            double dSeconds = -1.0;
-            if (write(m_iRequests, &cRequest, 1) != 1 ||
-                read(m_iAnswers, &dSeconds, sizeof(dSeconds)) != sizeof(dSeconds))
-                return -1.0;
-            return dSeconds;
-        }
-
-    private:
-        pid_t m_Child = -1;
-        int m_iRequests = -1;
-        int m_iAnswers = -1;
-        bool m_bReady = false;
-    };
-
     // The Direct3D 9 renderer over the software device, without a window.
     std::unique_ptr<CRendererScene> MakeSoftwareScene(CNoWindowCalls& _window)
     {
@@ -328,7 +236,7 @@ namespace
         // Measured before the child starts, so that the two never share the
         // machine.
         const double dReference = GetSoftwareRendererRate();
-        COpenGLScene scene(iThreads);
+        Bench::CChildFrameTimer scene(&RunOpenGLChild, iThreads);
         if (!scene.IsReady())
         {
             _state.SkipWithError("the OpenGL renderer on llvmpipe is not available");

@@ -13,6 +13,8 @@
 // OSMesa creates llvmpipe once per process and reads LP_NUM_THREADS then, so
 // every llvmpipe run draws in a child process of its own, frame by frame on
 // the parent's request.
+#include "ChildFrameTimer.h"
+#include "QuadScene.h"
 #include "engine/render/d3d9/DeviceHelpers.h"
 #include "engine/render/d3d9/SoftwareDevice.h"
 
@@ -32,10 +34,10 @@
 
 namespace
 {
-    constexpr std::uint32_t s_uWidth = 1024;
-    constexpr std::uint32_t s_uHeight = 768;
-    constexpr std::uint32_t s_uQuads = 2000;
-    constexpr std::uint32_t s_uSide = 64;
+    constexpr std::uint32_t s_uWidth = Bench::s_uQuadSceneWidth;
+    constexpr std::uint32_t s_uHeight = Bench::s_uQuadSceneHeight;
+    constexpr std::uint32_t s_uQuads = Bench::s_uQuadSceneQuads;
+    constexpr std::uint32_t s_uSide = Bench::s_uQuadSceneSide;
     // The full-screen layers: a texture stretched over the whole target.
     constexpr std::uint32_t s_uLayers = 10;
     constexpr std::uint32_t s_uLayerTextureWidth = 512;
@@ -53,9 +55,8 @@ namespace
         float m_fV;
     };
 
-    // The scene: quads at fractional positions (so bilinear filtering
-    // really blends), their indices as a triangle list, and a texture of
-    // noise with varied alpha, as red, green, blue, alpha bytes.
+    // The shared quad scene as vertices, their indices as a triangle list,
+    // and its texture.
     struct CScene
     {
         std::vector<CVertex> m_vVertices;
@@ -67,26 +68,18 @@ namespace
     {
         static const CScene s_scene = [] {
             CScene scene;
-            std::uint32_t uState = 12345;
-            auto next = [&uState] {
-                uState = uState * 1103515245u + 12345u;
-                return (uState >> 8) & 0xFFFFu;
-            };
-            for (std::uint32_t uQuad = 0; uQuad < s_uQuads; ++uQuad)
+            const Bench::CQuadScene& quads = Bench::QuadScene();
+            for (const Maths::CRect<float>& quad : quads.m_vQuads)
             {
-                const float fX = static_cast<float>(next() % (s_uWidth - s_uSide)) + (next() % 256) / 256.0f;
-                const float fY = static_cast<float>(next() % (s_uHeight - s_uSide)) + (next() % 256) / 256.0f;
-                const float fSide = static_cast<float>(s_uSide);
                 const std::uint16_t uBase = static_cast<std::uint16_t>(scene.m_vVertices.size());
-                scene.m_vVertices.push_back({fX, fY, 0.0f, s_uColorARGB, 0.0f, 0.0f});
-                scene.m_vVertices.push_back({fX + fSide, fY, 0.0f, s_uColorARGB, 1.0f, 0.0f});
-                scene.m_vVertices.push_back({fX, fY + fSide, 0.0f, s_uColorARGB, 0.0f, 1.0f});
-                scene.m_vVertices.push_back({fX + fSide, fY + fSide, 0.0f, s_uColorARGB, 1.0f, 1.0f});
+                scene.m_vVertices.push_back({quad.left, quad.top, 0.0f, s_uColorARGB, 0.0f, 0.0f});
+                scene.m_vVertices.push_back({quad.right, quad.top, 0.0f, s_uColorARGB, 1.0f, 0.0f});
+                scene.m_vVertices.push_back({quad.left, quad.bottom, 0.0f, s_uColorARGB, 0.0f, 1.0f});
+                scene.m_vVertices.push_back({quad.right, quad.bottom, 0.0f, s_uColorARGB, 1.0f, 1.0f});
                 for (std::uint16_t uOffset : {0, 1, 2, 1, 3, 2})
                     scene.m_vIndices.push_back(static_cast<std::uint16_t>(uBase + uOffset));
             }
-            for (std::uint32_t i = 0; i < s_uSide * s_uSide * 4; ++i)
-                scene.m_vTextureRGBA.push_back(static_cast<std::uint8_t>(next()));
+            scene.m_vTextureRGBA = quads.m_vTextureRGBA;
             return scene;
         }();
         return s_scene;
@@ -338,71 +331,6 @@ namespace
         _exit(0);
     }
 
-    // A child process drawing the scene with llvmpipe on request.
-    class CLlvmpipeScene
-    {
-    public:
-        // _iThreads 0 leaves llvmpipe its default threads.
-        explicit CLlvmpipeScene(int _iThreads)
-        {
-            int aRequests[2];
-            int aAnswers[2];
-            if (pipe(aRequests) != 0)
-                return;
-            if (pipe(aAnswers) != 0)
-            {
-                close(aRequests[0]);
-                close(aRequests[1]);
-                return;
-            }
-            m_Child = fork();
-            if (m_Child == 0)
-            {
-                close(aRequests[1]);
-                close(aAnswers[0]);
-                RunLlvmpipeChild(aRequests[0], aAnswers[1], _iThreads);
-            }
-            close(aRequests[0]);
-            close(aAnswers[1]);
-            m_iRequests = aRequests[1];
-            m_iAnswers = aAnswers[0];
-            char cReady = 0;
-            m_bReady = m_Child > 0 && read(m_iAnswers, &cReady, 1) == 1 && cReady == 1;
-        }
-
-        ~CLlvmpipeScene()
-        {
-            if (m_iRequests >= 0)
-                close(m_iRequests);
-            if (m_iAnswers >= 0)
-                close(m_iAnswers);
-            if (m_Child > 0)
-                waitpid(m_Child, nullptr, 0);
-        }
-
-        CLlvmpipeScene(const CLlvmpipeScene&) = delete;
-        CLlvmpipeScene& operator=(const CLlvmpipeScene&) = delete;
-
-        bool IsReady() const { return m_bReady; }
-
-        // The duration of one frame in seconds; a negative value when the
-        // child is gone.
-        double DrawFrame()
-        {
-            const char cRequest = 1;
-            double dSeconds = -1.0;
-            if (write(m_iRequests, &cRequest, 1) != 1 || read(m_iAnswers, &dSeconds, sizeof(dSeconds)) != sizeof(dSeconds))
-                return -1.0;
-            return dSeconds;
-        }
-
-    private:
-        pid_t m_Child = -1;
-        int m_iRequests = -1;
-        int m_iAnswers = -1;
-        bool m_bReady = false;
-    };
-
     template <class TClock>
     double SecondsSince(const TClock& _start)
     {
@@ -415,7 +343,7 @@ namespace
     {
         const std::uint32_t uThreads = static_cast<std::uint32_t>(_state.range(0));
         CSoftwareScene scene(uThreads);
-        CLlvmpipeScene reference(static_cast<int>(uThreads));
+        Bench::CChildFrameTimer reference(&RunLlvmpipeChild, static_cast<int>(uThreads));
         scene.DrawFrame();
         if (reference.IsReady())
             reference.DrawFrame();

@@ -1,5 +1,5 @@
 // SWF import: skins of 64 and 1024 shapes (each a 16 x 16 bitmap of its own,
-// the files of SwfParseBench.cpp), imported under the Direct3D 9 renderer
+// the files of SwfBenchFiles.h), imported under the Direct3D 9 renderer
 // over the software device, which writes the packed texture as PNG; next
 // to the zlib work of the same data: every bitmap inflated twice and the
 // packed texture compressed once. Animations of 100 and 10,000 frames
@@ -17,6 +17,7 @@
 #include "engine/support/FakeWindowCalls.h"
 #include "engine/swf/SwfImporter.h"
 #include "support/SwfWriter.h"
+#include "SwfBenchFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -36,99 +37,8 @@ namespace
 {
     namespace Swf = ::Test::Swf;
 
-    constexpr std::uint16_t s_uBitmapSide = 16;
-    constexpr std::uint32_t s_uClips = 16;
-
-    struct CMeshFile
-    {
-        std::string m_strFile;
-        std::vector<std::string> m_vecCompressed;
-    };
-
-    // As SwfParseBench.cpp makes it: shape i is filled with bitmap i and
-    // stands alone in clip i, placed on the main timeline.
-    const CMeshFile& MeshFile(std::uint32_t _uShapes)
-    {
-        static std::map<std::uint32_t, std::unique_ptr<CMeshFile>> s_Files;
-        std::unique_ptr<CMeshFile>& pFile = s_Files[_uShapes];
-        if (pFile)
-            return *pFile;
-        pFile = std::make_unique<CMeshFile>();
-        std::string strTags;
-        std::uint32_t uNoise = 4848;
-        for (std::uint32_t i = 0; i < _uShapes; ++i)
-        {
-            const std::uint16_t uBitmap = static_cast<std::uint16_t>(3 * i + 1);
-            const std::uint16_t uShape = static_cast<std::uint16_t>(3 * i + 2);
-            const std::uint16_t uClip = static_cast<std::uint16_t>(3 * i + 3);
-            std::string strPixels;
-            for (std::uint32_t p = 0; p < s_uBitmapSide * s_uBitmapSide; ++p)
-            {
-                uNoise = uNoise * 1103515245u + 12345u;
-                const std::uint32_t uAlpha = p % 16 < 2 ? 0 : 255 - (p % 16) * 4;
-                strPixels += static_cast<char>(uAlpha);
-                for (std::uint32_t c = 0; c < 3; ++c)
-                {
-                    const std::uint32_t uValue = ((p / 16) * 8 + c * 40 + i + ((uNoise >> (16 + c)) & 3)) & 0xFF;
-                    strPixels += static_cast<char>(uValue * uAlpha / 255);
-                }
-            }
-            uLongf uLength = compressBound(static_cast<uLong>(strPixels.size()));
-            std::string strCompressed(uLength, '\0');
-            compress2(reinterpret_cast<Bytef*>(&strCompressed[0]), &uLength,
-                      reinterpret_cast<const Bytef*>(strPixels.data()), static_cast<uLong>(strPixels.size()),
-                      Z_DEFAULT_COMPRESSION);
-            strCompressed.resize(uLength);
-            pFile->m_vecCompressed.push_back(strCompressed);
-
-            Swf::SPlace shape = Swf::SPlace::Character(uShape, 1);
-            shape.m_bMatrix = true;
-            shape.m_Matrix = Swf::SMatrix::Translation(-8, -8);
-            Swf::SPlace clip = Swf::SPlace::Character(uClip, static_cast<std::uint16_t>(i + 1), "part" + std::to_string(i));
-            clip.m_bMatrix = true;
-            clip.m_Matrix = Swf::SMatrix::Translation(i % 32 * 20, i / 32 * 20);
-            strTags += Swf::DefineBitsLossless2Raw(uBitmap, s_uBitmapSide, s_uBitmapSide, strCompressed) +
-                       Swf::DefineShape(Swf::SShape::Bitmap(uShape, uBitmap, 0, 0, s_uBitmapSide, s_uBitmapSide)) +
-                       Swf::DefineSprite(uClip, 1, Swf::PlaceObject2(shape) + Swf::ShowFrame()) +
-                       Swf::PlaceObject2(clip);
-        }
-        pFile->m_strFile = Swf::File(Swf::SHeader(), strTags + Swf::ShowFrame());
-        return *pFile;
-    }
-
-    // As SwfParseBench.cpp makes it: 16 clips placed in frame 0 and each
-    // moved in every later frame.
-    const std::string& AnimationFile(std::uint32_t _uFrames)
-    {
-        static std::map<std::uint32_t, std::string> s_Files;
-        std::string& strFile = s_Files[_uFrames];
-        if (!strFile.empty())
-            return strFile;
-        std::string strTags;
-        for (std::uint32_t c = 0; c < s_uClips; ++c)
-            strTags += Swf::DefineSprite(static_cast<std::uint16_t>(c + 1), 1, Swf::ShowFrame());
-        for (std::uint32_t c = 0; c < s_uClips; ++c)
-            strTags += Swf::PlaceObject2(Swf::SPlace::Character(static_cast<std::uint16_t>(c + 1),
-                                                                static_cast<std::uint16_t>(c + 1),
-                                                                "clip" + std::to_string(c)));
-        strTags += Swf::ShowFrame();
-        for (std::uint32_t f = 1; f < _uFrames; ++f)
-        {
-            for (std::uint32_t c = 0; c < s_uClips; ++c)
-            {
-                Swf::SMatrix matrix = Swf::SMatrix::Translation((f * 3 + c) % 200, (f + c * 7) % 150);
-                matrix.m_bScale = (f + c) % 4 == 0;
-                matrix.m_dScaleX = 1.5;
-                matrix.m_dScaleY = 0.75;
-                strTags += Swf::PlaceObject2(Swf::SPlace::Move(static_cast<std::uint16_t>(c + 1), matrix));
-            }
-            strTags += Swf::ShowFrame();
-        }
-        Swf::SHeader header;
-        header.m_uFrameCount = static_cast<std::uint16_t>(_uFrames > 0xFFFF ? 0xFFFF : _uFrames);
-        strFile = Swf::File(header, strTags);
-        return strFile;
-    }
+    using Bench::s_uSwfBitmapSide;
+    using Bench::s_uSwfClips;
 
     // Reaches the application's animation player slot.
     struct CPlayerSlot : Engine::CApplication
@@ -205,9 +115,9 @@ namespace
     // The zlib work the import cannot avoid: every bitmap inflated twice
     // (the format reads each once; the skin import parses the file twice)
     // and the packed texture deflated as PNG writers do.
-    void ZlibReference(const CMeshFile& _file, const std::vector<std::uint8_t>& _texture)
+    void ZlibReference(const Bench::CSwfMeshFile& _file, const std::vector<std::uint8_t>& _texture)
     {
-        std::vector<std::uint8_t> plain(s_uBitmapSide * s_uBitmapSide * 4);
+        std::vector<std::uint8_t> plain(s_uSwfBitmapSide * s_uSwfBitmapSide * 4);
         for (int iPass = 0; iPass < 2; ++iPass)
             for (const std::string& strCompressed : _file.m_vecCompressed)
             {
@@ -229,7 +139,7 @@ namespace
     void BM_SwfSkinImport(benchmark::State& _state)
     {
         const std::uint32_t uShapes = static_cast<std::uint32_t>(_state.range(0));
-        const CMeshFile& file = MeshFile(uShapes);
+        const Bench::CSwfMeshFile& file = Bench::SwfMeshFile(uShapes);
         CImportScene scene;
         const Base::CFileName fileName = scene.Write("Skin.swf", file.m_strFile);
         double dImport = 0.0;
@@ -280,7 +190,7 @@ namespace
         const auto start = std::chrono::steady_clock::now();
         Engine::CTypedResourceHandle<Engine::CAnimation> hAnimation = _scene.m_pManager->Import(options);
         const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!hAnimation.IsValidHandle() || hAnimation->GetKeyCount() != _uFrames * s_uClips)
+        if (!hAnimation.IsValidHandle() || hAnimation->GetKeyCount() != _uFrames * s_uSwfClips)
         {
             std::fprintf(stderr, "the benchmark animation did not import\n");
             std::abort();
@@ -295,8 +205,8 @@ namespace
     {
         const std::uint32_t uFrames = static_cast<std::uint32_t>(_state.range(0));
         CImportScene scene;
-        const Base::CFileName fileName = scene.Write("Walk.swf", AnimationFile(uFrames));
-        const Base::CFileName smallName = scene.Write("Small.swf", AnimationFile(100));
+        const Base::CFileName fileName = scene.Write("Walk.swf", Bench::SwfAnimationFile(uFrames));
+        const Base::CFileName smallName = scene.Write("Small.swf", Bench::SwfAnimationFile(100));
         double dImport = 0.0;
         double dSmall = 0.0;
         for (auto _ : _state)

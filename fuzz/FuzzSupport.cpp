@@ -4,6 +4,8 @@
 #include "base/CRCString.h"
 #include "base/Logger.h"
 #include "base/StreamReader.h"
+#include "engine/animation/AnimationMessageHandler.h"
+#include "engine/animation/AnimationPlayer.h"
 #include "engine/application/Application.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/resources/ResourceFileHeader.h"
@@ -12,7 +14,9 @@
 #include "engine/resources/ResourceLoader.h"
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/sound/SoundDecoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -121,5 +125,67 @@ namespace Fuzz
             Base::CStreamReader reader(&data);
             pInfo->m_pLoader->Load(handle, reader, data.GetSize());
         });
+    }
+
+    void CInputStream::Read(Base::CBuffer& _buffer, std::uint32_t _uOffset, std::uint32_t _uLength)
+    {
+        const std::size_t uCount = _uOffset < m_uSize ? std::min<std::size_t>(_uLength, m_uSize - _uOffset) : 0;
+        _buffer = uCount ? Base::CBuffer(m_pData + _uOffset, static_cast<std::uint32_t>(uCount)) : Base::CBuffer();
+        m_uPosition = _uOffset + static_cast<std::uint32_t>(uCount);
+    }
+
+    namespace
+    {
+        // Reaches the application's animation player slot.
+        struct CPlayerSlot : Engine::CApplication
+        {
+            static Engine::CAnimationPlayer* Engine::CApplication::*Slot() { return &CPlayerSlot::m_pAnimationPlayer; }
+        };
+    }
+
+    Engine::CAnimationPlayer& ProgramPlayer()
+    {
+        static Engine::CAnimationPlayer* s_pPlayer = []
+        {
+            Engine::CAnimationPlayer* pPlayer = new Engine::CAnimationPlayer();
+            pPlayer->AddHandler(new Engine::CPlaySoundHandler());
+            pPlayer->AddHandler(new Engine::CPlayVfxHandler());
+            pPlayer->AddHandler(new Engine::CImportHandler());
+            pPlayer->AddHandler(new Engine::CSetAnimationHandler());
+            pPlayer->AddHandler(new Engine::CDoEventHandler());
+            pPlayer->AddHandler(new Engine::CDestroyHandler());
+            return pPlayer;
+        }();
+        return *s_pPlayer;
+    }
+
+    void SetApplicationPlayer(Engine::CAnimationPlayer* _pPlayer)
+    {
+        Engine::CApplication::GetInstance()->*CPlayerSlot::Slot() = _pPlayer;
+    }
+
+    void DecodeSound(Engine::CSoundDecoder& _decoder, const std::uint8_t* _pData, std::size_t _uSize)
+    {
+        Base::CBuffer input = BufferOf(_pData, _uSize);
+        Base::CStreamReader reader(&input);
+        // The caller owns the description, also when the header ends the
+        // input part-way.
+        struct COwner
+        {
+            Engine::CSoundInfo* m_pInfo = nullptr;
+            ~COwner() { delete m_pInfo; }
+        } owner;
+        Engine::CSoundInfo*& pInfo = owner.m_pInfo;
+        if (!_decoder.ReadHeader(reader, pInfo) || !pInfo)
+            return;
+        Base::CBuffer samples;
+        // Every decode that delivers moves on, so the input bounds the loop;
+        // the cap only keeps a fault from hanging the run.
+        for (int i = 0; i < 100000; ++i)
+        {
+            samples.Clear();
+            if (_decoder.Decode(samples, 4096, reader, pInfo) <= 0)
+                break;
+        }
     }
 }

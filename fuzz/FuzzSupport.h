@@ -2,13 +2,17 @@
 
 #include "base/Buffer.h"
 #include "base/Exception.h"
+#include "base/Stream.h"
+#include "base/TypeInfo.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace Engine
 {
+    class CAnimationPlayer;
     class CResourceManager;
+    class CSoundDecoder;
 }
 
 // What every fuzz target shares. A target feeds one input to one reader of
@@ -73,4 +77,31 @@ namespace Fuzz
     // form the tests' files have) is read and skipped, anything else is all
     // data.
     void LoadThroughLoader(const char* _szExtension, const std::uint8_t* _pData, std::size_t _uSize);
+
+    // The input as the file the importer would open.
+    class CInputStream : public Base::CStream
+    {
+        BASE_DECLARE_TYPE(CInputStream, Base::CStream)
+    public:
+        CInputStream(const std::uint8_t* _pData, std::size_t _uSize) : m_pData(_pData), m_uSize(_uSize) {}
+
+        std::uint32_t GetSize() override { return static_cast<std::uint32_t>(m_uSize); }
+        std::uint32_t Write(const Base::CBuffer& _buffer) override { return _buffer.GetSize(); }
+        void Read(Base::CBuffer& _buffer, std::uint32_t _uOffset, std::uint32_t _uLength) override;
+        bool HasData() override { return m_uPosition < m_uSize; }
+
+    private:
+        const std::uint8_t* m_pData;
+        std::size_t m_uSize;
+    };
+
+    // The animation player of the running program, with its six message
+    // handlers, made once.
+    Engine::CAnimationPlayer& ProgramPlayer();
+    // Fills the application's animation player slot, which the start-up
+    // fills in the program; null empties it.
+    void SetApplicationPlayer(Engine::CAnimationPlayer* _pPlayer);
+
+    // Feeds the input to a sound decoder: the header, then every sample.
+    void DecodeSound(Engine::CSoundDecoder& _decoder, const std::uint8_t* _pData, std::size_t _uSize);
 }

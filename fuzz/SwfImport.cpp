@@ -7,9 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "base/FileName.h"
-#include "engine/animation/AnimationMessageHandler.h"
-#include "engine/animation/AnimationPlayer.h"
-#include "engine/application/Application.h"
+#include "engine/animation/Animation.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/swf/SwfImporter.h"
 
@@ -19,30 +17,6 @@
 
 namespace
 {
-    // Reaches the application's animation player slot, which the start-up
-    // fills in the program.
-    struct CPlayerSlot : Engine::CApplication
-    {
-        static Engine::CAnimationPlayer* Engine::CApplication::*Slot() { return &CPlayerSlot::m_pAnimationPlayer; }
-    };
-
-    // The player of the running program, made once.
-    Engine::CAnimationPlayer& Player()
-    {
-        static Engine::CAnimationPlayer* s_pPlayer = []
-        {
-            Engine::CAnimationPlayer* pPlayer = new Engine::CAnimationPlayer();
-            pPlayer->AddHandler(new Engine::CPlaySoundHandler());
-            pPlayer->AddHandler(new Engine::CPlayVfxHandler());
-            pPlayer->AddHandler(new Engine::CImportHandler());
-            pPlayer->AddHandler(new Engine::CSetAnimationHandler());
-            pPlayer->AddHandler(new Engine::CDoEventHandler());
-            pPlayer->AddHandler(new Engine::CDestroyHandler());
-            return pPlayer;
-        }();
-        return *s_pPlayer;
-    }
-
     // A folder of the process's own, made once.
     const std::string& Folder()
     {
@@ -91,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _u
     }
     Fuzz::Run([&] {
         Fuzz::CEngine engine;
-        Engine::CApplication::GetInstance()->*CPlayerSlot::Slot() = &Player();
+        Fuzz::SetApplicationPlayer(&Fuzz::ProgramPlayer());
         const Base::CFileName fileName(strPath);
         {
             Engine::CSwfSkinImporterOptions options = SkinOptions(fileName);
@@ -104,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _u
         options.m_SkinOptions = SkinOptions(fileName);
         const Engine::CResourceHandle hAnimation = engine.Manager().Import(options);
         ReleaseMessages(hAnimation);
-        Engine::CApplication::GetInstance()->*CPlayerSlot::Slot() = nullptr;
+        Fuzz::SetApplicationPlayer(nullptr);
     });
     return 0;
 }

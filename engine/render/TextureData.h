@@ -62,10 +62,46 @@ namespace Engine
         std::uint32_t m_uHeight = 0;
     };
 
-    // An image in memory: the texture data of the renderer that has no device.
-    class CMemoryTextureData : public CTextureData
+    // An image held in a CPU buffer of width x height x bytes per pixel
+    // bytes, rows top first, without gaps: the shared body of the back-ends
+    // that keep their images in memory.
+    class CPixelTextureData : public CTextureData
     {
-        BASE_DECLARE_TYPE(CMemoryTextureData, CTextureData)
+        BASE_DECLARE_TYPE(CPixelTextureData, CTextureData)
+    public:
+        CPixelTextureData() = default;
+        ~CPixelTextureData() override = default;
+
+        // Returns false, reporting it, for an image above
+        // CMemoryTexture::MaxByteSize; the object then stays as it was.
+        bool Create(const CTextureDesc& _desc, std::uint32_t _uFormat) override;
+        void Clear() override;
+        void ReadPixels(Base::IBinaryStreamWriter& _writer) override;
+
+        const Base::CBuffer& GetPixels() const { return m_Pixels; }
+
+    protected:
+        // Copies whole rows of min(source width, destination width) pixels
+        // from the source rectangle's top-left corner to the destination
+        // rectangle's, both rectangles cut to their images. Reports (not
+        // fatal) and copies nothing when the two formats differ in pixel
+        // size. The caller has checked the destination's kind.
+        void CopyPixelsTo(CPixelTextureData& _destination, const Maths::CRect<std::uint32_t>* _pDestinationRect,
+                          const Maths::CRect<std::uint32_t>* _pSourceRect);
+        // Reports (not fatal) and writes nothing when the rectangle leaves
+        // the image or the buffer holds fewer bytes than the rectangle needs;
+        // with _bRefuseEmptyImage, an image without bytes refuses even an
+        // empty rectangle.
+        void WritePixelRows(const Maths::CRect<std::uint32_t>* _pRect, const Base::CBuffer& _pixels,
+                            bool _bRefuseEmptyImage);
+
+        Base::CBuffer m_Pixels;
+    };
+
+    // An image in memory: the texture data of the renderer that has no device.
+    class CMemoryTextureData : public CPixelTextureData
+    {
+        BASE_DECLARE_TYPE(CMemoryTextureData, CPixelTextureData)
     public:
         CMemoryTextureData() = default;
         ~CMemoryTextureData() override = default;
@@ -74,7 +110,6 @@ namespace Engine
         // CMemoryTexture::MaxByteSize; the object then stays as it was.
         bool Create(const CTextureDesc& _desc, std::uint32_t _uFormat) override;
         bool IsCreated() const override { return m_bCreated; }
-        void Clear() override;
         // Copies whole rows of min(source width, destination width) pixels,
         // both rectangles cut to their images. Reports (not fatal) and copies
         // nothing when the two formats differ in pixel size; a destination of
@@ -84,17 +119,14 @@ namespace Engine
         // Reports (not fatal) and writes nothing when the rectangle leaves
         // the image or the buffer holds fewer bytes than the rectangle needs.
         void WritePixels(const Maths::CRect<std::uint32_t>* _pRect, const Base::CBuffer& _pixels) override;
-        void ReadPixels(Base::IBinaryStreamWriter& _writer) override;
         // Reports (not fatal) that an image in memory is not saved; false.
         bool SaveToFile(const Base::CFileName& _fileName) override;
 
-        const Base::CBuffer& GetPixels() const { return m_Pixels; }
         // Replaces the image's bytes; a buffer of another size than the
         // image is refused (false).
         bool SetPixels(const Base::CBuffer& _pixels);
 
     private:
-        Base::CBuffer m_Pixels;
         bool m_bCreated = false;
     };
 }

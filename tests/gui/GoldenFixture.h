@@ -7,6 +7,8 @@
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
 #include "engine/resources/PngLoader.h"
 #include "engine/resources/ResourceFileHeader.h"
+#include "engine/support/AhsTextFile.h"
+#include "gui/core/ComponentCreationInstructionSet.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +20,9 @@
 
 namespace Test
 {
-    // The GUI drawn by the Direct3D 9 renderer on the software device into
-    // a back buffer of 128 x 96, compared with the images of tests/data/gui.
+    // The GUI drawn by the Direct3D 9 renderer on the software device,
+    // compared with the images of tests/data/gui; 128 x 96 unless a test
+    // needs more room.
     const std::uint32_t s_uGoldenWidth = 128;
     const std::uint32_t s_uGoldenHeight = 96;
 
@@ -34,23 +37,25 @@ namespace Test
             const std::string strText =
                 ::Test::ReadWholeFile(::Test::SourceRoot() + "/tests/data/gui/" + _strSource);
             EXPECT_FALSE(strText.empty()) << _strSource;
-            Engine::CResourceFileHeader header(false);
-            header.SetBinary(false);
-            header.SetTag("ahs");
-            header.SetName(_strType);
-            header.SetDataVersion(1);
-            header.SetDataLength(static_cast<std::uint32_t>(strText.size()));
-            header.SetDataCRC(Base::CCRC32(strText.data(), static_cast<std::uint32_t>(strText.size())));
-            Base::CBuffer buffer;
-            {
-                Base::CStreamWriter writer(&buffer);
-                header.Write(writer);
-                writer.Flush();
-            }
-            ::Test::WriteWholeFile(
-                m_Dir.File(_strName),
-                std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize()) + strText);
+            ::Test::WriteWholeFile(m_Dir.File(_strName), ::Test::AhsTextFile(_strType, strText));
             return Base::CFileName(m_Dir.File(_strName));
+        }
+
+        // Starts the GUI on the default viewport with the component set and
+        // style of tests/data/gui/<_strName>.kvcci.ahs and .kviss.ahs, the set
+        // listed as "<_strName>CCI" and kept loaded by _hCci.
+        void StartGui(GUI::CGuiManager& _gui, const std::string& _strName,
+                      Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet>& _hCci)
+        {
+            _gui.SetDefaultRenderTarget(Renderer().GetDefaultViewport());
+            ASSERT_TRUE(_gui.Init());
+            _gui.Activate();
+
+            _hCci = m_pManager->LoadResource(FixtureFile(_strName + ".kvcci.ahs", _strName + ".ahskvcci", "kvcci"));
+            ASSERT_TRUE(_hCci.IsValidHandle());
+            m_pManager->RenameResource(_hCci, _strName + "CCI");
+            _gui.ChangeStyleFromFile(FixtureFile(_strName + ".kviss.ahs", _strName + ".ahskviss", "kviss"));
+            ASSERT_TRUE(_gui.IsStyleAvailable());
         }
 
         void DrawFrame(GUI::CGuiManager& _gui)
@@ -59,6 +64,16 @@ namespace Test
             Engine::CRenderTarget* pTarget = Renderer().GetDefaultViewport();
             _gui.Render(pTarget);
             Renderer().RenderTargets();
+        }
+
+        std::vector<std::uint32_t> BackBuffer()
+        {
+            D3D9::IDirect3DSurface9* pBackBuffer = nullptr;
+            EXPECT_EQ(Renderer().GetDevice()->GetBackBuffer(0, 0, D3D9::D3DBACKBUFFER_TYPE_MONO, &pBackBuffer),
+                      D3D9::S_OK);
+            std::vector<std::uint32_t> pixels = ::Test::ReadSurface(pBackBuffer);
+            pBackBuffer->Release();
+            return pixels;
         }
 
         // Compares the back buffer exactly with the image of tests/data/gui;
@@ -84,8 +99,9 @@ namespace Test
             Engine::CPngDecoder decoder;
             ASSERT_TRUE(
                 decoder.Decode(Base::CBuffer(strFile.data(), static_cast<std::uint32_t>(strFile.size())), "golden"));
-            ASSERT_EQ(decoder.GetDesc().m_uWidth, s_uGoldenWidth);
-            ASSERT_EQ(decoder.GetDesc().m_uHeight, s_uGoldenHeight);
+            const std::uint32_t uWidth = Renderer().GetDefaultViewport()->GetSize().width;
+            ASSERT_EQ(decoder.GetDesc().m_uWidth, uWidth);
+            ASSERT_EQ(decoder.GetDesc().m_uHeight, Renderer().GetDefaultViewport()->GetSize().height);
             const Base::CBuffer& pixels = decoder.GetPixels();
             ASSERT_EQ(pixels.GetSize(), actual.size() * 4);
             std::size_t uMismatches = 0;
@@ -96,7 +112,7 @@ namespace Test
                                                 (static_cast<std::uint32_t>(pixels[i * 4 + 1]) << 8) |
                                                 pixels[i * 4 + 2];
                 if (uExpected != actual[i] && ++uMismatches <= 5)
-                    ADD_FAILURE() << _strImage << ": pixel (" << i % s_uGoldenWidth << ", " << i / s_uGoldenWidth << ") is 0x"
+                    ADD_FAILURE() << _strImage << ": pixel (" << i % uWidth << ", " << i / uWidth << ") is 0x"
                                   << std::hex << actual[i] << ", expected 0x" << uExpected << std::dec;
             }
             EXPECT_EQ(uMismatches, 0u) << _strImage;

@@ -14,6 +14,7 @@
 #include "gui/core/Window.h"
 
 #include "engine/render/RecordingBackEnd.h"
+#include "engine/support/AhsTextFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -76,21 +77,7 @@ namespace Test
         Base::CFileName WriteData(const std::string& _strName, const std::string& _strType,
                                   const std::string& _strText)
         {
-            Engine::CResourceFileHeader header(false);
-            header.SetBinary(false);
-            header.SetTag("ahs");
-            header.SetName(_strType);
-            header.SetDataVersion(1);
-            header.SetDataLength(static_cast<std::uint32_t>(_strText.size()));
-            header.SetDataCRC(Base::CCRC32(_strText.data(), static_cast<std::uint32_t>(_strText.size())));
-            Base::CBuffer buffer;
-            {
-                Base::CStreamWriter writer(&buffer);
-                header.Write(writer);
-                writer.Flush();
-            }
-            WriteWholeFile(m_Dir.File(_strName),
-                           std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize()) + _strText);
+            WriteWholeFile(m_Dir.File(_strName), AhsTextFile(_strType, _strText));
             return Base::CFileName(m_Dir.File(_strName));
         }
 

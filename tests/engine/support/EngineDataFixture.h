@@ -13,6 +13,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaver.h"
 #include "engine/resources/ResourceSaverManager.h"
+#include "engine/support/AhsTextFile.h"
 #include "engine/support/AppTestSupport.h"
 #include "support/TempDir.h"
 
@@ -93,21 +94,7 @@ namespace Test
         // CRC of the text), then the text.
         Base::CFileName WriteData(const std::string& _strName, const std::string& _strType, const std::string& _strText)
         {
-            Engine::CResourceFileHeader header(false);
-            header.SetBinary(false);
-            header.SetTag("ahs");
-            header.SetName(_strType);
-            header.SetDataVersion(1);
-            header.SetDataLength(static_cast<std::uint32_t>(_strText.size()));
-            header.SetDataCRC(Base::CCRC32(_strText.data(), static_cast<std::uint32_t>(_strText.size())));
-            Base::CBuffer buffer;
-            {
-                Base::CStreamWriter writer(&buffer);
-                header.Write(writer);
-                writer.Flush();
-            }
-            return WriteRaw(_strName,
-                            std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize()) + _strText);
+            return WriteRaw(_strName, AhsTextFile(_strType, _strText));
         }
 
         // Writes the file and loads it.

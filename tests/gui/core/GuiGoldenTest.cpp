@@ -1,15 +1,9 @@
 // The GUI's picture through the Direct3D 9 renderer on the software device:
 // the black cover of a started GUI, then a module's form with an image and
 // a text in the system font once the cover has faded out.
-#include "gui/GuiManagerFixture.h"
+#include "gui/GoldenFixture.h"
 
-#include "base/StreamWriter.h"
-#include "engine/render/d3d9/D3D9RendererFixture.h"
-#include "engine/render/d3d9/SoftwareDeviceFixture.h"
-#include "engine/resources/PngLoader.h"
-#include "engine/resources/ResourceFileHeader.h"
 #include "gui/core/ComponentCreationInstructionSet.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,97 +16,7 @@ namespace
     const std::uint32_t s_uWidth = 256;
     const std::uint32_t s_uHeight = 192;
 
-    class CGuiGoldenTest : public ::Test::CD3D9RendererFixture
-    {
-    protected:
-        // The committed AHS text of tests/data/gui, given its file header in
-        // the temporary folder.
-        Base::CFileName FixtureFile(const std::string& _strSource, const std::string& _strName,
-                                    const std::string& _strType)
-        {
-            const std::string strText =
-                ::Test::ReadWholeFile(::Test::SourceRoot() + "/tests/data/gui/" + _strSource);
-            EXPECT_FALSE(strText.empty()) << _strSource;
-            Engine::CResourceFileHeader header(false);
-            header.SetBinary(false);
-            header.SetTag("ahs");
-            header.SetName(_strType);
-            header.SetDataVersion(1);
-            header.SetDataLength(static_cast<std::uint32_t>(strText.size()));
-            header.SetDataCRC(Base::CCRC32(strText.data(), static_cast<std::uint32_t>(strText.size())));
-            Base::CBuffer buffer;
-            {
-                Base::CStreamWriter writer(&buffer);
-                header.Write(writer);
-                writer.Flush();
-            }
-            ::Test::WriteWholeFile(
-                m_Dir.File(_strName),
-                std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize()) + strText);
-            return Base::CFileName(m_Dir.File(_strName));
-        }
-
-        void DrawFrame(GUI::CGuiManager& _gui)
-        {
-            Renderer().BeginFrame();
-            Engine::CRenderTarget* pTarget = Renderer().GetDefaultViewport();
-            _gui.Render(pTarget);
-            Renderer().RenderTargets();
-        }
-
-        std::vector<std::uint32_t> BackBuffer()
-        {
-            D3D9::IDirect3DSurface9* pBackBuffer = nullptr;
-            EXPECT_EQ(Renderer().GetDevice()->GetBackBuffer(0, 0, D3D9::D3DBACKBUFFER_TYPE_MONO, &pBackBuffer),
-                      D3D9::S_OK);
-            std::vector<std::uint32_t> pixels = ::Test::ReadSurface(pBackBuffer);
-            pBackBuffer->Release();
-            return pixels;
-        }
-
-        // Compares the back buffer exactly with tests/data/gui/GuiGolden.png;
-        // with HM_UPDATE_GOLDEN set the image is written instead.
-        void ExpectMatchesGolden()
-        {
-            const std::string strGolden = ::Test::SourceRoot() + "/tests/data/gui/GuiGolden.png";
-            D3D9::IDirect3DSurface9* pBackBuffer = nullptr;
-            ASSERT_EQ(Renderer().GetDevice()->GetBackBuffer(0, 0, D3D9::D3DBACKBUFFER_TYPE_MONO, &pBackBuffer),
-                      D3D9::S_OK);
-            if (std::getenv("HM_UPDATE_GOLDEN"))
-            {
-                EXPECT_EQ(D3D9::D3DXSaveSurfaceToFileA(strGolden.c_str(), D3D9::D3DXIFF_PNG, pBackBuffer, nullptr,
-                                                       nullptr),
-                          D3D9::S_OK);
-                pBackBuffer->Release();
-                return;
-            }
-            const std::vector<std::uint32_t> actual = ::Test::ReadSurface(pBackBuffer);
-            pBackBuffer->Release();
-            const std::string strFile = ::Test::ReadWholeFile(strGolden);
-            ASSERT_FALSE(strFile.empty()) << "missing golden image " << strGolden;
-            Engine::CPngDecoder decoder;
-            ASSERT_TRUE(
-                decoder.Decode(Base::CBuffer(strFile.data(), static_cast<std::uint32_t>(strFile.size())), "golden"));
-            ASSERT_EQ(decoder.GetDesc().m_uWidth, s_uWidth);
-            ASSERT_EQ(decoder.GetDesc().m_uHeight, s_uHeight);
-            const Base::CBuffer& pixels = decoder.GetPixels();
-            ASSERT_EQ(pixels.GetSize(), actual.size() * 4);
-            std::size_t uMismatches = 0;
-            for (std::size_t i = 0; i < actual.size(); ++i)
-            {
-                const std::uint32_t uExpected = (static_cast<std::uint32_t>(pixels[i * 4 + 3]) << 24) |
-                                                (static_cast<std::uint32_t>(pixels[i * 4]) << 16) |
-                                                (static_cast<std::uint32_t>(pixels[i * 4 + 1]) << 8) |
-                                                pixels[i * 4 + 2];
-                if (uExpected != actual[i] && ++uMismatches <= 5)
-                    ADD_FAILURE() << "pixel (" << i % s_uWidth << ", " << i / s_uWidth << ") is 0x" << std::hex
-                                  << actual[i] << ", expected 0x" << uExpected << std::dec;
-            }
-            EXPECT_EQ(uMismatches, 0u);
-        }
-
-        ::Test::CTempDir m_Dir;
-    };
+    using CGuiGoldenTest = ::Test::CGuiGoldenFixture;
 
     TEST_F(CGuiGoldenTest, TheCoverFadesOutOnAFormWithAnImageAndSystemText)
     {
@@ -120,16 +24,8 @@ namespace
         Renderer().GetDefaultViewport()->SetClearColor(Base::CColor(0.2f, 0.4f, 0.6f, 1.0f));
         {
             GUI::CGuiManager gui;
-            gui.SetDefaultRenderTarget(Renderer().GetDefaultViewport());
-            ASSERT_TRUE(gui.Init());
-            gui.Activate();
-
-            Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet> hCci(
-                m_pManager->LoadResource(FixtureFile("Golden.kvcci.ahs", "Golden.ahskvcci", "kvcci")));
-            ASSERT_TRUE(hCci.IsValidHandle());
-            m_pManager->RenameResource(hCci, "GoldenCCI");
-            gui.ChangeStyleFromFile(FixtureFile("Golden.kviss.ahs", "Golden.ahskviss", "kviss"));
-            ASSERT_TRUE(gui.IsStyleAvailable());
+            Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet> hCci;
+            ASSERT_NO_FATAL_FAILURE(StartGui(gui, "Golden", hCci));
 
             GUI::CGuiModule* pModule = gui.CreateModule("Golden");
             GUI::CWindow* pWindow = gui.GetComponentFactory()->CreateComponent(Base::CCRCString("GoldenForm"),
@@ -151,7 +47,7 @@ namespace
             gui.Update(0.25f);
             EXPECT_FALSE(gui.GetFadeForm()->IsVisible());
             DrawFrame(gui);
-            ExpectMatchesGolden();
+            ExpectMatchesGolden("GuiGolden.png");
 
             pModule->Clear(true);
             hCci.Release();

@@ -24,16 +24,8 @@ namespace
         Make(s_uWidth, s_uHeight);
         Renderer().GetDefaultViewport()->SetClearColor(Base::CColor(0.2f, 0.4f, 0.6f, 1.0f));
         GUI::CGuiManager gui;
-        gui.SetDefaultRenderTarget(Renderer().GetDefaultViewport());
-        ASSERT_TRUE(gui.Init());
-        gui.Activate();
-
-        Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet> hCci(
-            m_pManager->LoadResource(FixtureFile("Controls.kvcci.ahs", "Controls.ahskvcci", "kvcci")));
-        ASSERT_TRUE(hCci.IsValidHandle());
-        m_pManager->RenameResource(hCci, "ControlsCCI");
-        gui.ChangeStyleFromFile(FixtureFile("Controls.kviss.ahs", "Controls.ahskviss", "kviss"));
-        ASSERT_TRUE(gui.IsStyleAvailable());
+        Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet> hCci;
+        ASSERT_NO_FATAL_FAILURE(StartGui(gui, "Controls", hCci));
 
         GUI::CGuiModule* pModule = gui.CreateModule("Controls");
         pModule->ActivateInputHandle();

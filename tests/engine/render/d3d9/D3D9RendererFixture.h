@@ -7,6 +7,7 @@
 #include "engine/render/d3d9/D3D9Renderer.h"
 #include "engine/render/d3d9/RecordingDevice.h"
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
+#include "engine/render/PixelCoordinates.h"
 #include "engine/support/FakeWindowCalls.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/support/AppTestSupport.h"
@@ -62,17 +63,7 @@ namespace Test
 
         // Submitted coordinates become pixels from the target's top-left
         // corner, y down.
-        static void UsePixelCoordinates(Engine::CRenderTarget* _pTarget)
-        {
-            const float fWidth = static_cast<float>(_pTarget->GetSize().width);
-            const float fHeight = static_cast<float>(_pTarget->GetSize().height);
-            Maths::CMatrix mProjection;
-            mProjection.SetOrthographic(fWidth, -fHeight, -1.0f, 1.0f);
-            Maths::CMatrix mView;
-            mView.SetTranslation(Maths::C3DVector(-fWidth / 2.0f, -fHeight / 2.0f, 0.0f));
-            _pTarget->SetProjectionMatrix(mProjection);
-            _pTarget->SetViewMatrix(mView);
-        }
+        static void UsePixelCoordinates(Engine::CRenderTarget* _pTarget) { SetPixelCoordinates(_pTarget); }
 
         // A texture filled from A8R8G8B8 values, given to the renderer as
         // R8G8B8A8 pixels as the image loaders give them, listed under the

@@ -5,6 +5,7 @@
 #include "engine/render/Viewport.h"
 #include "engine/render/opengl/OpenGLFunctions.h"
 #include "engine/render/opengl/SdlOpenGLRenderer.h"
+#include "engine/render/PixelCoordinates.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/support/AppTestSupport.h"
 #include "engine/support/FakeWindowCalls.h"
@@ -164,17 +165,7 @@ namespace Test
 
         // Submitted coordinates become pixels from the target's top-left
         // corner, y down.
-        static void UsePixelCoordinates(Engine::CRenderTarget* _pTarget)
-        {
-            const float fWidth = static_cast<float>(_pTarget->GetSize().width);
-            const float fHeight = static_cast<float>(_pTarget->GetSize().height);
-            Maths::CMatrix mProjection;
-            mProjection.SetOrthographic(fWidth, -fHeight, -1.0f, 1.0f);
-            Maths::CMatrix mView;
-            mView.SetTranslation(Maths::C3DVector(-fWidth / 2.0f, -fHeight / 2.0f, 0.0f));
-            _pTarget->SetProjectionMatrix(mProjection);
-            _pTarget->SetViewMatrix(mView);
-        }
+        static void UsePixelCoordinates(Engine::CRenderTarget* _pTarget) { SetPixelCoordinates(_pTarget); }
 
         // A texture listed under the name with ".png", filled with the
         // bytes in the format.
