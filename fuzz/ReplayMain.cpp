@@ -26,9 +26,11 @@ namespace
     constexpr std::size_t kAllocationLimit = std::size_t(512) << 20;
 }
 
-// Every other form of new and delete of the standard library comes down to
-// these. Kept out of line: inlined, the compiler would see malloc's memory
-// reach free through new and delete and take it for a mismatch.
+// Every plain form of new and delete goes through malloc and free here: the
+// sanitizer replaces each form on its own, so one left out would pair its
+// allocation with our free. Kept out of line: inlined, the compiler would see
+// malloc's memory reach free through new and delete and take it for a
+// mismatch.
 [[gnu::noinline]] void* operator new(std::size_t _uSize)
 {
     if (_uSize > kAllocationLimit)
@@ -48,6 +50,48 @@ namespace
 }
 
 [[gnu::noinline]] void operator delete(void* _pMemory, std::size_t) noexcept
+{
+    std::free(_pMemory);
+}
+
+[[gnu::noinline]] void* operator new(std::size_t _uSize, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return operator new(_uSize);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+[[gnu::noinline]] void* operator new[](std::size_t _uSize)
+{
+    return operator new(_uSize);
+}
+
+[[gnu::noinline]] void* operator new[](std::size_t _uSize, const std::nothrow_t& _tag) noexcept
+{
+    return operator new(_uSize, _tag);
+}
+
+[[gnu::noinline]] void operator delete(void* _pMemory, const std::nothrow_t&) noexcept
+{
+    std::free(_pMemory);
+}
+
+[[gnu::noinline]] void operator delete[](void* _pMemory) noexcept
+{
+    std::free(_pMemory);
+}
+
+[[gnu::noinline]] void operator delete[](void* _pMemory, std::size_t) noexcept
+{
+    std::free(_pMemory);
+}
+
+[[gnu::noinline]] void operator delete[](void* _pMemory, const std::nothrow_t&) noexcept
 {
     std::free(_pMemory);
 }
