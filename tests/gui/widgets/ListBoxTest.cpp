@@ -56,20 +56,20 @@ namespace
 
         struct CReselected : GUI::CListBox::ItemReselectedSubscriber
         {
-            explicit CReselected(std::vector<std::string>& _log) : m_Log(_log) {}
+            explicit CReselected(std::vector<std::string>& _log) : m_Events(_log) {}
             void Invoke(GUI::CListBox*, GUI::CListBoxItem* _pItem) override
             {
-                m_Log.push_back("reselected");
+                m_Events.push_back("reselected");
                 m_pItem = _pItem;
             }
-            std::vector<std::string>& m_Log;
+            std::vector<std::string>& m_Events;
             GUI::CListBoxItem* m_pItem = nullptr;
         };
 
         GUI::CListBox* m_pList = nullptr;
-        std::vector<std::string> m_Log;
-        ::Test::CRecorder<GUI::CListBox> m_Changed{m_Log, "changed"};
-        CReselected m_Reselected{m_Log};
+        std::vector<std::string> m_Events;
+        ::Test::CRecorder<GUI::CListBox> m_Changed{m_Events, "changed"};
+        CReselected m_Reselected{m_Events};
     };
 
     TEST_F(ListBoxTest, EntriesStackAndCloseUpWhenOneIsRemoved)
@@ -144,10 +144,10 @@ namespace
         EXPECT_TRUE(pB->IsSelected());
         EXPECT_EQ(m_pList->GetSelectedItem(), pB);
         EXPECT_EQ(m_pList->GetSelectedItemCount(), 1u);
-        EXPECT_EQ(m_Log, (std::vector<std::string>{"changed", "changed"}));
-        m_Log.clear();
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"changed", "changed"}));
+        m_Events.clear();
         m_pList->Select(pB);
-        EXPECT_EQ(m_Log, (std::vector<std::string>{"reselected"}));
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"reselected"}));
         EXPECT_EQ(m_Reselected.m_pItem, pB);
         EXPECT_TRUE(pB->IsSelected());
     }
@@ -175,11 +175,11 @@ namespace
         GUI::CListBoxItem* pA = Entry("A");
         Entry("B");
         m_pList->Select(pA);
-        m_Log.clear();
+        m_Events.clear();
         m_pList->RemoveItem(pA);
         EXPECT_EQ(m_pList->GetSelectedItem(), nullptr);
         EXPECT_EQ(m_pList->GetSelectedItemCount(), 0u);
-        EXPECT_TRUE(m_Log.empty());
+        EXPECT_TRUE(m_Events.empty());
     }
 
     TEST_F(ListBoxTest, ALeftReleaseOverAnEntrySelectsIt)
@@ -203,7 +203,7 @@ namespace
         Release(150.0f, 130.0f);
         EXPECT_TRUE(TakeFellThrough().empty());
         EXPECT_EQ(m_pList->GetSelectedItem(), pB);
-        EXPECT_EQ(m_Log, (std::vector<std::string>{"changed"}));
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"changed"}));
     }
 
     TEST_F(ListBoxTest, TheBarTakesPressesAndAnEntryAddedWhileScrolledGoesBelowTheLast)
