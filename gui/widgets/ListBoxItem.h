@@ -27,5 +27,14 @@ namespace GUI
             if (IsSelected())
                 RemoveStateFlags(WindowState::Selected);
         }
+
+        // The parts are clipped by the entry: scrolled out of the list, none
+        // of them would draw anything.
+        void Render(Engine::CRenderTarget*& _pTarget) override
+        {
+            Maths::CRect<float> clipped;
+            if (IsVisible() && ComputeClippedRect(clipped))
+                CComponent::Render(_pTarget);
+        }
     };
 }

@@ -5,6 +5,7 @@
 #include "gui/core/ComponentFactory.h"
 #include "gui/core/GuiManager.h"
 #include "gui/widgets/CheckBox.h"
+#include "gui/widgets/ScrollBar.h"
 #include "gui/widgets/ScrollableFrame.h"
 #include "gui/widgets/TreeViewNode.h"
 
@@ -245,10 +246,14 @@ namespace GUI
     {
         if (!IsVisible() || !m_pTreeFrame || !m_pTreeFrame->IsVisible())
             return;
-        for (CWindow* pChild = m_pTreeFrame->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
-            if (pChild->IsVisible() && !Base::DynamicCast<CTreeViewNode>(pChild))
-                pChild->Render(_pTarget);
-        for (CTreeViewNode* pRoot : m_RootNodes)
+        // Apart from the nodes, the frame holds only its scroll bars.
+        for (CWindow* pBar : {static_cast<CWindow*>(m_pTreeFrame->GetVerticalScrollBar()),
+                              static_cast<CWindow*>(m_pTreeFrame->GetHorizontalScrollBar())})
+            if (pBar && pBar->IsVisible())
+                pBar->Render(_pTarget);
+        // The roots' own chain is in their order.
+        for (CTreeViewNode* pRoot = m_RootNodes.empty() ? nullptr : m_RootNodes.front(); pRoot;
+             pRoot = pRoot->GetNextSiblingNode())
             pRoot->Render(_pTarget);
     }
 

@@ -69,7 +69,11 @@ namespace GUI
     {
         if (!IsVisible())
             return;
-        CComponent::Render(_pTarget);
+        // The parts are clipped by the node: scrolled out of the frame, none
+        // of them would draw anything.
+        Maths::CRect<float> clipped;
+        if (ComputeClippedRect(clipped))
+            CComponent::Render(_pTarget);
         if (!IsExpanded())
             return;
         for (CTreeViewNode* pChild = m_pFirstChildNode; pChild; pChild = pChild->m_pNextSiblingNode)
