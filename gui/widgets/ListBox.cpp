@@ -38,13 +38,13 @@ namespace GUI
     {
         if (!m_pListFrame || !_pItem)
             return;
-        m_pListFrame->AddChildOnEnd(_pItem);
         // The offset is unscrolled; the frame has moved the entries above by
-        // its scroll amount, so the new one goes as far up.
+        // its scroll amount, so the new one goes as far up. Placed before it
+        // joins, the frame's range takes it in at once.
         const CScrollBar* pBar = m_pListFrame->GetVerticalScrollBar();
         _pItem->SetPosY(m_fNextItemOffset - (pBar ? pBar->GetValue() : 0.0f));
+        m_pListFrame->AddChildOnEnd(_pItem);
         m_fNextItemOffset += _pItem->GetHeight();
-        m_pListFrame->UpdateScrollBars();
     }
 
     CListBoxItem* CListBox::AddItem(const Base::CString& _strText)
