@@ -6,9 +6,7 @@
 
 namespace GUI
 {
-    // One choice of a combo box.
-    // So far templates can create it and property lines can check its
-    // class; its own behaviour comes with the widget itself.
+    // One choice of a combo box; the combo box takes no other entries.
     class CComboBoxItem : public CListBoxItem
     {
         BASE_DECLARE_TYPE(CComboBoxItem, CListBoxItem)

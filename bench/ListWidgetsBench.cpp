@@ -1,0 +1,229 @@
+#include "base/Buffer.h"
+#include "base/StreamReader.h"
+#include "engine/application/Application.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Viewport.h"
+#include "engine/resources/ResourceManager.h"
+#include "gui/core/ComponentCreationInstructionSet.h"
+#include "gui/core/ComponentFactory.h"
+#include "gui/core/GuiManager.h"
+#include "gui/core/GuiModule.h"
+#include "gui/widgets/Form.h"
+#include "gui/widgets/ListBox.h"
+#include "gui/widgets/ScrollBar.h"
+#include "gui/widgets/ScrollableFrame.h"
+#include "gui/widgets/TreeView.h"
+#include "gui/widgets/TreeViewNode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+// A list box and a tree view of one-line entries (an image and a text, 20
+// high) in a frame of 20 rows. Per entry: appending, a scroll step, and a
+// frame (update and drawing) scrolled to the middle; the frame is run with
+// 0, 20 and 10,000 entries, so that a drawn entry costs (T20 - T0) / 20 and
+// a hidden one (T10000 - T20) / 9,980.
+namespace
+{
+    class CBenchApplication : public Engine::CApplication
+    {
+    public:
+        CBenchApplication(Engine::CRenderer* _pRenderer, Engine::CResourceManager* _pManager)
+        {
+            m_pRenderer = _pRenderer;
+            delete m_pResourceManager;
+            m_pResourceManager = _pManager;
+            SetInstance(this);
+        }
+        ~CBenchApplication() override
+        {
+            m_pRenderer = nullptr;
+            m_pResourceManager = nullptr;
+            SetInstance(nullptr);
+        }
+    };
+
+    Engine::CResourceHandle LoadText(Engine::CResourceManager* _pManager, const char* _szName, const char* _szType,
+                                     Base::CBuffer& _buffer, const std::string& _strText)
+    {
+        _buffer = Base::CBuffer(_strText.data(), static_cast<std::uint32_t>(_strText.size()));
+        Base::CStreamReader reader(&_buffer);
+        return _pManager->LoadFromStream(_szName, reader, Base::CCRCString(_szType), _buffer.GetSize());
+    }
+
+    struct CListScene
+    {
+        Engine::CNullRenderer m_Renderer{Maths::C2DSize<std::uint32_t>(1024, 768),
+                                         Maths::C2DSize<std::uint32_t>(1024, 768), false};
+        Engine::CResourceManager* m_pManager = new Engine::CResourceManager();
+        CBenchApplication m_Application{&m_Renderer, m_pManager};
+        GUI::CGuiManager m_Gui;
+        Base::CBuffer m_CciText;
+        Base::CBuffer m_StyleText;
+        Engine::CResourceHandle m_hCci;
+        Engine::CTypedResourceHandle<GUI::CStyle> m_hStyle;
+        GUI::CGuiModule* m_pModule = nullptr;
+        GUI::CForm* m_pForm = nullptr;
+
+        CListScene()
+        {
+            m_pManager->Init();
+            m_pManager->SetDeferredLoading(false);
+            m_Renderer.Init();
+            m_Gui.SetDefaultRenderTarget(m_Renderer.GetDefaultViewport());
+            m_Gui.Init();
+            m_Gui.Activate();
+            m_Gui.FadeOut(0.0f, nullptr);
+            const std::string strEntryParts =
+                "\t\tWindowSize 200 20\r\n"
+                "\t\tChild Image Image\r\n\t\t{\r\n\t\t\tWindowSize 16 16\r\n\t\t\tWindowStyleClassName Icon\r\n\t\t}\r\n"
+                "\t\tChild Text Text\r\n\t\t{\r\n\t\t\tWindowPosition 20 0\r\n\t\t\tWindowSize 180 20\r\n"
+                "\t\t\tWindowStyleClassName Line\r\n\t\t}\r\n";
+            m_hCci = LoadText(
+                m_pManager, "BenchLists.ahskvcci", "ahskvcci", m_CciText,
+                "ROOT\r\n{\r\n"
+                "\tType BenchList ListBox\r\n\t{\r\n\t\tWindowSize 200 400\r\n"
+                "\t\tChild ScrollableFrame ListFrame\r\n\t\t{\r\n\t\t\tWindowSize 200 400\r\n"
+                "\t\t\tChild ScrollBar VScroll\r\n\t\t\t{\r\n\t\t\t\tWindowPosition 190 0\r\n"
+                "\t\t\t\tWindowSize 10 400\r\n\t\t\t}\r\n\t\t}\r\n\t}\r\n"
+                "\tType BenchTree TreeView\r\n\t{\r\n\t\tWindowSize 200 400\r\n"
+                "\t\tChild ScrollableFrame TreeFrame\r\n\t\t{\r\n\t\t\tWindowSize 200 400\r\n"
+                "\t\t\tChild ScrollBar VScroll\r\n\t\t\t{\r\n\t\t\t\tWindowPosition 190 0\r\n"
+                "\t\t\t\tWindowSize 10 400\r\n\t\t\t}\r\n\t\t}\r\n\t}\r\n"
+                "\tType BenchRow ListBoxItem\r\n\t{\r\n" + strEntryParts + "\t}\r\n"
+                "\tType BenchNode TreeViewNode\r\n\t{\r\n" + strEntryParts + "\t}\r\n}\r\n");
+            m_pManager->RenameResource(m_hCci, "BenchLists");
+            m_hStyle = LoadText(m_pManager, "BenchLists.ahskviss", "ahskviss", m_StyleText,
+                                "ROOT\r\n{\r\n\tCreationInstructionSet BenchLists\r\n\tClasses\r\n\t{\r\n"
+                                "\t\tIcon\r\n\t\t{\r\n\t\t\tImage DefaultGray\r\n\t\t\tForeColor 1 1 1 1\r\n\t\t}\r\n"
+                                "\t\tLine\r\n\t\t{\r\n\t\t\tFont SystemFont\r\n\t\t\tFontSize 13\r\n"
+                                "\t\t\tForeColor 1 1 1 1\r\n\t\t}\r\n\t}\r\n}\r\n");
+            m_pModule = m_Gui.CreateModule("Bench");
+            m_pModule->SetStyle(m_hStyle);
+            m_pForm = new GUI::CForm(Base::CCRCString("Board"));
+            m_pModule->AddForm(m_pForm);
+            m_pForm->Show();
+        }
+        ~CListScene()
+        {
+            m_pModule->Clear(true);
+            m_Gui.Shutdown();
+            m_hStyle.Release();
+            m_hCci.Release();
+            m_Renderer.Shutdown();
+            m_pManager->Release();
+            delete m_pManager;
+        }
+
+        template <class T>
+        T* Place(const char* _szType)
+        {
+            T* pWidget = Base::DynamicCast<T>(m_Gui.GetComponentFactory()->CreateComponent(
+                Base::CCRCString(_szType), Base::CCRCString("Widget")));
+            m_pForm->AddChildOnEnd(pWidget);
+            return pWidget;
+        }
+        void Remove(GUI::CWindow* _pWidget) { GUI::CComponentFactory::DestroyComponent(_pWidget); }
+
+        void Frame()
+        {
+            m_Renderer.BeginFrame();
+            m_Gui.Update(0.016f);
+            Engine::CRenderTarget* pTarget = m_Renderer.GetDefaultViewport();
+            m_Gui.Render(pTarget);
+            benchmark::DoNotOptimize(m_Renderer.GetDefaultViewport()->GetRenderList().data());
+        }
+    };
+
+    const Base::CString s_strLine("Bushel of oats, 12 gold");
+
+    struct CListWidget
+    {
+        static constexpr const char* s_szType = "BenchList";
+        using Type = GUI::CListBox;
+        static void Prepare(GUI::CListBox* _pList) { _pList->SetItemType(Base::CCRCString("BenchRow")); }
+        static void Append(GUI::CListBox* _pList) { _pList->AddItem(s_strLine); }
+        static GUI::CScrollableFrame* Frame(GUI::CListBox* _pList) { return _pList->GetListFrame(); }
+    };
+
+    struct CTreeWidget
+    {
+        static constexpr const char* s_szType = "BenchTree";
+        using Type = GUI::CTreeView;
+        static void Prepare(GUI::CTreeView*) {}
+        static void Append(GUI::CTreeView* _pTree)
+        {
+            _pTree->AddNode(Base::CCRCString("BenchNode"), nullptr)->SetText(s_strLine);
+        }
+        static GUI::CScrollableFrame* Frame(GUI::CTreeView* _pTree) { return _pTree->GetTreeFrame(); }
+    };
+
+    // Appending N entries to an empty widget, per entry.
+    template <class TWidget>
+    void BM_Append(benchmark::State& _state)
+    {
+        CListScene scene;
+        const auto uCount = static_cast<std::uint32_t>(_state.range(0));
+        for (auto _ : _state)
+        {
+            _state.PauseTiming();
+            auto* pWidget = scene.Place<typename TWidget::Type>(TWidget::s_szType);
+            TWidget::Prepare(pWidget);
+            _state.ResumeTiming();
+            for (std::uint32_t i = 0; i < uCount; ++i)
+                TWidget::Append(pWidget);
+            _state.PauseTiming();
+            scene.Remove(pWidget);
+            _state.ResumeTiming();
+        }
+        _state.SetItemsProcessed(static_cast<std::int64_t>(_state.iterations()) * uCount);
+    }
+
+    // One row of scrolling, back and forth, per entry.
+    template <class TWidget>
+    void BM_ScrollStep(benchmark::State& _state)
+    {
+        CListScene scene;
+        const auto uCount = static_cast<std::uint32_t>(_state.range(0));
+        auto* pWidget = scene.Place<typename TWidget::Type>(TWidget::s_szType);
+        TWidget::Prepare(pWidget);
+        for (std::uint32_t i = 0; i < uCount; ++i)
+            TWidget::Append(pWidget);
+        GUI::CScrollBar* pBar = TWidget::Frame(pWidget)->GetVerticalScrollBar();
+        const float fMiddle = static_cast<float>(uCount) * 10.0f;
+        bool bDown = false;
+        for (auto _ : _state)
+        {
+            bDown = !bDown;
+            pBar->SetValue(fMiddle + (bDown ? 20.0f : 0.0f));
+        }
+        _state.SetItemsProcessed(static_cast<std::int64_t>(_state.iterations()) * uCount);
+    }
+
+    // A frame with the widget scrolled to its middle; items are frames.
+    template <class TWidget>
+    void BM_Frame(benchmark::State& _state)
+    {
+        CListScene scene;
+        const auto uCount = static_cast<std::uint32_t>(_state.range(0));
+        auto* pWidget = scene.Place<typename TWidget::Type>(TWidget::s_szType);
+        TWidget::Prepare(pWidget);
+        for (std::uint32_t i = 0; i < uCount; ++i)
+            TWidget::Append(pWidget);
+        scene.Frame();
+        if (GUI::CScrollBar* pBar = TWidget::Frame(pWidget)->GetVerticalScrollBar())
+            pBar->SetValue(static_cast<float>(uCount) * 10.0f);
+        for (auto _ : _state)
+            scene.Frame();
+        _state.SetItemsProcessed(static_cast<std::int64_t>(_state.iterations()));
+    }
+
+    BENCHMARK_TEMPLATE(BM_Append, CListWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+    BENCHMARK_TEMPLATE(BM_Append, CTreeWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+    BENCHMARK_TEMPLATE(BM_ScrollStep, CListWidget)->Arg(10000)->Unit(benchmark::kMicrosecond);
+    BENCHMARK_TEMPLATE(BM_ScrollStep, CTreeWidget)->Arg(10000)->Unit(benchmark::kMicrosecond);
+    BENCHMARK_TEMPLATE(BM_Frame, CListWidget)->Arg(0)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
+    BENCHMARK_TEMPLATE(BM_Frame, CTreeWidget)->Arg(0)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
