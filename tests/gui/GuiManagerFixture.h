@@ -13,46 +13,12 @@
 
 #include "gui/GuiFixture.h"
 #include "support/LogFile.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/SourceRoot.h"
 
 #include <string>
 
 namespace Test
 {
-    // The source folder (holding "Data/" and "gui/"): from this file's
-    // name when the compiler gives it whole, else by walking up from the
-    // working folder, which lies inside the source tree.
-    inline std::string SourceRoot()
-    {
-        auto isRoot = [](const std::string& _strFolder) {
-            struct stat info;
-            return stat((_strFolder + "/gui/core/BuiltInGuiData.cpp").c_str(), &info) == 0;
-        };
-        const std::string strSource = __FILE__;
-        if (!strSource.empty() && strSource[0] == '/')
-        {
-            const std::string strRoot = strSource.substr(0, strSource.rfind("/tests/gui/"));
-            if (isRoot(strRoot))
-                return strRoot;
-        }
-        char szFolder[4096];
-        if (!getcwd(szFolder, sizeof(szFolder)))
-            return ".";
-        std::string strFolder = szFolder;
-        while (!strFolder.empty())
-        {
-            if (isRoot(strFolder))
-                return strFolder;
-            const std::size_t uSlash = strFolder.find_last_of('/');
-            if (uSlash == std::string::npos)
-                break;
-            strFolder.resize(uSlash);
-        }
-        return ".";
-    }
-
     // The GUI fixture with a started GUI manager drawing on the interface
     // viewport, the log caught from before the start.
     class CGuiManagerFixture : public CGuiFixture

@@ -7,6 +7,7 @@
 #include "engine/render/d3d9/D3D9RendererFixture.h"
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
 #include "engine/resources/PngLoader.h"
+#include "support/SourceRoot.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,50 +16,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
     using namespace Engine;
-
-    const char* const s_szFolder = "tests/data/animation";
-    const char* const s_szGolden = "tests/data/animation/SkinsGolden.png";
-
-    bool FolderExists(const std::string& _strPath)
-    {
-        struct stat info;
-        return stat(_strPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-
-    // The committed image: in the source tree of this file when the
-    // compiler names it by its absolute path, otherwise found by walking up
-    // from the working folder (a build folder inside the source tree).
-    std::string GoldenPath()
-    {
-        const std::string strSource = __FILE__;
-        if (!strSource.empty() && strSource[0] == '/')
-        {
-            const std::string strRoot = strSource.substr(0, strSource.rfind("/tests/engine/animation/"));
-            if (FolderExists(strRoot + "/" + s_szFolder))
-                return strRoot + "/" + s_szGolden;
-        }
-        char szFolder[4096];
-        if (!getcwd(szFolder, sizeof(szFolder)))
-            return s_szGolden;
-        std::string strFolder = szFolder;
-        while (!strFolder.empty())
-        {
-            if (FolderExists(strFolder + "/" + s_szFolder))
-                return strFolder + "/" + s_szGolden;
-            const std::size_t uSlash = strFolder.find_last_of('/');
-            if (uSlash == std::string::npos)
-                break;
-            strFolder.resize(uSlash);
-        }
-        return s_szGolden;
-    }
 
     class CSkinGoldenTest : public ::Test::CD3D9RendererFixture
     {
@@ -153,7 +115,7 @@ namespace
         D3D9::IDirect3DSurface9* pBackBuffer = nullptr;
         ASSERT_EQ(Renderer().GetDevice()->GetBackBuffer(0, 0, D3D9::D3DBACKBUFFER_TYPE_MONO, &pBackBuffer), D3D9::S_OK);
         const std::vector<std::uint32_t> actual = ::Test::ReadSurface(pBackBuffer);
-        const std::string strGolden = GoldenPath();
+        const std::string strGolden = ::Test::SourceRoot() + "/tests/data/animation/SkinsGolden.png";
         if (std::getenv("HM_UPDATE_GOLDEN"))
         {
             EXPECT_EQ(D3D9::D3DXSaveSurfaceToFileA(strGolden.c_str(), D3D9::D3DXIFF_PNG, pBackBuffer, nullptr, nullptr),

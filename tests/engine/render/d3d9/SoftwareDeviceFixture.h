@@ -4,6 +4,7 @@
 #include "engine/render/d3d9/DeviceHelpers.h"
 #include "engine/render/d3d9/SoftwareDevice.h"
 #include "engine/resources/PngLoader.h"
+#include "support/SourceRoot.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -269,8 +270,7 @@ namespace Test
     // The folder of the committed golden images.
     inline std::string GoldenFolder()
     {
-        std::string strFile = __FILE__;
-        return strFile.substr(0, strFile.find_last_of('/')) + "/../../../data/render/";
+        return ::Test::SourceRoot() + "/tests/data/render/";
     }
 
     // Compares A8R8G8B8 pixels exactly with the golden PNG image of that
