@@ -1,0 +1,120 @@
+#include "base/Node.h"
+#include "gui/core/AnchorType.h"
+#include "gui/core/BuiltInTypes.h"
+#include "gui/core/Orientation.h"
+#include "scriptapi/ScriptGuiApi.h"
+#include "scriptapi/ScriptGuiFunctions.h"
+#include "scriptapi/ScriptGuiMethodSets.h"
+
+namespace Scripting
+{
+    namespace
+    {
+        // The method set each widget type is registered with.
+        template <class T>
+        void RegisterWidgetMethods(CScriptApiType<T>& _type)
+        {
+            RegisterWindowMethods(_type);
+        }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CImage>& _type) { RegisterImageMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CText>& _type) { RegisterTextMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CButton>& _type) { RegisterButtonMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CURLButton>& _type) { RegisterURLButtonMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CRadioButton>& _type) { RegisterRadioButtonMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CCheckBox>& _type) { RegisterCheckBoxMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CForm>& _type) { RegisterFormMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CLinkedForm>& _type) { RegisterLinkedFormMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CInputBox>& _type) { RegisterFormMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CMessageBox>& _type) { RegisterFormMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CPopupForm>& _type) { RegisterFormMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CGauge>& _type) { RegisterGaugeMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CFrame>& _type) { RegisterFrameMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CScrollableFrame>& _type) { RegisterFrameMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CComponent>& _type) { RegisterTextAndImageMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CSkinDisplay>& _type) { RegisterSkinDisplayMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CSlider>& _type) { RegisterSliderMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CTextBox>& _type) { RegisterTextAndImageMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CListBoxItem>& _type) { RegisterTextAndImageMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CTreeViewNode>& _type)
+        {
+            RegisterTextAndImageMethods(_type);
+        }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CSubMenu>& _type) { RegisterSubMenuMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CSubMenuItem>& _type) { RegisterButtonMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CComboBox>& _type) { RegisterTextAndImageMethods(_type); }
+        void RegisterWidgetMethods(CScriptApiType<GUI::CComboBoxItem>& _type)
+        {
+            RegisterTextAndImageMethods(_type);
+        }
+
+        void RegisterAnchorValues(CScriptApiRegistry& _registry, const char* _szEnum, bool _bWithAll)
+        {
+            using GUI::CAnchorType;
+            if (_bWithAll)
+            {
+                _registry.EnumValue(_szEnum, "None", CAnchorType::None);
+                _registry.EnumValue(_szEnum, "Left", CAnchorType::Left);
+                _registry.EnumValue(_szEnum, "Top", CAnchorType::Top);
+                _registry.EnumValue(_szEnum, "Right", CAnchorType::Right);
+                _registry.EnumValue(_szEnum, "Bottom", CAnchorType::Bottom);
+                _registry.EnumValue(_szEnum, "Default", CAnchorType::Default);
+                _registry.EnumValue(_szEnum, "All", CAnchorType::All);
+                return;
+            }
+            _registry.EnumValue(_szEnum, "Top", CAnchorType::Top);
+            _registry.EnumValue(_szEnum, "Bottom", CAnchorType::Bottom);
+            _registry.EnumValue(_szEnum, "Left", CAnchorType::Left);
+            _registry.EnumValue(_szEnum, "Right", CAnchorType::Right);
+            _registry.EnumValue(_szEnum, "Default", CAnchorType::Default);
+            _registry.EnumValue(_szEnum, "None", CAnchorType::None);
+        }
+    }
+
+    void RegisterGuiWindowSection(CScriptApiRegistry& _registry)
+    {
+        _registry.Enum("Anchors");
+        RegisterAnchorValues(_registry, "Anchors", true);
+
+        CScriptApiType<GUI::CWindow> window = _registry.ReferenceType<GUI::CWindow>("CWindow");
+        _registry.EventHandler<void(GUI::CWindow*)>("void WindowEvent(CWindow@ _pSender)", "CWindowEventHandler");
+        RegisterWindowMethods(window);
+        _registry.Function("void DestroyComponent(CWindow@)", &GUI::DestroyTypedComponent<GUI::CWindow>);
+
+        _registry.Enum("Orientation");
+        _registry.EnumValue("Orientation", "TopToBottom", GUI::Orientation::TopToBottom);
+        _registry.EnumValue("Orientation", "BottomToTop", GUI::Orientation::BottomToTop);
+        _registry.EnumValue("Orientation", "LeftToRight", GUI::Orientation::LeftToRight);
+        _registry.EnumValue("Orientation", "RightToLeft", GUI::Orientation::RightToLeft);
+        _registry.Enum("Anchor");
+        RegisterAnchorValues(_registry, "Anchor", false);
+        _registry.Enum("TextAlign");
+        _registry.EnumValue("TextAlign", "LeftAligned", Engine::TextAlign::LeftAligned);
+        _registry.EnumValue("TextAlign", "RightAligned", Engine::TextAlign::RightAligned);
+        _registry.EnumValue("TextAlign", "Centered", Engine::TextAlign::Centered);
+        _registry.EnumValue("TextAlign", "Justified", Engine::TextAlign::Justified);
+
+#define HM_REGISTER_WIDGET_TYPE(Keyword, Class) _registry.ReferenceType<GUI::Class>(#Class);
+        HM_GUI_BUILT_IN_TYPES(HM_REGISTER_WIDGET_TYPE)
+#undef HM_REGISTER_WIDGET_TYPE
+
+        _registry.EventHandler<void(GUI::CButton*)>("void ButtonEvent (CButton@)", "CButtonEventHandler");
+        _registry.EventHandler<void(GUI::CCheckBox*)>("void CheckBoxEvent (CCheckBox@)", "CCheckBoxEventHandler");
+        _registry.EventHandler<void(GUI::CRadioButton*)>("void RadioButtonEvent(CRadioButton@)",
+                                                         "CRadioButtonEventHandler");
+        _registry.EventHandler<void(GUI::CGauge*)>("void GaugeEvent (CGauge@)", "CGaugeEventHandler");
+
+        // Registrars made on the spot: the types are registered above.
+#define HM_REGISTER_WIDGET_METHODS(Keyword, Class)                                                           \
+    {                                                                                                        \
+        CScriptApiType<GUI::Class> type(_registry,                                                           \
+                                        CScriptTypeRegistrar<GUI::Class>(_registry.GetCompiler(), #Class)); \
+        RegisterWidgetMethods(type);                                                                         \
+        _registry.Function(#Class "@ Create" #Keyword "(const CString&in _strType, const CString&in _strName)", \
+                           &GUI::Create##Keyword);                                                           \
+        _registry.Function("void DestroyComponent(" #Class "@ _p" #Keyword ")",                              \
+                           &GUI::DestroyTypedComponent<GUI::Class>);                                         \
+    }
+        HM_GUI_BUILT_IN_TYPES(HM_REGISTER_WIDGET_METHODS)
+#undef HM_REGISTER_WIDGET_METHODS
+    }
+}

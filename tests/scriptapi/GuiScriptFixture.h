@@ -1,0 +1,189 @@
+#pragma once
+
+#include "base/Color.h"
+#include "base/Exception.h"
+#include "base/FileName.h"
+#include "engine/platform/Mouse.h"
+#include "engine/render/Material.h"
+#include "engine/resources/Program.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/Script.h"
+#include "maths/Size2D.h"
+#include "maths/Vector2D.h"
+#include "scriptapi/ScriptApiRegistry.h"
+#include "scriptapi/ScriptGuiApi.h"
+#include "scripting/AngelScriptCompiler.h"
+#include "scripting/AngelScriptLoaders.h"
+#include "scripting/AngelScriptProgram.h"
+
+#include "engine/support/AppTestSupport.h"
+#include "gui/ControlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Test
+{
+    // The GUI of the control fixture (a started manager, a module that
+    // takes input, a full-screen form and the mouse) with an AngelScript
+    // compiler whose engine knows the GUI's script interface. Scripts run
+    // "void main()" and leave what they saw in global variables.
+    class CGuiScriptFixture : public CControlFixture
+    {
+    protected:
+        CGuiScriptFixture()
+        {
+            Engine::CResourceLoaderManager* pLoaders = Manager().GetLoaderManager();
+            pLoaders->AddLoader(Base::CCRCString("kvass"),
+                                new Engine::CResourceInfo(0, "", "kvass", 1, false,
+                                                          new Scripting::CAngelScriptSourceLoader(), nullptr));
+            pLoaders->AddLoader(Base::CCRCString("kvaso"),
+                                new Engine::CResourceInfo(0, "", "kvaso", 1, false,
+                                                          new Scripting::CAngelScriptObjectLoader(), nullptr));
+            m_pCompiler = new Scripting::CAngelScriptCompiler();
+            EXPECT_TRUE(m_pCompiler->Init());
+            Scripting::CScriptApiRegistry registry(m_pCompiler, &m_Record);
+            RegisterEarlierSections(registry);
+            m_uGuiStart = m_Record.size();
+            Scripting::RegisterGuiWindowSection(registry);
+            Scripting::RegisterGuiManagerSection(registry);
+        }
+        ~CGuiScriptFixture() override
+        {
+            if (::testing::Test::HasFailure())
+            {
+                for (const std::string& strLine : m_Capture.GetLines())
+                    std::printf("log: %s\n", strLine.c_str());
+            }
+            // Forms first: a script's handlers may still be subscribed to them.
+            for (GUI::CGuiModule* pModule : m_Gui.GetModules())
+                pModule->Clear(true);
+            for (Engine::CProgram* pProgram : m_vecPrograms)
+                m_pCompiler->ReleaseProgram(pProgram);
+            m_pCompiler->Shutdown();
+            delete m_pCompiler;
+            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvass"));
+            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvaso"));
+        }
+
+        AngelScript::asIScriptEngine* ScriptEngine() { return m_pCompiler->GetEngine(); }
+
+        // Compiles the text into a program of its own; a failed build throws.
+        Scripting::CAngelScriptProgram* Compile(const std::string& _strText)
+        {
+            const std::string strName = "gui" + std::to_string(m_vecPrograms.size());
+            WriteWholeFile(m_Dir.File(strName + ".kvass"), _strText);
+            Engine::CTypedResourceHandle<Engine::CScript> hSource(
+                Manager().LoadResource(Base::CFileName(m_Dir.File(strName + ".kvass"))));
+            Engine::CProgram* pProgram = m_pCompiler->Compile(strName, hSource);
+            m_vecPrograms.push_back(pProgram);
+            return static_cast<Scripting::CAngelScriptProgram*>(pProgram);
+        }
+        // Compiles the text and runs its "void main()"; false when the build
+        // or the run failed.
+        bool Run(const std::string& _strText)
+        {
+            try
+            {
+                m_pProgram = Compile(_strText);
+            }
+            catch (const Base::CException&)
+            {
+                return false;
+            }
+            return m_pProgram && m_pProgram->IsCompiled() && m_pProgram->Execute(nullptr, false, false);
+        }
+        bool Compiles(const std::string& _strText)
+        {
+            try
+            {
+                return Compile(_strText)->IsCompiled();
+            }
+            catch (const Base::CException&)
+            {
+                return false;
+            }
+        }
+        // Runs a further function of the last program run.
+        bool Call(const char* _szDeclaration)
+        {
+            AngelScript::asIScriptFunction* pFunction = m_pProgram->GetModule()->GetFunctionByDecl(_szDeclaration);
+            EXPECT_NE(pFunction, nullptr) << _szDeclaration;
+            if (!pFunction)
+                return false;
+            AngelScript::asIScriptContext* pContext = ScriptEngine()->CreateContext();
+            pContext->Prepare(pFunction);
+            const bool bFinished = pContext->Execute() == AngelScript::asEXECUTION_FINISHED;
+            pContext->Release();
+            return bFinished;
+        }
+
+        // A global variable of the last program run.
+        template <class T>
+        T& Global(const char* _szName)
+        {
+            AngelScript::asIScriptModule* pModule = m_pProgram->GetModule();
+            const int iIndex = pModule->GetGlobalVarIndexByName(_szName);
+            EXPECT_GE(iIndex, 0) << _szName;
+            static T s_none{};
+            if (iIndex < 0)
+                return s_none;
+            return *static_cast<T*>(pModule->GetAddressOfGlobalVar(static_cast<AngelScript::asUINT>(iIndex)));
+        }
+        // The object a global handle of the last program run points to.
+        template <class T>
+        T* Handle(const char* _szName)
+        {
+            return Global<T*>(_szName);
+        }
+
+        // Clicks the middle of the window.
+        void ClickOn(GUI::CWindow* _pWindow)
+        {
+            const Maths::CRect<float> rect = _pWindow->GetAbsoluteRect();
+            Click((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f);
+        }
+
+        CLogCapture m_Capture;
+        Scripting::CAngelScriptCompiler* m_pCompiler = nullptr;
+        Scripting::ScriptApiRecord m_Record;
+        // Where the GUI's registrations start in the record.
+        std::size_t m_uGuiStart = 0;
+        Scripting::CAngelScriptProgram* m_pProgram = nullptr;
+        std::vector<Engine::CProgram*> m_vecPrograms;
+
+    private:
+        // What the GUI's declarations name from the sections before them.
+        static void RegisterEarlierSections(Scripting::CScriptApiRegistry& _registry)
+        {
+            using CFloat2 = Maths::C2DVector<float>;
+            using CSize2f = Maths::C2DSize<float>;
+            _registry.ValueType<Base::CColor>("CColor", true)
+                .Property("float r", offsetof(Base::CColor, r))
+                .Property("float g", offsetof(Base::CColor, g))
+                .Property("float b", offsetof(Base::CColor, b))
+                .Property("float a", offsetof(Base::CColor, a));
+            _registry.StringType();
+            _registry.ValueType<Base::CFileName>("CFileName", false);
+            _registry.ValueType<CSize2f>("CSize2f", true)
+                .Property("float width", offsetof(CSize2f, width))
+                .Property("float height", offsetof(CSize2f, height));
+            _registry.ValueType<CFloat2>("CFloat2", true)
+                .Property("float x", offsetof(CFloat2, x))
+                .Property("float y", offsetof(CFloat2, y));
+            _registry.ValueType<Engine::CTypedResourceHandle<Engine::CMaterial>>("CMaterial", true);
+            _registry.Interface("IEventHandler");
+            _registry.Enum("MouseButton");
+            _registry.EnumValue("MouseButton", "LeftButton", Engine::MouseButton::LeftButton);
+            _registry.EnumValue("MouseButton", "MiddleButton", Engine::MouseButton::MiddleButton);
+            _registry.EnumValue("MouseButton", "RightButton", Engine::MouseButton::RightButton);
+            _registry.ReferenceType<Engine::CMouse>("CMouseInfo");
+            _registry.EventHandler<bool(const Engine::CMouse&, Engine::MouseButton::Type)>(
+                "bool MouseButtonEvent (const CMouseInfo@, MouseButton)", "CMouseButtonEventHandler");
+        }
+    };
+}
