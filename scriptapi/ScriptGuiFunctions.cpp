@@ -16,14 +16,8 @@ namespace GUI
         CComponentFactory* pFactory = pManager ? pManager->GetComponentFactory() : nullptr;
         if (!pFactory)
             return nullptr;
-        CWindow* pWindow = pFactory->CreateComponent(Base::CCRCString(_strType), Base::CCRCString(_strName));
-        if (!pWindow)
-            return nullptr;
-        T* pTyped = Base::DynamicCast<T>(pWindow, true);
-        // Nobody owns the tree yet: it would leak.
-        if (!pTyped)
-            CComponentFactory::DestroyComponent(pWindow);
-        return pTyped;
+        return CComponentFactory::CastOrDestroy<T>(
+            pFactory->CreateComponent(Base::CCRCString(_strType), Base::CCRCString(_strName)));
     }
 
 #define HM_GUI_DEFINE_CREATE(Keyword, Class)                                                      \
