@@ -44,6 +44,8 @@ namespace Test
             pLoaders->AddLoader(Base::CCRCString("kvaso"),
                                 new Engine::CResourceInfo(0, "", "kvaso", 1, false,
                                                           new Scripting::CAngelScriptObjectLoader(), nullptr));
+            // The scripts' own modules take the clicks.
+            m_pModule->Hide();
             m_pCompiler = new Scripting::CAngelScriptCompiler();
             EXPECT_TRUE(m_pCompiler->Init());
             Scripting::CScriptApiRegistry registry(m_pCompiler, &m_Record);
@@ -157,6 +159,11 @@ namespace Test
         std::vector<Engine::CProgram*> m_vecPrograms;
 
     private:
+        static Base::CString& AssignString(Base::CString* _pString, const Base::CString& _strOther)
+        {
+            return *_pString = _strOther;
+        }
+
         // What the GUI's declarations name from the sections before them.
         static void RegisterEarlierSections(Scripting::CScriptApiRegistry& _registry)
         {
@@ -167,7 +174,7 @@ namespace Test
                 .Property("float g", offsetof(Base::CColor, g))
                 .Property("float b", offsetof(Base::CColor, b))
                 .Property("float a", offsetof(Base::CColor, a));
-            _registry.StringType();
+            _registry.StringType().ObjectFunction("CString& opAssign(const CString&in _strString)", &AssignString);
             _registry.ValueType<Base::CFileName>("CFileName", false);
             _registry.ValueType<CSize2f>("CSize2f", true)
                 .Property("float width", offsetof(CSize2f, width))
