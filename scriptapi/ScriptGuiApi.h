@@ -2,6 +2,8 @@
 
 #include "scriptapi/ScriptApiRegistry.h"
 
+#include <cstddef>
+
 namespace Scripting
 {
     // 18: the window types with their methods, casts, creation and
@@ -9,4 +11,20 @@ namespace Scripting
     void RegisterGuiWindowSection(CScriptApiRegistry& _registry);
     // 19: modules, the GUI manager, message boxes, input boxes and pop-ups.
     void RegisterGuiManagerSection(CScriptApiRegistry& _registry);
+
+    // One value of a script enum.
+    struct CScriptEnumValue
+    {
+        const char* m_szName;
+        int m_iValue;
+    };
+    // The enum with its values, in the order given.
+    template <std::size_t N>
+    void RegisterEnumWithValues(CScriptApiRegistry& _registry, const char* _szEnum,
+                                const CScriptEnumValue (&_aValues)[N])
+    {
+        _registry.Enum(_szEnum);
+        for (const CScriptEnumValue& value : _aValues)
+            _registry.EnumValue(_szEnum, value.m_szName, value.m_iValue);
+    }
 }

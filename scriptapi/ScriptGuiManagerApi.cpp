@@ -94,9 +94,8 @@ namespace Scripting
 
         _registry.Function("CGuiManager@ GetGuiManager()", &GUI::GetGuiManager);
 
-        _registry.Enum("InputBoxResult");
-        _registry.EnumValue("InputBoxResult", "Ok", GUI::InputBox::Result::Ok);
-        _registry.EnumValue("InputBoxResult", "Cancel", GUI::InputBox::Result::Cancel);
+        RegisterEnumWithValues(_registry, "InputBoxResult",
+                               {{"Ok", GUI::InputBox::Result::Ok}, {"Cancel", GUI::InputBox::Result::Cancel}});
         _registry.EventHandler<void(GUI::InputBox::Result::Type, const Base::CString&)>(
             "void InputBoxEvent(InputBoxResult _result, const CString&in _strTextInputed)", "CInputBoxEventHandler");
         _registry.Function("CInputBox@ ShowInputBox(const CString&in _strType, const CString&in _strTitle, "
@@ -109,11 +108,11 @@ namespace Scripting
                            "CInputBoxEventHandler@+ _inputBoxClosedEventHandler)",
                            &ShowInputBoxOkCancel);
 
-        _registry.Enum("MessageBoxResult");
-        _registry.EnumValue("MessageBoxResult", "Ok", GUI::MessageBox::Result::Ok);
-        _registry.EnumValue("MessageBoxResult", "Cancel", GUI::MessageBox::Result::Cancel);
-        _registry.EnumValue("MessageBoxResult", "Yes", GUI::MessageBox::Result::Yes);
-        _registry.EnumValue("MessageBoxResult", "No", GUI::MessageBox::Result::No);
+        RegisterEnumWithValues(_registry, "MessageBoxResult",
+                               {{"Ok", GUI::MessageBox::Result::Ok},
+                                {"Cancel", GUI::MessageBox::Result::Cancel},
+                                {"Yes", GUI::MessageBox::Result::Yes},
+                                {"No", GUI::MessageBox::Result::No}});
         _registry.EventHandler<void(GUI::MessageBox::Result::Type)>(
             "void MessageBoxEvent(MessageBoxResult _messageBoxResult)", "CMessageBoxEventHandler");
         _registry.Function("void ShowMessageBox(const CString&in _strType, const CString&in _strTitle, "

@@ -46,52 +46,43 @@ namespace Scripting
         {
             RegisterTextAndImageMethods(_type);
         }
-
-        void RegisterAnchorValues(CScriptApiRegistry& _registry, const char* _szEnum, bool _bWithAll)
-        {
-            using GUI::CAnchorType;
-            if (_bWithAll)
-            {
-                _registry.EnumValue(_szEnum, "None", CAnchorType::None);
-                _registry.EnumValue(_szEnum, "Left", CAnchorType::Left);
-                _registry.EnumValue(_szEnum, "Top", CAnchorType::Top);
-                _registry.EnumValue(_szEnum, "Right", CAnchorType::Right);
-                _registry.EnumValue(_szEnum, "Bottom", CAnchorType::Bottom);
-                _registry.EnumValue(_szEnum, "Default", CAnchorType::Default);
-                _registry.EnumValue(_szEnum, "All", CAnchorType::All);
-                return;
-            }
-            _registry.EnumValue(_szEnum, "Top", CAnchorType::Top);
-            _registry.EnumValue(_szEnum, "Bottom", CAnchorType::Bottom);
-            _registry.EnumValue(_szEnum, "Left", CAnchorType::Left);
-            _registry.EnumValue(_szEnum, "Right", CAnchorType::Right);
-            _registry.EnumValue(_szEnum, "Default", CAnchorType::Default);
-            _registry.EnumValue(_szEnum, "None", CAnchorType::None);
-        }
     }
 
     void RegisterGuiWindowSection(CScriptApiRegistry& _registry)
     {
-        _registry.Enum("Anchors");
-        RegisterAnchorValues(_registry, "Anchors", true);
+        using GUI::CAnchorType;
+        RegisterEnumWithValues(_registry, "Anchors",
+                               {{"None", CAnchorType::None},
+                                {"Left", CAnchorType::Left},
+                                {"Top", CAnchorType::Top},
+                                {"Right", CAnchorType::Right},
+                                {"Bottom", CAnchorType::Bottom},
+                                {"Default", CAnchorType::Default},
+                                {"All", CAnchorType::All}});
 
         CScriptApiType<GUI::CWindow> window = _registry.ReferenceType<GUI::CWindow>("CWindow");
         _registry.EventHandler<void(GUI::CWindow*)>("void WindowEvent(CWindow@ _pSender)", "CWindowEventHandler");
         RegisterWindowMethods(window);
         _registry.Function("void DestroyComponent(CWindow@)", &GUI::DestroyTypedComponent<GUI::CWindow>);
 
-        _registry.Enum("Orientation");
-        _registry.EnumValue("Orientation", "TopToBottom", GUI::Orientation::TopToBottom);
-        _registry.EnumValue("Orientation", "BottomToTop", GUI::Orientation::BottomToTop);
-        _registry.EnumValue("Orientation", "LeftToRight", GUI::Orientation::LeftToRight);
-        _registry.EnumValue("Orientation", "RightToLeft", GUI::Orientation::RightToLeft);
-        _registry.Enum("Anchor");
-        RegisterAnchorValues(_registry, "Anchor", false);
-        _registry.Enum("TextAlign");
-        _registry.EnumValue("TextAlign", "LeftAligned", Engine::TextAlign::LeftAligned);
-        _registry.EnumValue("TextAlign", "RightAligned", Engine::TextAlign::RightAligned);
-        _registry.EnumValue("TextAlign", "Centered", Engine::TextAlign::Centered);
-        _registry.EnumValue("TextAlign", "Justified", Engine::TextAlign::Justified);
+        RegisterEnumWithValues(_registry, "Orientation",
+                               {{"TopToBottom", GUI::Orientation::TopToBottom},
+                                {"BottomToTop", GUI::Orientation::BottomToTop},
+                                {"LeftToRight", GUI::Orientation::LeftToRight},
+                                {"RightToLeft", GUI::Orientation::RightToLeft}});
+        // The anchor bits again, without "All".
+        RegisterEnumWithValues(_registry, "Anchor",
+                               {{"Top", CAnchorType::Top},
+                                {"Bottom", CAnchorType::Bottom},
+                                {"Left", CAnchorType::Left},
+                                {"Right", CAnchorType::Right},
+                                {"Default", CAnchorType::Default},
+                                {"None", CAnchorType::None}});
+        RegisterEnumWithValues(_registry, "TextAlign",
+                               {{"LeftAligned", Engine::TextAlign::LeftAligned},
+                                {"RightAligned", Engine::TextAlign::RightAligned},
+                                {"Centered", Engine::TextAlign::Centered},
+                                {"Justified", Engine::TextAlign::Justified}});
 
 #define HM_REGISTER_WIDGET_TYPE(Keyword, Class) _registry.ReferenceType<GUI::Class>(#Class);
         HM_GUI_BUILT_IN_TYPES(HM_REGISTER_WIDGET_TYPE)
