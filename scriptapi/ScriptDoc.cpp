@@ -29,6 +29,13 @@ namespace Scripting
         {
             return "<html><head><title>" + _strTitle + "</title></head><body>";
         }
+
+        // The start of the first line of an enum's, a function's or a
+        // type's page: its title, the way back to the index and its heading.
+        Base::CString ListedPageStart(const Base::CString& _strName)
+        {
+            return PageHead(_strName) + Link("../index.html", s_szBackText) + "<H1>" + _strName + "</H1>";
+        }
     }
 
     // One page being written: the file and its writer.
@@ -156,7 +163,7 @@ namespace Scripting
             CDocPage page;
             if (!OpenPage(page, folder, strFileName))
                 return false;
-            page.WriteLine(PageHead(strName) + Link("../index.html", s_szBackText) + "<H1>" + strName + "</H1>");
+            page.WriteLine(ListedPageStart(strName));
             entries.emplace_back(strFileName, strName);
             for (asUINT j = 0; j < pEnum->GetEnumValueCount(); ++j)
             {
@@ -182,8 +189,7 @@ namespace Scripting
             CDocPage page;
             if (!OpenPage(page, folder, strFileName))
                 return false;
-            page.WriteLine(PageHead(strName) + Link("../index.html", s_szBackText) + "<H1>" + strName + "</H1><br />" +
-                           pFunction->GetDeclaration(true) + "</body></html>");
+            page.WriteLine(ListedPageStart(strName) + "<br />" + pFunction->GetDeclaration(true) + "</body></html>");
             entries.emplace_back(strFileName, strName);
         }
         WriteIndexLinks(_index, "functions/", entries);
@@ -203,8 +209,7 @@ namespace Scripting
             CDocPage page;
             if (!OpenPage(page, folder, strFileName))
                 return false;
-            page.WriteLine(PageHead(strName) + Link("../index.html", s_szBackText) + "<H1>" + strName +
-                           "</H1><h2>Methods:</h2>");
+            page.WriteLine(ListedPageStart(strName) + "<h2>Methods:</h2>");
             const Base::CDirName methodFolder = folder + (strName + "\\");
             for (asUINT j = 0; j < pType->GetMethodCount(); ++j)
             {

@@ -1,3 +1,14 @@
+// Index of this file: the sections of the script interface's basic values,
+// in their order of registration.
+//   1  "CColor" and the named colours          RegisterColorSection
+//   2  "CString"                               RegisterStringSection
+//   3  "CFileName"                             RegisterFileNameSection
+//   4  Trace                                   RegisterTraceSection
+//   5  "CSize2f"                               RegisterSize2fSection
+//   6  "CFloat2" and the named directions      RegisterFloat2Section
+//   7  "CFloat3"                               RegisterFloat3Section
+//   8  the maths functions                     RegisterMathsSection
+//   10 the conversions (after "GameState")     RegisterConversionSection
 #include "scriptapi/ScriptValueTypes.h"
 
 #include "base/Color.h"
