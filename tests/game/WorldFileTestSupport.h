@@ -33,6 +33,15 @@ namespace Test
             AddType("ahsworldcontainer", "worldcontainer", 1, new Game::CAhsWorldContainerLoader(), nullptr);
         }
 
+        // The managers keep their records until they are removed.
+        ~CWorldFileFixture() override
+        {
+            for (const char* szExtension : {"ahsworld", "ahsgamezone", "ahsgameobject", "ahsworldcontainer"})
+                m_pManager->GetLoaderManager()->RemoveLoader(Base::CCRCString(szExtension));
+            for (const char* szExtension : {"ahsworld", "ahsgamezone"})
+                m_pManager->GetSaverManager()->RemoveSaver(Base::CCRCString(szExtension));
+        }
+
         void AddType(const char* _szExtension, const char* _szType, std::uint16_t _uVersion,
                      Engine::CResourceLoader* _pLoader, Engine::CResourceSaver* _pSaver)
         {
