@@ -31,6 +31,11 @@ namespace Scripting
     void RegisterConversionSection(CScriptApiRegistry& _registry);
     // 14: the interface "IEventHandler" of the script handler objects.
     void RegisterEventHandlerInterfaceSection(CScriptApiRegistry& _registry);
+    // 18: the window types with their methods, casts, creation and
+    // destruction functions, the GUI enums and the widget handler types.
+    void RegisterGuiWindowSection(CScriptApiRegistry& _registry);
+    // 19: modules, the GUI manager, message boxes, input boxes and pop-ups.
+    void RegisterGuiManagerSection(CScriptApiRegistry& _registry);
 
     // The 21 sections in order; null for a section whose types are not
     // registered yet.

@@ -1,10 +1,16 @@
+// Section 19 of the script interface: modules and the GUI manager.
+//   "CGuiModule", "CGuiManager" with its two handler types, GetGuiManager
+//   "InputBoxResult", "CInputBoxEventHandler", ShowInputBox (two forms)
+//   "MessageBoxResult", "CMessageBoxEventHandler", ShowMessageBox (three forms)
+//   ShowPopup
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
 #include "gui/core/SystemModule.h"
 #include "gui/widgets/InputBox.h"
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/PopupForm.h"
-#include "scriptapi/ScriptGuiApi.h"
+#include "scriptapi/ScriptApiSections.h"
+#include "scriptapi/ScriptEnumValues.h"
 #include "scriptapi/ScriptGuiMethodSets.h"
 
 namespace Scripting

@@ -1,8 +1,14 @@
+// Section 18 of the script interface: the GUI's window types.
+//   the enum "Anchors", "CWindow" with "CWindowEventHandler" and its methods
+//   the enums "Orientation", "Anchor" and "TextAlign"
+//   the 29 widget types, then the four widget handler types
+//   for each widget type: its method set, Create<type>, DestroyComponent
 #include "base/Node.h"
 #include "gui/core/AnchorType.h"
 #include "gui/core/BuiltInTypes.h"
 #include "gui/core/Orientation.h"
-#include "scriptapi/ScriptGuiApi.h"
+#include "scriptapi/ScriptApiSections.h"
+#include "scriptapi/ScriptEnumValues.h"
 #include "scriptapi/ScriptGuiFunctions.h"
 #include "scriptapi/ScriptGuiMethodSets.h"
 

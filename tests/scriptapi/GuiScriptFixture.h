@@ -1,23 +1,19 @@
 #pragma once
 
-#include "base/Color.h"
 #include "base/Exception.h"
 #include "base/FileName.h"
 #include "engine/platform/Mouse.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Program.h"
-#include "engine/resources/ResourceInfo.h"
 #include "engine/resources/Script.h"
-#include "maths/Size2D.h"
-#include "maths/Vector2D.h"
 #include "scriptapi/ScriptApiRegistry.h"
-#include "scriptapi/ScriptGuiApi.h"
+#include "scriptapi/ScriptApiSections.h"
 #include "scripting/AngelScriptCompiler.h"
-#include "scripting/AngelScriptLoaders.h"
 #include "scripting/AngelScriptProgram.h"
 
 #include "engine/support/AppTestSupport.h"
 #include "gui/ControlFixture.h"
+#include "scripting/ScriptingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,22 +33,12 @@ namespace Test
     protected:
         CGuiScriptFixture()
         {
-            Engine::CResourceLoaderManager* pLoaders = Manager().GetLoaderManager();
-            pLoaders->AddLoader(Base::CCRCString("kvass"),
-                                new Engine::CResourceInfo(0, "", "kvass", 1, false,
-                                                          new Scripting::CAngelScriptSourceLoader(), nullptr));
-            pLoaders->AddLoader(Base::CCRCString("kvaso"),
-                                new Engine::CResourceInfo(0, "", "kvaso", 1, false,
-                                                          new Scripting::CAngelScriptObjectLoader(), nullptr));
+            AddScriptLoaders(Manager());
             // The scripts' own modules take the clicks.
             m_pModule->Hide();
             m_pCompiler = new Scripting::CAngelScriptCompiler();
             EXPECT_TRUE(m_pCompiler->Init());
-            Scripting::CScriptApiRegistry registry(m_pCompiler, &m_Record);
-            RegisterEarlierSections(registry);
-            m_uGuiStart = m_Record.size();
-            Scripting::RegisterGuiWindowSection(registry);
-            Scripting::RegisterGuiManagerSection(registry);
+            RegisterInterface();
         }
         ~CGuiScriptFixture() override
         {
@@ -68,8 +54,7 @@ namespace Test
                 m_pCompiler->ReleaseProgram(pProgram);
             m_pCompiler->Shutdown();
             delete m_pCompiler;
-            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvass"));
-            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvaso"));
+            RemoveScriptLoaders(Manager());
         }
 
         AngelScript::asIScriptEngine* ScriptEngine() { return m_pCompiler->GetEngine(); }
@@ -153,37 +138,41 @@ namespace Test
         CLogCapture m_Capture;
         Scripting::CAngelScriptCompiler* m_pCompiler = nullptr;
         Scripting::ScriptApiRecord m_Record;
-        // Where the GUI's registrations start in the record.
+        // Where the GUI's registrations start and end in the record.
         std::size_t m_uGuiStart = 0;
+        std::size_t m_uGuiEnd = 0;
         Scripting::CAngelScriptProgram* m_pProgram = nullptr;
         std::vector<Engine::CProgram*> m_vecPrograms;
 
     private:
-        static Base::CString& AssignString(Base::CString* _pString, const Base::CString& _strOther)
+        // The interface's sections in order, as RegisterScriptApi runs them,
+        // with small stand-ins for the sections before the GUI's that are
+        // not registered yet.
+        void RegisterInterface()
         {
-            return *_pString = _strOther;
+            Scripting::CScriptApiRegistry registry(m_pCompiler, &m_Record);
+            const Scripting::ScriptApiSection* pSections = Scripting::GetScriptApiSections();
+            for (int i = 0; i < Scripting::ScriptApiSectionCount; ++i)
+            {
+                const int iSection = i + 1;
+                if (iSection == 18)
+                    m_uGuiStart = m_Record.size();
+                if (iSection == 20)
+                    m_uGuiEnd = m_Record.size();
+                if (pSections[i])
+                    pSections[i](registry);
+                else if (iSection == 11)
+                    registry.ValueType<Engine::CTypedResourceHandle<Engine::CMaterial>>("CMaterial", true);
+                else if (iSection == 17)
+                    RegisterInputStandIn(registry);
+                else if (iSection == 18)
+                    Scripting::RegisterGuiWindowSection(registry);
+                else if (iSection == 19)
+                    Scripting::RegisterGuiManagerSection(registry);
+            }
         }
-
-        // What the GUI's declarations name from the sections before them.
-        static void RegisterEarlierSections(Scripting::CScriptApiRegistry& _registry)
+        static void RegisterInputStandIn(Scripting::CScriptApiRegistry& _registry)
         {
-            using CFloat2 = Maths::C2DVector<float>;
-            using CSize2f = Maths::C2DSize<float>;
-            _registry.ValueType<Base::CColor>("CColor", true)
-                .Property("float r", offsetof(Base::CColor, r))
-                .Property("float g", offsetof(Base::CColor, g))
-                .Property("float b", offsetof(Base::CColor, b))
-                .Property("float a", offsetof(Base::CColor, a));
-            _registry.StringType().ObjectFunction("CString& opAssign(const CString&in _strString)", &AssignString);
-            _registry.ValueType<Base::CFileName>("CFileName", false);
-            _registry.ValueType<CSize2f>("CSize2f", true)
-                .Property("float width", offsetof(CSize2f, width))
-                .Property("float height", offsetof(CSize2f, height));
-            _registry.ValueType<CFloat2>("CFloat2", true)
-                .Property("float x", offsetof(CFloat2, x))
-                .Property("float y", offsetof(CFloat2, y));
-            _registry.ValueType<Engine::CTypedResourceHandle<Engine::CMaterial>>("CMaterial", true);
-            _registry.Interface("IEventHandler");
             _registry.Enum("MouseButton");
             _registry.EnumValue("MouseButton", "LeftButton", Engine::MouseButton::LeftButton);
             _registry.EnumValue("MouseButton", "MiddleButton", Engine::MouseButton::MiddleButton);

@@ -62,7 +62,7 @@ namespace
         EXPECT_EQ(iCasts, 2 * 35);
 
         std::vector<std::string> functions;
-        for (std::size_t i = m_uGuiStart; i < m_Record.size(); ++i)
+        for (std::size_t i = m_uGuiStart; i < m_uGuiEnd; ++i)
         {
             if (m_Record[i].m_strKind == "function")
                 functions.push_back(m_Record[i].m_strDeclaration);

@@ -16,6 +16,24 @@
 
 namespace Test
 {
+    // The two script file types, "kvass" sources and "kvaso" compiled
+    // scripts, on the resource manager; RemoveScriptLoaders takes them off.
+    inline void AddScriptLoaders(Engine::CResourceManager& _manager)
+    {
+        Engine::CResourceLoaderManager* pLoaders = _manager.GetLoaderManager();
+        pLoaders->AddLoader(Base::CCRCString("kvass"),
+                            new Engine::CResourceInfo(0, "", "kvass", 1, false,
+                                                      new Scripting::CAngelScriptSourceLoader(), nullptr));
+        pLoaders->AddLoader(Base::CCRCString("kvaso"),
+                            new Engine::CResourceInfo(0, "", "kvaso", 1, false,
+                                                      new Scripting::CAngelScriptObjectLoader(), nullptr));
+    }
+    inline void RemoveScriptLoaders(Engine::CResourceManager& _manager)
+    {
+        _manager.GetLoaderManager()->RemoveLoader(Base::CCRCString("kvass"));
+        _manager.GetLoaderManager()->RemoveLoader(Base::CCRCString("kvaso"));
+    }
+
     // A started resource manager with the two script file types, an
     // initialised AngelScript compiler, and every log line of the test.
     class CScriptFixture : public CDataFileFixture
@@ -23,13 +41,7 @@ namespace Test
     protected:
         CScriptFixture()
         {
-            Engine::CResourceLoaderManager* pLoaders = Manager().GetLoaderManager();
-            pLoaders->AddLoader(Base::CCRCString("kvass"),
-                                new Engine::CResourceInfo(0, "", "kvass", 1, false,
-                                                          new Scripting::CAngelScriptSourceLoader(), nullptr));
-            pLoaders->AddLoader(Base::CCRCString("kvaso"),
-                                new Engine::CResourceInfo(0, "", "kvaso", 1, false,
-                                                          new Scripting::CAngelScriptObjectLoader(), nullptr));
+            AddScriptLoaders(Manager());
             m_pCompiler = new Scripting::CAngelScriptCompiler();
             m_bInit = m_pCompiler->Init();
         }
@@ -45,8 +57,7 @@ namespace Test
                 m_pCompiler->ReleaseProgram(pProgram);
             m_pCompiler->Shutdown();
             delete m_pCompiler;
-            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvass"));
-            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvaso"));
+            RemoveScriptLoaders(Manager());
         }
 
         Scripting::CAngelScriptCompiler& Compiler() { return *m_pCompiler; }

@@ -6,18 +6,13 @@
 
 namespace Scripting
 {
-    // 18: the window types with their methods, casts, creation and
-    // destruction functions, the GUI enums and the widget handler types.
-    void RegisterGuiWindowSection(CScriptApiRegistry& _registry);
-    // 19: modules, the GUI manager, message boxes, input boxes and pop-ups.
-    void RegisterGuiManagerSection(CScriptApiRegistry& _registry);
-
     // One value of a script enum.
     struct CScriptEnumValue
     {
         const char* m_szName;
         int m_iValue;
     };
+
     // The enum with its values, in the order given.
     template <std::size_t N>
     void RegisterEnumWithValues(CScriptApiRegistry& _registry, const char* _szEnum,
