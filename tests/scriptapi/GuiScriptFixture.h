@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/FileName.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/SdlInputManager.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Program.h"
 #include "engine/resources/Script.h"
@@ -15,9 +16,12 @@
 #include "gui/ControlFixture.h"
 #include "scripting/ScriptingTestSupport.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,6 +43,12 @@ namespace Test
             m_pCompiler = new Scripting::CAngelScriptCompiler();
             EXPECT_TRUE(m_pCompiler->Init());
             RegisterInterface();
+            // Clicks come through the platform's event queue, as a player's do.
+            m_pInput = new Engine::CSdlInputManager(s_uWindowID);
+            m_pInput->GetMouse()->AddListener(&m_Application);
+            m_pInput->Activate();
+            m_Application.SetInterfaceHandler(&m_Gui);
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         }
         ~CGuiScriptFixture() override
         {
@@ -47,6 +57,8 @@ namespace Test
                 for (const std::string& strLine : m_Capture.GetLines())
                     std::printf("log: %s\n", strLine.c_str());
             }
+            m_Application.SetInterfaceHandler(nullptr);
+            delete m_pInput;
             // Forms first: a script's handlers may still be subscribed to them.
             for (GUI::CGuiModule* pModule : m_Gui.GetModules())
                 pModule->Clear(true);
@@ -128,13 +140,45 @@ namespace Test
             return Global<T*>(_szName);
         }
 
-        // Clicks the middle of the window.
+        // A move from the corner onto the middle of the window, a left press
+        // and a left release there, each pushed to SDL and read by a frame
+        // of input.
         void ClickOn(GUI::CWindow* _pWindow)
         {
             const Maths::CRect<float> rect = _pWindow->GetAbsoluteRect();
-            Click((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f);
+            const int iX = static_cast<int>((rect.left + rect.right) * 0.5f);
+            const int iY = static_cast<int>((rect.top + rect.bottom) * 0.5f);
+            SDL_Event event;
+            // From the corner, so that the pointer always moves onto it.
+            for (const int iStep : {0, 1})
+            {
+                std::memset(&event, 0, sizeof(event));
+                event.type = SDL_MOUSEMOTION;
+                event.motion.windowID = s_uWindowID;
+                event.motion.x = iX * iStep;
+                event.motion.y = iY * iStep;
+                PushFrame(event);
+            }
+            for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+            {
+                std::memset(&event, 0, sizeof(event));
+                event.type = uType;
+                event.button.windowID = s_uWindowID;
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.state = uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                event.button.x = iX;
+                event.button.y = iY;
+                PushFrame(event);
+            }
+        }
+        void PushFrame(SDL_Event& _event)
+        {
+            ASSERT_EQ(SDL_PushEvent(&_event), 1) << SDL_GetError();
+            m_pInput->Update(0.016f);
         }
 
+        static constexpr std::uint32_t s_uWindowID = 42;
+        Engine::CSdlInputManager* m_pInput = nullptr;
         CLogCapture m_Capture;
         Scripting::CAngelScriptCompiler* m_pCompiler = nullptr;
         Scripting::ScriptApiRecord m_Record;
