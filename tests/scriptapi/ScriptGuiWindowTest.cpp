@@ -1,6 +1,7 @@
 #include "scriptapi/GuiScriptFixture.h"
 
 #include "gui/widgets/Button.h"
+#include "gui/widgets/CheckBox.h"
 #include "gui/widgets/Frame.h"
 #include "gui/widgets/Gauge.h"
 #include "gui/widgets/Image.h"
@@ -264,5 +265,41 @@ namespace
         ASSERT_TRUE(Call("void SelectAgain()"));
         EXPECT_EQ(Global<int>("g_order"), 0);
         GUI::DestroyComponent(Handle<GUI::CFrame>("g_frame"));
+    }
+
+    TEST_F(ScriptGuiWindowTest, WindowCheckBoxAndGaugeEventsPassTheirSender)
+    {
+        ASSERT_TRUE(Run("CWindow@ g_window; CCheckBox@ g_box; CSlider@ g_slider;\n"
+                        "CWindowEventHandler@ g_shown; CWindowEventHandler@ g_hidden;\n"
+                        "CCheckBoxEventHandler@ g_checked; CGaugeEventHandler@ g_value;\n"
+                        "int g_order = 0; bool g_senders = true;\n"
+                        "void OnShown(CWindow@ _pSender) { g_order = g_order * 10 + 1; g_senders = g_senders && _pSender is g_window; }\n"
+                        "void OnHidden(CWindow@ _pSender) { g_order = g_order * 10 + 2; g_senders = g_senders && _pSender is g_window; }\n"
+                        "void OnChecked(CCheckBox@ _pBox) { g_order = g_order * 10 + 3; g_senders = g_senders && _pBox is g_box; }\n"
+                        "void OnValue(CGauge@ _pGauge) { g_order = g_order * 10 + 4;\n"
+                        "  g_senders = g_senders && cast<CWindow>(_pGauge) is cast<CWindow>(g_slider); }\n"
+                        "void main() {\n"
+                        "  @g_window = CreateImage(\"Image\", \"Picture\");\n"
+                        "  @g_shown = CWindowEventHandler(); g_shown.SetCallback(null, OnShown);\n"
+                        "  @g_hidden = CWindowEventHandler(); g_hidden.SetCallback(null, OnHidden);\n"
+                        "  g_window.RegisterToEventShown(g_shown); g_window.RegisterToEventHidden(g_hidden);\n"
+                        "  g_window.Hide(); g_window.Show(); g_window.Show();\n"
+                        "  g_window.UnregisterFromEventHidden(g_hidden); g_window.SetVisible(false);\n"
+                        "  @g_box = CreateCheckBox(\"CheckBox\", \"Sound\");\n"
+                        "  @g_checked = CCheckBoxEventHandler(); g_checked.SetCallback(null, OnChecked);\n"
+                        "  g_box.RegisterToEventCheckedChanged(g_checked);\n"
+                        "  g_box.SetChecked(true); g_box.SetChecked(true);\n"
+                        "  @g_slider = CreateSlider(\"Slider\", \"Volume\");\n"
+                        "  @g_value = CGaugeEventHandler(); g_value.SetCallback(null, OnValue);\n"
+                        "  g_slider.RegisterToEventValueChanged(g_value);\n"
+                        "  g_slider.SetValue(0.5);\n"
+                        "}\n"));
+        // Hidden, shown, nothing for the second Show nor once unsubscribed;
+        // one change of the box and one of the slider.
+        EXPECT_EQ(Global<int>("g_order"), 2134);
+        EXPECT_TRUE(Global<bool>("g_senders"));
+        GUI::DestroyComponent(Handle<GUI::CWindow>("g_window"));
+        GUI::DestroyComponent(Handle<GUI::CCheckBox>("g_box"));
+        GUI::DestroyComponent(Handle<GUI::CSlider>("g_slider"));
     }
 }
