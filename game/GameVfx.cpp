@@ -1,16 +1,35 @@
 #include "game/GameVfx.h"
 
+#include "engine/application/Application.h"
+
 namespace Game
 {
+    namespace
+    {
+        // Whether an effect manager takes the effects over; without one the
+        // object is the only owner its effect has.
+        bool HasEffectManager()
+        {
+            Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
+            return pApplication && pApplication->GetVfxManager();
+        }
+    }
+
     CGameVfx::CGameVfx(const CGameObjectInstanceInfo& _info)
         : CGameResource<Engine::CVfx>(_info), m_EndedSubscriber(this, &CGameVfx::OnVfxEnded)
     {
     }
 
+    // The effect stays with the effect manager; without one the resource's
+    // destructor deletes it.
     CGameVfx::~CGameVfx()
     {
-        if (Engine::CVfx* pVfx = ReleaseResourceObject())
+        if (Engine::CVfx* pVfx = GetResourceObject())
+        {
             pVfx->UnsubscribeEnded(&m_EndedSubscriber);
+            if (HasEffectManager())
+                ReleaseResourceObject();
+        }
     }
 
     void CGameVfx::OnDataLoaded()
@@ -28,6 +47,7 @@ namespace Game
         if (_pVfx)
             _pVfx->UnsubscribeEnded(&m_EndedSubscriber);
         Kill();
-        ReleaseResourceObject();
+        if (HasEffectManager())
+            ReleaseResourceObject();
     }
 }

@@ -15,8 +15,9 @@ namespace Game
 
     // A visual effect placed in a world. When the effect ends the object
     // kills itself (gone at its world's next update) and forgets the effect,
-    // which the effect manager deletes. The object never deletes the
-    // effect: destroyed while the effect plays, it leaves it to the manager.
+    // which the effect manager deletes. Destroyed while the effect plays, it
+    // leaves the effect to the manager. Only where there is no effect
+    // manager, and so no other owner, does the object delete its effect.
     class CGameVfx : public CGameResource<Engine::CVfx>
     {
         BASE_DECLARE_TYPE(CGameVfx, CGameResource<Engine::CVfx>)
