@@ -6,6 +6,7 @@
 #include "base/TypeInfo.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceHandle.h"
+#include "game/GameObjectData.h"
 
 namespace Engine
 {
@@ -60,10 +61,6 @@ namespace Game
     template <class T>
     T* GetGameData(const Engine::CResourceHandle& _handle)
     {
-        if (!_handle.IsValidHandle() ||
-            !Base::Verify(_handle.GetResource()->IsTypeOf(Base::CTypeInfo<T>::GetID()),
-                          "(*m_oIter)->IsTypeOf(Base::CTypeInfo<NewType>::GetID())", "Invalid handle explicit cast"))
-            return nullptr;
-        return static_cast<T*>(_handle.GetResource());
+        return CastGameData<T>(_handle).Get();
     }
 }

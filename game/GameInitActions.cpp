@@ -7,6 +7,7 @@
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "game/AhsModifierLoader.h"
+#include "game/AhsWorldLoader.h"
 #include "game/GameDataLoaders.h"
 #include "game/GameResourceData.h"
 #include "game/GameTextData.h"
@@ -105,6 +106,8 @@ namespace Game
             {{"ahs", "gameresourcepaths", 1, true}, &MakeLoader<CAhsGameResourcePathsLoader>},
             {{"ahs", "progression", 1, true}, &MakeLoader<CAhsProgressionDataLoader>},
             {{"ahs", "progressionstep", 1, true}, &MakeLoader<CAhsProgressionStepLoader>},
+            {{"ahs", "world", 2, true}, &MakeLoader<CAhsWorldLoader>},
+            {{"ahs", "gamezone", 1, true}, &MakeLoader<CAhsGameZoneLoader>},
             {{"ahs", "gameactor", 1, true}, &MakeLoader<CAhsGameActorLoader>},
             {{"ahs", "gameobject", 1, true}, &MakeLoader<CAhsGameObjectLoader>},
             {{"ahs", "gameresource", 1, true}, &MakeLoader<CAhsGameResourceLoader>},
@@ -114,6 +117,8 @@ namespace Game
         };
         const CSaverRow s_aGameSavers[] = {
             {{"ahs", "modifier", 1, true}, &MakeSaver<CAhsModifierSaver>},
+            {{"ahs", "gamezone", 1, true}, &MakeSaver<CAhsGameZoneSaver>},
+            {{"ahs", "world", 2, true}, &MakeSaver<CAhsWorldSaver>},
             {{"ahs", "gameobject", 1, true}, &MakeSaver<CAhsGameObjectSaver>},
             {{"ahs", "gameresource", 1, true}, &MakeSaver<CAhsGameResourceSaver>},
             {{"ahs", "gametext", 1, true}, &MakeSaver<CAhsGameTextSaver>},

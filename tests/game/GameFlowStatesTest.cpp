@@ -426,11 +426,6 @@ namespace
             }
         }
 
-        // A game type that a later part registers goes at the stop too.
-        manager.GetLoaderManager()->AddLoader(Base::CCRCString("ahsworld"),
-                                              new Engine::CResourceInfo(0, "ahs", "world", 2, true, nullptr, nullptr));
-        manager.GetSaverManager()->AddSaver(Base::CCRCString("ahsworld"),
-                                            new Engine::CResourceInfo(0, "ahs", "world", 2, true, nullptr, nullptr));
         ::Test::CStopWatcher watcher(&manager,
                                      {"kvass", "kvaso", "ahsworld", "ahsgameactor", "ahsgameobject", "ahsworldcontainer",
                                       "ahsprogressionstep"},

@@ -41,7 +41,7 @@ namespace
         EXPECT_EQ(registry.CreateGameObject(Info("A", "skin")), nullptr);
         EXPECT_TRUE(log.Contains("oIter != m_Factories.End()"));
         EXPECT_TRUE(log.Contains("Factory not found for gameObject"));
-        for (const char* szType : {"Actor", "Dummy", "Trigger", "Zone", "Rtc", "Skin", "Patch", "Vfx", "WorldContainer"})
+        for (const char* szType : {"Actor", "Dummy", "Trigger", "Zone", "Rtc", "Skin", "Patch", "Vfx", "Text", "WorldContainer"})
             EXPECT_NE(registry.FindFactory(Base::CCRCString(szType)), nullptr) << szType;
         // Constructing only: the type is looked up and reported alike.
         EXPECT_EQ(registry.ConstructGameObject(Info("B", "dummy")), nullptr);
