@@ -34,6 +34,9 @@ namespace Orx
         // text is logged as an error and the silent player stands in.
         Engine::CSoundPlayer* CreateSoundPlayer() override;
 
+        // The game's compiled scripts; null until the start-up compiled them.
+        Engine::CProgram* GetScriptProgram() const { return m_pProgram; }
+
     protected:
         // How the sound player opens its device; null for OpenAL's own.
         void SetSoundDeviceOpener(Engine::COpenALSoundPlayer::DeviceOpener _pOpener) { m_pOpenSoundDevice = _pOpener; }
