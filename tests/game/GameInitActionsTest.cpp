@@ -187,10 +187,12 @@ namespace
             EXPECT_TRUE(log.HasInOrder({"[System][Information] Starting Angel Script Compiler",
                                         "[System][Information] Loading Game Scripts",
                                         "[System][Information] Compiling Game Scripts",
-                                        "[System][Information] Calling init Game Scripts", "[Information] Compiling Game"}));
+                                        "[System][Information] Calling init Game Scripts",
+                                        "[Information] Compiling Game"}));
             EXPECT_FALSE(log.HasContaining("not found in"));
             game.Stop();
         }
-        EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(std::string(szPrevious) + "/")));
+        EXPECT_TRUE(
+            Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(std::string(szPrevious) + "/")));
     }
 }

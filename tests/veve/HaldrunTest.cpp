@@ -308,7 +308,8 @@ namespace
         }
         EXPECT_TRUE(application.IsStarted());
         EXPECT_TRUE(bFirstLoading);
-        EXPECT_TRUE(log.HasContaining("Entry point 'InitScripts' not found in Game\nIt may be due to compilation errors"));
+        EXPECT_TRUE(
+            log.HasContaining("Entry point 'InitScripts' not found in Game\nIt may be due to compilation errors"));
         ASSERT_NE(application.GetScriptProgram(), nullptr);
         EXPECT_TRUE(application.GetScriptProgram()->IsCompiled());
         EXPECT_EQ(application.GetScriptProgram()->GetEntryPoint(), "InitScripts");
@@ -327,7 +328,8 @@ namespace
         CDataFolder data("void InitScripts()\n{\n  int x = ;\n}\n");
         ::Test::CFakeClock clock;
         ::Test::CLogCapture log;
-        const std::int32_t iResult = Engine::RunEntryPoint("-windowed", &CreateHaldrun, &Orx::CHaldrun::DestroyInstance);
+        const std::int32_t iResult =
+            Engine::RunEntryPoint("-windowed", &CreateHaldrun, &Orx::CHaldrun::DestroyInstance);
         EXPECT_EQ(static_cast<std::uint8_t>(iResult), 255);
         EXPECT_TRUE(log.HasContaining("Cannot compile scripts"));
         EXPECT_FALSE(log.HasContaining("Calling init Game Scripts\n"));
