@@ -15,6 +15,7 @@
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundDecoder.h"
+#include "game/Game.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -187,5 +188,61 @@ namespace Fuzz
             if (_decoder.Decode(samples, 4096, reader, pInfo) <= 0)
                 break;
         }
+    }
+}
+
+namespace Fuzz
+{
+    namespace
+    {
+        // The global game application the game's loaders reach their
+        // resource manager and the object factories through.
+        class CFuzzGame : public Game::CGame
+        {
+        public:
+            CFuzzGame() { SetInstance(this); }
+            ~CFuzzGame() override
+            {
+                m_pResourceManager = nullptr;
+                SetInstance(nullptr);
+            }
+            void UseResourceManager(Engine::CResourceManager* _pManager) { m_pResourceManager = _pManager; }
+        };
+    }
+
+    void LoadGameData(const CGameDataType* _pTypes, std::size_t _uTypeCount, std::size_t _uLoadedCount,
+                      const std::uint8_t* _pData, std::size_t _uSize)
+    {
+        static CFuzzGame* s_pGame = new CFuzzGame();
+        Engine::CResourceManager manager;
+        manager.Init();
+        manager.SetDeferredLoading(true);
+        s_pGame->UseResourceManager(&manager);
+        for (std::size_t i = 0; i < _uTypeCount; ++i)
+            manager.GetLoaderManager()->AddLoader(
+                Base::CCRCString(_pTypes[i].m_szExtension),
+                new Engine::CResourceInfo(0, "ahs", _pTypes[i].m_szTypeName, _pTypes[i].m_uVersion, true,
+                                          _pTypes[i].m_pCreate(), nullptr));
+        for (std::size_t i = 0; i < _uLoadedCount && i < _uTypeCount; ++i)
+        {
+            Engine::CResourceLoader* pLoader =
+                manager.GetLoaderManager()->FindResourceInfo(Base::CCRCString(_pTypes[i].m_szExtension))->m_pLoader;
+            Engine::CResourceHandle handle;
+            pLoader->CreateResource(handle, Base::CString("fuzz.") + _pTypes[i].m_szExtension);
+            Base::CBuffer data(_pData, static_cast<std::uint32_t>(_uSize));
+            Base::CStreamReader reader(&data);
+            try
+            {
+                pLoader->Load(handle, reader, static_cast<std::uint32_t>(_uSize));
+            }
+            catch (const Base::CException&)
+            {
+            }
+            handle.Release();
+        }
+        for (std::size_t i = 0; i < _uTypeCount; ++i)
+            manager.GetLoaderManager()->RemoveLoader(Base::CCRCString(_pTypes[i].m_szExtension));
+        s_pGame->UseResourceManager(nullptr);
+        manager.Release();
     }
 }

@@ -11,6 +11,7 @@
 namespace Engine
 {
     class CAnimationPlayer;
+    class CResourceLoader;
     class CResourceManager;
     class CSoundDecoder;
 }
@@ -101,6 +102,25 @@ namespace Fuzz
     // Fills the application's animation player slot, which the start-up
     // fills in the program; null empties it.
     void SetApplicationPlayer(Engine::CAnimationPlayer* _pPlayer);
+
+    // One game data type of a target: its extension, type name, data
+    // version and a maker of its loader.
+    struct CGameDataType
+    {
+        const char* m_szExtension;
+        const char* m_szTypeName;
+        std::uint16_t m_uVersion;
+        Engine::CResourceLoader* (*m_pCreate)();
+    };
+
+    // Feeds the input to the loaders of the first _uLoadedCount types, each
+    // into a fresh resource of its own, under a game application (the
+    // global instance, with the game's object factories) and a fresh,
+    // started resource manager that knows every listed type and defers
+    // loading, so that the files the input names are only queued. A
+    // loader's Base::CException ends only its own turn.
+    void LoadGameData(const CGameDataType* _pTypes, std::size_t _uTypeCount, std::size_t _uLoadedCount,
+                      const std::uint8_t* _pData, std::size_t _uSize);
 
     // Feeds the input to a sound decoder: the header, then every sample.
     void DecodeSound(Engine::CSoundDecoder& _decoder, const std::uint8_t* _pData, std::size_t _uSize);

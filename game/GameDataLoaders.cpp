@@ -14,6 +14,7 @@
 #include "engine/resources/LoaderSupport.h"
 #include "engine/resources/ResourceManager.h"
 #include "game/GameObjectData.h"
+#include "game/GameZone.h"
 #include "game/ProgressionStepData.h"
 #include "game/WorldContainerData.h"
 
@@ -206,6 +207,23 @@ namespace Game
             AssignChecked(pData->m_hWorld, LoadReferenced(*pData, *pNode), *pData, *pNode);
     }
 
+    void CAhsGameZoneLoader::CreateResource(Engine::CResourceHandle& _handle, const Base::CString& _strName)
+    {
+        _handle = Engine::GetLoaderResourceManager().GetOrCreateResource<CGameZoneData>(_strName);
+    }
+
+    void CAhsGameZoneLoader::LoadExtra(const Engine::CResourceHandle& _handle, const Engine::CAhsNode* _pRoot)
+    {
+        static const Engine::CAhsKey s_Size("Size");
+
+        CAhsGameObjectLoader::LoadExtra(_handle, _pRoot);
+        CGameZoneData* pData = Engine::GetDataResource<CGameZoneData>(_handle);
+        if (!pData || !_pRoot)
+            return;
+        if (const Engine::CAhsNode* pNode = _pRoot->FindChild(s_Size.GetCRC()))
+            pData->m_Size = pNode->GetValueAsSize();
+    }
+
     void CAhsProgressionStepLoader::Load(const Engine::CResourceHandle& _handle, Base::CStreamReader& _reader,
                                          std::uint32_t _uSize)
     {
@@ -326,6 +344,14 @@ namespace Game
         const CWorldContainerData& data = *static_cast<const CWorldContainerData*>(_handle.GetResource());
         if (data.m_hWorld.IsValidHandle())
             _pRoot->AddChild("World")->SetValue(data.m_hWorld->GetFileName());
+    }
+
+    void CAhsGameZoneSaver::SaveExtra(const Engine::CResourceHandle& _handle, Engine::CAhsNode* _pRoot)
+    {
+        CAhsGameObjectSaver::SaveExtra(_handle, _pRoot);
+        const Engine::CTypedResourceHandle<CGameZoneData> hData = CastGameData<CGameZoneData>(_handle);
+        if (hData.Get())
+            _pRoot->AddChild("Size")->SetValue(hData->m_Size);
     }
 
     void SaveProgressionStepData(const CProgressionStepData& _data, Engine::CAhsNode* _pNode)

@@ -54,6 +54,16 @@ namespace Game
         void LoadExtra(const Engine::CResourceHandle& _handle, const Engine::CAhsNode* _pRoot) override;
     };
 
+    // "ahsgamezone": the size of zones and triggers ("Size", width then
+    // height; a missing number reads as 0).
+    class CAhsGameZoneLoader : public CAhsGameObjectLoader
+    {
+        BASE_DECLARE_TYPE(CAhsGameZoneLoader, CAhsGameObjectLoader)
+    public:
+        void CreateResource(Engine::CResourceHandle& _handle, const Base::CString& _strName) override;
+        void LoadExtra(const Engine::CResourceHandle& _handle, const Engine::CAhsNode* _pRoot) override;
+    };
+
     // "ahsprogressionstep": identifiers, level file, preview and the step's
     // localized texts and resources, which are added only when the
     // localizer holds a text table.
@@ -91,6 +101,14 @@ namespace Game
     class CAhsWorldContainerSaver : public CAhsGameObjectSaver
     {
         BASE_DECLARE_TYPE(CAhsWorldContainerSaver, CAhsGameObjectSaver)
+    public:
+        void SaveExtra(const Engine::CResourceHandle& _handle, Engine::CAhsNode* _pRoot) override;
+    };
+
+    // "Size" of zone data; another class is reported as for actors.
+    class CAhsGameZoneSaver : public CAhsGameObjectSaver
+    {
+        BASE_DECLARE_TYPE(CAhsGameZoneSaver, CAhsGameObjectSaver)
     public:
         void SaveExtra(const Engine::CResourceHandle& _handle, Engine::CAhsNode* _pRoot) override;
     };

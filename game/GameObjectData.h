@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Assert.h"
 #include "base/String.h"
 #include "base/TypeInfo.h"
 #include "engine/animation/2DCollisionData.h"
@@ -27,6 +28,19 @@ namespace Game
         CGameObjectData() = default;
         ~CGameObjectData() override = default;
     };
+
+    // The handle as a handle on data of class T. A valid handle whose
+    // resource is of another class is reported ("Invalid handle explicit
+    // cast") and gives an empty handle; an invalid one gives an empty handle.
+    template <class T>
+    Engine::CTypedResourceHandle<T> CastGameData(const Engine::CResourceHandle& _handle)
+    {
+        if (!_handle.IsValidHandle() ||
+            !Base::Verify(_handle.GetResource()->IsTypeOf(Base::CTypeInfo<T>::GetID()),
+                          "(*m_oIter)->IsTypeOf(Base::CTypeInfo<NewType>::GetID())", "Invalid handle explicit cast"))
+            return Engine::CTypedResourceHandle<T>();
+        return Engine::CTypedResourceHandle<T>::CastUnchecked(_handle);
+    }
 
     // The data of an actor: its skin, animations and sounds by name, its
     // collision shapes, the texts it added to the localizer and the extra

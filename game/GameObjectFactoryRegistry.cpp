@@ -1,20 +1,28 @@
 #include "game/GameObjectFactoryRegistry.h"
 
 #include "base/Assert.h"
+#include "game/Dummy.h"
 #include "game/GameActor.h"
 #include "game/GameVfx.h"
 #include "game/GameObjectInstanceInfo.h"
 #include "game/GameResource.h"
+#include "game/GameZone.h"
+#include "game/Trigger.h"
+#include "game/WorldContainer.h"
 
 namespace Game
 {
     CGameObjectFactoryRegistry::CGameObjectFactoryRegistry()
     {
         AddFactory(new CGameObjectFactory<CGameActor, CGameActorData>(Base::CCRCString("Actor")));
+        AddFactory(new CGameObjectFactory<CDummy, CGameObjectData>(Base::CCRCString("Dummy")));
+        AddFactory(new CGameObjectFactory<CTrigger, CGameZoneData>(Base::CCRCString("Trigger")));
+        AddFactory(new CGameObjectFactory<CGameZone, CGameZoneData>(Base::CCRCString("Zone")));
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CRtc>, CGameResourceData>(Base::CCRCString("Rtc")));
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CSkin>, CGameResourceData>(Base::CCRCString("Skin")));
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CPatch>, CGameResourceData>(Base::CCRCString("Patch")));
         AddFactory(new CGameObjectFactory<CGameVfx, CGameResourceData>(Base::CCRCString("Vfx")));
+        AddFactory(new CGameObjectFactory<CWorldContainer, CGameObjectData>(Base::CCRCString("WorldContainer")));
     }
 
     CGameObjectFactoryRegistry::~CGameObjectFactoryRegistry()
@@ -24,12 +32,24 @@ namespace Game
         m_Factories.clear();
     }
 
-    CGameObject* CGameObjectFactoryRegistry::CreateGameObject(const CGameObjectInstanceInfo& _info) const
+    CGameObjectBaseFactory* CGameObjectFactoryRegistry::Find(const CGameObjectInstanceInfo& _info) const
     {
         const auto oIter = m_Factories.find(Base::CCRCString(_info.m_strTypeName));
         if (!Base::Verify(oIter != m_Factories.end(), "oIter != m_Factories.End()", "Factory not found for gameObject"))
             return nullptr;
-        return oIter->second->Create(_info);
+        return oIter->second;
+    }
+
+    CGameObject* CGameObjectFactoryRegistry::CreateGameObject(const CGameObjectInstanceInfo& _info) const
+    {
+        CGameObjectBaseFactory* pFactory = Find(_info);
+        return pFactory ? pFactory->Create(_info) : nullptr;
+    }
+
+    CGameObject* CGameObjectFactoryRegistry::ConstructGameObject(const CGameObjectInstanceInfo& _info) const
+    {
+        CGameObjectBaseFactory* pFactory = Find(_info);
+        return pFactory ? pFactory->Construct(_info) : nullptr;
     }
 
     void CGameObjectFactoryRegistry::AddFactory(CGameObjectBaseFactory* _pFactory)

@@ -21,6 +21,10 @@ namespace Game
 
         // A new, initialised object the caller owns; not yet in a world.
         virtual CGameObject* Create(const CGameObjectInstanceInfo& _info) = 0;
+        // A new object that is only constructed: it neither copies the
+        // instance nor waits for or acts on its data. For asking a type
+        // about itself (its instance-info class) without starting it.
+        virtual CGameObject* Construct(const CGameObjectInstanceInfo& _info) = 0;
         // Deletes the object; null is ignored.
         virtual void Destroy(CGameObject* _pObject) = 0;
 
@@ -44,6 +48,7 @@ namespace Game
             pObject->Init(_info);
             return pObject;
         }
+        CGameObject* Construct(const CGameObjectInstanceInfo& _info) override { return new TObject(_info); }
         void Destroy(CGameObject* _pObject) override { delete _pObject; }
     };
 
@@ -60,6 +65,8 @@ namespace Game
         // A type name without factory (exact, case-sensitive bytes) is
         // reported ("Factory not found for gameObject") and gives null.
         CGameObject* CreateGameObject(const CGameObjectInstanceInfo& _info) const;
+        // The same lookup and report, through the factory's Construct.
+        CGameObject* ConstructGameObject(const CGameObjectInstanceInfo& _info) const;
         // Stores the factory under its key and owns it; a factory already
         // stored there is deleted. Adding the stored factory again changes
         // nothing.
@@ -67,6 +74,9 @@ namespace Game
         const CGameObjectBaseFactory* FindFactory(const Base::CCRCString& _key) const;
 
     private:
+        // The factory of the instance's type; a missing one is reported.
+        CGameObjectBaseFactory* Find(const CGameObjectInstanceInfo& _info) const;
+
         std::map<Base::CCRCString, CGameObjectBaseFactory*> m_Factories;
     };
 }

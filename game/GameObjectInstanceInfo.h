@@ -7,6 +7,12 @@
 #include "maths/Vector2D.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace Engine
+{
+    class CAhsNode;
+}
 
 namespace Game
 {
@@ -27,15 +33,27 @@ namespace Game
         };
     }
 
-    // The name of the layer as files write it; empty for a value outside
-    // the table.
+    // Layer and depth form one display weight: the depth takes the bits
+    // below the layer, so it must stay below 1 << TypeLayer.
+    namespace DisplayWeight
+    {
+        constexpr std::uint32_t TypeLayer = 13;
+        constexpr std::uint32_t DepthLimit = 1u << TypeLayer;
+    }
+
+    // The name of the layer as files write it; a value outside the table is
+    // reported ("Unkown layer type") and gives the empty text.
     Base::CString DisplayLayerToString(DisplayLayer::Type _eLayer);
-    // The layer of the name (exact spelling); None for an unknown name.
+    // The layer of the name (exact spelling); an unknown name is reported
+    // ("<name> is an unkown layer type") and gives None.
     DisplayLayer::Type DisplayLayerFromString(const Base::CString& _strName);
+    // Ground to UnderGUI, in ascending order; the same list on every call.
+    const std::vector<DisplayLayer::Type>& GetDisplayLayerValues();
 
     // A placed instance: which data it shows, which factory makes it, where it
     // stands, how long it lives and how it is drawn. Game objects keep their
-    // own copy for their whole life.
+    // own copy for their whole life. Types with more settings per instance
+    // derive from it and extend Load and Save.
     class CGameObjectInstanceInfo
     {
         BASE_DECLARE_ROOT_TYPE(CGameObjectInstanceInfo)
@@ -44,6 +62,16 @@ namespace Game
         CGameObjectInstanceInfo(const CGameObjectInstanceInfo&) = default;
         CGameObjectInstanceInfo& operator=(const CGameObjectInstanceInfo&) = default;
         virtual ~CGameObjectInstanceInfo() = default;
+
+        // Reads the keys found among the node's direct children; an absent
+        // key leaves its field as it is. A depth of 8192 or more is reported
+        // and kept modulo 8192; an unknown layer is reported and reads as
+        // None. A null node reads nothing.
+        virtual void Load(const Engine::CAhsNode* _pNode);
+        // Appends the seven keys as children of the node (the data and the
+        // type name are the world file's to write). A null node writes
+        // nothing.
+        virtual void Save(Engine::CAhsNode* _pNode) const;
 
         Engine::CTypedResourceHandle<CGameObjectData> m_hData;
         Maths::C2DVector<float> m_vPosition{0.0f, 0.0f};

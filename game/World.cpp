@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace Game
 {
@@ -81,27 +82,35 @@ namespace Game
     {
         if (!_hData.IsValidHandle())
             return;
-        // The tree copy makes the nodes; the step gives each its object. A
-        // top node is registered before it is linked under the root, so only
-        // the top objects enter the display list.
-        const auto step = [this](const CWorldData::InstanceNode& _source, CWorldNode& _destination) {
-            CGameObject* pObject = CreateObject(_source.GetData());
-            if (!pObject)
-                return false;
-            _destination.GetData() = pObject;
-            RegisterNode(&_destination);
-            return true;
-        };
+        // Breadth first, each instance's node made new and appended: an
+        // object's node may already have children when it is registered (a
+        // world container merges its objects there), and those must keep
+        // theirs. A top node is registered before it is linked under the
+        // root, so only the top objects enter the display list.
+        std::vector<std::pair<const CWorldData::InstanceNode*, CWorldNode*>> vecPairs;
         for (const CWorldData::InstanceNode* pSource : _hData->GetRootNodes())
         {
-            CWorldNode* pNode = new CWorldNode();
-            pSource->CopyTo(*pNode, step);
-            if (!pNode->GetData())
-            {
-                delete pNode;
+            CGameObject* pObject = CreateObject(pSource->GetData());
+            if (!pObject)
                 continue;
+            CWorldNode* pTop = new CWorldNode(nullptr, pObject);
+            RegisterNode(pTop);
+            vecPairs.assign(1, {pSource, pTop});
+            for (std::size_t i = 0; i < vecPairs.size(); ++i)
+            {
+                for (const CWorldData::InstanceNode* pChild = vecPairs[i].first->GetFirstChild(); pChild;
+                     pChild = pChild->GetNextSibling())
+                {
+                    CGameObject* pChildObject = CreateObject(pChild->GetData());
+                    if (!pChildObject)
+                        continue;
+                    CWorldNode* pNode = new CWorldNode(nullptr, pChildObject);
+                    vecPairs[i].second->AddChildOnEnd(pNode);
+                    RegisterNode(pNode);
+                    vecPairs.emplace_back(pChild, pNode);
+                }
             }
-            m_pRootNode->AddChildOnEnd(pNode);
+            m_pRootNode->AddChildOnEnd(pTop);
         }
     }
 
@@ -116,11 +125,13 @@ namespace Game
 
     void CWorld::RegisterObject(CWorldNode* _pNode, CGameObject* _pObject)
     {
+        // The node knows its world before the object hears of it, so that
+        // OnAttached finds the world (a world container merges into it).
+        _pNode->SetWorld(this);
         m_DisplayList.push_back(_pObject);
         m_Objects.push_back(_pObject);
         _pObject->SetNode(_pNode);
         m_pTileManager->Insert(_pObject);
-        _pNode->SetWorld(this);
     }
 
     void CWorld::RegisterNode(CWorldNode* _pNode)
@@ -219,6 +230,11 @@ namespace Game
     {
         const auto* pNode = m_pRootNode->FindChild(_strName);
         return pNode ? pNode->GetData() : nullptr;
+    }
+
+    bool CWorld::HasObject(const CGameObject* _pObject) const
+    {
+        return std::find(m_Objects.begin(), m_Objects.end(), _pObject) != m_Objects.end();
     }
 
     CGameObject* CWorld::GetObjectAt(std::uint32_t _uIndex) const

@@ -51,6 +51,9 @@ namespace Game
         // The first object, depth first below the root, bearing exactly the
         // name; null when none does.
         CGameObject* GetGameObject(const Base::CString& _strName) const;
+        // Whether the object list holds the object (queued objects are no
+        // longer listed). Compares pointers only.
+        bool HasObject(const CGameObject* _pObject) const;
         std::uint32_t GetObjectCount() const { return static_cast<std::uint32_t>(m_Objects.size()); }
         // An index at or past the count is reported and gives null.
         CGameObject* GetObjectAt(std::uint32_t _uIndex) const;

@@ -25,6 +25,9 @@ namespace Game
         // Deletes every tree with its instance infos.
         ~CWorldData() override;
 
+        // Deletes the tree's instance infos and nodes, without recursion.
+        static void DestroyTree(InstanceNode* _pRoot);
+
         // Takes the tree (its nodes and their instance infos) and appends it.
         void AddRootNode(InstanceNode* _pRoot) { m_RootNodes.push_back(_pRoot); }
         const std::vector<InstanceNode*>& GetRootNodes() const { return m_RootNodes; }

@@ -5,10 +5,16 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/DummySoundPlayer.h"
 #include "game/GameInitActions.h"
+#include "scriptapi/ScriptApi.h"
 #include "veve/HaldrunInitActions.h"
 
 namespace Orx
 {
+    CHaldrun::CHaldrun()
+    {
+        Scripting::InstallScriptApi();
+    }
+
     void CHaldrun::CreateInstance()
     {
         SetInstance(new CHaldrun());

@@ -15,7 +15,8 @@ namespace Orx
     class CHaldrun : public Game::CGame
     {
     public:
-        CHaldrun() = default;
+        // Hands the game layer the script interface.
+        CHaldrun();
         ~CHaldrun() override = default;
 
         // Creates the farm application and makes it the global instance.

@@ -44,8 +44,13 @@ namespace
         EXPECT_EQ(registry.CreateGameObject(Info("A", "skin")), nullptr);
         EXPECT_TRUE(log.Contains("oIter != m_Factories.End()"));
         EXPECT_TRUE(log.Contains("Factory not found for gameObject"));
-        for (const char* szType : {"Actor", "Rtc", "Skin", "Patch"})
+        for (const char* szType : {"Actor", "Dummy", "Trigger", "Zone", "Rtc", "Skin", "Patch", "Vfx", "WorldContainer"})
             EXPECT_NE(registry.FindFactory(Base::CCRCString(szType)), nullptr) << szType;
+        // Constructing only: the type is looked up and reported alike.
+        EXPECT_EQ(registry.ConstructGameObject(Info("B", "dummy")), nullptr);
+        std::unique_ptr<Game::CGameObject> pDummy(registry.ConstructGameObject(Info("B", "Dummy")));
+        ASSERT_NE(pDummy, nullptr);
+        EXPECT_EQ(pDummy->GetInstanceInfo(), nullptr) << "never started";
     }
 
     TEST_F(GameObjectFactoryRegistryTest, ASecondFactoryReplacesAndDeletesTheFirst)

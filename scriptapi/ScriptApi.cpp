@@ -1,0 +1,87 @@
+#include "scriptapi/ScriptApi.h"
+
+#include "base/Assert.h"
+#include "game/ScriptInterfaceHooks.h"
+#include "scriptapi/ScriptApiSections.h"
+#include "scriptapi/ScriptDoc.h"
+#include "scripting/AngelScriptCompiler.h"
+
+namespace Scripting
+{
+    namespace
+    {
+        // The compiler that holds the interface, until its Shutdown.
+        CAngelScriptCompiler* s_pRegisteredCompiler = nullptr;
+
+        void ForgetRegisteredCompiler()
+        {
+            s_pRegisteredCompiler = nullptr;
+        }
+
+        // Index of this table: the section's number minus 1.
+        const ScriptApiSection s_aSections[ScriptApiSectionCount] = {
+            &RegisterColorSection,                 // 1
+            &RegisterStringSection,                // 2
+            &RegisterFileNameSection,              // 3
+            &RegisterTraceSection,                 // 4
+            &RegisterSize2fSection,                // 5
+            &RegisterFloat2Section,                // 6
+            &RegisterFloat3Section,                // 7
+            &RegisterMathsSection,                 // 8
+            &RegisterGameStateSection,             // 9
+            &RegisterConversionSection,            // 10
+            nullptr,                               // 11: materials and animations
+            nullptr,                               // 12: patches and skins
+            nullptr,                               // 13: languages and the localizer
+            &RegisterEventHandlerInterfaceSection, // 14
+            nullptr,                               // 15: cut-scenes
+            nullptr,                               // 16: game objects, world and tutorial
+            nullptr,                               // 17: input
+            nullptr,                               // 18: windows and widgets
+            nullptr,                               // 19: GUI modules, manager and boxes
+            nullptr,                               // 20: skills, achievements and profiles
+            nullptr,                               // 21: sound
+        };
+    }
+
+    const ScriptApiSection* GetScriptApiSections()
+    {
+        return s_aSections;
+    }
+
+    void InstallScriptApi()
+    {
+        Game::SetScriptApiRegistration([](Engine::CScriptCompiler* _pCompiler) { RegisterScriptApi(_pCompiler); });
+        Game::SetScriptDocWriter(&RunScriptDoc);
+    }
+}
+
+// Reports and registers nothing for a compiler of another kind, one
+// without an engine, or while another compiler holds the interface.
+void RegisterScriptApi(Engine::CScriptCompiler* _pScriptCompiler, Scripting::ScriptApiRecord* _pRecord)
+{
+    using namespace Scripting;
+    const bool bAngelScript =
+        _pScriptCompiler && _pScriptCompiler->IsTypeOf(CAngelScriptCompiler::GetStaticType());
+    if (!Base::Verify(bAngelScript, "_pScriptCompiler->IsTypeOf(Scripting::CAngelScriptCompiler::GetStaticType())",
+                      "Only angelscript is supported atm"))
+        return;
+    auto* pCompiler = static_cast<CAngelScriptCompiler*>(_pScriptCompiler);
+    if (!Base::Verify(pCompiler->GetEngine() != nullptr, "pCompiler->GetEngine()",
+                      "The script compiler has no engine: initialise it before registering the script interface"))
+        return;
+    if (!Base::Verify(s_pRegisteredCompiler == nullptr, "s_pRegisteredCompiler == nullptr",
+                      s_pRegisteredCompiler == pCompiler
+                          ? "The script interface is registered with this compiler already"
+                          : "The script interface is registered with another compiler: shut it down first"))
+        return;
+    s_pRegisteredCompiler = pCompiler;
+    pCompiler->AddSlotReset(&ForgetRegisteredCompiler);
+
+    CScriptApiRegistry registry(pCompiler, _pRecord);
+    for (int i = 0; i < ScriptApiSectionCount; ++i)
+    {
+        if (s_aSections[i])
+            s_aSections[i](registry);
+    }
+}

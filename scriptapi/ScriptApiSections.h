@@ -1,0 +1,39 @@
+#pragma once
+
+#include "scriptapi/ScriptApiRegistry.h"
+
+// The sections of the script interface, in their order of registration. A
+// section registers what it names, in its own order; later sections rely on
+// the types of the earlier ones.
+namespace Scripting
+{
+    using ScriptApiSection = void (*)(CScriptApiRegistry& _registry);
+
+    // 1: "CColor" and the named colours.
+    void RegisterColorSection(CScriptApiRegistry& _registry);
+    // 2: "CString".
+    void RegisterStringSection(CScriptApiRegistry& _registry);
+    // 3: "CFileName".
+    void RegisterFileNameSection(CScriptApiRegistry& _registry);
+    // 4: Trace.
+    void RegisterTraceSection(CScriptApiRegistry& _registry);
+    // 5: "CSize2f".
+    void RegisterSize2fSection(CScriptApiRegistry& _registry);
+    // 6: "CFloat2" and the named directions.
+    void RegisterFloat2Section(CScriptApiRegistry& _registry);
+    // 7: "CFloat3".
+    void RegisterFloat3Section(CScriptApiRegistry& _registry);
+    // 8: the maths functions.
+    void RegisterMathsSection(CScriptApiRegistry& _registry);
+    // 9: the enum "GameState".
+    void RegisterGameStateSection(CScriptApiRegistry& _registry);
+    // 10: the conversions between texts and numbers.
+    void RegisterConversionSection(CScriptApiRegistry& _registry);
+    // 14: the interface "IEventHandler" of the script handler objects.
+    void RegisterEventHandlerInterfaceSection(CScriptApiRegistry& _registry);
+
+    // The 21 sections in order; null for a section whose types are not
+    // registered yet.
+    const ScriptApiSection* GetScriptApiSections();
+    constexpr int ScriptApiSectionCount = 21;
+}

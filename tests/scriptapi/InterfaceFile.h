@@ -1,0 +1,48 @@
+#pragma once
+
+#include "scriptapi/ScriptApiRegistry.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace Test
+{
+    // The published script interface, tests/data/scriptapi/interface.txt.
+    inline std::string InterfaceFileName()
+    {
+        return std::string(HM_SCRIPTAPI_DATA) + "/interface.txt";
+    }
+
+    // The registrations of the interface file in order: one a line, kind,
+    // type and declaration separated by tabs; "#" lines and empty lines are
+    // skipped. A line without its two tabs is kept whole as its kind, so
+    // that the comparison shows it.
+    inline Scripting::ScriptApiRecord ReadInterfaceFile(const std::string& _strFileName = InterfaceFileName())
+    {
+        Scripting::ScriptApiRecord record;
+        std::ifstream file(_strFileName);
+        std::string strLine;
+        while (std::getline(file, strLine))
+        {
+            if (strLine.empty() || strLine[0] == '#')
+                continue;
+            const std::size_t uFirst = strLine.find('\t');
+            const std::size_t uSecond = uFirst == std::string::npos ? uFirst : strLine.find('\t', uFirst + 1);
+            if (uSecond == std::string::npos)
+            {
+                record.push_back(Scripting::CScriptApiEntry{strLine, "", ""});
+                continue;
+            }
+            record.push_back(Scripting::CScriptApiEntry{strLine.substr(0, uFirst),
+                                                        strLine.substr(uFirst + 1, uSecond - uFirst - 1),
+                                                        strLine.substr(uSecond + 1)});
+        }
+        return record;
+    }
+
+    inline std::string ToLine(const Scripting::CScriptApiEntry& _entry)
+    {
+        return _entry.m_strKind + "\t" + _entry.m_strType + "\t" + _entry.m_strDeclaration;
+    }
+}

@@ -1,0 +1,9 @@
+#include "veve/ScriptInterface.h"
+
+namespace Orx
+{
+    void RegisterScriptInterface(Engine::CScriptCompiler* _pScriptCompiler)
+    {
+        (void)_pScriptCompiler;
+    }
+}
