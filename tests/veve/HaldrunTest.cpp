@@ -6,6 +6,7 @@
 #include "engine/application/EntryPoint.h"
 #include "engine/resources/MasterFileData.h"
 #include "engine/resources/Program.h"
+#include "engine/resources/ScriptCompiler.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/DummySoundPlayer.h"
 #include "engine/sound/OpenALSoundPlayer.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -286,6 +288,64 @@ namespace
                                       "[System][Information] Stopping Localizer",
                                       "[System][Information] Stopping Resource Manager",
                                       "[System][Information] Stopping Application (Release) OK"}));
+    }
+
+    // A normal start: the game's file types and GUI manager, then the
+    // compiler with the whole interface, then the project, compiled a frame
+    // after it was requested, and "InitScripts" run with it.
+    TEST(CHaldrunScriptsTest, TheStartCompilesTheGameScriptsAndRunsInitScripts)
+    {
+        CNullSoundDevice soundDevice;
+        CDataFolder data("void InitScripts()\n{\n  Trace(\"Scripts ready\");\n}\n");
+        ::Test::CFakeClock clock;
+        ::Test::CTestApplication<Orx::CHaldrun> application;
+        application.InitWith("");
+        application.PerformInitActions();
+        // Each line with the frame that logged it.
+        std::vector<std::pair<std::string, int>> lines;
+        for (int iFrame = 0; iFrame < 40 && !application.IsStarted(); ++iFrame)
+        {
+            ::Test::CLogCapture log;
+            application.Tick();
+            for (const std::string& strLine : log.GetLines())
+                lines.emplace_back(strLine, iFrame);
+        }
+        ASSERT_TRUE(application.IsStarted());
+        const auto frameOf = [&lines](const std::string& _strLine) {
+            for (const auto& [strLine, iFrame] : lines)
+            {
+                if (strLine == _strLine)
+                    return iFrame;
+            }
+            return -1;
+        };
+        const Lines expected = {"[System][Information] Adding GUI LoadersFactory",
+                                "[System][Information] Adding Game LoadersFactory",
+                                "[System][Information] Adding Game SaverFactory",
+                                "[System][Information] Starting GuiManager",
+                                "[System][Information] Starting Angel Script Compiler",
+                                "[System][Information] Loading Game Scripts",
+                                "[System][Information] Compiling Game Scripts",
+                                "[System][Information] Calling init Game Scripts",
+                                "[Information] Scripts ready"};
+        Lines inOrder;
+        for (const auto& line : lines)
+        {
+            if (std::find(expected.begin(), expected.end(), line.first) != expected.end())
+                inOrder.push_back(line.first);
+        }
+        EXPECT_EQ(inOrder, expected);
+        EXPECT_GT(frameOf("[System][Information] Compiling Game Scripts"),
+                  frameOf("[System][Information] Loading Game Scripts"));
+        EXPECT_EQ(frameOf("[Information] Scripts ready"),
+                  frameOf("[System][Information] Compiling Game Scripts"));
+
+        Engine::CProgram* pProgram = application.GetScriptProgram();
+        ASSERT_NE(pProgram, nullptr);
+        EXPECT_TRUE(pProgram->IsCompiled());
+        EXPECT_EQ(pProgram->GetName(), "Game");
+        EXPECT_EQ(application.GetScriptCompiler()->FindProgram(Base::CCRCString("Game")), pProgram);
+        application.Stop();
     }
 
     // Scripts without "InitScripts": the report names the module, the
