@@ -1,18 +1,15 @@
 #pragma once
 
 #include "engine/animation/SkinFixture.h"
-#include "engine/resources/ResourceInfo.h"
-#include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/Script.h"
 #include "scriptapi/ScriptApi.h"
 #include "scripting/AngelScriptCompiler.h"
-#include "scripting/AngelScriptLoaders.h"
 #include "scripting/AngelScriptProgram.h"
+#include "scripting/ScriptingTestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,10 +25,7 @@ namespace Test
     protected:
         CEngineApiFixture()
         {
-            Engine::CResourceLoaderManager* pLoaders = Manager().GetLoaderManager();
-            pLoaders->AddLoader(Base::CCRCString("kvass"),
-                                new Engine::CResourceInfo(0, "", "kvass", 1, false,
-                                                          new Scripting::CAngelScriptSourceLoader(), nullptr));
+            AddScriptLoaders(Manager());
             m_pCompiler = new Scripting::CAngelScriptCompiler();
             EXPECT_TRUE(m_pCompiler->Init());
             RegisterScriptApi(m_pCompiler, &m_Record);
@@ -39,16 +33,9 @@ namespace Test
 
         ~CEngineApiFixture() override
         {
-            if (::testing::Test::HasFailure())
-            {
-                for (const std::string& strLine : m_Log.GetLines())
-                    std::printf("log: %s\n", strLine.c_str());
-            }
-            for (Engine::CProgram* pProgram : m_vecPrograms)
-                m_pCompiler->ReleaseProgram(pProgram);
-            m_pCompiler->Shutdown();
-            delete m_pCompiler;
-            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvass"));
+            PrintLogOnFailure(m_Log);
+            DeleteCompiler(m_pCompiler, m_vecPrograms);
+            RemoveScriptLoaders(Manager());
         }
 
         AngelScript::asIScriptEngine* Engine() { return m_pCompiler->GetEngine(); }
