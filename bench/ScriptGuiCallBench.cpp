@@ -1,14 +1,13 @@
 #include "gui/core/Window.h"
-#include "scriptapi/ScriptApiSections.h"
-#include "scriptapi/ScriptGuiMethodSets.h"
+#include "scriptapi/ScriptApi.h"
 #include "scripting/AngelScriptCompiler.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
-// A script loop calling "void SetPosX(float _fPosX)" on a window, bound as
-// the interface binds it (a member typed for the window, this-call),
+// A script loop calling "void SetPosX(float _fPosX)" on a window through the
+// registered interface (a member typed for the window, this-call),
 // against the same loop calling an empty global function registered
 // straight on a bare engine, and against the native loop. The ratios
 // benchmark prints both ratios.
@@ -49,23 +48,13 @@ namespace
         asIScriptContext* m_pContext = nullptr;
     };
 
-    // The interface's sections that are registered, then "CWindow" with
-    // its methods as section 18 registers them.
+    // The whole script interface, "CWindow" among it.
     struct CWindowSetup
     {
         CWindowSetup()
         {
             m_Compiler.Init();
-            Scripting::CScriptApiRegistry registry(&m_Compiler);
-            const Scripting::ScriptApiSection* pSections = Scripting::GetScriptApiSections();
-            for (int i = 0; i < 17; ++i)
-            {
-                if (pSections[i])
-                    pSections[i](registry);
-            }
-            Scripting::CScriptApiType<GUI::CWindow> window = registry.ReferenceType<GUI::CWindow>("CWindow");
-            registry.EventHandler<void(GUI::CWindow*)>("void WindowEvent(CWindow@ _pSender)", "CWindowEventHandler");
-            Scripting::RegisterWindowMethods(window);
+            RegisterScriptApi(&m_Compiler);
             m_pLoop = new CLoop(m_Compiler.GetEngine(),
                                 "void Loop(CWindow@ _pWindow) { for (int i = 0; i < 1000; ++i) _pWindow.SetPosX(i); }");
         }

@@ -6,11 +6,25 @@
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceSaverManager.h"
-#include "game/GameDataLoaders.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/resources/ScriptCompiler.h"
+#include "engine/resources/Program.h"
+#include "game/AhsModifierLoader.h"
+#include "game/AhsWorldLoader.h"
+#include "game/Game.h"
+#include "game/GameDataLoaders.h"
+#include "game/GameResourceData.h"
+#include "game/GameTextData.h"
+#include "game/ProgressionData.h"
+#include "game/TutorialData.h"
 #include "game/ScriptInterfaceHooks.h"
 #include "gui/core/GuiManager.h"
+#include "scripting/AngelScriptCompiler.h"
 #include "scripting/AngelScriptLoaders.h"
+
+#include <cstdint>
+#include <iterator>
+#include <utility>
 
 namespace Game
 {
@@ -52,37 +66,109 @@ namespace Game
         return s_Dependencies;
     }
 
+    namespace
+    {
+        // One file type: its record's leading flag is always false and its
+        // extension is the format prefix followed by the type name.
+        struct CFileType
+        {
+            const char* m_szPrefix;
+            const char* m_szTypeName;
+            std::uint32_t m_uVersion;
+            bool m_bHasHeader;
+        };
+
+        template <class T>
+        Engine::CResourceLoader* MakeLoader()
+        {
+            return new T();
+        }
+        template <class T>
+        Engine::CResourceSaver* MakeSaver()
+        {
+            return new T();
+        }
+
+        struct CLoaderRow
+        {
+            CFileType m_Type;
+            Engine::CResourceLoader* (*m_pMake)();
+        };
+        struct CSaverRow
+        {
+            CFileType m_Type;
+            Engine::CResourceSaver* (*m_pMake)();
+        };
+
+        // The script types, then the game's data types, in registration order.
+        const CLoaderRow s_aScriptLoaders[] = {
+            {{"", "kvass", 1, false}, &MakeLoader<Scripting::CAngelScriptSourceLoader>},
+            {{"", "kvaso", 1, false}, &MakeLoader<Scripting::CAngelScriptObjectLoader>},
+        };
+        const CLoaderRow s_aGameLoaders[] = {
+            {{"ahs", "modifier", 1, true}, &MakeLoader<CAhsModifierLoader>},
+            {{"ahs", "gameparams", 1, true}, &MakeLoader<CAhsGameParamsLoader>},
+            {{"ahs", "gameresourcepaths", 1, true}, &MakeLoader<CAhsGameResourcePathsLoader>},
+            {{"ahs", "progression", 1, true}, &MakeLoader<CAhsProgressionDataLoader>},
+            {{"ahs", "progressionstep", 1, true}, &MakeLoader<CAhsProgressionStepLoader>},
+            {{"ahs", "world", 2, true}, &MakeLoader<CAhsWorldLoader>},
+            {{"ahs", "gamezone", 1, true}, &MakeLoader<CAhsGameZoneLoader>},
+            {{"ahs", "gameactor", 1, true}, &MakeLoader<CAhsGameActorLoader>},
+            {{"ahs", "gameobject", 1, true}, &MakeLoader<CAhsGameObjectLoader>},
+            {{"ahs", "gameresource", 1, true}, &MakeLoader<CAhsGameResourceLoader>},
+            {{"ahs", "gametext", 1, true}, &MakeLoader<CAhsGameTextLoader>},
+            {{"ahs", "worldcontainer", 1, true}, &MakeLoader<CAhsWorldContainerLoader>},
+            {{"ahs", "tutorial", 1, true}, &MakeLoader<CAhsTutorialLoader>},
+        };
+        const CSaverRow s_aGameSavers[] = {
+            {{"ahs", "modifier", 1, true}, &MakeSaver<CAhsModifierSaver>},
+            {{"ahs", "gamezone", 1, true}, &MakeSaver<CAhsGameZoneSaver>},
+            {{"ahs", "world", 2, true}, &MakeSaver<CAhsWorldSaver>},
+            {{"ahs", "gameobject", 1, true}, &MakeSaver<CAhsGameObjectSaver>},
+            {{"ahs", "gameresource", 1, true}, &MakeSaver<CAhsGameResourceSaver>},
+            {{"ahs", "gametext", 1, true}, &MakeSaver<CAhsGameTextSaver>},
+            {{"ahs", "worldcontainer", 1, true}, &MakeSaver<CAhsWorldContainerSaver>},
+        };
+
+        Base::CCRCString ExtensionOf(const CFileType& _type)
+        {
+            return Base::CCRCString(Base::CString(_type.m_szPrefix) + _type.m_szTypeName);
+        }
+
+        // The loader manager reports an extension registered twice.
+        void AddLoaders(Engine::CResourceLoaderManager& _loaders, const CLoaderRow* _pBegin, const CLoaderRow* _pEnd)
+        {
+            for (const CLoaderRow* pRow = _pBegin; pRow != _pEnd; ++pRow)
+            {
+                const CFileType& type = pRow->m_Type;
+                _loaders.AddLoader(ExtensionOf(type),
+                                   new Engine::CResourceInfo(0, type.m_szPrefix, type.m_szTypeName, type.m_uVersion,
+                                                             type.m_bHasHeader, pRow->m_pMake(), nullptr));
+            }
+        }
+    }
+
     bool CAddGuiResourceLoadersState::Update(float _fDt)
     {
         if (!CInitAction::Update(_fDt))
             return false;
         Engine::CResourceManager* pResourceManager = Engine::CApplication::GetInstance()->GetResourceManager();
-        Engine::CResourceLoaderManager* pLoaders = pResourceManager->GetLoaderManager();
+        Engine::CResourceLoaderManager& loaders = *pResourceManager->GetLoaderManager();
 
         Log("Adding GUI LoadersFactory");
-        pLoaders->AddLoader(Base::CCRCString("kvass"),
-                            new Engine::CResourceInfo(0, "", "kvass", 1, false,
-                                                      new Scripting::CAngelScriptSourceLoader(), nullptr));
-        pLoaders->AddLoader(Base::CCRCString("kvaso"),
-                            new Engine::CResourceInfo(0, "", "kvaso", 1, false,
-                                                      new Scripting::CAngelScriptObjectLoader(), nullptr));
+        AddLoaders(loaders, std::begin(s_aScriptLoaders), std::end(s_aScriptLoaders));
         Log("Adding Game LoadersFactory");
-        const auto addLoader = [pLoaders](const char* _szExtension, const char* _szType, Engine::CResourceLoader* _pLoader) {
-            pLoaders->AddLoader(Base::CCRCString(_szExtension),
-                                new Engine::CResourceInfo(0, "ahs", _szType, 1, true, _pLoader, nullptr));
-        };
-        addLoader("ahsprogressionstep", "progressionstep", new CAhsProgressionStepLoader());
-        addLoader("ahsgameactor", "gameactor", new CAhsGameActorLoader());
-        addLoader("ahsgameobject", "gameobject", new CAhsGameObjectLoader());
-        addLoader("ahsworldcontainer", "worldcontainer", new CAhsWorldContainerLoader());
+        AddLoaders(loaders, std::begin(s_aGameLoaders), std::end(s_aGameLoaders));
         Log("Adding Game SaverFactory");
         if (Engine::CResourceSaverManager* pSavers = pResourceManager->GetSaverManager())
         {
-            pSavers->AddSaver(Base::CCRCString("ahsgameobject"),
-                              new Engine::CResourceInfo(0, "ahs", "gameobject", 1, true, nullptr, new CAhsGameObjectSaver()));
-            pSavers->AddSaver(Base::CCRCString("ahsworldcontainer"),
-                              new Engine::CResourceInfo(0, "ahs", "worldcontainer", 1, true, nullptr,
-                                                        new CAhsWorldContainerSaver()));
+            for (const CSaverRow& row : s_aGameSavers)
+            {
+                const CFileType& type = row.m_Type;
+                pSavers->AddSaver(ExtensionOf(type), new Engine::CResourceInfo(0, type.m_szPrefix, type.m_szTypeName,
+                                                                               type.m_uVersion, type.m_bHasHeader,
+                                                                               nullptr, row.m_pMake()));
+            }
         }
         Finish();
         return true;
@@ -98,6 +184,19 @@ namespace Game
     {
         if (!CInitAction::Update(_fDt))
             return false;
+        Log("Starting Angel Script Compiler");
+        Scripting::CAngelScriptCompiler* pCompiler = new Scripting::CAngelScriptCompiler();
+        if (!pCompiler->Init())
+        {
+            // The next try starts from a new compiler; this one goes now,
+            // with whatever its Init made.
+            pCompiler->Shutdown();
+            delete pCompiler;
+            return false;
+        }
+        CGame* pGame = CGame::GetInstance();
+        pGame->SetScriptCompiler(pCompiler);
+        pGame->RegisterApplicationScriptInterface(pCompiler);
         Finish();
         return true;
     }
@@ -108,10 +207,35 @@ namespace Game
         return s_Dependencies;
     }
 
+    void CExecScriptInit::Enter(Base::CState* _pPreviousState)
+    {
+        CInitAction::Enter(_pPreviousState);
+        Log("Loading Game Scripts");
+        Engine::CResourceManager* pResourceManager = Engine::CApplication::GetInstance()->GetResourceManager();
+        m_hProject = Engine::CTypedResourceHandle<Engine::CScriptProject>(
+            pResourceManager->LoadResource(Base::CFileName("Data/Scripts/Game.kvsproj")));
+    }
+
     bool CExecScriptInit::Update(float _fDt)
     {
         if (!CInitAction::Update(_fDt))
             return false;
+        // A handle that is not a project's was reported by its cast; the
+        // compile below reports it again and ends the program rather than
+        // leaving the start-up waiting for ever.
+        if (m_hProject.IsValidHandle() && !m_hProject->IsReady())
+            return true;
+        Log("Compiling Game Scripts");
+        Engine::CProgram** ppProgram = GetTarget<Engine::CProgram>();
+        Log("Calling init Game Scripts");
+        // The action lets go of the project before the compile, which may
+        // throw past it: a start-up that ends there leaves it to nobody.
+        Engine::CTypedResourceHandle<Engine::CScriptProject> hProject;
+        std::swap(hProject, m_hProject);
+        Engine::CProgram* pProgram = CGame::GetInstance()->GetScriptCompiler()->CompileProject(hProject);
+        *ppProgram = pProgram;
+        pProgram->SetEntryPoint("InitScripts");
+        pProgram->Execute(nullptr, false, false);
         Finish();
         return true;
     }

@@ -7,6 +7,7 @@
 #include "game/GameInitActions.h"
 #include "scriptapi/ScriptApi.h"
 #include "veve/HaldrunInitActions.h"
+#include "veve/ScriptInterface.h"
 
 namespace Orx
 {
@@ -44,6 +45,11 @@ namespace Orx
         queue(new CAddResourceFactories(), new Engine::CInitActionParams(uMask));
         queue(new CAddGameObjectFactories(), new Engine::CInitActionParams(uMask));
         return true;
+    }
+
+    void CHaldrun::RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler)
+    {
+        RegisterScriptInterface(_pCompiler);
     }
 
     void CHaldrun::Stop()

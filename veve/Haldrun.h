@@ -34,6 +34,11 @@ namespace Orx
         // The OpenAL sound player; when it cannot start, its exception's
         // text is logged as an error and the silent player stands in.
         Engine::CSoundPlayer* CreateSoundPlayer() override;
+        // The farm's own script interface, after the engine's.
+        void RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler) override;
+
+        // The game's compiled scripts; null until the start-up compiled them.
+        Engine::CProgram* GetScriptProgram() const { return m_pProgram; }
 
     protected:
         // How the sound player opens its device; null for OpenAL's own.

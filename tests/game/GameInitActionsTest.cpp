@@ -1,15 +1,29 @@
 #include "game/GameInitActions.h"
 
+#include "base/DirName.h"
+#include "base/Exception.h"
+#include "base/FileSystem.h"
 #include "engine/application/EngineInitActions.h"
 #include "engine/application/ToolsReport.h"
+#include "engine/resources/Program.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceSaverManager.h"
+#include "engine/resources/ResourceTestSupport.h"
+#include "engine/resources/Script.h"
 #include "game/GameTestSupport.h"
 #include "game/ScriptInterfaceHooks.h"
+#include "support/GameScripts.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -38,6 +52,8 @@ namespace
         cases.push_back(Case<Game::CAddGuiResourceLoadersState>(20, 5, {6}));
         cases.push_back(Case<Engine::CCreateNetworkManagerState>(10, 1, {8, 4}));
         cases.push_back(Case<Game::CRunScriptDoc>(25, 2, {6}));
+        cases.push_back(Case<Game::CCreateScriptCompiler>(23, 3, {6}));
+        cases.push_back(Case<Game::CExecScriptInit>(24, 3, {23, 3}));
         for (const CActionCase& testCase : cases)
         {
             const Engine::CInitAction::Dependencies& first = testCase.m_pFirst->GetDependencies();
@@ -99,5 +115,200 @@ namespace
         ASSERT_NE(game.GetToolsReport(), nullptr);
         EXPECT_EQ(game.GetToolsReport()->GetCurrentTool().m_strName, "MasterFile");
         game.Stop();
+    }
+
+    struct CFileTypeRow
+    {
+        const char* m_szExtension;
+        const char* m_szPrefix;
+        const char* m_szType;
+        std::uint32_t m_uVersion;
+        bool m_bHeader;
+        bool m_bSaver;
+    };
+
+    const CFileTypeRow s_aFileTypes[] = {
+        {"kvass", "", "kvass", 1, false, false},
+        {"kvaso", "", "kvaso", 1, false, false},
+        {"ahsmodifier", "ahs", "modifier", 1, true, true},
+        {"ahsgameparams", "ahs", "gameparams", 1, true, false},
+        {"ahsgameresourcepaths", "ahs", "gameresourcepaths", 1, true, false},
+        {"ahsprogression", "ahs", "progression", 1, true, false},
+        {"ahsprogressionstep", "ahs", "progressionstep", 1, true, false},
+        {"ahsworld", "ahs", "world", 2, true, true},
+        {"ahsgamezone", "ahs", "gamezone", 1, true, true},
+        {"ahsgameactor", "ahs", "gameactor", 1, true, false},
+        {"ahsgameobject", "ahs", "gameobject", 1, true, true},
+        {"ahsgameresource", "ahs", "gameresource", 1, true, true},
+        {"ahsgametext", "ahs", "gametext", 1, true, true},
+        {"ahsworldcontainer", "ahs", "worldcontainer", 1, true, true},
+        {"ahstutorial", "ahs", "tutorial", 1, true, false},
+    };
+
+    TEST(GameInitActions, TheGameFileTypesAreRegisteredOnceAndLeaveWithTheGamesStop)
+    {
+        ::Test::CFakeClock clock;
+        ::Test::CLogCapture log;
+        ::Test::CGameApp game;
+        ASSERT_TRUE(game.InitWith("-windowed"));
+        game.PerformInitActions();
+        for (int i = 0; i < 40 && !game.IsStarted(); ++i)
+            game.Tick();
+        ASSERT_TRUE(game.IsStarted());
+        EXPECT_TRUE(log.HasInOrder({"[System][Information] Adding GUI LoadersFactory",
+                                    "[System][Information] Adding Game LoadersFactory",
+                                    "[System][Information] Adding Game SaverFactory",
+                                    "[System][Information] Starting GuiManager"}));
+        EXPECT_EQ(log.Count("[System][Information] Adding Game SaverFactory"), 1);
+        EXPECT_FALSE(log.HasContaining("already exists"));
+
+        Engine::CResourceManager& manager = *game.GetResourceManager();
+        int iSavers = 0;
+        for (const CFileTypeRow& row : s_aFileTypes)
+        {
+            const Base::CCRCString extension(row.m_szExtension);
+            const Engine::CResourceInfo* pInfo = manager.GetLoaderManager()->FindResourceInfo(extension);
+            ASSERT_NE(pInfo, nullptr) << row.m_szExtension;
+            EXPECT_NE(pInfo->m_pLoader, nullptr) << row.m_szExtension;
+            EXPECT_EQ(pInfo->m_strFormat, row.m_szPrefix) << row.m_szExtension;
+            EXPECT_EQ(pInfo->m_strTypeName, row.m_szType) << row.m_szExtension;
+            EXPECT_EQ(pInfo->m_Version, row.m_uVersion) << row.m_szExtension;
+            EXPECT_EQ(pInfo->m_bHasHeader, row.m_bHeader) << row.m_szExtension;
+            const Engine::CResourceInfo* pSaver = manager.GetSaverManager()->FindResourceInfo(extension);
+            EXPECT_EQ(pSaver != nullptr, row.m_bSaver) << row.m_szExtension;
+            if (pSaver)
+            {
+                ++iSavers;
+                EXPECT_NE(pSaver->m_pSaver, nullptr) << row.m_szExtension;
+                EXPECT_EQ(pSaver->m_pLoader, nullptr) << row.m_szExtension;
+                EXPECT_EQ(pSaver->m_Version, row.m_uVersion) << row.m_szExtension;
+            }
+        }
+        EXPECT_EQ(iSavers, 7);
+
+        // Files through their types: the world's header must carry 2, the
+        // others 1; a script source is plain text.
+        manager.SetDeferredLoading(false);
+        {
+            ::Test::CTempDir dir;
+            ::Test::WriteWholeFile(dir.File("Old.ahsworld"), ::Test::MakeHeaderFile('A', "ahs", "world", 1, "ROOT\n{\n}\n"));
+            try
+            {
+                manager.LoadResource(Base::CFileName(dir.File("Old.ahsworld")));
+                ADD_FAILURE() << "a world of version 1 was accepted";
+            }
+            catch (const Base::CException& exception)
+            {
+                EXPECT_NE(exception.GetMessage().find(" is an incompatible version"), std::string::npos);
+            }
+            ::Test::WriteWholeFile(dir.File("Rock.ahsgameobject"),
+                                   ::Test::MakeHeaderFile('A', "ahs", "gameobject", 1, "ROOT\n{\n}\n"));
+            const Engine::CResourceHandle hRock = manager.LoadResource(Base::CFileName(dir.File("Rock.ahsgameobject")));
+            ASSERT_TRUE(hRock.IsValidHandle());
+            EXPECT_TRUE(hRock.GetResource()->IsReady());
+            ::Test::WriteWholeFile(dir.File("Main.kvass"), "void main() {}\n");
+            const Engine::CResourceHandle hSource = manager.LoadResource(Base::CFileName(dir.File("Main.kvass")));
+            ASSERT_TRUE(hSource.IsValidHandle());
+            EXPECT_TRUE(hSource.GetResource()->IsTypeOf(Base::CTypeInfo<Engine::CScript>::GetID()));
+        }
+
+        std::vector<const char*> loaders;
+        std::vector<const char*> savers;
+        for (const CFileTypeRow& row : s_aFileTypes)
+        {
+            loaders.push_back(row.m_szExtension);
+            if (row.m_bSaver)
+                savers.push_back(row.m_szExtension);
+        }
+        ::Test::CStopWatcher watcher(&manager, loaders, savers);
+        game.Stop();
+        EXPECT_TRUE(watcher.m_bSeen);
+        EXPECT_FALSE(watcher.m_bLoadersLeft);
+        EXPECT_FALSE(watcher.m_bSaversLeft);
+    }
+
+    // What reached the script interface's registration and the
+    // application's own, in order, with the compiler each was given.
+    std::vector<std::pair<std::string, Engine::CScriptCompiler*>> s_Registrations;
+    void RecordEngineRegistration(Engine::CScriptCompiler* _pCompiler)
+    {
+        s_Registrations.emplace_back("engine", _pCompiler);
+    }
+
+    class CScriptedGame : public ::Test::CGameApp
+    {
+    public:
+        CScriptedGame()
+        {
+            s_Registrations.clear();
+            Game::SetScriptApiRegistration(&RecordEngineRegistration);
+        }
+        ~CScriptedGame() override { Game::SetScriptApiRegistration(nullptr); }
+
+        void RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler) override
+        {
+            s_Registrations.emplace_back("application", _pCompiler);
+        }
+
+        // Queued as the farm queues them.
+        void QueueScriptActions()
+        {
+            const std::uint32_t uMask = GetLogSystemsMask();
+            auto* pCompile = new Game::CCreateScriptCompiler();
+            pCompile->Init(new Engine::CInitActionParams(uMask));
+            AddInitAction(pCompile);
+            auto* pInit = new Game::CExecScriptInit();
+            pInit->Init(new Engine::CTypedInitActionParams<Engine::CProgram*>(uMask, &m_pProgram));
+            AddInitAction(pInit);
+        }
+
+        Engine::CProgram* m_pProgram = nullptr;
+    };
+
+    // The script actions run after the compiler's and the localizer's
+    // dependencies; the application's own interface follows the engine's
+    // on the compiler the game keeps; the scripts are compiled into the
+    // member the parameters name.
+    TEST(GameInitActions, TheScriptActionsRegisterTheEnginesInterfaceThenTheApplicationsAndCompileTheProject)
+    {
+        ::Test::CTempDir folder;
+        ASSERT_EQ(mkdir(folder.File("Data").c_str(), 0755), 0);
+        ::Test::WriteGameScripts(folder.GetPath());
+        char szPrevious[4096] = {};
+        ASSERT_NE(getcwd(szPrevious, sizeof(szPrevious)), nullptr);
+        ASSERT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(folder.GetPath())));
+        {
+            ::Test::CFakeClock clock;
+            CScriptedGame game;
+            ASSERT_TRUE(game.InitWith("-unsafe -windowed"));
+            game.QueueScriptActions();
+            const Ids queued = ::Test::QueuedIds(game);
+            const auto position = [&](std::int32_t _iId) { return std::find(queued.begin(), queued.end(), _iId); };
+            ASSERT_NE(position(24), queued.end());
+            EXPECT_LT(position(23), position(24));
+            EXPECT_LT(position(3), position(24));
+
+            ::Test::CLogCapture log;
+            game.PerformInitActions();
+            for (int i = 0; i < 40 && !game.IsStarted(); ++i)
+                game.Tick();
+            EXPECT_TRUE(game.IsStarted());
+            ASSERT_NE(game.GetScriptCompiler(), nullptr);
+            EXPECT_EQ(s_Registrations, (std::vector<std::pair<std::string, Engine::CScriptCompiler*>>{
+                                           {"engine", game.GetScriptCompiler()},
+                                           {"application", game.GetScriptCompiler()}}));
+            ASSERT_NE(game.m_pProgram, nullptr);
+            EXPECT_TRUE(game.m_pProgram->IsCompiled());
+            EXPECT_EQ(game.m_pProgram->GetName(), "Game");
+            EXPECT_TRUE(log.HasInOrder({"[System][Information] Starting Angel Script Compiler",
+                                        "[System][Information] Loading Game Scripts",
+                                        "[System][Information] Compiling Game Scripts",
+                                        "[System][Information] Calling init Game Scripts",
+                                        "[Information] Compiling Game"}));
+            EXPECT_FALSE(log.HasContaining("not found in"));
+            game.Stop();
+        }
+        EXPECT_TRUE(
+            Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(std::string(szPrevious) + "/")));
     }
 }

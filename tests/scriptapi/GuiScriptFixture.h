@@ -1,14 +1,11 @@
 #pragma once
 
 #include "base/Exception.h"
-#include "base/FileName.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/SdlInputManager.h"
-#include "engine/render/Material.h"
 #include "engine/resources/Program.h"
 #include "engine/resources/Script.h"
-#include "scriptapi/ScriptApiRegistry.h"
-#include "scriptapi/ScriptApiSections.h"
+#include "scriptapi/ScriptApi.h"
 #include "scripting/AngelScriptCompiler.h"
 #include "scripting/AngelScriptProgram.h"
 
@@ -52,20 +49,13 @@ namespace Test
         }
         ~CGuiScriptFixture() override
         {
-            if (::testing::Test::HasFailure())
-            {
-                for (const std::string& strLine : m_Capture.GetLines())
-                    std::printf("log: %s\n", strLine.c_str());
-            }
+            PrintLogOnFailure(m_Capture);
             m_Application.SetInterfaceHandler(nullptr);
             delete m_pInput;
             // Forms first: a script's handlers may still be subscribed to them.
             for (GUI::CGuiModule* pModule : m_Gui.GetModules())
                 pModule->Clear(true);
-            for (Engine::CProgram* pProgram : m_vecPrograms)
-                m_pCompiler->ReleaseProgram(pProgram);
-            m_pCompiler->Shutdown();
-            delete m_pCompiler;
+            DeleteCompiler(m_pCompiler, m_vecPrograms);
             RemoveScriptLoaders(Manager());
         }
 
@@ -189,41 +179,20 @@ namespace Test
         std::vector<Engine::CProgram*> m_vecPrograms;
 
     private:
-        // The interface's sections in order, as RegisterScriptApi runs them,
-        // with small stand-ins for the sections before the GUI's that are
-        // not registered yet.
+        // The whole interface, and where the GUI's sections lie in the
+        // record: from the enum "Anchors" to the function "ShowPopup".
         void RegisterInterface()
         {
-            Scripting::CScriptApiRegistry registry(m_pCompiler, &m_Record);
-            const Scripting::ScriptApiSection* pSections = Scripting::GetScriptApiSections();
-            for (int i = 0; i < Scripting::ScriptApiSectionCount; ++i)
+            RegisterScriptApi(m_pCompiler, &m_Record);
+            for (std::size_t i = 0; i < m_Record.size(); ++i)
             {
-                const int iSection = i + 1;
-                if (iSection == 18)
-                    m_uGuiStart = m_Record.size();
-                if (iSection == 20)
-                    m_uGuiEnd = m_Record.size();
-                if (pSections[i])
-                    pSections[i](registry);
-                else if (iSection == 11)
-                    registry.ValueType<Engine::CTypedResourceHandle<Engine::CMaterial>>("CMaterial", true);
-                else if (iSection == 17)
-                    RegisterInputStandIn(registry);
-                else if (iSection == 18)
-                    Scripting::RegisterGuiWindowSection(registry);
-                else if (iSection == 19)
-                    Scripting::RegisterGuiManagerSection(registry);
+                const Scripting::CScriptApiEntry& entry = m_Record[i];
+                if (entry.m_strKind == "enum" && entry.m_strType == "Anchors")
+                    m_uGuiStart = i;
+                if (entry.m_strKind == "function" && entry.m_strDeclaration.find("ShowPopup(") != std::string::npos)
+                    m_uGuiEnd = i + 1;
             }
-        }
-        static void RegisterInputStandIn(Scripting::CScriptApiRegistry& _registry)
-        {
-            _registry.Enum("MouseButton");
-            _registry.EnumValue("MouseButton", "LeftButton", Engine::MouseButton::LeftButton);
-            _registry.EnumValue("MouseButton", "MiddleButton", Engine::MouseButton::MiddleButton);
-            _registry.EnumValue("MouseButton", "RightButton", Engine::MouseButton::RightButton);
-            _registry.ReferenceType<Engine::CMouse>("CMouseInfo");
-            _registry.EventHandler<bool(const Engine::CMouse&, Engine::MouseButton::Type)>(
-                "bool MouseButtonEvent (const CMouseInfo@, MouseButton)", "CMouseButtonEventHandler");
+            EXPECT_LT(m_uGuiStart, m_uGuiEnd);
         }
     };
 }

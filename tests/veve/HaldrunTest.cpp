@@ -5,20 +5,25 @@
 #include "base/FileSystem.h"
 #include "engine/application/EntryPoint.h"
 #include "engine/resources/MasterFileData.h"
+#include "engine/resources/Program.h"
+#include "engine/resources/ScriptCompiler.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/DummySoundPlayer.h"
 #include "engine/sound/OpenALSoundPlayer.h"
 #include "engine/sound/Sound.h"
 #include "engine/support/AppTestSupport.h"
 #include "game/Game.h"
+#include "support/GameScripts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -27,13 +32,15 @@ namespace
     using Ids = std::vector<std::int32_t>;
     using Lines = std::vector<std::string>;
 
-    // The working folder of a game: "Data" with a file and the master file
-    // that lists it, written by the engine's own saver. The process works
-    // in it while the object lives.
+    const char* const s_szInitScripts = "void InitScripts()\n{\n}\n";
+
+    // The working folder of a game: "Data" with a file, the game scripts of
+    // the given source and the master file that lists them, written by the
+    // engine's own saver. The process works in it while the object lives.
     class CDataFolder
     {
     public:
-        CDataFolder()
+        explicit CDataFolder(const std::string& _strScript = s_szInitScripts)
         {
             // An earlier test in this process may have left a folder that is gone.
             char szFolder[4096] = {};
@@ -41,17 +48,23 @@ namespace
             // Through the file system, which keeps the folder it moves back to.
             EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_Dir.GetPath())));
             EXPECT_EQ(mkdir("Data", 0755), 0);
-            const std::string strData = "shipped";
-            ::Test::WriteWholeFile("Data/Readme.txt", strData);
+            std::vector<std::pair<std::string, std::string>> files = {{"Data\\Readme.txt", "shipped"}};
+            for (const auto& file : ::Test::GameScriptFiles(_strScript))
+                files.push_back(file);
+            ::Test::WriteWholeFile("Data/Readme.txt", "shipped");
+            ::Test::WriteGameScripts(m_Dir.GetPath(), _strScript);
 
             Engine::CResourceManager manager;
             EXPECT_TRUE(manager.Init());
             {
                 Engine::CTypedResourceHandle<Engine::CMasterFileData> hMasterFile =
                     manager.GetOrCreateResource<Engine::CMasterFileData>("MasterFile");
-                hMasterFile->Add(Base::CFileName("Data/Readme.txt"),
-                                 Base::CCRC32(strData.data(), static_cast<std::uint32_t>(strData.size())));
-                hMasterFile->GetFileNames().push_back(Base::CFileName("Data/Readme.txt"));
+                for (const auto& [strName, strData] : files)
+                {
+                    const Base::CFileName name(strName.c_str());
+                    hMasterFile->Add(name, Base::CCRC32(strData.data(), static_cast<std::uint32_t>(strData.size())));
+                    hMasterFile->GetFileNames().push_back(name);
+                }
                 manager.Save(hMasterFile, Base::CFileName("Data/MasterFile.kvsmasterfile"));
             }
             manager.Release();
@@ -110,9 +123,12 @@ namespace
             {"Starting Rtc Player"},
             {"Starting Localizer", "Localizer Started"},
             {"Starting Sound player"},
-            {},
-            {"Starting Command Interpreter", "Command Interpreter Started"},
-            {},
+            {"Starting Angel Script Compiler"},
+            // Popping the interpreter's action enters the scripts' one,
+            // which requests the project...
+            {"Starting Command Interpreter", "Loading Game Scripts", "Command Interpreter Started"},
+            // ... that the next frame's loading pump reads.
+            {"Compiling Game Scripts", "Calling init Game Scripts"},
             {"Starting Network Manager", "Network Manager Started"},
             {"Application Started OK"},
             {},
@@ -272,5 +288,116 @@ namespace
                                       "[System][Information] Stopping Localizer",
                                       "[System][Information] Stopping Resource Manager",
                                       "[System][Information] Stopping Application (Release) OK"}));
+    }
+
+    // A normal start: the game's file types and GUI manager, then the
+    // compiler with the whole interface, then the project, compiled a frame
+    // after it was requested, and "InitScripts" run with it.
+    TEST(CHaldrunScriptsTest, TheStartCompilesTheGameScriptsAndRunsInitScripts)
+    {
+        CNullSoundDevice soundDevice;
+        CDataFolder data("void InitScripts()\n{\n  Trace(\"Scripts ready\");\n}\n");
+        ::Test::CFakeClock clock;
+        ::Test::CTestApplication<Orx::CHaldrun> application;
+        application.InitWith("");
+        application.PerformInitActions();
+        // Each line with the frame that logged it.
+        std::vector<std::pair<std::string, int>> lines;
+        for (int iFrame = 0; iFrame < 40 && !application.IsStarted(); ++iFrame)
+        {
+            ::Test::CLogCapture log;
+            application.Tick();
+            for (const std::string& strLine : log.GetLines())
+                lines.emplace_back(strLine, iFrame);
+        }
+        ASSERT_TRUE(application.IsStarted());
+        const auto frameOf = [&lines](const std::string& _strLine) {
+            for (const auto& [strLine, iFrame] : lines)
+            {
+                if (strLine == _strLine)
+                    return iFrame;
+            }
+            return -1;
+        };
+        const Lines expected = {"[System][Information] Adding GUI LoadersFactory",
+                                "[System][Information] Adding Game LoadersFactory",
+                                "[System][Information] Adding Game SaverFactory",
+                                "[System][Information] Starting GuiManager",
+                                "[System][Information] Starting Angel Script Compiler",
+                                "[System][Information] Loading Game Scripts",
+                                "[System][Information] Compiling Game Scripts",
+                                "[System][Information] Calling init Game Scripts",
+                                "[Information] Scripts ready"};
+        Lines inOrder;
+        for (const auto& line : lines)
+        {
+            if (std::find(expected.begin(), expected.end(), line.first) != expected.end())
+                inOrder.push_back(line.first);
+        }
+        EXPECT_EQ(inOrder, expected);
+        EXPECT_GT(frameOf("[System][Information] Compiling Game Scripts"),
+                  frameOf("[System][Information] Loading Game Scripts"));
+        EXPECT_EQ(frameOf("[Information] Scripts ready"),
+                  frameOf("[System][Information] Compiling Game Scripts"));
+
+        Engine::CProgram* pProgram = application.GetScriptProgram();
+        ASSERT_NE(pProgram, nullptr);
+        EXPECT_TRUE(pProgram->IsCompiled());
+        EXPECT_EQ(pProgram->GetName(), "Game");
+        EXPECT_EQ(application.GetScriptCompiler()->FindProgram(Base::CCRCString("Game")), pProgram);
+        application.Stop();
+    }
+
+    // Scripts without "InitScripts": the report names the module, the
+    // action is done all the same and the game goes on to its first
+    // loading state.
+    TEST(CHaldrunScriptsTest, ScriptsWithoutInitScriptsAreReportedAndTheGameGoesOn)
+    {
+        CNullSoundDevice soundDevice;
+        CDataFolder data("void Other()\n{\n}\n");
+        ::Test::CFakeClock clock;
+        ::Test::CTestApplication<Orx::CHaldrun> application;
+        ::Test::CLogCapture log;
+        application.InitWith("");
+        application.PerformInitActions();
+        bool bFirstLoading = false;
+        for (int i = 0; i < 40 && !bFirstLoading; ++i)
+        {
+            application.Tick();
+            bFirstLoading = application.GetCurrentState() && application.GetCurrentState()->GetId() == 1;
+        }
+        EXPECT_TRUE(application.IsStarted());
+        EXPECT_TRUE(bFirstLoading);
+        EXPECT_TRUE(
+            log.HasContaining("Entry point 'InitScripts' not found in Game\nIt may be due to compilation errors"));
+        ASSERT_NE(application.GetScriptProgram(), nullptr);
+        EXPECT_TRUE(application.GetScriptProgram()->IsCompiled());
+        EXPECT_EQ(application.GetScriptProgram()->GetEntryPoint(), "InitScripts");
+        application.Stop();
+    }
+
+    // The farm application of the program, as the entry point creates it.
+    void CreateHaldrun()
+    {
+        Orx::CHaldrun::CreateInstance();
+    }
+
+    TEST(CHaldrunScriptsTest, AProjectThatDoesNotCompileEndsTheProgramWith255)
+    {
+        CNullSoundDevice soundDevice;
+        CDataFolder data("void InitScripts()\n{\n  int x = ;\n}\n");
+        ::Test::CFakeClock clock;
+        ::Test::CLogCapture log;
+        const std::int32_t iResult =
+            Engine::RunEntryPoint("-windowed", &CreateHaldrun, &Orx::CHaldrun::DestroyInstance);
+        EXPECT_EQ(static_cast<std::uint8_t>(iResult), 255);
+        EXPECT_TRUE(log.HasContaining("Cannot compile scripts"));
+        EXPECT_FALSE(log.HasContaining("Calling init Game Scripts\n"));
+        if (CApplication* pApplication = CApplication::GetInstance())
+        {
+            EXPECT_FALSE(pApplication->IsStarted());
+            pApplication->Stop();
+            CApplication::DestroyInstance();
+        }
     }
 }
