@@ -37,8 +37,8 @@ namespace Scripting
             &RegisterRtcSection,                   // 15
             nullptr,                               // 16: game objects, world and tutorial
             &RegisterInputSection,                 // 17
-            nullptr,                               // 18: windows and widgets
-            nullptr,                               // 19: GUI modules, manager and boxes
+            &RegisterGuiWindowSection,             // 18
+            &RegisterGuiManagerSection,            // 19
             nullptr,                               // 20: skills, achievements and profiles
             &RegisterSoundSection,                 // 21
         };

@@ -42,6 +42,11 @@ namespace Scripting
     // 17: mouse buttons, scan codes, "CMouseInfo", "CKeyboardInfo" and
     // their handler types.
     void RegisterInputSection(CScriptApiRegistry& _registry);
+    // 18: the window types with their methods, casts, creation and
+    // destruction functions, the GUI enums and the widget handler types.
+    void RegisterGuiWindowSection(CScriptApiRegistry& _registry);
+    // 19: modules, the GUI manager, message boxes, input boxes and pop-ups.
+    void RegisterGuiManagerSection(CScriptApiRegistry& _registry);
     // 21: "SoundType", the sound functions, "CSoundMixer", "CSoundPlayer".
     void RegisterSoundSection(CScriptApiRegistry& _registry);
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/Assert.h"
 #include "base/CRCString.h"
 #include "base/DataNode.h"
+#include "base/TypeInfo.h"
 #include "gui/core/GuiCommand.h"
 
 #include <cstdint>
@@ -79,6 +81,20 @@ namespace GUI
         // Destroys the window and its subtree, children first, each after it
         // has left its parent. Null is ignored.
         static void DestroyComponent(CWindow* _pWindow);
+        // A window just created, as the class asked for. A window of another
+        // class is reported as a bad cast and destroyed with its subtree,
+        // since nobody owns it yet; null for it and for null.
+        template <class T>
+        static T* CastOrDestroy(CWindow* _pWindow)
+        {
+            if (!_pWindow)
+                return nullptr;
+            T* pTyped = Base::DynamicCast<T>(_pWindow);
+            if (!Base::Verify(pTyped != nullptr, "!_bAssertIfNULL || (_bAssertIfNULL && p)",
+                              "Bad cast, object type is not this one"))
+                DestroyComponent(_pWindow);
+            return pTyped;
+        }
         // Deletes the command of the node and of every node below it.
         static void ReleaseCommands(CCommandNode& _node);
 

@@ -101,25 +101,32 @@ namespace GUI
                                                                             Base::CCRCString("InputBox"));
         if (!Base::Verify(pWindow != nullptr, "pWindow", Base::CString("Unknown input box type '") + strType + "'"))
             return nullptr;
-        CInputBox* pThis = Base::DynamicCast<CInputBox>(pWindow, true);
+        CInputBox* pThis = CComponentFactory::CastOrDestroy<CInputBox>(pWindow);
+        if (!pThis)
+            return nullptr;
+        // A missing part is reported and opens nothing.
+        const bool bParts =
+            Base::Verify(pThis->m_pInputText != nullptr, "pThis->m_pInputText",
+                         "InputText texbox is not defined. Please define it in the KVCCI with 'Input' as name") &&
+            Base::Verify(pThis->m_pOkButton != nullptr, "pThis->m_pOkButton",
+                         "InputText Ok button is not defined. Please define it in the KVCCI with 'Ok' as name") &&
+            Base::Verify(_strCancelText.empty() || pThis->m_pCancelButton != nullptr, "pThis->m_pCancelButton",
+                         "InputText Cancel button is not defined. Please define it in the KVCCI with 'Cancel' "
+                         "as name, or use another button combination");
+        if (!bParts)
+        {
+            CComponentFactory::DestroyComponent(pThis);
+            return nullptr;
+        }
         if (pThis->m_pTitle)
             pThis->m_pTitle->SetText(_strTitle);
         if (pThis->m_pText)
             pThis->m_pText->SetText(_strMessage);
-        Base::VerifyFatal(pThis->m_pInputText != nullptr, "pThis->m_pInputText",
-                          "InputText texbox is not defined. Please define it in the KVCCI with 'Input' as name");
-        Base::VerifyFatal(pThis->m_pOkButton != nullptr, "pThis->m_pOkButton",
-                          "InputText Ok button is not defined. Please define it in the KVCCI with 'Ok' as name");
         pThis->m_pOkButton->SetText(_strOkText);
         pThis->m_pInputText->SetText(_strDefaultValue);
         pThis->m_pInputText->BeginEdit();
         if (!_strCancelText.empty())
-        {
-            Base::VerifyFatal(pThis->m_pCancelButton != nullptr, "pThis->m_pCancelButton",
-                              "InputText Cancel button is not defined. Please define it in the KVCCI with 'Cancel' "
-                              "as name, or use another button combination");
             pThis->m_pCancelButton->SetText(_strCancelText);
-        }
         if (_pSubscriber)
             pThis->m_EventResult.Subscribe(_pSubscriber);
         pModule->AddForm(pThis);

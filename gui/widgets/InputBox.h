@@ -51,9 +51,9 @@ namespace GUI
 
         // Builds a box of the type ("InputBox" when empty), fills it, starts
         // editing the Input part with the default value, puts the box in the
-        // system module and shows it. Missing Input or Ok parts, or a cancel
-        // text without Cancel button, end the program; an unknown type is
-        // reported and gives null.
+        // system module and shows it. An unknown type, a type of another
+        // class, missing Input or Ok parts, or a cancel text without Cancel
+        // button, is reported and gives null, leaving nothing behind.
         static CInputBox* Open(const Base::CString& _strType, const Base::CString& _strTitle,
                                const Base::CString& _strMessage, const Base::CString& _strDefaultValue,
                                const Base::CString& _strOkText, const Base::CString& _strCancelText,

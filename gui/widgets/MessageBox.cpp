@@ -102,33 +102,49 @@ namespace GUI
                                                                             Base::CCRCString("MessageBox"));
         if (!Base::Verify(pWindow != nullptr, "pWindow", Base::CString("Unknown message box type '") + strType + "'"))
             return nullptr;
-        CMessageBox* pThis = Base::DynamicCast<CMessageBox>(pWindow, true);
+        CMessageBox* pThis = CComponentFactory::CastOrDestroy<CMessageBox>(pWindow);
+        if (!pThis)
+            return nullptr;
+
+        // A text for a button the type lacks is reported and opens nothing.
+        auto hasButton = [](CButton* _pButton, const Base::CString& _strText, const char* _szExpression,
+                            const char* _szName) {
+            return Base::Verify(_strText.empty() || _pButton != nullptr, _szExpression,
+                                Base::CString("MessageBox ") + _szName +
+                                    " button is not defined. Please define it in the KVCCI with '" + _szName +
+                                    "' as name, or use another button combination");
+        };
+        const bool bButtons = hasButton(pThis->m_pOkButton, _strOkText, "pThis->m_pOkButton", "Ok") &&
+                              hasButton(pThis->m_pYesButton, _strYesText, "pThis->m_pYesButton", "Yes") &&
+                              hasButton(pThis->m_pCancelButton, _strCancelText, "pThis->m_pCancelButton", "Cancel") &&
+                              hasButton(pThis->m_pNoButton, _strNoText, "pThis->m_pNoButton", "No");
+        if (!bButtons)
+        {
+            CComponentFactory::DestroyComponent(pThis);
+            return nullptr;
+        }
+
         if (pThis->m_pTitle)
             pThis->m_pTitle->SetText(_strTitle);
         if (pThis->m_pText)
             pThis->m_pText->SetText(_strMessage);
         if (_pSubscriber)
             pThis->m_EventResult.Subscribe(_pSubscriber);
-
-        auto fill = [](CButton* _pButton, const Base::CString& _strText, const char* _szExpression,
-                       const char* _szName) {
-            if (_strText.empty())
-            {
-                if (_pButton)
-                    _pButton->Hide();
+        auto fill = [](CButton* _pButton, const Base::CString& _strText) {
+            if (!_pButton)
                 return;
+            if (_strText.empty())
+                _pButton->Hide();
+            else
+            {
+                _pButton->SetText(_strText);
+                _pButton->Show();
             }
-            Base::VerifyFatal(_pButton != nullptr, _szExpression,
-                              Base::CString("MessageBox ") + _szName +
-                                  " button is not defined. Please define it in the KVCCI with '" + _szName +
-                                  "' as name, or use another button combination");
-            _pButton->SetText(_strText);
-            _pButton->Show();
         };
-        fill(pThis->m_pOkButton, _strOkText, "pThis->m_pOkButton", "Ok");
-        fill(pThis->m_pYesButton, _strYesText, "pThis->m_pYesButton", "Yes");
-        fill(pThis->m_pCancelButton, _strCancelText, "pThis->m_pCancelButton", "Cancel");
-        fill(pThis->m_pNoButton, _strNoText, "pThis->m_pNoButton", "No");
+        fill(pThis->m_pOkButton, _strOkText);
+        fill(pThis->m_pYesButton, _strYesText);
+        fill(pThis->m_pCancelButton, _strCancelText);
+        fill(pThis->m_pNoButton, _strNoText);
 
         pModule->AddForm(pThis);
         pThis->Show();

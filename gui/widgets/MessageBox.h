@@ -52,9 +52,10 @@ namespace GUI
         CButton* GetCancelButton() const { return m_pCancelButton; }
 
         // Builds a box of the type ("MessageBox" when empty), fills it, puts
-        // it in the system module and shows it. A button text given for a
-        // button the type lacks ends the program; an empty text hides the
-        // button. An unknown type is reported and gives null.
+        // it in the system module and shows it. An empty text hides the
+        // button. An unknown type, a type of another class or a button text
+        // given for a button the type lacks is reported and gives null,
+        // leaving nothing behind.
         static CMessageBox* Open(const Base::CString& _strType, const Base::CString& _strTitle,
                                  const Base::CString& _strMessage, const Base::CString& _strOkText,
                                  const Base::CString& _strYesText, const Base::CString& _strNoText,

@@ -79,7 +79,9 @@ namespace GUI
             if (!Base::Verify(pWindow != nullptr, "pWindow",
                               Base::CString("Unknown pop-up type '") + _strType + "' for '" + _strFormName + "'"))
                 return nullptr;
-            pForm = Base::DynamicCast<CPopupForm>(pWindow, true);
+            pForm = CComponentFactory::CastOrDestroy<CPopupForm>(pWindow);
+            if (!pForm)
+                return nullptr;
             pModule->AddForm(pForm);
         }
         CPopupInfo info;

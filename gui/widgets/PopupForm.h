@@ -50,7 +50,7 @@ namespace GUI
 
     // Queues a notice on the system module's pop-up form of that name,
     // creating the form from the type when there is none. Null, with a
-    // report, when the type is unknown.
+    // report, when the type is unknown or of another class.
     CPopupForm* ShowPopup(const Base::CString& _strType, const Base::CString& _strFormName,
                           const Base::CString& _strText,
                           const Engine::CTypedResourceHandle<Engine::CMaterial>& _image, float _fTimeShown);

@@ -41,6 +41,15 @@ namespace Test
         return record;
     }
 
+    // How many registrations of the kind the interface file lists.
+    inline unsigned CountInterfaceEntries(const std::string& _strKind)
+    {
+        unsigned uCount = 0;
+        for (const Scripting::CScriptApiEntry& entry : ReadInterfaceFile())
+            uCount += entry.m_strKind == _strKind ? 1u : 0u;
+        return uCount;
+    }
+
     inline std::string ToLine(const Scripting::CScriptApiEntry& _entry)
     {
         return _entry.m_strKind + "\t" + _entry.m_strType + "\t" + _entry.m_strDeclaration;

@@ -109,7 +109,7 @@ namespace
             EXPECT_EQ(static_cast<int>(pType->GetPropertyCount()), testCase.m_iProperties) << testCase.m_szType;
         }
         EXPECT_EQ(pEngine->GetGlobalPropertyCount(), 13u);
-        EXPECT_EQ(pEngine->GetGlobalFunctionCount(), 25u);
+        EXPECT_EQ(pEngine->GetGlobalFunctionCount(), ::Test::CountInterfaceEntries("function"));
         AngelScript::asITypeInfo* pGameState = pEngine->GetTypeInfoByName("GameState");
         ASSERT_NE(pGameState, nullptr);
         EXPECT_EQ(pGameState->GetEnumValueCount(), 21u);
@@ -156,7 +156,7 @@ namespace
         ASSERT_TRUE(third.Init());
         RegisterScriptApi(&third, &record);
         EXPECT_EQ(record.size(), m_Record.size());
-        EXPECT_EQ(third.GetEngine()->GetGlobalFunctionCount(), 25u);
+        EXPECT_EQ(third.GetEngine()->GetGlobalFunctionCount(), ::Test::CountInterfaceEntries("function"));
         third.Shutdown();
     }
 }

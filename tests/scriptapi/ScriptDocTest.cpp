@@ -4,6 +4,7 @@
 #include "engine/application/ToolsReport.h"
 #include "game/GameTestSupport.h"
 #include "game/ScriptInterfaceHooks.h"
+#include "scriptapi/InterfaceFile.h"
 #include "scriptapi/ScriptApiFixture.h"
 #include "support/TempDir.h"
 
@@ -157,7 +158,8 @@ namespace
         auto* pCompiler = new Scripting::CAngelScriptCompiler();
         ASSERT_TRUE(pCompiler->Init());
         game.SetScriptCompiler(pCompiler);
-        EXPECT_EQ(pCompiler->GetEngine()->GetGlobalFunctionCount(), 25u) << "the interface came with the compiler";
+        EXPECT_EQ(pCompiler->GetEngine()->GetGlobalFunctionCount(), ::Test::CountInterfaceEntries("function"))
+            << "the interface came with the compiler";
         game.PerformInitActions();
         for (int i = 0; i < 40 && !game.IsStarted(); ++i)
             game.Tick();

@@ -86,20 +86,29 @@ namespace
         EXPECT_EQ(log.m_Results, (std::vector<std::string>{"0 Meadow"}));
     }
 
-    TEST_F(InputBoxTest, MissingPartsEndTheProgram)
+    TEST_F(InputBoxTest, MissingPartsAndOtherClassesAreReportedAndOpenNothing)
     {
-        EXPECT_DEATH(GUI::ShowInputBox("DefaultInputBox", "", "", "", "Ok", "Cancel", nullptr),
-                     "InputText Cancel button is not defined. Please define it in the KVCCI with 'Cancel' as name, "
-                     "or use another button combination");
-        EXPECT_DEATH(GUI::ShowInputBox("", "", "", "", "Ok", "", nullptr),
-                     "InputText texbox is not defined. Please define it in the KVCCI with 'Input' as name");
-        EXPECT_EQ(GUI::ShowInputBox("NoSuchType", "", "", "", "Ok", "", nullptr), nullptr);
-        // Hiding a bare box reports an empty text.
         CInputLog log;
+        EXPECT_EQ(GUI::ShowInputBox("DefaultInputBox", "", "", "", "Ok", "Cancel", &log), nullptr);
+        EXPECT_TRUE(m_Log.Contains("InputText Cancel button is not defined. Please define it in the KVCCI with "
+                                   "'Cancel' as name, or use another button combination"));
+        EXPECT_EQ(GUI::ShowInputBox("", "", "", "", "Ok", "", &log), nullptr);
+        EXPECT_TRUE(
+            m_Log.Contains("InputText texbox is not defined. Please define it in the KVCCI with 'Input' as name"));
+        EXPECT_EQ(GUI::ShowInputBox("Button", "", "", "", "Ok", "", &log), nullptr);
+        EXPECT_TRUE(m_Log.Contains("Bad cast, object type is not this one"));
+        EXPECT_EQ(GUI::ShowInputBox("NoSuchType", "", "", "", "Ok", "", nullptr), nullptr);
+        EXPECT_EQ(m_Gui.GetSystemModule()->GetForm("InputBox"), nullptr);
+        // No editing began.
+        EXPECT_TRUE(::Test::Calls().empty());
+        EXPECT_TRUE(log.m_Results.empty());
+
+        // Hiding a bare box reports an empty text.
+        CInputLog bareLog;
         GUI::CInputBox bare(Base::CCRCString("Bare"));
-        bare.RegisterToEventResult(&log);
+        bare.RegisterToEventResult(&bareLog);
         bare.Show();
         bare.Hide();
-        EXPECT_EQ(log.m_Results, (std::vector<std::string>{"1 "}));
+        EXPECT_EQ(bareLog.m_Results, (std::vector<std::string>{"1 "}));
     }
 }

@@ -66,13 +66,18 @@ namespace
         EXPECT_EQ(log.m_Results, (std::vector<GUI::MessageBox::Result::Type>{GUI::MessageBox::Result::Ok}));
     }
 
-    TEST_F(MessageBoxTest, AButtonTextForAMissingButtonEndsTheProgram)
+    TEST_F(MessageBoxTest, AButtonTextForAMissingButtonOrAnotherClassIsReportedAndOpensNothing)
     {
-        EXPECT_DEATH(GUI::ShowMessageBox("", "", "Hello", "Ok", "", "", "", nullptr),
-                     "MessageBox Ok button is not defined. Please define it in the KVCCI with 'Ok' as name, or use "
-                     "another button combination");
-        EXPECT_DEATH(GUI::ShowMessageBox("DefaultMessagebox", "", "Hello", "", "Yes", "No", "Cancel", nullptr),
-                     "MessageBox Cancel button is not defined");
+        CResultLog log;
+        EXPECT_EQ(GUI::ShowMessageBox("", "", "Hello", "Ok", "", "", "", &log), nullptr);
+        EXPECT_TRUE(m_Log.Contains("MessageBox Ok button is not defined. Please define it in the KVCCI with 'Ok' as "
+                                   "name, or use another button combination"));
+        EXPECT_EQ(GUI::ShowMessageBox("DefaultMessagebox", "", "Hello", "", "Yes", "No", "Cancel", &log), nullptr);
+        EXPECT_TRUE(m_Log.Contains("MessageBox Cancel button is not defined"));
+        EXPECT_EQ(GUI::ShowMessageBox("Image", "", "Hello", "", "", "", "", &log), nullptr);
+        EXPECT_TRUE(m_Log.Contains("Bad cast, object type is not this one"));
+        EXPECT_EQ(m_Gui.GetSystemModule()->GetForm("MessageBox"), nullptr);
+        EXPECT_TRUE(log.m_Results.empty());
         // No button texts at all: the bare built-in type works.
         EXPECT_NE(GUI::ShowMessageBox("", "", "Hello", "", "", "", "", nullptr), nullptr);
         EXPECT_EQ(GUI::ShowMessageBox("NoSuchType", "", "Hello", "", "", "", "", nullptr), nullptr);

@@ -88,6 +88,9 @@ namespace
         EXPECT_EQ(GUI::ShowPopup("NoSuchType", "Other", "x", MaterialHandle(), 1.0f), nullptr);
         EXPECT_TRUE(m_Log.Contains("Unknown pop-up type 'NoSuchType'"));
         EXPECT_EQ(m_Gui.GetSystemModule()->GetForm("Other"), nullptr);
+        EXPECT_EQ(GUI::ShowPopup("Form", "Other", "x", MaterialHandle(), 1.0f), nullptr);
+        EXPECT_TRUE(m_Log.Contains("Bad cast, object type is not this one"));
+        EXPECT_EQ(m_Gui.GetSystemModule()->GetForm("Other"), nullptr);
     }
 
     TEST_F(TimedFormsTest, APopupTextWithoutATextPartIsFatal)
