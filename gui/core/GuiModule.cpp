@@ -177,6 +177,13 @@ namespace GUI
         Unlist(_pForm);
         if (std::find(m_FormsToDelete.begin(), m_FormsToDelete.end(), _pForm) == m_FormsToDelete.end())
             m_FormsToDelete.push_back(_pForm);
+        _pForm->SetDeletingModule(this);
+    }
+
+    void CGuiModule::ForgetQueuedForm(CForm* _pForm)
+    {
+        m_FormsToDelete.erase(std::remove(m_FormsToDelete.begin(), m_FormsToDelete.end(), _pForm),
+                              m_FormsToDelete.end());
     }
 
     void CGuiModule::Clear(bool _bDestroyForms)
@@ -197,7 +204,10 @@ namespace GUI
         std::vector<CForm*> queued;
         queued.swap(m_FormsToDelete);
         for (CForm* pForm : queued)
+        {
+            pForm->SetDeletingModule(nullptr);
             delete pForm;
+        }
     }
 
     CGuiModule::Size CGuiModule::GetRenderTargetSize() const

@@ -79,6 +79,8 @@ namespace GUI
         // Removes the form and deletes it at the next update, so a form may
         // destroy itself from its own input handler.
         void DestroyForm(CForm* _pForm);
+        // Drops a queued form that is being deleted elsewhere.
+        void ForgetQueuedForm(CForm* _pForm);
         // Removes every form, deleting them when asked.
         void Clear(bool _bDestroyForms);
         const std::vector<CForm*>& GetForms() const { return m_Forms; }

@@ -1,5 +1,7 @@
 #include "gui/widgets/Form.h"
 
+#include "gui/core/GuiModule.h"
+
 namespace GUI
 {
     CForm::CForm(const Base::CCRCString& _name) : CFrame(_name)
@@ -9,6 +11,10 @@ namespace GUI
 
     CForm::~CForm()
     {
+        // Deleted by someone else while queued (a script destroying a box
+        // that has just closed): the module must not delete it again.
+        if (m_pDeletingModule)
+            m_pDeletingModule->ForgetQueuedForm(this);
         // The children go before the events, so that parts which reach the
         // form while they leave still find it whole.
         CFrame::DestroyAllComponents();

@@ -70,6 +70,9 @@ namespace GUI
         CGuiModule* GetModule() const { return m_pModule; }
         // Only the module calls it, when it adds or removes the form.
         void SetModule(CGuiModule* _pModule);
+        // Only the module calls it: the module that will delete the form at
+        // its next update, so a form deleted before then leaves its queue.
+        void SetDeletingModule(CGuiModule* _pModule) { m_pDeletingModule = _pModule; }
         void SetCatchInputs(bool _bSetting) { m_bCatchInputs = _bSetting; }
 
         bool OnKeyPressed(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _eKey) override;
@@ -110,6 +113,7 @@ namespace GUI
         MouseWheelEvent m_EventMouseWheel;
         ActiveChangedEvent m_EventActiveChanged;
         CGuiModule* m_pModule = nullptr;
+        CGuiModule* m_pDeletingModule = nullptr;
         bool m_bActive = false;
         bool m_bCatchInputs = true;
     };

@@ -229,6 +229,23 @@ namespace
         EXPECT_EQ(pModule->GetForms().size(), 1u);
     }
 
+    // A form deleted by its owner while the module still has it queued (a
+    // script destroying a box that has just closed) is deleted once: the
+    // sanitizer build catches a second delete at the update.
+    TEST_F(GuiManagerTest, AQueuedFormDeletedElsewhereLeavesTheQueue)
+    {
+        GUI::CGuiModule* pModule = m_Gui.CreateModule("Boxes");
+        GUI::CForm* pBox = NewForm("Box");
+        GUI::CForm* pOther = NewForm("Other");
+        pModule->AddForm(pBox);
+        pModule->AddForm(pOther);
+        pModule->DestroyForm(pBox);
+        pModule->DestroyForm(pOther);
+        delete pBox;
+        m_Gui.Update(0.1f);
+        EXPECT_TRUE(pModule->GetForms().empty());
+    }
+
     TEST_F(GuiManagerTest, ModuleNamesAreUnique)
     {
         m_Gui.CreateModule("X");
