@@ -1,17 +1,29 @@
-#include "veve/Haldrun.h"
+#include "veve/levels/Haldrun.h"
 
 #include "base/CRC32.h"
 #include "base/DirName.h"
 #include "base/FileSystem.h"
+#include "base/Logger.h"
 #include "engine/application/EntryPoint.h"
+#include "engine/render/Camera2D.h"
+#include "engine/render/Viewport.h"
 #include "engine/resources/MasterFileData.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/resources/ResourceSaverManager.h"
 #include "engine/sound/DummySoundPlayer.h"
 #include "engine/sound/OpenALSoundPlayer.h"
 #include "engine/sound/Sound.h"
 #include "engine/support/AppTestSupport.h"
 #include "game/Game.h"
+#include "game/GameObjectFactoryRegistry.h"
+#include "gui/core/GuiManager.h"
+#include "gui/core/SystemModule.h"
+#include "gui/widgets/Form.h"
 #include "support/TempDir.h"
+#include "veve/levels/VeveFlowStates.h"
+#include "veve/levels/VeveInitActions.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +115,9 @@ namespace
             {"Starting ResourceManager", "ResourceManager Started"},
             {},
             {"Adding GUI LoadersFactory", "Adding Game LoadersFactory", "Adding Game SaverFactory"},
-            {},
+            {"Adding Orx Resource Factories"},
             {"Starting GuiManager"},
-            {},
+            {"Adding Orx GameObject Factories"},
             {"Starting Animation Player", "Animation Player Started"},
             {"Starting Rtc Player"},
             {"Starting Localizer", "Localizer Started"},
@@ -131,6 +143,11 @@ namespace
                     lines.push_back(strLine.substr(strLine.find("] ") + 2));
             }
             EXPECT_EQ(lines, expectedLines[i]) << "frame " << i;
+            // The farm's two actions log as information of the application's log system.
+            if (i == 7 || i == 9)
+            {
+                EXPECT_TRUE(log.Has("[System][Information] " + expectedLines[i].front())) << "frame " << i;
+            }
         }
         EXPECT_EQ(performed, (Ids{8, 4, 5, 2, 6, 9, 20, 13, 21, 14, 0, 12, 3, 7, 23, 1, 24, 10, 19, -1}));
         ASSERT_NE(m_Application.GetSoundPlayer(), nullptr);
@@ -146,6 +163,54 @@ namespace
         EXPECT_TRUE(m_Application.GetResourceManager()->GetMasterFile()->IsReady());
         EXPECT_EQ(m_Application.GetResourceManager()->GetMasterFile()->GetDataCRC(Base::CFileName("Data/Readme.txt")),
                   Base::CCRC32("shipped", 7));
+    }
+
+    // The farm's file and object types arrive with their data; this is the
+    // part of the table that exists, in table order.
+    const Lines s_FarmFileTypes = {};
+    const Lines s_FarmObjectTypes = {};
+
+    TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
+    {
+        Lines fileTypes;
+        for (const Orx::CFileTypeRow& row : Orx::GetFileTypes())
+            fileTypes.push_back(std::string(row.m_szFormat) + row.m_szTypeName);
+        EXPECT_EQ(fileTypes, s_FarmFileTypes);
+        Lines objectTypes;
+        for (const Orx::CObjectTypeRow& row : Orx::GetObjectTypes())
+            objectTypes.push_back(row.m_szTypeName);
+        EXPECT_EQ(objectTypes, s_FarmObjectTypes);
+
+        m_Application.InitWith("");
+        m_Application.PerformInitActions();
+        const auto loaderOf = [&](const Orx::CFileTypeRow& _row) {
+            return m_Application.GetResourceManager()->GetLoaderManager()->FindResourceInfo(
+                Base::CCRCString(std::string(_row.m_szFormat) + _row.m_szTypeName));
+        };
+        const auto factoryOf = [&](const Orx::CObjectTypeRow& _row) {
+            return m_Application.GetGameObjectFactoryRegistry()->FindFactory(Base::CCRCString(_row.m_szTypeName));
+        };
+        for (int i = 0; i < 7; ++i)
+            m_Application.Tick();
+        for (const Orx::CFileTypeRow& row : Orx::GetFileTypes())
+            EXPECT_EQ(loaderOf(row), nullptr) << row.m_szTypeName;
+        m_Application.Tick();
+        for (const Orx::CFileTypeRow& row : Orx::GetFileTypes())
+        {
+            const Engine::CResourceInfo* pInfo = loaderOf(row);
+            ASSERT_NE(pInfo, nullptr) << row.m_szTypeName;
+            EXPECT_EQ(pInfo->m_Version, row.m_uVersion) << row.m_szTypeName;
+            EXPECT_EQ(m_Application.GetResourceManager()->GetSaverManager()->FindResourceInfo(
+                          Base::CCRCString(std::string(row.m_szFormat) + row.m_szTypeName)) != nullptr,
+                      row.m_pCreateSaver != nullptr)
+                << row.m_szTypeName;
+        }
+        for (const Orx::CObjectTypeRow& row : Orx::GetObjectTypes())
+            EXPECT_EQ(factoryOf(row), nullptr) << row.m_szTypeName;
+        m_Application.Tick();
+        m_Application.Tick();
+        for (const Orx::CObjectTypeRow& row : Orx::GetObjectTypes())
+            EXPECT_NE(factoryOf(row), nullptr) << row.m_szTypeName;
     }
 
     // The farm application on a machine without a sound device.
@@ -211,8 +276,129 @@ namespace
         EXPECT_EQ(CApplication::GetInstance(), &m_Application);
     }
 
-    // The farm application of the program that quits once it has started.
-    std::int32_t s_iQuitCode = 0;
+    // Ticks frames of 20 ms until the application's flow state has the id;
+    // false when it does not within the frames.
+    bool TickUntilState(CApplication& _application, ::Test::CFakeClock& _clock, std::int32_t _iId,
+                        int _iFrames = 200)
+    {
+        for (int i = 0; i < _iFrames; ++i)
+        {
+            if (_application.GetCurrentState() && _application.GetCurrentState()->GetId() == _iId)
+                return true;
+            _clock.Advance(20000);
+            _application.Tick();
+        }
+        return _application.GetCurrentState() && _application.GetCurrentState()->GetId() == _iId;
+    }
+
+    TEST_F(CHaldrunFixture, TheFarmsStatesReplaceThreeOfTheGamesInPlaceAndFollowThem)
+    {
+        m_Application.InitWith("");
+        struct CRow
+        {
+            std::int32_t m_iId;
+            const char* m_szName;
+            Base::CTypeID m_Type;
+        };
+        const CRow aRows[] = {
+            {6, "BeforeGameplay", Orx::CBeforeGameplay::GetStaticType()},
+            {13, "WinLevel", Orx::CWinLevel::GetStaticType()},
+            {16, "LoseLevel", Orx::CLoseLevel::GetStaticType()},
+            {22, "Tutorial", Orx::CTutorial::GetStaticType()},
+            {23, "AfterTutorial", Orx::CAfterTutorial::GetStaticType()},
+            {24, "BeforeFieldPreview", Orx::CBeforeFieldPreview::GetStaticType()},
+            {25, "FieldPreview", Orx::CFieldPreview::GetStaticType()},
+            {26, "FieldPreviewToUpgrades", Orx::CFieldPreviewToUpgrades::GetStaticType()},
+            {27, "UpgradesToFieldPreview", Orx::CUpgradesToFieldPreview::GetStaticType()},
+            {28, "Upgrades", Orx::CUpgrades::GetStaticType()},
+            {29, "BeforeStartGameplay", Orx::CBeforeStartGameplay::GetStaticType()},
+        };
+        // The registry is one table: the game's 21 states at the places of
+        // their ids, then the farm's new ones in order.
+        const Base::CStateInfo* pFirst = &m_Application.GetStateInfo(0);
+        for (std::int32_t i = 0; i < 21; ++i)
+            EXPECT_EQ(&m_Application.GetStateInfo(i), pFirst + i) << i;
+        for (const CRow& row : aRows)
+        {
+            const Base::CStateInfo& info = m_Application.GetStateInfo(row.m_iId);
+            EXPECT_EQ(&info, pFirst + (row.m_iId < 21 ? row.m_iId : row.m_iId - 1)) << row.m_iId;
+            EXPECT_EQ(info.m_strName, row.m_szName);
+            ASSERT_NE(info.m_pFactory, nullptr) << row.m_iId;
+            Base::CState* pState = info.m_pFactory->Create(row.m_iId);
+            EXPECT_EQ(pState->GetType(), row.m_Type) << row.m_iId;
+            EXPECT_EQ(pState->GetId(), row.m_iId);
+            EXPECT_TRUE(pState->IsTypeOf(Game::CGameState::GetStaticType())) << row.m_iId;
+            info.m_pFactory->Destroy(pState);
+        }
+        EXPECT_EQ(m_Application.GetStateInfo(21).m_iId, -1);
+        EXPECT_EQ(m_Application.GetStateInfo(30).m_iId, -1);
+    }
+
+    TEST_F(CHaldrunFixture, ALevelRequestInTheMainMenuLeadsThroughTheFarmsBeforeGameplayToGameplay)
+    {
+        m_Application.InitWith("");
+        m_Application.PerformInitActions();
+        ASSERT_TRUE(TickUntilState(m_Application, m_Clock, Game::State::MainMenu));
+
+        std::vector<std::int32_t> states;
+        bool bFarmState = false;
+        m_Application.LaunchLevel();
+        for (int i = 0; i < 200 && (states.empty() || states.back() != Game::State::Gameplay); ++i)
+        {
+            m_Clock.Advance(20000);
+            m_Application.Tick();
+            const Base::CState* pState = m_Application.GetCurrentState();
+            ASSERT_NE(pState, nullptr);
+            if (states.empty() || states.back() != pState->GetId())
+                states.push_back(pState->GetId());
+            if (pState->GetId() == Game::State::BeforeGameplay)
+                bFarmState = pState->GetType() == Orx::CBeforeGameplay::GetStaticType();
+        }
+        EXPECT_EQ(states, (Ids{3, 4, 5, 6, 7}));
+        EXPECT_TRUE(bFarmState);
+    }
+
+    TEST_F(CHaldrunFixture, TheCameraShowsTheTopLeftAndTheApplicationViewportTakesTheWholeWindow)
+    {
+        m_Application.InitWith("");
+        ASSERT_NE(m_Application.GetApplicationCamera(), nullptr);
+        m_Application.PerformInitActions();
+        for (int i = 0; i < 20; ++i)
+            m_Application.Tick();
+
+        const auto* pCamera = Base::DynamicCast<Engine::CCamera2D>(m_Application.GetApplicationCamera());
+        ASSERT_NE(pCamera, nullptr);
+        EXPECT_EQ(pCamera->GetOriginMode(), 0);
+        EXPECT_EQ(pCamera->GetSizeMode(), 1);
+        Engine::CViewport* pViewport = m_Application.GetApplicationViewport();
+        ASSERT_NE(pViewport, nullptr);
+        EXPECT_EQ(pViewport->GetSizeMode(), 1);
+        EXPECT_EQ(pViewport->GetSize(), Engine::CViewport::Size(1024, 768));
+        pViewport->OnWindowResized(Engine::CViewport::Size(1280, 720));
+        EXPECT_EQ(pViewport->GetSize(), Engine::CViewport::Size(1280, 720));
+        // The interface keeps its own: the farm changes only the world's view.
+        EXPECT_EQ(m_Application.GetInterfaceViewport()->GetSizeMode(), 0);
+    }
+
+    // What the ordered stop must delete before the game layer stops: each
+    // logs its end.
+    class CLoggedForm : public GUI::CForm
+    {
+    public:
+        CLoggedForm() : GUI::CForm(Base::CCRCString("Logged")) {}
+        ~CLoggedForm() override { Base::CLogger::GetInstance().Log("form deleted", 0, 0); }
+    };
+
+    class CLoggedCamera : public Engine::CCamera2D
+    {
+    public:
+        ~CLoggedCamera() override { Base::CLogger::GetInstance().Log("camera deleted", 0, 0); }
+    };
+
+    // The farm application of the program that quits once it has started:
+    // with exit code 0, or through the scripts' ExitGame. It holds a form
+    // in the system module and a camera that log their deletion.
+    bool s_bExitGame = false;
 
     class CQuittingHaldrun : public Orx::CHaldrun
     {
@@ -221,7 +407,13 @@ namespace
         void OnStarted() override
         {
             Orx::CHaldrun::OnStarted();
-            RequestQuit(s_iQuitCode);
+            GetGuiManager()->GetSystemModule()->AddForm(new CLoggedForm());
+            delete m_pApplicationCamera;
+            m_pApplicationCamera = new CLoggedCamera();
+            if (s_bExitGame)
+                Orx::ExitGame();
+            else
+                RequestQuit(0);
         }
     };
 
@@ -240,18 +432,18 @@ namespace
                 CApplication::DestroyInstance();
             }
         }
-        std::int32_t Run(std::int32_t _iQuitCode)
+        std::int32_t Run(bool _bExitGame)
         {
-            s_iQuitCode = _iQuitCode;
+            s_bExitGame = _bExitGame;
             return Engine::RunEntryPoint("-windowed", &CQuittingHaldrun::CreateInstance,
                                          &Orx::CHaldrun::DestroyInstance);
         }
     };
 
-    TEST_F(CProgramFixture, TheProgramStartsHeadlessAndAQuitEndsItWithoutStop)
+    TEST_F(CProgramFixture, ExitGameEndsTheProgramWith255WithoutStop)
     {
         // -1 is what the process reports as 255.
-        EXPECT_EQ(static_cast<std::uint8_t>(Run(-1)), 255);
+        EXPECT_EQ(static_cast<std::uint8_t>(Run(true)), 255);
 
         ASSERT_NE(Orx::GetGame(), nullptr);
         EXPECT_TRUE(Orx::GetGame()->IsStarted());
@@ -259,18 +451,27 @@ namespace
         EXPECT_FALSE(Orx::GetGame()->IsFullScreen());
         EXPECT_TRUE(m_Log.Has("[System][Information] Application Started OK"));
         EXPECT_FALSE(m_Log.HasContaining("Stopping"));
+        EXPECT_FALSE(m_Log.Has("[Information] form deleted"));
+        EXPECT_FALSE(m_Log.Has("[Information] camera deleted"));
     }
 
-    TEST_F(CProgramFixture, AQuitWithZeroRunsTheOrderedStop)
+    TEST_F(CProgramFixture, AQuitWithZeroRunsTheFarmsStopBeforeTheGameLayers)
     {
-        EXPECT_EQ(Run(0), 0);
+        EXPECT_EQ(Run(false), 0);
 
         EXPECT_EQ(CApplication::GetInstance(), nullptr);
+        // The system module's forms and the camera go in the farm's part,
+        // before the game layer stops the GUI manager.
         EXPECT_TRUE(m_Log.HasInOrder({"[Information] Starting Application v1.0.0 Build #3906",
                                       "[System][Information] Application Started OK",
+                                      "[Information] form deleted",
+                                      "[Information] camera deleted",
+                                      "[System][Information] Stopping Gui Manager",
                                       "[System][Information] Stopping Application (Release)",
                                       "[System][Information] Stopping Localizer",
                                       "[System][Information] Stopping Resource Manager",
                                       "[System][Information] Stopping Application (Release) OK"}));
+        EXPECT_EQ(m_Log.Count("[Information] form deleted"), 1);
+        EXPECT_FALSE(m_Log.HasContaining("failed\n"));
     }
 }
