@@ -202,8 +202,8 @@ namespace Game
         // The resource manager stops only once every resource is released.
         ClearSplashScreens();
 
-        // Only what was registered: the types that come with later parts of
-        // the game are skipped until then.
+        // Only what was registered: a start-up that stopped before the file
+        // types were added has none of them.
         if (m_pResourceManager)
         {
             if (Engine::CResourceLoaderManager* pLoaders = m_pResourceManager->GetLoaderManager())

@@ -25,6 +25,8 @@ namespace Game
     class CGameObject;
     class CGameObjectFactoryRegistry;
     class CGameObjectInstanceInfo;
+    class CGameParamsManager;
+    class CGameResourcePathManager;
     class CProfileManager;
     class CWorld;
 
@@ -134,6 +136,10 @@ namespace Game
         Engine::CScriptCompiler* GetScriptCompiler() const { return m_pScriptCompiler; }
         CProfileManager* GetProfileManager() const { return m_pProfileManager; }
         CAchievementManager* GetAchievementManager() const { return m_pAchievementManager; }
+        // Null: the game keeps a place for shared parameters and resource
+        // paths, which no application fills.
+        CGameParamsManager* GetParamsManager() const { return m_pParamsManager; }
+        CGameResourcePathManager* GetResourcePathManager() const { return m_pResourcePathManager; }
         // The GUI manager, the application's interface handler; null while
         // there is none.
         GUI::CGuiManager* GetGuiManager() const;
@@ -178,6 +184,8 @@ namespace Game
         Engine::CScriptCompiler* m_pScriptCompiler = nullptr;
         CProfileManager* m_pProfileManager = nullptr;
         CAchievementManager* m_pAchievementManager = nullptr;
+        CGameParamsManager* m_pParamsManager = nullptr;
+        CGameResourcePathManager* m_pResourcePathManager = nullptr;
         CWorld* m_pCurrentWorld = nullptr;
         CGameObjectFactoryRegistry* m_pFactoryRegistry = nullptr;
         std::int32_t m_iRequestedState = s_iNoRequest;

@@ -6,11 +6,20 @@
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceSaverManager.h"
+#include "game/AhsModifierLoader.h"
+#include "game/AhsWorldLoader.h"
 #include "game/GameDataLoaders.h"
+#include "game/GameResourceData.h"
+#include "game/GameTextData.h"
+#include "game/ProgressionData.h"
+#include "game/TutorialData.h"
 #include "engine/resources/ResourceManager.h"
 #include "game/ScriptInterfaceHooks.h"
 #include "gui/core/GuiManager.h"
 #include "scripting/AngelScriptLoaders.h"
+
+#include <cstdint>
+#include <iterator>
 
 namespace Game
 {
@@ -52,37 +61,109 @@ namespace Game
         return s_Dependencies;
     }
 
+    namespace
+    {
+        // One file type: its record's leading flag is always false and its
+        // extension is the format prefix followed by the type name.
+        struct CFileType
+        {
+            const char* m_szPrefix;
+            const char* m_szTypeName;
+            std::uint32_t m_uVersion;
+            bool m_bHasHeader;
+        };
+
+        template <class T>
+        Engine::CResourceLoader* MakeLoader()
+        {
+            return new T();
+        }
+        template <class T>
+        Engine::CResourceSaver* MakeSaver()
+        {
+            return new T();
+        }
+
+        struct CLoaderRow
+        {
+            CFileType m_Type;
+            Engine::CResourceLoader* (*m_pMake)();
+        };
+        struct CSaverRow
+        {
+            CFileType m_Type;
+            Engine::CResourceSaver* (*m_pMake)();
+        };
+
+        // The script types, then the game's data types, in registration order.
+        const CLoaderRow s_aScriptLoaders[] = {
+            {{"", "kvass", 1, false}, &MakeLoader<Scripting::CAngelScriptSourceLoader>},
+            {{"", "kvaso", 1, false}, &MakeLoader<Scripting::CAngelScriptObjectLoader>},
+        };
+        const CLoaderRow s_aGameLoaders[] = {
+            {{"ahs", "modifier", 1, true}, &MakeLoader<CAhsModifierLoader>},
+            {{"ahs", "gameparams", 1, true}, &MakeLoader<CAhsGameParamsLoader>},
+            {{"ahs", "gameresourcepaths", 1, true}, &MakeLoader<CAhsGameResourcePathsLoader>},
+            {{"ahs", "progression", 1, true}, &MakeLoader<CAhsProgressionDataLoader>},
+            {{"ahs", "progressionstep", 1, true}, &MakeLoader<CAhsProgressionStepLoader>},
+            {{"ahs", "world", 2, true}, &MakeLoader<CAhsWorldLoader>},
+            {{"ahs", "gamezone", 1, true}, &MakeLoader<CAhsGameZoneLoader>},
+            {{"ahs", "gameactor", 1, true}, &MakeLoader<CAhsGameActorLoader>},
+            {{"ahs", "gameobject", 1, true}, &MakeLoader<CAhsGameObjectLoader>},
+            {{"ahs", "gameresource", 1, true}, &MakeLoader<CAhsGameResourceLoader>},
+            {{"ahs", "gametext", 1, true}, &MakeLoader<CAhsGameTextLoader>},
+            {{"ahs", "worldcontainer", 1, true}, &MakeLoader<CAhsWorldContainerLoader>},
+            {{"ahs", "tutorial", 1, true}, &MakeLoader<CAhsTutorialLoader>},
+        };
+        const CSaverRow s_aGameSavers[] = {
+            {{"ahs", "modifier", 1, true}, &MakeSaver<CAhsModifierSaver>},
+            {{"ahs", "gamezone", 1, true}, &MakeSaver<CAhsGameZoneSaver>},
+            {{"ahs", "world", 2, true}, &MakeSaver<CAhsWorldSaver>},
+            {{"ahs", "gameobject", 1, true}, &MakeSaver<CAhsGameObjectSaver>},
+            {{"ahs", "gameresource", 1, true}, &MakeSaver<CAhsGameResourceSaver>},
+            {{"ahs", "gametext", 1, true}, &MakeSaver<CAhsGameTextSaver>},
+            {{"ahs", "worldcontainer", 1, true}, &MakeSaver<CAhsWorldContainerSaver>},
+        };
+
+        Base::CCRCString ExtensionOf(const CFileType& _type)
+        {
+            return Base::CCRCString(Base::CString(_type.m_szPrefix) + _type.m_szTypeName);
+        }
+
+        // The loader manager reports an extension registered twice.
+        void AddLoaders(Engine::CResourceLoaderManager& _loaders, const CLoaderRow* _pBegin, const CLoaderRow* _pEnd)
+        {
+            for (const CLoaderRow* pRow = _pBegin; pRow != _pEnd; ++pRow)
+            {
+                const CFileType& type = pRow->m_Type;
+                _loaders.AddLoader(ExtensionOf(type),
+                                   new Engine::CResourceInfo(0, type.m_szPrefix, type.m_szTypeName, type.m_uVersion,
+                                                             type.m_bHasHeader, pRow->m_pMake(), nullptr));
+            }
+        }
+    }
+
     bool CAddGuiResourceLoadersState::Update(float _fDt)
     {
         if (!CInitAction::Update(_fDt))
             return false;
         Engine::CResourceManager* pResourceManager = Engine::CApplication::GetInstance()->GetResourceManager();
-        Engine::CResourceLoaderManager* pLoaders = pResourceManager->GetLoaderManager();
+        Engine::CResourceLoaderManager& loaders = *pResourceManager->GetLoaderManager();
 
         Log("Adding GUI LoadersFactory");
-        pLoaders->AddLoader(Base::CCRCString("kvass"),
-                            new Engine::CResourceInfo(0, "", "kvass", 1, false,
-                                                      new Scripting::CAngelScriptSourceLoader(), nullptr));
-        pLoaders->AddLoader(Base::CCRCString("kvaso"),
-                            new Engine::CResourceInfo(0, "", "kvaso", 1, false,
-                                                      new Scripting::CAngelScriptObjectLoader(), nullptr));
+        AddLoaders(loaders, std::begin(s_aScriptLoaders), std::end(s_aScriptLoaders));
         Log("Adding Game LoadersFactory");
-        const auto addLoader = [pLoaders](const char* _szExtension, const char* _szType, Engine::CResourceLoader* _pLoader) {
-            pLoaders->AddLoader(Base::CCRCString(_szExtension),
-                                new Engine::CResourceInfo(0, "ahs", _szType, 1, true, _pLoader, nullptr));
-        };
-        addLoader("ahsprogressionstep", "progressionstep", new CAhsProgressionStepLoader());
-        addLoader("ahsgameactor", "gameactor", new CAhsGameActorLoader());
-        addLoader("ahsgameobject", "gameobject", new CAhsGameObjectLoader());
-        addLoader("ahsworldcontainer", "worldcontainer", new CAhsWorldContainerLoader());
+        AddLoaders(loaders, std::begin(s_aGameLoaders), std::end(s_aGameLoaders));
         Log("Adding Game SaverFactory");
         if (Engine::CResourceSaverManager* pSavers = pResourceManager->GetSaverManager())
         {
-            pSavers->AddSaver(Base::CCRCString("ahsgameobject"),
-                              new Engine::CResourceInfo(0, "ahs", "gameobject", 1, true, nullptr, new CAhsGameObjectSaver()));
-            pSavers->AddSaver(Base::CCRCString("ahsworldcontainer"),
-                              new Engine::CResourceInfo(0, "ahs", "worldcontainer", 1, true, nullptr,
-                                                        new CAhsWorldContainerSaver()));
+            for (const CSaverRow& row : s_aGameSavers)
+            {
+                const CFileType& type = row.m_Type;
+                pSavers->AddSaver(ExtensionOf(type), new Engine::CResourceInfo(0, type.m_szPrefix, type.m_szTypeName,
+                                                                               type.m_uVersion, type.m_bHasHeader,
+                                                                               nullptr, row.m_pMake()));
+            }
         }
         Finish();
         return true;

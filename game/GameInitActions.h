@@ -29,8 +29,9 @@ namespace Game
     };
 
     // Registers the game framework's file types with the resource manager:
-    // the script sources ("kvass") and compiled scripts ("kvaso"). The
-    // game's data types come with the game data.
+    // the script sources ("kvass") and compiled scripts ("kvaso"), then the
+    // game's data types with their loaders, then the savers of the seven
+    // types that can be saved. The game's Stop removes them again.
     class CAddGuiResourceLoadersState : public Engine::CInitAction
     {
         BASE_DECLARE_TYPE(CAddGuiResourceLoadersState, Engine::CInitAction)

@@ -6,6 +6,7 @@
 #include "game/GameVfx.h"
 #include "game/GameObjectInstanceInfo.h"
 #include "game/GameResource.h"
+#include "game/GameText.h"
 #include "game/GameZone.h"
 #include "game/Trigger.h"
 #include "game/WorldContainer.h"
@@ -22,6 +23,7 @@ namespace Game
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CSkin>, CGameResourceData>(Base::CCRCString("Skin")));
         AddFactory(new CGameObjectFactory<CGameResource<Engine::CPatch>, CGameResourceData>(Base::CCRCString("Patch")));
         AddFactory(new CGameObjectFactory<CGameVfx, CGameResourceData>(Base::CCRCString("Vfx")));
+        AddFactory(new CGameObjectFactory<CGameText, CGameTextData>(Base::CCRCString("Text")));
         AddFactory(new CGameObjectFactory<CWorldContainer, CGameObjectData>(Base::CCRCString("WorldContainer")));
     }
 

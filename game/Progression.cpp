@@ -68,8 +68,8 @@ namespace Game
             return;
         m_hData->UnsubscribeReady(&m_DataReadySubscriber);
         ClearSteps();
-        for (const auto& hStepData : m_hData->m_Steps)
-            m_Steps.push_back(CreateStep(hStepData));
+        for (std::uint32_t i = 0; i < m_hData->GetStepCount(); ++i)
+            m_Steps.push_back(CreateStep(m_hData->GetStep(i)));
     }
 
     CProgressionStep* CProgression::CreateStep(const Engine::CTypedResourceHandle<CProgressionStepData>& _hStepData)

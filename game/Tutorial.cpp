@@ -13,7 +13,6 @@ namespace Game
     namespace
     {
         constexpr float s_fNoLength = -1.0f;
-        constexpr std::int32_t s_iSkipOnClick = 1;
 
         CGame* Game() { return dynamic_cast<CGame*>(Engine::CApplication::GetInstance()); }
     }
@@ -107,7 +106,7 @@ namespace Game
             SetScene(0);
             return;
         }
-        const CTutorialData::CScene& scene = m_hData->m_Scenes.front();
+        const CTutorialData::SScene& scene = m_hData->m_Scenes.front();
         if (!scene.m_strEnterFunction.IsEmpty())
             Run(scene.m_strEnterFunction);
         if (!scene.m_strUpdateFunction.IsEmpty() && m_pProgram)
@@ -142,11 +141,11 @@ namespace Game
 
     void CTutorial::SetScene(std::uint32_t _uIndex)
     {
-        if (const CTutorialData::CScene* pScene = CurrentScene())
+        if (const CTutorialData::SScene* pScene = CurrentScene())
             if (!pScene->m_strExitFunction.IsEmpty())
                 Run(pScene->m_strExitFunction);
         m_uScene = _uIndex;
-        if (const CTutorialData::CScene* pScene = CurrentScene())
+        if (const CTutorialData::SScene* pScene = CurrentScene())
         {
             if (!pScene->m_strEnterFunction.IsEmpty())
                 Run(pScene->m_strEnterFunction);
@@ -166,7 +165,7 @@ namespace Game
 
     float CTutorial::GetSceneLength() const
     {
-        const CTutorialData::CScene* pScene = CurrentScene();
+        const CTutorialData::SScene* pScene = CurrentScene();
         return Base::Verify(pScene != nullptr, "m_uScene < count", "No current scene") ? pScene->m_fLength : 0.0f;
     }
 
@@ -192,7 +191,7 @@ namespace Game
         if (!Base::CActor::Update(_fDt))
             return false;
         // An ended tutorial has no scene to read.
-        const CTutorialData::CScene* pScene = CurrentScene();
+        const CTutorialData::SScene* pScene = CurrentScene();
         if (!pScene)
             return true;
         if (!pScene->m_strUpdateFunction.IsEmpty() && m_pProgram)
@@ -214,8 +213,8 @@ namespace Game
         (void)_pMouse;
         if (_bHandledByGui || !IsActive() || _eButton != Engine::MouseButton::LeftButton)
             return false;
-        const CTutorialData::CScene* pScene = CurrentScene();
-        if (!pScene || pScene->m_iSkipType != s_iSkipOnClick)
+        const CTutorialData::SScene* pScene = CurrentScene();
+        if (!pScene || pScene->m_eSkipType != SkipType::ByClick)
             return false;
         GoToNextScene();
         return true;
@@ -229,7 +228,7 @@ namespace Game
         m_pProgram->Execute(nullptr, false, false);
     }
 
-    const CTutorialData::CScene* CTutorial::CurrentScene() const
+    const CTutorialData::SScene* CTutorial::CurrentScene() const
     {
         return m_uScene < SceneCount() ? &m_hData->m_Scenes[m_uScene] : nullptr;
     }

@@ -75,7 +75,7 @@ namespace Game
 
     private:
         void Run(const Base::CString& _strFunction);
-        const CTutorialData::CScene* CurrentScene() const;
+        const CTutorialData::SScene* CurrentScene() const;
         std::uint32_t SceneCount() const;
 
         Base::CEventMemberSubscriber<CTutorial, Engine::CApplication::MouseButtonEventSignature> m_MouseSubscriber;

@@ -377,36 +377,6 @@ namespace
         manager.SetClockFunction(nullptr);
     }
 
-    // At the first line of the GUI manager's or the engine's stop, whether
-    // the game's file types were gone already.
-    class CStopWatcher : public Base::CLogger::LogSubscriber
-    {
-    public:
-        explicit CStopWatcher(Engine::CResourceManager* _pManager) : m_pManager(_pManager)
-        {
-            Base::CLogger::GetInstance().RegisterToLogEvent(this);
-        }
-        ~CStopWatcher() override { Base::CLogger::GetInstance().UnregisterFromLogEvent(this); }
-
-        void Invoke(const Base::CString& _strLine) override
-        {
-            if (m_bSeen || (_strLine.find("Stopping Gui Manager") == std::string::npos &&
-                            _strLine.find("Stopping Application (Release)") == std::string::npos))
-                return;
-            m_bSeen = true;
-            for (const char* szExtension : {"kvass", "kvaso", "ahsworld", "ahsgameactor", "ahsgameobject",
-                                            "ahsworldcontainer", "ahsprogressionstep"})
-                m_bLoadersLeft |= m_pManager->GetLoaderManager()->FindResourceInfo(Base::CCRCString(szExtension)) != nullptr;
-            for (const char* szExtension : {"ahsworld", "ahsgameobject", "ahsworldcontainer"})
-                m_bSaversLeft |= m_pManager->GetSaverManager()->FindResourceInfo(Base::CCRCString(szExtension)) != nullptr;
-        }
-
-        Engine::CResourceManager* m_pManager;
-        bool m_bSeen = false;
-        bool m_bLoadersLeft = false;
-        bool m_bSaversLeft = false;
-    };
-
     TEST_F(CGameFlowTest, TheScriptTypesLoadAndStopRemovesOnlyWhatIsRegistered)
     {
         Start();
@@ -456,12 +426,10 @@ namespace
             }
         }
 
-        // A game type that a later part registers goes at the stop too.
-        manager.GetLoaderManager()->AddLoader(Base::CCRCString("ahsworld"),
-                                              new Engine::CResourceInfo(0, "ahs", "world", 2, true, nullptr, nullptr));
-        manager.GetSaverManager()->AddSaver(Base::CCRCString("ahsworld"),
-                                            new Engine::CResourceInfo(0, "ahs", "world", 2, true, nullptr, nullptr));
-        CStopWatcher watcher(&manager);
+        ::Test::CStopWatcher watcher(&manager,
+                                     {"kvass", "kvaso", "ahsworld", "ahsgameactor", "ahsgameobject", "ahsworldcontainer",
+                                      "ahsprogressionstep"},
+                                     {"ahsworld", "ahsgameobject", "ahsworldcontainer"});
         Stop();
         EXPECT_TRUE(watcher.m_bSeen);
         EXPECT_FALSE(watcher.m_bLoadersLeft);

@@ -4,6 +4,13 @@
 #include "engine/application/ToolsReport.h"
 #include "game/GameTestSupport.h"
 #include "game/ScriptInterfaceHooks.h"
+#include "base/Exception.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceSaverManager.h"
+#include "engine/resources/ResourceTestSupport.h"
+#include "engine/resources/Script.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -99,5 +106,115 @@ namespace
         ASSERT_NE(game.GetToolsReport(), nullptr);
         EXPECT_EQ(game.GetToolsReport()->GetCurrentTool().m_strName, "MasterFile");
         game.Stop();
+    }
+
+    struct CFileTypeRow
+    {
+        const char* m_szExtension;
+        const char* m_szPrefix;
+        const char* m_szType;
+        std::uint32_t m_uVersion;
+        bool m_bHeader;
+        bool m_bSaver;
+    };
+
+    const CFileTypeRow s_aFileTypes[] = {
+        {"kvass", "", "kvass", 1, false, false},
+        {"kvaso", "", "kvaso", 1, false, false},
+        {"ahsmodifier", "ahs", "modifier", 1, true, true},
+        {"ahsgameparams", "ahs", "gameparams", 1, true, false},
+        {"ahsgameresourcepaths", "ahs", "gameresourcepaths", 1, true, false},
+        {"ahsprogression", "ahs", "progression", 1, true, false},
+        {"ahsprogressionstep", "ahs", "progressionstep", 1, true, false},
+        {"ahsworld", "ahs", "world", 2, true, true},
+        {"ahsgamezone", "ahs", "gamezone", 1, true, true},
+        {"ahsgameactor", "ahs", "gameactor", 1, true, false},
+        {"ahsgameobject", "ahs", "gameobject", 1, true, true},
+        {"ahsgameresource", "ahs", "gameresource", 1, true, true},
+        {"ahsgametext", "ahs", "gametext", 1, true, true},
+        {"ahsworldcontainer", "ahs", "worldcontainer", 1, true, true},
+        {"ahstutorial", "ahs", "tutorial", 1, true, false},
+    };
+
+    TEST(GameInitActions, TheGameFileTypesAreRegisteredOnceAndLeaveWithTheGamesStop)
+    {
+        ::Test::CFakeClock clock;
+        ::Test::CLogCapture log;
+        ::Test::CGameApp game;
+        ASSERT_TRUE(game.InitWith("-windowed"));
+        game.PerformInitActions();
+        for (int i = 0; i < 40 && !game.IsStarted(); ++i)
+            game.Tick();
+        ASSERT_TRUE(game.IsStarted());
+        EXPECT_TRUE(log.HasInOrder({"[System][Information] Adding GUI LoadersFactory",
+                                    "[System][Information] Adding Game LoadersFactory",
+                                    "[System][Information] Adding Game SaverFactory",
+                                    "[System][Information] Starting GuiManager"}));
+        EXPECT_EQ(log.Count("[System][Information] Adding Game SaverFactory"), 1);
+        EXPECT_FALSE(log.HasContaining("already exists"));
+
+        Engine::CResourceManager& manager = *game.GetResourceManager();
+        int iSavers = 0;
+        for (const CFileTypeRow& row : s_aFileTypes)
+        {
+            const Base::CCRCString extension(row.m_szExtension);
+            const Engine::CResourceInfo* pInfo = manager.GetLoaderManager()->FindResourceInfo(extension);
+            ASSERT_NE(pInfo, nullptr) << row.m_szExtension;
+            EXPECT_NE(pInfo->m_pLoader, nullptr) << row.m_szExtension;
+            EXPECT_EQ(pInfo->m_strFormat, row.m_szPrefix) << row.m_szExtension;
+            EXPECT_EQ(pInfo->m_strTypeName, row.m_szType) << row.m_szExtension;
+            EXPECT_EQ(pInfo->m_Version, row.m_uVersion) << row.m_szExtension;
+            EXPECT_EQ(pInfo->m_bHasHeader, row.m_bHeader) << row.m_szExtension;
+            const Engine::CResourceInfo* pSaver = manager.GetSaverManager()->FindResourceInfo(extension);
+            EXPECT_EQ(pSaver != nullptr, row.m_bSaver) << row.m_szExtension;
+            if (pSaver)
+            {
+                ++iSavers;
+                EXPECT_NE(pSaver->m_pSaver, nullptr) << row.m_szExtension;
+                EXPECT_EQ(pSaver->m_pLoader, nullptr) << row.m_szExtension;
+                EXPECT_EQ(pSaver->m_Version, row.m_uVersion) << row.m_szExtension;
+            }
+        }
+        EXPECT_EQ(iSavers, 7);
+
+        // Files through their types: the world's header must carry 2, the
+        // others 1; a script source is plain text.
+        manager.SetDeferredLoading(false);
+        {
+            ::Test::CTempDir dir;
+            ::Test::WriteWholeFile(dir.File("Old.ahsworld"), ::Test::MakeHeaderFile('A', "ahs", "world", 1, "ROOT\n{\n}\n"));
+            try
+            {
+                manager.LoadResource(Base::CFileName(dir.File("Old.ahsworld")));
+                ADD_FAILURE() << "a world of version 1 was accepted";
+            }
+            catch (const Base::CException& exception)
+            {
+                EXPECT_NE(exception.GetMessage().find(" is an incompatible version"), std::string::npos);
+            }
+            ::Test::WriteWholeFile(dir.File("Rock.ahsgameobject"),
+                                   ::Test::MakeHeaderFile('A', "ahs", "gameobject", 1, "ROOT\n{\n}\n"));
+            const Engine::CResourceHandle hRock = manager.LoadResource(Base::CFileName(dir.File("Rock.ahsgameobject")));
+            ASSERT_TRUE(hRock.IsValidHandle());
+            EXPECT_TRUE(hRock.GetResource()->IsReady());
+            ::Test::WriteWholeFile(dir.File("Main.kvass"), "void main() {}\n");
+            const Engine::CResourceHandle hSource = manager.LoadResource(Base::CFileName(dir.File("Main.kvass")));
+            ASSERT_TRUE(hSource.IsValidHandle());
+            EXPECT_TRUE(hSource.GetResource()->IsTypeOf(Base::CTypeInfo<Engine::CScript>::GetID()));
+        }
+
+        std::vector<const char*> loaders;
+        std::vector<const char*> savers;
+        for (const CFileTypeRow& row : s_aFileTypes)
+        {
+            loaders.push_back(row.m_szExtension);
+            if (row.m_bSaver)
+                savers.push_back(row.m_szExtension);
+        }
+        ::Test::CStopWatcher watcher(&manager, loaders, savers);
+        game.Stop();
+        EXPECT_TRUE(watcher.m_bSeen);
+        EXPECT_FALSE(watcher.m_bLoadersLeft);
+        EXPECT_FALSE(watcher.m_bSaversLeft);
     }
 }

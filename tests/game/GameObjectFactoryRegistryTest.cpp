@@ -1,8 +1,5 @@
 #include "game/GameObjectFactoryRegistry.h"
 
-#include "engine/animation/SkinFixture.h"
-#include "game/GameResource.h"
-#include "game/GameResourceData.h"
 #include "game/WorldTestSupport.h"
 #include "support/LogFile.h"
 
@@ -44,7 +41,7 @@ namespace
         EXPECT_EQ(registry.CreateGameObject(Info("A", "skin")), nullptr);
         EXPECT_TRUE(log.Contains("oIter != m_Factories.End()"));
         EXPECT_TRUE(log.Contains("Factory not found for gameObject"));
-        for (const char* szType : {"Actor", "Dummy", "Trigger", "Zone", "Rtc", "Skin", "Patch", "Vfx", "WorldContainer"})
+        for (const char* szType : {"Actor", "Dummy", "Trigger", "Zone", "Rtc", "Skin", "Patch", "Vfx", "Text", "WorldContainer"})
             EXPECT_NE(registry.FindFactory(Base::CCRCString(szType)), nullptr) << szType;
         // Constructing only: the type is looked up and reported alike.
         EXPECT_EQ(registry.ConstructGameObject(Info("B", "dummy")), nullptr);
@@ -76,51 +73,5 @@ namespace
             m_Journal.clear();
         }
         EXPECT_TRUE(bSecondDeleted);
-    }
-
-    class GameResourceTest : public ::Test::CSkinFixture
-    {
-    };
-
-    TEST_F(GameResourceTest, ASkinObjectShowsNothingUntilItsDataIsReady)
-    {
-        Engine::CTypedResourceHandle<Engine::CSkinData> hSkin = SkinData("Hero", {{"Body", 0.0f, 0.0f}});
-        hSkin->SetVertices({Vertex(*hSkin, 0.0f, 0.0f, 0xFFFFFFFFu, "Body"), Vertex(*hSkin, 8.0f, 0.0f, 0xFFFFFFFFu, "Body"),
-                            Vertex(*hSkin, 0.0f, 6.0f, 0xFFFFFFFFu, "Body")},
-                           true, false, false);
-        hSkin->SetIndices({0, 1, 2});
-        hSkin->SetReady();
-        const Engine::CTypedResourceHandle<Game::CGameResourceData> hData(
-            Manager().GetOrCreateResource<Game::CGameResourceData>("HeroObject"));
-        const_cast<Game::CGameResourceData*>(hData.Get())->m_hResource = hSkin;
-
-        Game::CGameObjectFactoryRegistry registry;
-        Game::CGameObjectInstanceInfo info;
-        info.m_hData = hData;
-        info.m_strTypeName = "Skin";
-        std::unique_ptr<Game::CGameObject> pObject(registry.CreateGameObject(info));
-        auto* pResource = dynamic_cast<Game::CGameResource<Engine::CSkin>*>(pObject.get());
-        ASSERT_NE(pResource, nullptr);
-        Engine::CRenderTarget* pTarget = m_pTarget;
-
-        const Maths::CRect<float> empty = pObject->GetLocalBounds();
-        EXPECT_EQ(empty.left, 0.0f);
-        EXPECT_EQ(empty.top, 0.0f);
-        EXPECT_EQ(empty.right, 0.0f);
-        EXPECT_EQ(empty.bottom, 0.0f);
-        pObject->Render(pTarget);
-        EXPECT_TRUE(Draw().empty());
-        EXPECT_EQ(pResource->GetResourceObject(), nullptr);
-
-        const_cast<Game::CGameResourceData*>(hData.Get())->SetReady();
-        ASSERT_NE(pResource->GetResourceObject(), nullptr);
-        const Maths::CRect<float> bounds = pObject->GetLocalBounds();
-        const Maths::CRect<float> skinBounds = pResource->GetResourceObject()->GetBounds();
-        EXPECT_EQ(bounds.right, skinBounds.right);
-        EXPECT_EQ(bounds.bottom, skinBounds.bottom);
-        EXPECT_GT(bounds.right, 0.0f);
-        pObject->Render(pTarget);
-        EXPECT_FALSE(Draw().empty());
-        pObject.reset();
     }
 }

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "base/Actor.h"
+#include "base/CRCString.h"
+#include "base/Logger.h"
 #include "base/EventSubscriber.h"
 #include "base/NetworkManager.h"
 #include "engine/application/ServiceManager.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/resources/ResourceSaverManager.h"
 #include "engine/support/AppTestSupport.h"
 #include "game/Game.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,5 +81,38 @@ namespace Test
 
         Base::CEventMemberSubscriber<CStateRecorder, void(std::int32_t, std::int32_t)> m_Subscriber;
         std::vector<Change> m_Changes;
+    };
+
+    // At the first line of the GUI manager's or the engine's stop, whether
+    // some of the file types were still registered.
+    class CStopWatcher : public Base::CLogger::LogSubscriber
+    {
+    public:
+        CStopWatcher(Engine::CResourceManager* _pManager, std::vector<const char*> _loaders,
+                     std::vector<const char*> _savers)
+            : m_pManager(_pManager), m_Loaders(std::move(_loaders)), m_Savers(std::move(_savers))
+        {
+            Base::CLogger::GetInstance().RegisterToLogEvent(this);
+        }
+        ~CStopWatcher() override { Base::CLogger::GetInstance().UnregisterFromLogEvent(this); }
+
+        void Invoke(const Base::CString& _strLine) override
+        {
+            if (m_bSeen || (_strLine.find("Stopping Gui Manager") == std::string::npos &&
+                            _strLine.find("Stopping Application (Release)") == std::string::npos))
+                return;
+            m_bSeen = true;
+            for (const char* szExtension : m_Loaders)
+                m_bLoadersLeft |= m_pManager->GetLoaderManager()->FindResourceInfo(Base::CCRCString(szExtension)) != nullptr;
+            for (const char* szExtension : m_Savers)
+                m_bSaversLeft |= m_pManager->GetSaverManager()->FindResourceInfo(Base::CCRCString(szExtension)) != nullptr;
+        }
+
+        Engine::CResourceManager* m_pManager;
+        std::vector<const char*> m_Loaders;
+        std::vector<const char*> m_Savers;
+        bool m_bSeen = false;
+        bool m_bLoadersLeft = false;
+        bool m_bSaversLeft = false;
     };
 }

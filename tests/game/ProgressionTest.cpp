@@ -41,7 +41,7 @@ namespace
                     m_pManager->GetOrCreateResource<Game::CProgressionStepData>("Step" + std::to_string(i));
                 const_cast<Game::CProgressionStepData*>(hStep.Get())->m_StepFileName =
                     Base::CFileName(_levels[i].c_str());
-                pData->m_Steps.push_back(hStep);
+                pData->AddStep(hStep);
             }
             if (_bReady)
                 pData->SetReady();

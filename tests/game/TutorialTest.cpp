@@ -58,7 +58,7 @@ namespace
         Game::CTutorial* m_pLast = nullptr;
     };
 
-    using Scene = Game::CTutorialData::CScene;
+    using Scene = Game::CTutorialData::SScene;
 
     class TutorialTest : public ::Test::CWorldFixture
     {
@@ -98,7 +98,7 @@ namespace
             scene.m_strEnterFunction = std::string("Enter") + _szName;
             scene.m_strUpdateFunction = std::string("Update") + _szName;
             scene.m_strExitFunction = std::string("Exit") + _szName;
-            scene.m_iSkipType = _iSkip;
+            scene.m_eSkipType = static_cast<Game::SkipType::Type>(_iSkip);
             scene.m_fLength = _fLength;
             return scene;
         }
