@@ -15,9 +15,11 @@
 #include "engine/sound/DummySoundPlayer.h"
 #include "engine/sound/OpenALSoundPlayer.h"
 #include "engine/sound/Sound.h"
+#include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/AppTestSupport.h"
 #include "game/Game.h"
 #include "game/GameObjectFactoryRegistry.h"
+#include "game/World.h"
 #include "gui/core/GuiManager.h"
 #include "gui/core/SystemModule.h"
 #include "gui/widgets/Form.h"
@@ -378,6 +380,132 @@ namespace
         EXPECT_EQ(pViewport->GetSize(), Engine::CViewport::Size(1280, 720));
         // The interface keeps its own: the farm changes only the world's view.
         EXPECT_EQ(m_Application.GetInterfaceViewport()->GetSizeMode(), 0);
+    }
+
+    // A started farm application that reads its data without checks, with
+    // two world files, each placing one object of its own data:
+    // "Data/Worlds/First.ahsworld" a "Rock", "Data/Worlds/Second.ahsworld" a
+    // "Stone".
+    struct CGameWorldFixture : public CHaldrunFixture
+    {
+        const std::string m_strFirst = Base::CFileName("Data/Worlds/First.ahsworld").GetFullFileName();
+        const std::string m_strSecond = Base::CFileName("Data/Worlds/Second.ahsworld").GetFullFileName();
+        const std::string m_strRock = Base::CFileName("Data/Objects/Rock.ahsgameobject").GetFullFileName();
+        const std::string m_strStone = Base::CFileName("Data/Objects/Stone.ahsgameobject").GetFullFileName();
+
+        void SetUp() override
+        {
+            EXPECT_EQ(mkdir("Data/Worlds", 0755), 0);
+            EXPECT_EQ(mkdir("Data/Objects", 0755), 0);
+            const std::string strObject = ::Test::MakeHeaderFile('A', "ahs", "gameobject", 1, "ROOT\n{\n}\n");
+            ::Test::WriteWholeFile("Data/Objects/Rock.ahsgameobject", strObject);
+            ::Test::WriteWholeFile("Data/Objects/Stone.ahsgameobject", strObject);
+            WriteWorld("Data/Worlds/First.ahsworld", "Rock", m_strRock);
+            WriteWorld("Data/Worlds/Second.ahsworld", "Stone", m_strStone);
+
+            ASSERT_TRUE(m_Application.InitWith("-unsafe"));
+            m_Application.PerformInitActions();
+            ASSERT_TRUE(TickUntilState(m_Application, m_Clock, Game::State::MainMenu));
+        }
+
+        static void WriteWorld(const std::string& _strPath, const std::string& _strName, const std::string& _strData)
+        {
+            const std::string strText = "ROOT\n{\nNodes\n{\nNode Dummy\n{\nName " + _strName + "\nResource " +
+                                        _strData + "\n}\n}\n}\n";
+            ::Test::WriteWholeFile(_strPath, ::Test::MakeHeaderFile('A', "ahs", "world", 2, strText));
+        }
+
+        // Whether the resource manager lists a resource of that name.
+        bool IsListed(const std::string& _strName)
+        {
+            return m_Application.GetResourceManager()->GetResource(_strName).IsValidHandle();
+        }
+        // The file's data, read at once.
+        void LoadNow(const std::string& _strName)
+        {
+            Engine::CResourceManager* pManager = m_Application.GetResourceManager();
+            pManager->SetDeferredLoading(false);
+            m_Held.push_back(pManager->LoadResource(Base::CFileName(_strName)));
+            pManager->SetDeferredLoading(true);
+            ASSERT_TRUE(m_Held.back().GetResource()->IsReady());
+        }
+        void TickUntilLoaded()
+        {
+            for (int i = 0; i < 20 && m_Application.IsLoading(); ++i)
+                m_Application.Tick();
+            m_Application.Tick();
+        }
+
+        std::vector<Engine::CResourceHandle> m_Held;
+    };
+
+    TEST_F(CGameWorldFixture, ReadyWorldDataBuildsTheCurrentWorldAtOnceAndAnotherReplacesIt)
+    {
+        LoadNow(m_strFirst);
+        LoadNow(m_strSecond);
+
+        m_Application.SetGameWorldName(Base::CFileName(m_strFirst));
+        const Game::CWorld* pFirst = m_Application.GetGameWorld();
+        ASSERT_NE(pFirst, nullptr);
+        EXPECT_EQ(pFirst->GetName(), m_strFirst);
+        EXPECT_NE(pFirst->GetGameObject("Rock"), nullptr);
+        EXPECT_EQ(pFirst->GetParent(), m_Application.GetMainActor());
+
+        // The application keeps no hold on the data it built from.
+        m_Held.front().Release();
+        EXPECT_FALSE(IsListed(m_strFirst));
+        EXPECT_TRUE(IsListed(m_strRock));
+
+        // The first world goes, and with it what its objects held.
+        m_Application.SetGameWorldName(Base::CFileName(m_strSecond));
+        const Game::CWorld* pSecond = m_Application.GetGameWorld();
+        ASSERT_NE(pSecond, nullptr);
+        EXPECT_EQ(pSecond->GetName(), m_strSecond);
+        EXPECT_NE(pSecond->GetGameObject("Stone"), nullptr);
+        EXPECT_FALSE(IsListed(m_strRock));
+        m_Held.back().Release();
+        EXPECT_FALSE(IsListed(m_strSecond));
+    }
+
+    TEST_F(CGameWorldFixture, WorldDataStillLoadingBuildsTheWorldWhenReady)
+    {
+        m_Application.SetGameWorldName(Base::CFileName(m_strFirst));
+        EXPECT_EQ(m_Application.GetGameWorld(), nullptr);
+        EXPECT_TRUE(IsListed(m_strFirst));
+
+        TickUntilLoaded();
+        const Game::CWorld* pWorld = m_Application.GetGameWorld();
+        ASSERT_NE(pWorld, nullptr);
+        EXPECT_EQ(pWorld->GetName(), m_strFirst);
+        EXPECT_NE(pWorld->GetGameObject("Rock"), nullptr);
+        EXPECT_FALSE(IsListed(m_strFirst));
+    }
+
+    TEST_F(CGameWorldFixture, OnlyTheLastOfTwoWaitingRequestsBuildsAWorld)
+    {
+        m_Application.SetGameWorldName(Base::CFileName(m_strFirst));
+        m_Application.SetGameWorldName(Base::CFileName(m_strSecond));
+
+        TickUntilLoaded();
+        const Game::CWorld* pWorld = m_Application.GetGameWorld();
+        ASSERT_NE(pWorld, nullptr);
+        EXPECT_EQ(pWorld->GetName(), m_strSecond);
+        EXPECT_NE(pWorld->GetGameObject("Stone"), nullptr);
+        EXPECT_FALSE(IsListed(m_strFirst));
+        EXPECT_FALSE(IsListed(m_strRock));
+        EXPECT_FALSE(IsListed(m_strSecond));
+    }
+
+    TEST_F(CGameWorldFixture, AStopWithAWorldWaitingLeavesNoResourceBehind)
+    {
+        LoadNow(m_strFirst);
+        m_Application.SetGameWorldName(Base::CFileName(m_strFirst));
+        m_Held.clear();
+        m_Application.SetGameWorldName(Base::CFileName(m_strSecond));
+        ::Test::CLogCapture log;
+        m_Application.Stop();
+        EXPECT_EQ(m_Application.GetGameWorld(), nullptr);
+        EXPECT_FALSE(log.HasContaining("failed\n"));
     }
 
     // What the ordered stop must delete before the game layer stops: each
