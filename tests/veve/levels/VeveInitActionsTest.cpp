@@ -100,13 +100,16 @@ namespace
         {
             SCOPED_TRACE(expected.m_szExtension);
             const Base::CCRCString extension(expected.m_szExtension);
+            const auto checkRecord = [&](const Engine::CResourceInfo& _info) {
+                EXPECT_EQ(_info.m_strFormat, expected.m_szFormat);
+                EXPECT_EQ(_info.m_strTypeName, expected.m_szType);
+                EXPECT_EQ(_info.m_Version, expected.m_uVersion);
+                EXPECT_EQ(_info.m_uBinary, expected.m_uBinary);
+                EXPECT_TRUE(_info.m_bHasHeader);
+            };
             const Engine::CResourceInfo* pLoader = m_Manager.GetLoaderManager()->FindResourceInfo(extension);
             ASSERT_NE(pLoader, nullptr);
-            EXPECT_EQ(pLoader->m_strFormat, expected.m_szFormat);
-            EXPECT_EQ(pLoader->m_strTypeName, expected.m_szType);
-            EXPECT_EQ(pLoader->m_Version, expected.m_uVersion);
-            EXPECT_EQ(pLoader->m_uBinary, expected.m_uBinary);
-            EXPECT_TRUE(pLoader->m_bHasHeader);
+            checkRecord(*pLoader);
             EXPECT_NE(pLoader->m_pLoader, nullptr);
             EXPECT_EQ(pLoader->m_pSaver, nullptr);
 
@@ -114,11 +117,7 @@ namespace
             ASSERT_EQ(pSaver != nullptr, expected.m_bSaver);
             if (!pSaver)
                 continue;
-            EXPECT_EQ(pSaver->m_strFormat, expected.m_szFormat);
-            EXPECT_EQ(pSaver->m_strTypeName, expected.m_szType);
-            EXPECT_EQ(pSaver->m_Version, expected.m_uVersion);
-            EXPECT_EQ(pSaver->m_uBinary, expected.m_uBinary);
-            EXPECT_TRUE(pSaver->m_bHasHeader);
+            checkRecord(*pSaver);
             EXPECT_EQ(pSaver->m_pLoader, nullptr);
             EXPECT_NE(pSaver->m_pSaver, nullptr);
         }
