@@ -98,6 +98,9 @@ namespace Game
         virtual void OnResume() {}
         virtual void LoadLevelHook() {}
         virtual void OnUnloadLevel() {}
+        // Registers the derived application's own script interface with the
+        // new compiler, right after the engine's; the game has none.
+        virtual void RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler) { (void)_pCompiler; }
         // Called once by Init; the game has no profiles of its own.
         virtual CProfileManager* CreateProfileManager() { return nullptr; }
 

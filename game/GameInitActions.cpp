@@ -6,20 +6,25 @@
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceSaverManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/resources/ScriptCompiler.h"
+#include "engine/resources/Program.h"
 #include "game/AhsModifierLoader.h"
 #include "game/AhsWorldLoader.h"
+#include "game/Game.h"
 #include "game/GameDataLoaders.h"
 #include "game/GameResourceData.h"
 #include "game/GameTextData.h"
 #include "game/ProgressionData.h"
 #include "game/TutorialData.h"
-#include "engine/resources/ResourceManager.h"
 #include "game/ScriptInterfaceHooks.h"
 #include "gui/core/GuiManager.h"
+#include "scripting/AngelScriptCompiler.h"
 #include "scripting/AngelScriptLoaders.h"
 
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 namespace Game
 {
@@ -179,6 +184,19 @@ namespace Game
     {
         if (!CInitAction::Update(_fDt))
             return false;
+        Log("Starting Angel Script Compiler");
+        Scripting::CAngelScriptCompiler* pCompiler = new Scripting::CAngelScriptCompiler();
+        if (!pCompiler->Init())
+        {
+            // The next try starts from a new compiler; this one goes now,
+            // with whatever its Init made.
+            pCompiler->Shutdown();
+            delete pCompiler;
+            return false;
+        }
+        CGame* pGame = CGame::GetInstance();
+        pGame->SetScriptCompiler(pCompiler);
+        pGame->RegisterApplicationScriptInterface(pCompiler);
         Finish();
         return true;
     }
@@ -189,10 +207,35 @@ namespace Game
         return s_Dependencies;
     }
 
+    void CExecScriptInit::Enter(Base::CState* _pPreviousState)
+    {
+        CInitAction::Enter(_pPreviousState);
+        Log("Loading Game Scripts");
+        Engine::CResourceManager* pResourceManager = Engine::CApplication::GetInstance()->GetResourceManager();
+        m_hProject = Engine::CTypedResourceHandle<Engine::CScriptProject>(
+            pResourceManager->LoadResource(Base::CFileName("Data/Scripts/Game.kvsproj")));
+    }
+
     bool CExecScriptInit::Update(float _fDt)
     {
         if (!CInitAction::Update(_fDt))
             return false;
+        // A handle that is not a project's was reported by its cast; the
+        // compile below reports it again and ends the program rather than
+        // leaving the start-up waiting for ever.
+        if (m_hProject.IsValidHandle() && !m_hProject->IsReady())
+            return true;
+        Log("Compiling Game Scripts");
+        Engine::CProgram** ppProgram = GetTarget<Engine::CProgram>();
+        Log("Calling init Game Scripts");
+        // The action lets go of the project before the compile, which may
+        // throw past it: a start-up that ends there leaves it to nobody.
+        Engine::CTypedResourceHandle<Engine::CScriptProject> hProject;
+        std::swap(hProject, m_hProject);
+        Engine::CProgram* pProgram = CGame::GetInstance()->GetScriptCompiler()->CompileProject(hProject);
+        *ppProgram = pProgram;
+        pProgram->SetEntryPoint("InitScripts");
+        pProgram->Execute(nullptr, false, false);
         Finish();
         return true;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/application/InitAction.h"
+#include "engine/resources/ResourceHandle.h"
+#include "engine/resources/ScriptProject.h"
 
 namespace Engine
 {
@@ -47,8 +49,9 @@ namespace Game
         std::int32_t GetId() const override { return 20; }
     };
 
-    // Creates the script engine and registers the whole script interface;
-    // queued by the farm layer.
+    // Creates the script engine and hands it to the game, which registers
+    // the engine's script interface with it; the application's own
+    // interface follows. Queued by the farm layer.
     class CCreateScriptCompiler : public Engine::CInitAction
     {
         BASE_DECLARE_TYPE(CCreateScriptCompiler, Engine::CInitAction)
@@ -56,14 +59,17 @@ namespace Game
         CCreateScriptCompiler() = default;
         ~CCreateScriptCompiler() override = default;
 
+        // A compiler whose Init fails is deleted, nothing is logged and the
+        // action stays for another try at the next frame.
         bool Update(float _fDt) override;
         std::int32_t GetPriority() const override { return 3; }
         const Dependencies& GetDependencies() const override;
         std::int32_t GetId() const override { return 23; }
     };
 
-    // Compiles the game's script project and runs "InitScripts"; queued by
-    // the farm layer.
+    // Loads the game's script project "Data/Scripts/Game.kvsproj",
+    // compiles it into the application member its parameters name and runs
+    // the scripts' "InitScripts"; queued by the farm layer.
     class CExecScriptInit : public Engine::CInitAction
     {
         BASE_DECLARE_TYPE(CExecScriptInit, Engine::CInitAction)
@@ -71,10 +77,19 @@ namespace Game
         CExecScriptInit() = default;
         ~CExecScriptInit() override = default;
 
+        // Requests the project; it loads through the deferred queue.
+        void Enter(Base::CState* _pPreviousState) override;
+        // Waits, one look a frame, until the project is ready. A project
+        // that does not compile throws (the start-up ends the program with
+        // "Cannot compile scripts"); scripts without "InitScripts" are
+        // reported and the action is done all the same.
         bool Update(float _fDt) override;
         std::int32_t GetPriority() const override { return 3; }
         const Dependencies& GetDependencies() const override;
         std::int32_t GetId() const override { return 24; }
+
+    private:
+        Engine::CTypedResourceHandle<Engine::CScriptProject> m_hProject;
     };
 
     // Writes the documentation of the script interface: queued by the

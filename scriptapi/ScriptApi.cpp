@@ -30,17 +30,17 @@ namespace Scripting
             &RegisterMathsSection,                 // 8
             &RegisterGameStateSection,             // 9
             &RegisterConversionSection,            // 10
-            nullptr,                               // 11: materials and animations
-            nullptr,                               // 12: patches and skins
-            nullptr,                               // 13: languages and the localizer
+            &RegisterResourceSection,              // 11
+            &RegisterPatchAndSkinSection,          // 12
+            &RegisterLocalizerSection,             // 13
             &RegisterEventHandlerInterfaceSection, // 14
-            nullptr,                               // 15: cut-scenes
+            &RegisterRtcSection,                   // 15
             nullptr,                               // 16: game objects, world and tutorial
-            nullptr,                               // 17: input
+            &RegisterInputSection,                 // 17
             nullptr,                               // 18: windows and widgets
             nullptr,                               // 19: GUI modules, manager and boxes
             nullptr,                               // 20: skills, achievements and profiles
-            nullptr,                               // 21: sound
+            &RegisterSoundSection,                 // 21
         };
     }
 

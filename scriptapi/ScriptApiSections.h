@@ -29,8 +29,21 @@ namespace Scripting
     void RegisterGameStateSection(CScriptApiRegistry& _registry);
     // 10: the conversions between texts and numbers.
     void RegisterConversionSection(CScriptApiRegistry& _registry);
+    // 11: "CMaterial", "nullMaterial", "CAnimation" and their loads.
+    void RegisterResourceSection(CScriptApiRegistry& _registry);
+    // 12: "CPatch" and "CSkin".
+    void RegisterPatchAndSkinSection(CScriptApiRegistry& _registry);
+    // 13: the enum "Language" and "CLocalizer".
+    void RegisterLocalizerSection(CScriptApiRegistry& _registry);
     // 14: the interface "IEventHandler" of the script handler objects.
     void RegisterEventHandlerInterfaceSection(CScriptApiRegistry& _registry);
+    // 15: "CRtc" with its two handler types.
+    void RegisterRtcSection(CScriptApiRegistry& _registry);
+    // 17: mouse buttons, scan codes, "CMouseInfo", "CKeyboardInfo" and
+    // their handler types.
+    void RegisterInputSection(CScriptApiRegistry& _registry);
+    // 21: "SoundType", the sound functions, "CSoundMixer", "CSoundPlayer".
+    void RegisterSoundSection(CScriptApiRegistry& _registry);
 
     // The 21 sections in order; null for a section whose types are not
     // registered yet.

@@ -30,6 +30,9 @@ namespace Engine
         // Takes effect at the next draw. Before the data is ready, the data's
         // own material replaces it when the data becomes ready.
         void ChangeMaterial(const CTypedResourceHandle<CMaterial>& _hMaterial) { m_hMaterial = _hMaterial; }
+        // The colour the quad is drawn with, white at first.
+        void SetColor(const Base::CColor& _color) { m_Color = _color; }
+        const Base::CColor& GetColor() const { return m_Color; }
         // From the position to the position plus the data's size; an empty
         // rectangle at the position without data.
         Maths::CRect<float> GetBounds() const;

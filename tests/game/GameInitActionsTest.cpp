@@ -1,15 +1,19 @@
 #include "game/GameInitActions.h"
 
+#include "base/DirName.h"
+#include "base/Exception.h"
+#include "base/FileSystem.h"
 #include "engine/application/EngineInitActions.h"
 #include "engine/application/ToolsReport.h"
-#include "game/GameTestSupport.h"
-#include "game/ScriptInterfaceHooks.h"
-#include "base/Exception.h"
+#include "engine/resources/Program.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "engine/resources/ResourceTestSupport.h"
 #include "engine/resources/Script.h"
+#include "game/GameTestSupport.h"
+#include "game/ScriptInterfaceHooks.h"
+#include "support/GameScripts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +21,9 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -45,6 +52,8 @@ namespace
         cases.push_back(Case<Game::CAddGuiResourceLoadersState>(20, 5, {6}));
         cases.push_back(Case<Engine::CCreateNetworkManagerState>(10, 1, {8, 4}));
         cases.push_back(Case<Game::CRunScriptDoc>(25, 2, {6}));
+        cases.push_back(Case<Game::CCreateScriptCompiler>(23, 3, {6}));
+        cases.push_back(Case<Game::CExecScriptInit>(24, 3, {23, 3}));
         for (const CActionCase& testCase : cases)
         {
             const Engine::CInitAction::Dependencies& first = testCase.m_pFirst->GetDependencies();
@@ -216,5 +225,90 @@ namespace
         EXPECT_TRUE(watcher.m_bSeen);
         EXPECT_FALSE(watcher.m_bLoadersLeft);
         EXPECT_FALSE(watcher.m_bSaversLeft);
+    }
+
+    // What reached the script interface's registration and the
+    // application's own, in order, with the compiler each was given.
+    std::vector<std::pair<std::string, Engine::CScriptCompiler*>> s_Registrations;
+    void RecordEngineRegistration(Engine::CScriptCompiler* _pCompiler)
+    {
+        s_Registrations.emplace_back("engine", _pCompiler);
+    }
+
+    class CScriptedGame : public ::Test::CGameApp
+    {
+    public:
+        CScriptedGame()
+        {
+            s_Registrations.clear();
+            Game::SetScriptApiRegistration(&RecordEngineRegistration);
+        }
+        ~CScriptedGame() override { Game::SetScriptApiRegistration(nullptr); }
+
+        void RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler) override
+        {
+            s_Registrations.emplace_back("application", _pCompiler);
+        }
+
+        // Queued as the farm queues them.
+        void QueueScriptActions()
+        {
+            const std::uint32_t uMask = GetLogSystemsMask();
+            auto* pCompile = new Game::CCreateScriptCompiler();
+            pCompile->Init(new Engine::CInitActionParams(uMask));
+            AddInitAction(pCompile);
+            auto* pInit = new Game::CExecScriptInit();
+            pInit->Init(new Engine::CTypedInitActionParams<Engine::CProgram*>(uMask, &m_pProgram));
+            AddInitAction(pInit);
+        }
+
+        Engine::CProgram* m_pProgram = nullptr;
+    };
+
+    // The script actions run after the compiler's and the localizer's
+    // dependencies; the application's own interface follows the engine's
+    // on the compiler the game keeps; the scripts are compiled into the
+    // member the parameters name.
+    TEST(GameInitActions, TheScriptActionsRegisterTheEnginesInterfaceThenTheApplicationsAndCompileTheProject)
+    {
+        ::Test::CTempDir folder;
+        ASSERT_EQ(mkdir(folder.File("Data").c_str(), 0755), 0);
+        ::Test::WriteGameScripts(folder.GetPath());
+        char szPrevious[4096] = {};
+        ASSERT_NE(getcwd(szPrevious, sizeof(szPrevious)), nullptr);
+        ASSERT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(folder.GetPath())));
+        {
+            ::Test::CFakeClock clock;
+            CScriptedGame game;
+            ASSERT_TRUE(game.InitWith("-unsafe -windowed"));
+            game.QueueScriptActions();
+            const Ids queued = ::Test::QueuedIds(game);
+            const auto position = [&](std::int32_t _iId) { return std::find(queued.begin(), queued.end(), _iId); };
+            ASSERT_NE(position(24), queued.end());
+            EXPECT_LT(position(23), position(24));
+            EXPECT_LT(position(3), position(24));
+
+            ::Test::CLogCapture log;
+            game.PerformInitActions();
+            for (int i = 0; i < 40 && !game.IsStarted(); ++i)
+                game.Tick();
+            EXPECT_TRUE(game.IsStarted());
+            ASSERT_NE(game.GetScriptCompiler(), nullptr);
+            EXPECT_EQ(s_Registrations, (std::vector<std::pair<std::string, Engine::CScriptCompiler*>>{
+                                           {"engine", game.GetScriptCompiler()},
+                                           {"application", game.GetScriptCompiler()}}));
+            ASSERT_NE(game.m_pProgram, nullptr);
+            EXPECT_TRUE(game.m_pProgram->IsCompiled());
+            EXPECT_EQ(game.m_pProgram->GetName(), "Game");
+            EXPECT_TRUE(log.HasInOrder({"[System][Information] Starting Angel Script Compiler",
+                                        "[System][Information] Loading Game Scripts",
+                                        "[System][Information] Compiling Game Scripts",
+                                        "[System][Information] Calling init Game Scripts",
+                                        "[Information] Compiling Game"}));
+            EXPECT_FALSE(log.HasContaining("not found in"));
+            game.Stop();
+        }
+        EXPECT_TRUE(
+            Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(std::string(szPrevious) + "/")));
     }
 }

@@ -108,8 +108,8 @@ namespace
             EXPECT_EQ(static_cast<int>(pType->GetMethodCount()), testCase.m_iMethods) << testCase.m_szType;
             EXPECT_EQ(static_cast<int>(pType->GetPropertyCount()), testCase.m_iProperties) << testCase.m_szType;
         }
-        EXPECT_EQ(pEngine->GetGlobalPropertyCount(), 12u);
-        EXPECT_EQ(pEngine->GetGlobalFunctionCount(), 17u);
+        EXPECT_EQ(pEngine->GetGlobalPropertyCount(), 13u);
+        EXPECT_EQ(pEngine->GetGlobalFunctionCount(), 25u);
         AngelScript::asITypeInfo* pGameState = pEngine->GetTypeInfoByName("GameState");
         ASSERT_NE(pGameState, nullptr);
         EXPECT_EQ(pGameState->GetEnumValueCount(), 21u);
@@ -156,7 +156,7 @@ namespace
         ASSERT_TRUE(third.Init());
         RegisterScriptApi(&third, &record);
         EXPECT_EQ(record.size(), m_Record.size());
-        EXPECT_EQ(third.GetEngine()->GetGlobalFunctionCount(), 17u);
+        EXPECT_EQ(third.GetEngine()->GetGlobalFunctionCount(), 25u);
         third.Shutdown();
     }
 }

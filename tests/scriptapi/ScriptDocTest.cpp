@@ -157,7 +157,7 @@ namespace
         auto* pCompiler = new Scripting::CAngelScriptCompiler();
         ASSERT_TRUE(pCompiler->Init());
         game.SetScriptCompiler(pCompiler);
-        EXPECT_EQ(pCompiler->GetEngine()->GetGlobalFunctionCount(), 17u) << "the interface came with the compiler";
+        EXPECT_EQ(pCompiler->GetEngine()->GetGlobalFunctionCount(), 25u) << "the interface came with the compiler";
         game.PerformInitActions();
         for (int i = 0; i < 40 && !game.IsStarted(); ++i)
             game.Tick();

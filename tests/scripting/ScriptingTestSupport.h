@@ -13,9 +13,48 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Test
 {
+    // Registers the two script file types, sources ("kvass") and compiled
+    // scripts ("kvaso"), with the manager.
+    inline void AddScriptLoaders(Engine::CResourceManager& _manager)
+    {
+        Engine::CResourceLoaderManager* pLoaders = _manager.GetLoaderManager();
+        pLoaders->AddLoader(Base::CCRCString("kvass"),
+                            new Engine::CResourceInfo(0, "", "kvass", 1, false,
+                                                      new Scripting::CAngelScriptSourceLoader(), nullptr));
+        pLoaders->AddLoader(Base::CCRCString("kvaso"),
+                            new Engine::CResourceInfo(0, "", "kvaso", 1, false,
+                                                      new Scripting::CAngelScriptObjectLoader(), nullptr));
+    }
+
+    inline void RemoveScriptLoaders(Engine::CResourceManager& _manager)
+    {
+        _manager.GetLoaderManager()->RemoveLoader(Base::CCRCString("kvass"));
+        _manager.GetLoaderManager()->RemoveLoader(Base::CCRCString("kvaso"));
+    }
+
+    // Gives the programs back, then shuts the compiler down and deletes it.
+    inline void DeleteCompiler(Scripting::CAngelScriptCompiler* _pCompiler,
+                               const std::vector<Engine::CProgram*>& _programs)
+    {
+        for (Engine::CProgram* pProgram : _programs)
+            _pCompiler->ReleaseProgram(pProgram);
+        _pCompiler->Shutdown();
+        delete _pCompiler;
+    }
+
+    // A failed test shows what the engine and the scripts logged.
+    inline void PrintLogOnFailure(const CLogCapture& _log)
+    {
+        if (!::testing::Test::HasFailure())
+            return;
+        for (const std::string& strLine : _log.GetLines())
+            std::printf("log: %s\n", strLine.c_str());
+    }
+
     // A started resource manager with the two script file types, an
     // initialised AngelScript compiler, and every log line of the test.
     class CScriptFixture : public CDataFileFixture
@@ -23,30 +62,16 @@ namespace Test
     protected:
         CScriptFixture()
         {
-            Engine::CResourceLoaderManager* pLoaders = Manager().GetLoaderManager();
-            pLoaders->AddLoader(Base::CCRCString("kvass"),
-                                new Engine::CResourceInfo(0, "", "kvass", 1, false,
-                                                          new Scripting::CAngelScriptSourceLoader(), nullptr));
-            pLoaders->AddLoader(Base::CCRCString("kvaso"),
-                                new Engine::CResourceInfo(0, "", "kvaso", 1, false,
-                                                          new Scripting::CAngelScriptObjectLoader(), nullptr));
+            AddScriptLoaders(Manager());
             m_pCompiler = new Scripting::CAngelScriptCompiler();
             m_bInit = m_pCompiler->Init();
         }
 
         ~CScriptFixture() override
         {
-            if (::testing::Test::HasFailure())
-            {
-                for (const std::string& strLine : m_Log.GetLines())
-                    std::printf("log: %s\n", strLine.c_str());
-            }
-            for (Engine::CProgram* pProgram : m_vecPrograms)
-                m_pCompiler->ReleaseProgram(pProgram);
-            m_pCompiler->Shutdown();
-            delete m_pCompiler;
-            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvass"));
-            Manager().GetLoaderManager()->RemoveLoader(Base::CCRCString("kvaso"));
+            PrintLogOnFailure(m_Log);
+            DeleteCompiler(m_pCompiler, m_vecPrograms);
+            RemoveScriptLoaders(Manager());
         }
 
         Scripting::CAngelScriptCompiler& Compiler() { return *m_pCompiler; }

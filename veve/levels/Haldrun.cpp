@@ -15,6 +15,7 @@
 #include "gui/core/SystemModule.h"
 #include "scriptapi/ScriptApi.h"
 #include "scripting/BaseScriptProgram.h"
+#include "veve/ScriptInterface.h"
 #include "veve/levels/VeveFlowStates.h"
 #include "veve/levels/VeveInitActions.h"
 
@@ -107,6 +108,11 @@ namespace Orx
         if (!m_pScriptProgram)
             return;
         Base::DynamicCast<Scripting::CBaseScriptProgram>(m_pScriptProgram, true)->GarbageCollect();
+    }
+
+    void CHaldrun::RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler)
+    {
+        RegisterScriptInterface(_pCompiler);
     }
 
     void CHaldrun::RunScriptFunction(const Base::CString& _strName)

@@ -14,6 +14,7 @@ namespace Base
 namespace Engine
 {
     class CProgram;
+    class CScriptCompiler;
 }
 
 namespace Orx
@@ -63,6 +64,8 @@ namespace Orx
         // Collects the scripts' garbage once a burst of loading has ended;
         // nothing before the scripts are compiled.
         void OnLoadEnded() override;
+        // The farm's own script interface, after the engine's.
+        void RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler) override;
 
         // --- Requests of the scripts ---------------------------------------
         // Builds the game world from the world file now when its data is

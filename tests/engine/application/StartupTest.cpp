@@ -7,6 +7,7 @@
 #include "engine/resources/ResourceHandle.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/support/HollowmereProcess.h"
+#include "support/GameScripts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ namespace
         return std::find(_lines.begin(), _lines.end(), _strLine) != _lines.end();
     }
 
-    // A working folder whose "Data" holds two files and, unless asked not
+    // A working folder whose "Data" holds two files, the game scripts and, unless asked not
     // to, the master file that lists them, written by the engine's own saver.
     class CGameFolder
     {
@@ -49,8 +50,11 @@ namespace
         {
             EXPECT_EQ(mkdir(m_Dir.File("Data").c_str(), 0755), 0);
             EXPECT_EQ(mkdir(m_Dir.File("Data/Levels").c_str(), 0755), 0);
-            const std::vector<std::pair<std::string, std::string>> files = {
+            EXPECT_EQ(mkdir(m_Dir.File("Data/Scripts").c_str(), 0755), 0);
+            std::vector<std::pair<std::string, std::string>> files = {
                 {"Data\\Readme.txt", "shipped text"}, {"Data\\Levels\\Level1.ahslevel", "ROOT\r\n{\r\n}\r\n"}};
+            for (const auto& file : ::Test::GameScriptFiles())
+                files.push_back(file);
             for (const auto& [strName, strData] : files)
             {
                 std::string strPath = strName;
@@ -115,8 +119,13 @@ namespace
             "[System][Information] Starting Localizer",
             "[System][Information] Localizer Started",
             "[System][Information] Starting Sound player",
+            "[System][Information] Starting Angel Script Compiler",
             "[System][Information] Starting Command Interpreter",
+            "[System][Information] Loading Game Scripts",
             "[System][Information] Command Interpreter Started",
+            "[System][Information] Compiling Game Scripts",
+            "[System][Information] Calling init Game Scripts",
+            "[Information] Compiling Game",
             "[System][Information] Starting Network Manager",
             "[System][Information] Network Manager Started",
             "[System][Information] Application Started OK",

@@ -1,6 +1,7 @@
 // The real program as a person meets it: started from a terminal in some
 // folder, with a home of its own.
 #include "engine/support/HollowmereProcess.h"
+#include "support/GameScripts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,10 @@ namespace
 
     TEST(Hollowmere, AWindowWidthThatIsNoNumberIsReportedAndTheDefaultSizeOpens)
     {
+        // Unchecked data: only the game scripts, which every start compiles.
         ::Test::CTempDir work;
+        ASSERT_EQ(mkdir(work.File("Data").c_str(), 0755), 0);
+        ::Test::WriteGameScripts(work.GetPath());
         CHollowmereProcess program(work.GetPath(), {"-unsafe", "-windowed", "-width", "abc"});
         // Past the renderer: the device was created at the default size.
         EXPECT_TRUE(program.WaitFor([&]() { return Holds(program.ReadHomeLog(), "Input Manager Started"); }, Seconds(60)))
@@ -130,8 +134,11 @@ namespace
 
     TEST(Hollowmere, ClosingTheWindowEndsTheProgramWithExitCode255AndNoOrderedStop)
     {
-        // An empty working folder: no data check can pass, so none is made.
+        // A working folder with only the game scripts: no data check can
+        // pass, so none is made.
         ::Test::CTempDir work;
+        ASSERT_EQ(mkdir(work.File("Data").c_str(), 0755), 0);
+        ::Test::WriteGameScripts(work.GetPath());
         CHollowmereProcess program(work.GetPath(), {"-unsafe"});
         // Running: SDL has taken over the termination signal (the platform
         // layer is up) and the input pump runs.

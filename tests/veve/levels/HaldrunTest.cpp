@@ -8,14 +8,17 @@
 #include "engine/render/Camera2D.h"
 #include "engine/render/Viewport.h"
 #include "engine/resources/MasterFileData.h"
+#include "engine/resources/Program.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaverManager.h"
+#include "engine/resources/ResourceTestSupport.h"
+#include "engine/resources/Script.h"
+#include "engine/resources/ScriptCompiler.h"
 #include "engine/sound/DummySoundPlayer.h"
 #include "engine/sound/OpenALSoundPlayer.h"
 #include "engine/sound/Sound.h"
-#include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/AppTestSupport.h"
 #include "game/Game.h"
 #include "game/GameObjectFactoryRegistry.h"
@@ -23,16 +26,19 @@
 #include "gui/core/GuiManager.h"
 #include "gui/core/SystemModule.h"
 #include "gui/widgets/Form.h"
+#include "support/GameScripts.h"
 #include "support/TempDir.h"
 #include "veve/levels/VeveFlowStates.h"
 #include "veve/levels/VeveInitActions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -41,13 +47,25 @@ namespace
     using Ids = std::vector<std::int32_t>;
     using Lines = std::vector<std::string>;
 
-    // The working folder of a game: "Data" with a file and the master file
-    // that lists it, written by the engine's own saver. The process works
-    // in it while the object lives.
+    using Files = std::vector<std::pair<std::string, std::string>>;
+
+    // Game scripts whose start and end each trace a line ("InitScripts",
+    // "ReleaseScripts"), and that leave a reference cycle of two nodes
+    // behind when asked ("LeaveACycle"); a collected node traces its end.
+    const char* const s_szInitScripts = "void InitScripts()\n{\n  Trace(\"InitScripts\");\n}\n"
+                                        "void ReleaseScripts()\n{\n  Trace(\"ReleaseScripts\");\n}\n"
+                                        "class Node\n{\n  Node@ m_Next;\n  ~Node() { Trace(\"Node collected\"); }\n}\n"
+                                        "void LeaveACycle()\n{\n  Node a;\n  Node b;\n  @a.m_Next = b;\n"
+                                        "  @b.m_Next = a;\n}\n";
+
+    // The working folder of a game: "Data" with a file, the game scripts of
+    // the given source, the further files (names as the game writes them,
+    // below "Data") and the master file that lists them all, written by the
+    // engine's own saver. The process works in it while the object lives.
     class CDataFolder
     {
     public:
-        CDataFolder()
+        explicit CDataFolder(const std::string& _strScript = s_szInitScripts, const Files& _extraFiles = {})
         {
             // An earlier test in this process may have left a folder that is gone.
             char szFolder[4096] = {};
@@ -55,17 +73,30 @@ namespace
             // Through the file system, which keeps the folder it moves back to.
             EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_Dir.GetPath())));
             EXPECT_EQ(mkdir("Data", 0755), 0);
-            const std::string strData = "shipped";
-            ::Test::WriteWholeFile("Data/Readme.txt", strData);
+            Files files = {{"Data\\Readme.txt", "shipped"}};
+            for (const auto& file : ::Test::GameScriptFiles(_strScript))
+                files.push_back(file);
+            ::Test::WriteWholeFile("Data/Readme.txt", "shipped");
+            ::Test::WriteGameScripts(m_Dir.GetPath(), _strScript);
+            for (const auto& [strName, strData] : _extraFiles)
+            {
+                std::string strPath = strName;
+                std::replace(strPath.begin(), strPath.end(), '\\', '/');
+                ::Test::WriteWholeFile(strPath, strData);
+                files.emplace_back(strName, strData);
+            }
 
             Engine::CResourceManager manager;
             EXPECT_TRUE(manager.Init());
             {
                 Engine::CTypedResourceHandle<Engine::CMasterFileData> hMasterFile =
                     manager.GetOrCreateResource<Engine::CMasterFileData>("MasterFile");
-                hMasterFile->Add(Base::CFileName("Data/Readme.txt"),
-                                 Base::CCRC32(strData.data(), static_cast<std::uint32_t>(strData.size())));
-                hMasterFile->GetFileNames().push_back(Base::CFileName("Data/Readme.txt"));
+                for (const auto& [strName, strData] : files)
+                {
+                    const Base::CFileName name(strName.c_str());
+                    hMasterFile->Add(name, Base::CCRC32(strData.data(), static_cast<std::uint32_t>(strData.size())));
+                    hMasterFile->GetFileNames().push_back(name);
+                }
                 manager.Save(hMasterFile, Base::CFileName("Data/MasterFile.kvsmasterfile"));
             }
             manager.Release();
@@ -124,9 +155,12 @@ namespace
             {"Starting Rtc Player"},
             {"Starting Localizer", "Localizer Started"},
             {"Starting Sound player"},
-            {},
-            {"Starting Command Interpreter", "Command Interpreter Started"},
-            {},
+            {"Starting Angel Script Compiler"},
+            // Popping the interpreter's action enters the scripts' one,
+            // which requests the project...
+            {"Starting Command Interpreter", "Loading Game Scripts", "Command Interpreter Started"},
+            // ... that the next frame's loading pump reads.
+            {"Compiling Game Scripts", "Calling init Game Scripts"},
             {"Starting Network Manager", "Network Manager Started"},
             {"Application Started OK"},
             {},
@@ -213,6 +247,10 @@ namespace
         m_Application.Tick();
         for (const Orx::CObjectTypeRow& row : Orx::GetObjectTypes())
             EXPECT_NE(factoryOf(row), nullptr) << row.m_szTypeName;
+        // The stop pops the actions left; the script action would enter
+        // without a resource manager.
+        for (int i = 0; i < 20 && !m_Application.IsStarted(); ++i)
+            m_Application.Tick();
     }
 
     // The farm application on a machine without a sound device.
@@ -276,6 +314,18 @@ namespace
         EXPECT_EQ(Orx::GetGame(), &m_Application);
         EXPECT_EQ(Game::CGame::GetInstance(), &m_Application);
         EXPECT_EQ(CApplication::GetInstance(), &m_Application);
+    }
+
+    // The assertion reports among the lines, one after the other.
+    std::string Reports(const ::Test::CLogCapture& _log)
+    {
+        std::string strReports;
+        for (const std::string& strLine : _log.GetLines())
+        {
+            if (strLine.find("failed\n") != std::string::npos)
+                strReports += strLine + "\n";
+        }
+        return strReports;
     }
 
     // Ticks frames of 20 ms until the application's flow state has the id;
@@ -505,7 +555,119 @@ namespace
         ::Test::CLogCapture log;
         m_Application.Stop();
         EXPECT_EQ(m_Application.GetGameWorld(), nullptr);
-        EXPECT_FALSE(log.HasContaining("failed\n"));
+        EXPECT_EQ(Reports(log), "");
+    }
+
+    TEST_F(CHaldrunFixture, TheStopEndsTheScriptsAndGivesTheirProgramBack)
+    {
+        m_Application.InitWith("");
+        m_Application.PerformInitActions();
+        for (int i = 0; i < 20 && !m_Application.IsStarted(); ++i)
+            m_Application.Tick();
+        Engine::CScriptCompiler* pCompiler = m_Application.GetScriptCompiler();
+        ASSERT_NE(pCompiler, nullptr);
+        ASSERT_NE(m_Application.GetScriptProgram(), nullptr);
+        ASSERT_EQ(pCompiler->FindProgram(Base::CCRCString("Game")), m_Application.GetScriptProgram());
+
+        ::Test::CLogCapture log;
+        m_Application.Stop();
+        EXPECT_TRUE(log.HasInOrder({"[Information] ReleaseScripts", "[System][Information] Stopping Gui Manager"}));
+        EXPECT_EQ(log.Count("[Information] ReleaseScripts"), 1);
+        // The application held the program's one reference.
+        EXPECT_EQ(m_Application.GetScriptProgram(), nullptr);
+        EXPECT_EQ(pCompiler->FindProgram(Base::CCRCString("Game")), nullptr);
+        EXPECT_EQ(m_Application.GetApplicationCamera(), nullptr);
+        EXPECT_EQ(Reports(log), "");
+    }
+
+    TEST_F(CHaldrunFixture, AStopBeforeTheScriptsExistSkipsTheirSteps)
+    {
+        m_Application.InitWith("");
+        ::Test::CLogCapture log;
+        m_Application.Stop();
+        EXPECT_FALSE(log.Has("[Information] ReleaseScripts"));
+        EXPECT_TRUE(log.Has("[System][Information] Stopping Gui Manager"));
+        EXPECT_EQ(m_Application.GetApplicationCamera(), nullptr);
+        EXPECT_EQ(Reports(log), "");
+    }
+
+    // A farm application that notes, at each end of a burst of loading,
+    // whether the scripts existed, and that requests one file from inside a
+    // frame when asked, so that its load ends in the next frame.
+    class CLoadWatchingHaldrun : public ::Test::CTestApplication<Orx::CHaldrun>
+    {
+    public:
+        std::vector<bool> m_ProgramAtLoadEnds;
+        Base::CFileName m_FileToRequest;
+        Engine::CResourceHandle m_hRequested;
+
+        CLoadWatchingHaldrun() { AddUpdatable(&m_Requester); }
+        ~CLoadWatchingHaldrun() override { RemoveUpdatable(&m_Requester); }
+
+        void OnLoadEnded() override
+        {
+            m_ProgramAtLoadEnds.push_back(GetScriptProgram() != nullptr);
+            Orx::CHaldrun::OnLoadEnded();
+        }
+
+    private:
+        // Runs after the frame's loading pump.
+        class CRequester : public Engine::IUpdatable
+        {
+        public:
+            explicit CRequester(CLoadWatchingHaldrun& _application) : m_Application(_application) {}
+            void Update(float) override
+            {
+                if (!m_Application.m_FileToRequest.IsValid())
+                    return;
+                m_Application.m_hRequested =
+                    m_Application.GetResourceManager()->LoadResource(m_Application.m_FileToRequest);
+                m_Application.m_FileToRequest = Base::CFileName();
+            }
+
+        private:
+            CLoadWatchingHaldrun& m_Application;
+        };
+        CRequester m_Requester{*this};
+    };
+
+    TEST(CHaldrunScriptsTest, AReferenceCycleTheScriptsLeftIsCollectedWhenABurstOfLoadingEnds)
+    {
+        CNullSoundDevice soundDevice;
+        CDataFolder data(s_szInitScripts, {{"Data\\Scripts\\Other.kvass", "void Other()\n{\n}\n"}});
+        ::Test::CFakeClock clock;
+        CLoadWatchingHaldrun application;
+        application.InitWith("");
+        application.PerformInitActions();
+        for (int i = 0; i < 20 && !application.IsStarted(); ++i)
+            application.Tick();
+        ASSERT_TRUE(application.IsStarted());
+        // The master file was read before the scripts existed.
+        ASSERT_FALSE(application.m_ProgramAtLoadEnds.empty());
+        EXPECT_FALSE(application.m_ProgramAtLoadEnds.front());
+
+        ::Test::CLogCapture log;
+        Engine::CProgram* pProgram = application.GetScriptProgram();
+        ASSERT_NE(pProgram, nullptr);
+        pProgram->SetEntryPoint("LeaveACycle");
+        ASSERT_TRUE(pProgram->Execute(nullptr, false, false));
+        // Frames without loading collect nothing.
+        application.Tick();
+        application.Tick();
+        EXPECT_FALSE(log.Has("[Information] Node collected"));
+
+        application.m_ProgramAtLoadEnds.clear();
+        application.m_FileToRequest = Base::CFileName("Data/Scripts/Other.kvass");
+        application.Tick();
+        EXPECT_TRUE(application.m_ProgramAtLoadEnds.empty());
+        EXPECT_FALSE(log.Has("[Information] Node collected"));
+        application.Tick();
+        EXPECT_EQ(application.m_ProgramAtLoadEnds, std::vector<bool>{true});
+        EXPECT_EQ(log.Count("[Information] Node collected"), 2);
+        EXPECT_EQ(Reports(log), "");
+
+        application.m_hRequested.Release();
+        application.Stop();
     }
 
     // What the ordered stop must delete before the game layer stops: each
@@ -579,6 +741,8 @@ namespace
         EXPECT_FALSE(Orx::GetGame()->IsFullScreen());
         EXPECT_TRUE(m_Log.Has("[System][Information] Application Started OK"));
         EXPECT_FALSE(m_Log.HasContaining("Stopping"));
+        EXPECT_TRUE(m_Log.Has("[Information] InitScripts"));
+        EXPECT_FALSE(m_Log.Has("[Information] ReleaseScripts"));
         EXPECT_FALSE(m_Log.Has("[Information] form deleted"));
         EXPECT_FALSE(m_Log.Has("[Information] camera deleted"));
     }
@@ -588,10 +752,13 @@ namespace
         EXPECT_EQ(Run(false), 0);
 
         EXPECT_EQ(CApplication::GetInstance(), nullptr);
-        // The system module's forms and the camera go in the farm's part,
-        // before the game layer stops the GUI manager.
+        // The scripts end, then the system module's forms and the camera
+        // go, all in the farm's part, before the game layer stops the GUI
+        // manager.
         EXPECT_TRUE(m_Log.HasInOrder({"[Information] Starting Application v1.0.0 Build #3906",
+                                      "[Information] InitScripts",
                                       "[System][Information] Application Started OK",
+                                      "[Information] ReleaseScripts",
                                       "[Information] form deleted",
                                       "[Information] camera deleted",
                                       "[System][Information] Stopping Gui Manager",
@@ -600,6 +767,117 @@ namespace
                                       "[System][Information] Stopping Resource Manager",
                                       "[System][Information] Stopping Application (Release) OK"}));
         EXPECT_EQ(m_Log.Count("[Information] form deleted"), 1);
-        EXPECT_FALSE(m_Log.HasContaining("failed\n"));
+        EXPECT_EQ(Reports(m_Log), "");
+    }
+
+    // A normal start: the game's file types and GUI manager, then the
+    // compiler with the whole interface, then the project, compiled a frame
+    // after it was requested, and "InitScripts" run with it.
+    TEST(CHaldrunScriptsTest, TheStartCompilesTheGameScriptsAndRunsInitScripts)
+    {
+        CNullSoundDevice soundDevice;
+        CDataFolder data("void InitScripts()\n{\n  Trace(\"Scripts ready\");\n}\n");
+        ::Test::CFakeClock clock;
+        ::Test::CTestApplication<Orx::CHaldrun> application;
+        application.InitWith("");
+        application.PerformInitActions();
+        // Each line with the frame that logged it.
+        std::vector<std::pair<std::string, int>> lines;
+        for (int iFrame = 0; iFrame < 40 && !application.IsStarted(); ++iFrame)
+        {
+            ::Test::CLogCapture log;
+            application.Tick();
+            for (const std::string& strLine : log.GetLines())
+                lines.emplace_back(strLine, iFrame);
+        }
+        ASSERT_TRUE(application.IsStarted());
+        const auto frameOf = [&lines](const std::string& _strLine) {
+            for (const auto& [strLine, iFrame] : lines)
+            {
+                if (strLine == _strLine)
+                    return iFrame;
+            }
+            return -1;
+        };
+        const Lines expected = {"[System][Information] Adding GUI LoadersFactory",
+                                "[System][Information] Adding Game LoadersFactory",
+                                "[System][Information] Adding Game SaverFactory",
+                                "[System][Information] Starting GuiManager",
+                                "[System][Information] Starting Angel Script Compiler",
+                                "[System][Information] Loading Game Scripts",
+                                "[System][Information] Compiling Game Scripts",
+                                "[System][Information] Calling init Game Scripts",
+                                "[Information] Scripts ready"};
+        Lines inOrder;
+        for (const auto& line : lines)
+        {
+            if (std::find(expected.begin(), expected.end(), line.first) != expected.end())
+                inOrder.push_back(line.first);
+        }
+        EXPECT_EQ(inOrder, expected);
+        EXPECT_GT(frameOf("[System][Information] Compiling Game Scripts"),
+                  frameOf("[System][Information] Loading Game Scripts"));
+        EXPECT_EQ(frameOf("[Information] Scripts ready"),
+                  frameOf("[System][Information] Compiling Game Scripts"));
+
+        Engine::CProgram* pProgram = application.GetScriptProgram();
+        ASSERT_NE(pProgram, nullptr);
+        EXPECT_TRUE(pProgram->IsCompiled());
+        EXPECT_EQ(pProgram->GetName(), "Game");
+        EXPECT_EQ(application.GetScriptCompiler()->FindProgram(Base::CCRCString("Game")), pProgram);
+        application.Stop();
+    }
+
+    // Scripts without "InitScripts": the report names the module, the
+    // action is done all the same and the game goes on to its first
+    // loading state.
+    TEST(CHaldrunScriptsTest, ScriptsWithoutInitScriptsAreReportedAndTheGameGoesOn)
+    {
+        CNullSoundDevice soundDevice;
+        CDataFolder data("void Other()\n{\n}\n");
+        ::Test::CFakeClock clock;
+        ::Test::CTestApplication<Orx::CHaldrun> application;
+        ::Test::CLogCapture log;
+        application.InitWith("");
+        application.PerformInitActions();
+        bool bFirstLoading = false;
+        for (int i = 0; i < 40 && !bFirstLoading; ++i)
+        {
+            application.Tick();
+            bFirstLoading = application.GetCurrentState() && application.GetCurrentState()->GetId() == 1;
+        }
+        EXPECT_TRUE(application.IsStarted());
+        EXPECT_TRUE(bFirstLoading);
+        EXPECT_TRUE(
+            log.HasContaining("Entry point 'InitScripts' not found in Game\nIt may be due to compilation errors"));
+        ASSERT_NE(application.GetScriptProgram(), nullptr);
+        EXPECT_TRUE(application.GetScriptProgram()->IsCompiled());
+        EXPECT_EQ(application.GetScriptProgram()->GetEntryPoint(), "InitScripts");
+        application.Stop();
+    }
+
+    // The farm application of the program, as the entry point creates it.
+    void CreateHaldrun()
+    {
+        Orx::CHaldrun::CreateInstance();
+    }
+
+    TEST(CHaldrunScriptsTest, AProjectThatDoesNotCompileEndsTheProgramWith255)
+    {
+        CNullSoundDevice soundDevice;
+        CDataFolder data("void InitScripts()\n{\n  int x = ;\n}\n");
+        ::Test::CFakeClock clock;
+        ::Test::CLogCapture log;
+        const std::int32_t iResult =
+            Engine::RunEntryPoint("-windowed", &CreateHaldrun, &Orx::CHaldrun::DestroyInstance);
+        EXPECT_EQ(static_cast<std::uint8_t>(iResult), 255);
+        EXPECT_TRUE(log.HasContaining("Cannot compile scripts"));
+        EXPECT_FALSE(log.HasContaining("Calling init Game Scripts\n"));
+        if (CApplication* pApplication = CApplication::GetInstance())
+        {
+            EXPECT_FALSE(pApplication->IsStarted());
+            pApplication->Stop();
+            CApplication::DestroyInstance();
+        }
     }
 }
