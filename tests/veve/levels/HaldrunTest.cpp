@@ -689,6 +689,8 @@ namespace
     // with exit code 0, or through the scripts' ExitGame. It holds a form
     // in the system module and a camera that log their deletion.
     bool s_bExitGame = false;
+    // The frames counted when the program had started.
+    std::uint64_t s_uStartedFrames = 0;
 
     class CQuittingHaldrun : public Orx::CHaldrun
     {
@@ -697,6 +699,7 @@ namespace
         void OnStarted() override
         {
             Orx::CHaldrun::OnStarted();
+            s_uStartedFrames = GetFrameCount();
             GetGuiManager()->GetSystemModule()->AddForm(new CLoggedForm());
             delete m_pApplicationCamera;
             m_pApplicationCamera = new CLoggedCamera();
@@ -737,7 +740,8 @@ namespace
 
         ASSERT_NE(Orx::GetGame(), nullptr);
         EXPECT_TRUE(Orx::GetGame()->IsStarted());
-        EXPECT_EQ(Orx::GetGame()->GetFrameCount(), 19u);
+        // The frame that started the program was the last.
+        EXPECT_EQ(Orx::GetGame()->GetFrameCount(), s_uStartedFrames + 1);
         EXPECT_FALSE(Orx::GetGame()->IsFullScreen());
         EXPECT_TRUE(m_Log.Has("[System][Information] Application Started OK"));
         EXPECT_FALSE(m_Log.HasContaining("Stopping"));
