@@ -1,6 +1,6 @@
 #include "engine/application/EntryPoint.h"
 #include "engine/platform/SdlSystem.h"
-#include "veve/Haldrun.h"
+#include "veve/levels/Haldrun.h"
 
 #include "base/Assert.h"
 

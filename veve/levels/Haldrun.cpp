@@ -1,0 +1,202 @@
+#include "veve/levels/Haldrun.h"
+
+#include "base/Exception.h"
+#include "base/FileName.h"
+#include "base/Logger.h"
+#include "engine/render/Camera2D.h"
+#include "engine/render/Viewport.h"
+#include "engine/resources/Program.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/resources/ScriptCompiler.h"
+#include "engine/sound/DummySoundPlayer.h"
+#include "game/GameInitActions.h"
+#include "game/World.h"
+#include "gui/core/GuiManager.h"
+#include "gui/core/SystemModule.h"
+#include "scriptapi/ScriptApi.h"
+#include "scripting/BaseScriptProgram.h"
+#include "veve/ScriptInterface.h"
+#include "veve/levels/VeveFlowStates.h"
+#include "veve/levels/VeveInitActions.h"
+
+namespace Orx
+{
+    CHaldrun::CHaldrun() : m_GameWorldReadySubscriber(this, &CHaldrun::OnGameWorldReady)
+    {
+        Scripting::InstallScriptApi();
+    }
+
+    CHaldrun::~CHaldrun()
+    {
+        DropGameWorldRequest();
+    }
+
+    void CHaldrun::CreateInstance()
+    {
+        SetInstance(new CHaldrun());
+    }
+
+    CHaldrun* GetGame()
+    {
+        return static_cast<CHaldrun*>(Engine::CApplication::GetInstance());
+    }
+
+    void ExitGame()
+    {
+        Engine::CApplication::RequestQuit(-1);
+    }
+
+    bool CHaldrun::Init(const Base::CString& _strCaption, const Base::CString& _strTitle, std::int32_t _iX,
+                        std::int32_t _iY, std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine)
+    {
+        if (!Game::CGame::Init(_strCaption, _strTitle, _iX, _iY, _iWidth, _iHeight, _commandLine))
+            return false;
+
+        if (GetResourceCheckLevel() == Engine::ResourceCheck::UseMasterFile)
+            m_pResourceManager->SetMasterFileName(Base::CFileName("Data/MasterFile.kvsmasterfile"));
+
+        const std::uint32_t uMask = GetLogSystemsMask();
+        auto queue = [this](Engine::CInitAction* _pAction, Engine::CInitActionParams* _pParams) {
+            _pAction->Init(_pParams);
+            AddInitAction(_pAction);
+        };
+        queue(new Game::CCreateScriptCompiler(), new Engine::CInitActionParams(uMask));
+        queue(new Game::CExecScriptInit(),
+              new Engine::CTypedInitActionParams<Engine::CProgram*>(uMask, &m_pScriptProgram));
+        queue(new CAddResourceFactories(), new Engine::CInitActionParams(uMask));
+        queue(new CAddGameObjectFactories(), new Engine::CInitActionParams(uMask));
+
+        // Its modes are set once the viewports exist.
+        m_pApplicationCamera = new Engine::CCamera2D();
+        return true;
+    }
+
+    void CHaldrun::RegisterStates()
+    {
+        Game::CGame::RegisterStates();
+        RegisterState<CBeforeGameplay>(Game::State::BeforeGameplay, "BeforeGameplay");
+        RegisterState<CWinLevel>(Game::State::WinLevel, "WinLevel");
+        RegisterState<CLoseLevel>(Game::State::LoseLevel, "LoseLevel");
+        RegisterState<CTutorial>(State::Tutorial, "Tutorial");
+        RegisterState<CAfterTutorial>(State::AfterTutorial, "AfterTutorial");
+        RegisterState<CBeforeFieldPreview>(State::BeforeFieldPreview, "BeforeFieldPreview");
+        RegisterState<CFieldPreview>(State::FieldPreview, "FieldPreview");
+        RegisterState<CFieldPreviewToUpgrades>(State::FieldPreviewToUpgrades, "FieldPreviewToUpgrades");
+        RegisterState<CUpgradesToFieldPreview>(State::UpgradesToFieldPreview, "UpgradesToFieldPreview");
+        RegisterState<CUpgrades>(State::Upgrades, "Upgrades");
+        RegisterState<CBeforeStartGameplay>(State::BeforeStartGameplay, "BeforeStartGameplay");
+    }
+
+    // A camera that is not a 2D one ends the program.
+    void CHaldrun::OnViewportsCreated()
+    {
+        Engine::CCamera2D* pCamera = Base::DynamicCast<Engine::CCamera2D>(m_pApplicationCamera, true);
+        pCamera->SetOriginMode(0);
+        pCamera->SetSizeMode(1);
+        if (m_pApplicationViewport)
+            m_pApplicationViewport->SetSizeMode(1);
+    }
+
+    bool CHaldrun::OnKeyUp(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _uKey, bool _bHandledByGui)
+    {
+        return Game::CGame::OnKeyUp(_pKeyboard, _uKey, _bHandledByGui);
+    }
+
+    // A program that is not a script program ends the program.
+    void CHaldrun::OnLoadEnded()
+    {
+        if (!m_pScriptProgram)
+            return;
+        Base::DynamicCast<Scripting::CBaseScriptProgram>(m_pScriptProgram, true)->GarbageCollect();
+    }
+
+    void CHaldrun::RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler)
+    {
+        RegisterScriptInterface(_pCompiler);
+    }
+
+    void CHaldrun::RunScriptFunction(const Base::CString& _strName)
+    {
+        m_pScriptProgram->SetEntryPoint(_strName);
+        m_pScriptProgram->Execute(nullptr, false, false);
+    }
+
+    void CHaldrun::Stop()
+    {
+        if (m_pScriptProgram)
+            RunScriptFunction("ReleaseScripts");
+        if (GUI::CGuiManager* pGui = GetGuiManager())
+        {
+            if (GUI::CSystemModule* pSystemModule = pGui->GetSystemModule())
+                pSystemModule->Clear(true);
+        }
+        if (Engine::CScriptCompiler* pCompiler = GetScriptCompiler())
+            pCompiler->ReleaseProgram(m_pScriptProgram);
+        m_pScriptProgram = nullptr;
+        delete m_pApplicationCamera;
+        m_pApplicationCamera = nullptr;
+
+        // What the farm holds of the resources goes before the resource
+        // manager, which stops only once every resource is released: the
+        // world data still awaited, the game world (a running level owns its
+        // own) and the farm's file types.
+        DropGameWorldRequest();
+        if (!m_pCurrentLevel)
+        {
+            Game::CWorld* pWorld = GetGameWorld();
+            SetCurrentWorld(nullptr);
+            delete pWorld;
+        }
+        if (m_pResourceManager)
+            RemoveFileTypes(*m_pResourceManager);
+
+        Game::CGame::Stop();
+    }
+
+    // Never null: without a sound device, the silent player.
+    Engine::CSoundPlayer* CHaldrun::CreateSoundPlayer()
+    {
+        try
+        {
+            return new Engine::COpenALSoundPlayer(m_pOpenSoundDevice);
+        }
+        catch (const Base::CException& _exception)
+        {
+            Base::CLogger::GetInstance().Log(_exception.GetMessage(), 2, 0);
+            return new Engine::CDummySoundPlayer();
+        }
+    }
+
+    void CHaldrun::SetGameWorldName(const Base::CFileName& _fileName)
+    {
+        DropGameWorldRequest();
+        m_GameWorldHandle = m_pResourceManager->LoadResource(_fileName);
+        if (!m_GameWorldHandle.IsValidHandle())
+            return;
+        if (m_GameWorldHandle->IsReady())
+            OnGameWorldReady();
+        else
+            m_GameWorldHandle->SubscribeReady(&m_GameWorldReadySubscriber);
+    }
+
+    void CHaldrun::OnGameWorldReady()
+    {
+        Game::CWorld* pOldWorld = GetGameWorld();
+        SetCurrentWorld(nullptr);
+        delete pOldWorld;
+
+        m_GameWorldHandle->UnsubscribeReady(&m_GameWorldReadySubscriber);
+        Game::CWorld* pWorld = new Game::CWorld(m_GameWorldHandle->GetFileName().GetFullFileName());
+        pWorld->Load(m_GameWorldHandle);
+        SetCurrentWorld(pWorld);
+        m_GameWorldHandle.Release();
+    }
+
+    void CHaldrun::DropGameWorldRequest()
+    {
+        if (!m_GameWorldHandle.IsValidHandle())
+            return;
+        m_GameWorldHandle->UnsubscribeReady(&m_GameWorldReadySubscriber);
+        m_GameWorldHandle.Release();
+    }
+}

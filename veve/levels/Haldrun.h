@@ -1,0 +1,111 @@
+#pragma once
+
+#include "base/EventSubscriber.h"
+#include "engine/resources/ResourceHandle.h"
+#include "engine/sound/OpenALSoundPlayer.h"
+#include "game/Game.h"
+#include "game/WorldData.h"
+
+namespace Base
+{
+    class CFileName;
+}
+
+namespace Engine
+{
+    class CProgram;
+    class CScriptCompiler;
+}
+
+namespace Orx
+{
+    class CLevel;
+    class CLevelInfo;
+    class CLevelProgression;
+    class CPlayer;
+
+    // The farm application, the one application object of the program: the
+    // game application with the farm's start-up steps, flow states, camera,
+    // game world and script hooks. The level, the progressions and the
+    // player stay null until the farm's levels exist.
+    class CHaldrun : public Game::CGame
+    {
+    public:
+        CHaldrun();
+        // Lets go of a game world still awaited; the player, the
+        // progressions and the camera are Stop's to delete.
+        ~CHaldrun() override;
+
+        // Creates the farm application and makes it the global instance.
+        static void CreateInstance();
+        // Deletes the global instance, if any, and nulls the pointer.
+        static void DestroyInstance() { Game::CGame::DestroyInstance(); }
+
+        // --- Application -------------------------------------------------
+        // The game layer's Init, then the master file (when the data is
+        // checked), the farm's four init actions and the application camera.
+        // Returns false, doing nothing more, when the game layer's Init failed.
+        bool Init(const Base::CString& _strCaption, const Base::CString& _strTitle, std::int32_t _iX, std::int32_t _iY,
+                  std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine) override;
+        // The farm's part of the ordered shut-down ("ReleaseScripts" first,
+        // while everything still exists), then the game layer's.
+        void Stop() override;
+        // The OpenAL sound player; when it cannot start, its exception's
+        // text is logged as an error and the silent player stands in.
+        Engine::CSoundPlayer* CreateSoundPlayer() override;
+        // The game's states, then the farm's: 6, 13 and 16 replaced in
+        // place, 22 to 29 appended.
+        void RegisterStates() override;
+        // The camera shows the world from the top-left corner, fitted into
+        // the window; the application viewport takes the whole window.
+        void OnViewportsCreated() override;
+        bool OnKeyUp(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _uKey,
+                     bool _bHandledByGui) override;
+        // Collects the scripts' garbage once a burst of loading has ended;
+        // nothing before the scripts are compiled.
+        void OnLoadEnded() override;
+        // The farm's own script interface, after the engine's.
+        void RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler) override;
+
+        // --- Requests of the scripts ---------------------------------------
+        // Builds the game world from the world file now when its data is
+        // ready, else when it becomes ready; the world replaces (and
+        // deletes) the current one. A request still waiting is dropped:
+        // only the last one builds a world. A name that gives no resource
+        // changes nothing.
+        void SetGameWorldName(const Base::CFileName& _fileName);
+
+        // The game's compiled scripts; null until the start-up compiled them.
+        Engine::CProgram* GetScriptProgram() const { return m_pScriptProgram; }
+
+    protected:
+        // How the sound player opens its device; null for OpenAL's own.
+        void SetSoundDeviceOpener(Engine::COpenALSoundPlayer::DeviceOpener _pOpener) { m_pOpenSoundDevice = _pOpener; }
+
+    private:
+        void OnGameWorldReady();
+        // Leaves the awaited world data's ready event and lets go of it.
+        void DropGameWorldRequest();
+        // The script function of that name, run with no arguments.
+        void RunScriptFunction(const Base::CString& _strName);
+
+        Base::CEventMemberSubscriber<CHaldrun, void()> m_GameWorldReadySubscriber;
+        Engine::CTypedResourceHandle<Game::CWorldData> m_GameWorldHandle;
+        // Written by the scripts' init action through its address.
+        Engine::CProgram* m_pScriptProgram = nullptr;
+        CLevelInfo* m_pLevelInfoToLaunch = nullptr;
+        CLevel* m_pCurrentLevel = nullptr;
+        CPlayer* m_pPlayer = nullptr;
+        CLevelProgression* m_pStoryLine = nullptr;
+        CLevelProgression* m_pEndlessLevels = nullptr;
+        Engine::COpenALSoundPlayer::DeviceOpener m_pOpenSoundDevice = nullptr;
+    };
+
+    // The global application as the farm application; null before it is
+    // created.
+    CHaldrun* GetGame();
+
+    // Ends the program after the current frame with exit code -1: the
+    // ordered shut-down does not run.
+    void ExitGame();
+}
