@@ -210,8 +210,12 @@ namespace Game
     void CExecScriptInit::Enter(Base::CState* _pPreviousState)
     {
         CInitAction::Enter(_pPreviousState);
-        Log("Loading Game Scripts");
         Engine::CResourceManager* pResourceManager = Engine::CApplication::GetInstance()->GetResourceManager();
+        // A stop that unwinds the queued actions enters this one after the
+        // managers are gone: there is nothing to load then.
+        if (!pResourceManager)
+            return;
+        Log("Loading Game Scripts");
         m_hProject = Engine::CTypedResourceHandle<Engine::CScriptProject>(
             pResourceManager->LoadResource(Base::CFileName("Data/Scripts/Game.kvsproj")));
     }

@@ -311,4 +311,31 @@ namespace
         EXPECT_TRUE(
             Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(std::string(szPrevious) + "/")));
     }
+
+    // A program closed while its start-up is still under way: the stop
+    // unwinds the queued actions after the managers are gone, and the
+    // script-init action must not reach for them then.
+    TEST(GameInitActions, StoppingBeforeTheScriptsLoadEndsCleanly)
+    {
+        ::Test::CTempDir folder;
+        ASSERT_EQ(mkdir(folder.File("Data").c_str(), 0755), 0);
+        ::Test::WriteGameScripts(folder.GetPath());
+        char szPrevious[4096] = {};
+        ASSERT_NE(getcwd(szPrevious, sizeof(szPrevious)), nullptr);
+        ASSERT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(folder.GetPath())));
+        for (int iTicks = 0; iTicks < 6; ++iTicks)
+        {
+            ::Test::CFakeClock clock;
+            CScriptedGame game;
+            ASSERT_TRUE(game.InitWith("-unsafe -windowed"));
+            game.QueueScriptActions();
+            game.PerformInitActions();
+            for (int i = 0; i < iTicks; ++i)
+                game.Tick();
+            game.Stop();
+            EXPECT_EQ(game.m_pProgram, nullptr);
+        }
+        EXPECT_TRUE(
+            Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(std::string(szPrevious) + "/")));
+    }
 }
