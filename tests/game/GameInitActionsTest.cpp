@@ -265,18 +265,36 @@ namespace
         Engine::CProgram* m_pProgram = nullptr;
     };
 
+    // A temporary data folder holding the game scripts, the working folder
+    // for the life of the object.
+    class CScriptFolder
+    {
+    public:
+        CScriptFolder()
+        {
+            EXPECT_EQ(mkdir(m_Folder.File("Data").c_str(), 0755), 0);
+            ::Test::WriteGameScripts(m_Folder.GetPath());
+            char szPrevious[4096] = {};
+            m_strPrevious = getcwd(szPrevious, sizeof(szPrevious)) ? std::string(szPrevious) + "/" : "/";
+            EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_Folder.GetPath())));
+        }
+        ~CScriptFolder()
+        {
+            Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strPrevious));
+        }
+
+    private:
+        ::Test::CTempDir m_Folder;
+        std::string m_strPrevious;
+    };
+
     // The script actions run after the compiler's and the localizer's
     // dependencies; the application's own interface follows the engine's
     // on the compiler the game keeps; the scripts are compiled into the
     // member the parameters name.
     TEST(GameInitActions, TheScriptActionsRegisterTheEnginesInterfaceThenTheApplicationsAndCompileTheProject)
     {
-        ::Test::CTempDir folder;
-        ASSERT_EQ(mkdir(folder.File("Data").c_str(), 0755), 0);
-        ::Test::WriteGameScripts(folder.GetPath());
-        char szPrevious[4096] = {};
-        ASSERT_NE(getcwd(szPrevious, sizeof(szPrevious)), nullptr);
-        ASSERT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(folder.GetPath())));
+        CScriptFolder folder;
         {
             ::Test::CFakeClock clock;
             CScriptedGame game;
@@ -308,8 +326,6 @@ namespace
             EXPECT_FALSE(log.HasContaining("not found in"));
             game.Stop();
         }
-        EXPECT_TRUE(
-            Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(std::string(szPrevious) + "/")));
     }
 
     // A program closed while its start-up is still under way: the stop
@@ -317,12 +333,7 @@ namespace
     // script-init action must not reach for them then.
     TEST(GameInitActions, StoppingBeforeTheScriptsLoadEndsCleanly)
     {
-        ::Test::CTempDir folder;
-        ASSERT_EQ(mkdir(folder.File("Data").c_str(), 0755), 0);
-        ::Test::WriteGameScripts(folder.GetPath());
-        char szPrevious[4096] = {};
-        ASSERT_NE(getcwd(szPrevious, sizeof(szPrevious)), nullptr);
-        ASSERT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(folder.GetPath())));
+        CScriptFolder folder;
         for (int iTicks = 0; iTicks < 6; ++iTicks)
         {
             ::Test::CFakeClock clock;
@@ -335,7 +346,5 @@ namespace
             game.Stop();
             EXPECT_EQ(game.m_pProgram, nullptr);
         }
-        EXPECT_TRUE(
-            Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(std::string(szPrevious) + "/")));
     }
 }

@@ -1,11 +1,8 @@
 // The real program's whole start-up, with its data checked against the
 // master file of its data folder. Each run has a home of its own, where its
 // log is found.
-#include "base/CRC32.h"
 #include "base/FileName.h"
-#include "engine/resources/MasterFileData.h"
-#include "engine/resources/ResourceHandle.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/HollowmereProcess.h"
 #include "support/GameScripts.h"
 #include "support/TempDir.h"
@@ -64,20 +61,7 @@ namespace
             if (!_bWithMasterFile)
                 return;
 
-            Engine::CResourceManager manager;
-            EXPECT_TRUE(manager.Init());
-            {
-                Engine::CTypedResourceHandle<Engine::CMasterFileData> hMasterFile =
-                    manager.GetOrCreateResource<Engine::CMasterFileData>("MasterFile");
-                for (const auto& [strName, strData] : files)
-                {
-                    const Base::CFileName name(strName.c_str());
-                    hMasterFile->Add(name, Base::CCRC32(strData.data(), static_cast<std::uint32_t>(strData.size())));
-                    hMasterFile->GetFileNames().push_back(name);
-                }
-                manager.Save(hMasterFile, Base::CFileName(m_Dir.File("Data/MasterFile.kvsmasterfile").c_str()));
-            }
-            manager.Release();
+            ::Test::WriteMasterFile(m_Dir.File("Data/MasterFile.kvsmasterfile"), files);
         }
 
         const std::string& GetPath() const { return m_Dir.GetPath(); }

@@ -21,10 +21,13 @@
 #include "engine/resources/ResourceSaverManager.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Test
@@ -223,5 +226,27 @@ namespace Test
     inline Base::CCRC32 CRCOf(const std::string& _strData)
     {
         return Base::CCRC32(_strData.data(), static_cast<std::uint32_t>(_strData.size()));
+    }
+
+    // Writes a master file at that path listing the files, given as (name
+    // as the game writes it, bytes), with their checksums, so a checked
+    // start accepts a test's data folder.
+    inline void WriteMasterFile(const std::string& _strPath,
+                                const std::vector<std::pair<std::string, std::string>>& _files)
+    {
+        Engine::CResourceManager manager;
+        EXPECT_TRUE(manager.Init());
+        {
+            Engine::CTypedResourceHandle<Engine::CMasterFileData> hMasterFile =
+                manager.GetOrCreateResource<Engine::CMasterFileData>("MasterFile");
+            for (const auto& [strName, strData] : _files)
+            {
+                const Base::CFileName name(strName.c_str());
+                hMasterFile->Add(name, CRCOf(strData));
+                hMasterFile->GetFileNames().push_back(name);
+            }
+            manager.Save(hMasterFile, Base::CFileName(_strPath.c_str()));
+        }
+        manager.Release();
     }
 }

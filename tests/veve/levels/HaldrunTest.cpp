@@ -7,7 +7,6 @@
 #include "engine/application/EntryPoint.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Viewport.h"
-#include "engine/resources/MasterFileData.h"
 #include "engine/resources/Program.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
@@ -86,20 +85,7 @@ namespace
                 files.emplace_back(strName, strData);
             }
 
-            Engine::CResourceManager manager;
-            EXPECT_TRUE(manager.Init());
-            {
-                Engine::CTypedResourceHandle<Engine::CMasterFileData> hMasterFile =
-                    manager.GetOrCreateResource<Engine::CMasterFileData>("MasterFile");
-                for (const auto& [strName, strData] : files)
-                {
-                    const Base::CFileName name(strName.c_str());
-                    hMasterFile->Add(name, Base::CCRC32(strData.data(), static_cast<std::uint32_t>(strData.size())));
-                    hMasterFile->GetFileNames().push_back(name);
-                }
-                manager.Save(hMasterFile, Base::CFileName("Data/MasterFile.kvsmasterfile"));
-            }
-            manager.Release();
+            ::Test::WriteMasterFile("Data/MasterFile.kvsmasterfile", files);
         }
         ~CDataFolder()
         {
