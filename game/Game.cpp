@@ -10,7 +10,10 @@
 #include "engine/application/MainActor.h"
 #include "engine/application/ServiceManager.h"
 #include "engine/platform/Keyboard.h"
+#include "engine/render/Camera2D.h"
+#include "maths/Rect.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Viewport.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
@@ -28,6 +31,7 @@
 #include "game/ScriptInterfaceHooks.h"
 #include "game/World.h"
 #include "gui/core/GuiManager.h"
+#include "gui/core/GuiModule.h"
 
 #include <cstdlib>
 
@@ -425,10 +429,52 @@ namespace Game
     const Engine::CMaterial& CGame::GetSplashScreenMaterial(std::uint32_t _uIndex) const
     {
         static const Engine::CMaterial s_Empty;
+        const Engine::CTypedResourceHandle<Engine::CMaterial>& hMaterial = GetSplashScreenMaterialHandle(_uIndex);
+        return hMaterial.IsValidHandle() ? *hMaterial : s_Empty;
+    }
+
+    // Reports an index past the cache and answers an empty handle.
+    const Engine::CTypedResourceHandle<Engine::CMaterial>& CGame::GetSplashScreenMaterialHandle(
+        std::uint32_t _uIndex) const
+    {
+        static const Engine::CTypedResourceHandle<Engine::CMaterial> s_hEmpty;
         if (!Base::Verify(_uIndex < m_SplashScreenMaterials.size(), "_uIndex < m_SplashScreenMaterials.GetSize()",
-                          "No splash screen " + Base::ConvertToString(_uIndex) + " is cached") ||
-            !m_SplashScreenMaterials[_uIndex].IsValidHandle())
-            return s_Empty;
-        return *m_SplashScreenMaterials[_uIndex];
+                          "No splash screen " + Base::ConvertToString(_uIndex) + " is cached"))
+            return s_hEmpty;
+        return m_SplashScreenMaterials[_uIndex];
+    }
+
+    Maths::C2DVector<float> CGame::GetWorldPosition(const Maths::C2DVector<float>& _screenPosition) const
+    {
+        const Engine::CViewport* pViewport = GetApplicationViewport();
+        auto* pCamera = Base::DynamicCast<Engine::CCamera2D>(GetApplicationCamera());
+        if (!pViewport || !pCamera || pViewport->GetSize().width == 0 || pViewport->GetSize().height == 0)
+            return _screenPosition;
+        const Maths::C2DVector<float> vOrigin(static_cast<float>(pViewport->GetPosition().x),
+                                              static_cast<float>(pViewport->GetPosition().y));
+        const Maths::C2DVector<float> vOffset = _screenPosition - vOrigin;
+        const float fU = vOffset.x / static_cast<float>(pViewport->GetSize().width);
+        const float fV = vOffset.y / static_cast<float>(pViewport->GetSize().height);
+        const Maths::CRect<float>& rect = pCamera->ComputeViewRect(pViewport);
+        const Maths::C2DSize<float> size = rect.GetSize();
+        return Maths::C2DVector<float>(rect.left + fU * size.width, rect.top + fV * size.height);
+    }
+
+    Maths::C2DVector<float> CGame::GetWorldPositionFromInterface(const Maths::C2DVector<float>& _vPosition,
+                                                                 GUI::CGuiModule* _pModule) const
+    {
+        const Engine::CRenderTarget* pTarget = _pModule ? _pModule->GetRenderTarget() : nullptr;
+        if (!pTarget)
+            return _vPosition;
+        Maths::C2DSize<float> viewSize;
+        _pModule->GetCamera().GetViewSize(pTarget, viewSize);
+        if (viewSize.width == 0.0f || viewSize.height == 0.0f)
+            return _vPosition;
+        const Maths::C2DVector<float> vScreen(
+            _vPosition.x * static_cast<float>(pTarget->GetSize().width) / viewSize.width +
+                static_cast<float>(pTarget->GetPosition().x),
+            _vPosition.y * static_cast<float>(pTarget->GetSize().height) / viewSize.height +
+                static_cast<float>(pTarget->GetPosition().y));
+        return GetWorldPosition(vScreen);
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/application/Application.h"
 #include "engine/render/Material.h"
 #include "engine/resources/ResourceHandle.h"
+#include "maths/Vector2D.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,7 @@ namespace Engine
 namespace GUI
 {
     class CGuiManager;
+    class CGuiModule;
 }
 
 namespace Game
@@ -179,6 +181,21 @@ namespace Game
         // An index past the cached materials is reported and gives an empty
         // material.
         const Engine::CMaterial& GetSplashScreenMaterial(std::uint32_t _uIndex) const;
+        // The same as a handle; an index past the cache is reported and
+        // gives an empty handle.
+        const Engine::CTypedResourceHandle<Engine::CMaterial>& GetSplashScreenMaterialHandle(
+            std::uint32_t _uIndex) const;
+
+        // --- Coordinates ---------------------------------------------------------
+        // A screen position in pixels in world coordinates, through the
+        // application camera over the application viewport; the position
+        // itself without a 2D camera or with an empty viewport.
+        Maths::C2DVector<float> GetWorldPosition(const Maths::C2DVector<float>& _screenPosition) const;
+        // A position in a GUI module's design space in world coordinates,
+        // through the module's render target; the position itself without a
+        // module or target.
+        Maths::C2DVector<float> GetWorldPositionFromInterface(const Maths::C2DVector<float>& _vPosition,
+                                                              GUI::CGuiModule* _pModule) const;
 
     private:
         Base::CEvent<void()> m_EventLoadEnded;

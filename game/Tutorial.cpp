@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "game/GameActor.h"
 #include "game/GameObject.h"
+#include "game/GameText.h"
 #include "game/World.h"
 
 namespace Game
@@ -176,14 +177,25 @@ namespace Game
         return m_pWorld ? m_pWorld->GetGameObject(_strName) : nullptr;
     }
 
-    CGameActor* CTutorial::GetGameActor(const Base::CString& _strName) const
+    template <class T>
+    T* CTutorial::GetGameObjectOf(const Base::CString& _strName) const
     {
         CGameObject* pObject = GetGameObject(_strName);
         if (!pObject)
             return nullptr;
-        CGameActor* pActor = Base::DynamicCast<CGameActor>(pObject);
-        Base::Verify(pActor != nullptr, "pObject", "Bad cast, object type is not this one");
-        return pActor;
+        T* pTyped = Base::DynamicCast<T>(pObject);
+        Base::Verify(pTyped != nullptr, "pObject", "Bad cast, object type is not this one");
+        return pTyped;
+    }
+
+    CGameActor* CTutorial::GetGameActor(const Base::CString& _strName) const
+    {
+        return GetGameObjectOf<CGameActor>(_strName);
+    }
+
+    CGameText* CTutorial::GetGameText(const Base::CString& _strName) const
+    {
+        return GetGameObjectOf<CGameText>(_strName);
     }
 
     bool CTutorial::Update(float _fDt)

@@ -19,6 +19,7 @@ namespace Game
 {
     class CGameActor;
     class CGameObject;
+    class CGameText;
     class CWorld;
 
     // Plays a scripted tutorial scene by scene: runs the data's script
@@ -62,6 +63,7 @@ namespace Game
         // Null when no object has the name; an object of another class is
         // reported and gives null.
         CGameActor* GetGameActor(const Base::CString& _strName) const;
+        CGameText* GetGameText(const Base::CString& _strName) const;
 
         void RegisterToEventEnded(EndedSubscriber* _pSubscriber) { m_EventEnded.Subscribe(_pSubscriber); }
         void UnregisterFromEventEnded(EndedSubscriber* _pSubscriber) { m_EventEnded.Unsubscribe(_pSubscriber); }
@@ -74,6 +76,10 @@ namespace Game
         Engine::CProgram* GetProgram() const { return m_pProgram; }
 
     private:
+        // The named object narrowed to T; another class is reported and gives null.
+        template <class T>
+        T* GetGameObjectOf(const Base::CString& _strName) const;
+
         void Run(const Base::CString& _strFunction);
         const CTutorialData::SScene* CurrentScene() const;
         std::uint32_t SceneCount() const;

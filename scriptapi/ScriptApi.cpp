@@ -35,11 +35,11 @@ namespace Scripting
             &RegisterLocalizerSection,             // 13
             &RegisterEventHandlerInterfaceSection, // 14
             &RegisterRtcSection,                   // 15
-            nullptr,                               // 16: game objects, world and tutorial
+            &RegisterGameObjectSection,            // 16
             &RegisterInputSection,                 // 17
             &RegisterGuiWindowSection,             // 18
             &RegisterGuiManagerSection,            // 19
-            nullptr,                               // 20: skills, achievements and profiles
+            &RegisterAchievementSection,           // 20
             &RegisterSoundSection,                 // 21
         };
     }

@@ -58,6 +58,7 @@ namespace Scripting
         CScriptApiType& Cast(const char* _szBaseName);
 
         CScriptTypeRegistrar<T>& GetRegistrar() { return m_Registrar; }
+        CScriptApiRegistry& GetRegistry() { return m_Registry; }
         const char* GetTypeName() const { return m_Registrar.GetTypeName(); }
 
     private:

@@ -39,6 +39,9 @@ namespace Scripting
     void RegisterEventHandlerInterfaceSection(CScriptApiRegistry& _registry);
     // 15: "CRtc" with its two handler types.
     void RegisterRtcSection(CScriptApiRegistry& _registry);
+    // 16: the game-object types with their methods and casts, "CWorld"
+    // and "CTutorial".
+    void RegisterGameObjectSection(CScriptApiRegistry& _registry);
     // 17: mouse buttons, scan codes, "CMouseInfo", "CKeyboardInfo" and
     // their handler types.
     void RegisterInputSection(CScriptApiRegistry& _registry);
@@ -47,6 +50,8 @@ namespace Scripting
     void RegisterGuiWindowSection(CScriptApiRegistry& _registry);
     // 19: modules, the GUI manager, message boxes, input boxes and pop-ups.
     void RegisterGuiManagerSection(CScriptApiRegistry& _registry);
+    // 20: skills, achievements and profiles, with their handler types.
+    void RegisterAchievementSection(CScriptApiRegistry& _registry);
     // 21: "SoundType", the sound functions, "CSoundMixer", "CSoundPlayer".
     void RegisterSoundSection(CScriptApiRegistry& _registry);
 

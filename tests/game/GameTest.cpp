@@ -2,6 +2,7 @@
 
 #include "engine/application/ServiceManager.h"
 #include "engine/platform/Keyboard.h"
+#include "engine/render/Camera2D.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/DummySoundPlayer.h"
@@ -172,6 +173,32 @@ namespace
         EXPECT_FALSE(past.IsDrawable());
         EXPECT_TRUE(log.HasContaining("No splash screen 1 is cached"));
         EXPECT_TRUE(m_Game.GetSplashScreenMaterial(0).IsDrawable());
+        EXPECT_TRUE(m_Game.GetSplashScreenMaterialHandle(0).IsValidHandle());
+        EXPECT_FALSE(m_Game.GetSplashScreenMaterialHandle(3).IsValidHandle());
+    }
+
+    // Screen and interface positions in world coordinates, through the
+    // application camera over the application viewport.
+    TEST_F(CSplashScreenTest, ScreenPositionsGoThroughTheApplicationCamera)
+    {
+        Init("-width 640 -height 480 -windowed");
+        const Maths::C2DVector<float> vScreen(320.0f, 120.0f);
+        EXPECT_EQ(m_Game.GetWorldPosition(vScreen), vScreen) << "no viewport, no camera";
+        m_Game.CreateViewports();
+        EXPECT_EQ(m_Game.GetWorldPosition(vScreen), vScreen) << "no camera";
+
+        Engine::CCamera2D camera;
+        camera.SetOriginMode(1);
+        camera.SetSizeMode(2);
+        camera.SetPosition(Maths::C2DVector<float>(1000.0f, 2000.0f));
+        m_Game.SetApplicationCamera(&camera);
+        const Maths::CRect<float> rect = camera.ComputeViewRect(m_Game.GetApplicationViewport());
+        EXPECT_EQ(rect.GetSize().width, 640.0f);
+        const Maths::C2DVector<float> vWorld = m_Game.GetWorldPosition(vScreen);
+        EXPECT_FLOAT_EQ(vWorld.x, rect.left + 0.5f * rect.GetSize().width);
+        EXPECT_FLOAT_EQ(vWorld.y, rect.top + 0.25f * rect.GetSize().height);
+        EXPECT_EQ(m_Game.GetWorldPositionFromInterface(vScreen, nullptr), vScreen) << "no module";
+        m_Game.SetApplicationCamera(nullptr);
     }
 
     std::string Reply(const std::string& _strBody)

@@ -215,6 +215,8 @@ namespace
             EXPECT_EQ(pTutorial->GetGameObject("Silo"), nullptr);
             EXPECT_EQ(pTutorial->GetGameActor("Barn"), nullptr);
             EXPECT_TRUE(log.Contains("Bad cast, object type is not this one"));
+            EXPECT_EQ(pTutorial->GetGameText("Barn"), nullptr);
+            EXPECT_EQ(pTutorial->GetGameText("Silo"), nullptr);
             pTutorial->Skip();
         }
         EXPECT_EQ(m_Game.GetGameWorld(), pWorld) << "the tutorial does not delete the game's world";
