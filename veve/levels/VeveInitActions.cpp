@@ -7,6 +7,8 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "game/Game.h"
+#include "veve/actors/ProductData.h"
+#include "veve/levels/LevelData.h"
 
 namespace Orx
 {
@@ -31,7 +33,10 @@ namespace Orx
     // incubator, multibot, hlmsave.
     const std::vector<CFileTypeRow>& GetFileTypes()
     {
-        static const std::vector<CFileTypeRow> s_Rows = {};
+        static const std::vector<CFileTypeRow> s_Rows = {
+            {"ahs", "level", 2, false, &CreateLoader<CAhsLevelLoader>, &CreateSaver<CAhsLevelSaver>},
+            {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
+        };
         return s_Rows;
     }
 
