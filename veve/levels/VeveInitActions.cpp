@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "veve/actors/ProductData.h"
 #include "veve/levels/LevelData.h"
+#include "veve/levels/LevelInfo.h"
 
 namespace Orx
 {
@@ -35,6 +36,7 @@ namespace Orx
     {
         static const std::vector<CFileTypeRow> s_Rows = {
             {"ahs", "level", 2, false, &CreateLoader<CAhsLevelLoader>, &CreateSaver<CAhsLevelSaver>},
+            {"ahs", "levelinfo", 2, false, &CreateLoader<CAhsLevelInfoLoader>, nullptr},
             {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
         };
         return s_Rows;
