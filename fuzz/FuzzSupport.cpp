@@ -223,6 +223,9 @@ namespace Fuzz
                 Base::CCRCString(_pTypes[i].m_szExtension),
                 new Engine::CResourceInfo(0, "ahs", _pTypes[i].m_szTypeName, _pTypes[i].m_uVersion, true,
                                           _pTypes[i].m_pCreate(), nullptr));
+        // A fatal ending of the input still leaves the manager emptied and
+        // released before it goes on to Run.
+        bool bFatal = false;
         for (std::size_t i = 0; i < _uLoadedCount && i < _uTypeCount; ++i)
         {
             Engine::CResourceLoader* pLoader =
@@ -238,11 +241,19 @@ namespace Fuzz
             catch (const Base::CException&)
             {
             }
+            catch (const CFatalEnd&)
+            {
+                bFatal = true;
+            }
             handle.Release();
+            if (bFatal)
+                break;
         }
         for (std::size_t i = 0; i < _uTypeCount; ++i)
             manager.GetLoaderManager()->RemoveLoader(Base::CCRCString(_pTypes[i].m_szExtension));
         s_pGame->UseResourceManager(nullptr);
         manager.Release();
+        if (bFatal)
+            throw CFatalEnd();
     }
 }

@@ -118,7 +118,8 @@ namespace Fuzz
     // global instance, with the game's object factories) and a fresh,
     // started resource manager that knows every listed type and defers
     // loading, so that the files the input names are only queued. A
-    // loader's Base::CException ends only its own turn.
+    // loader's Base::CException ends only its own turn; a fatal report ends
+    // the input once the manager is released.
     void LoadGameData(const CGameDataType* _pTypes, std::size_t _uTypeCount, std::size_t _uLoadedCount,
                       const std::uint8_t* _pData, std::size_t _uSize);
 

@@ -16,6 +16,9 @@
 #include "scriptapi/ScriptApi.h"
 #include "scripting/BaseScriptProgram.h"
 #include "veve/ScriptInterface.h"
+#include "game/ProgressionData.h"
+#include "veve/levels/LevelInfo.h"
+#include "veve/levels/Player.h"
 #include "veve/levels/VeveFlowStates.h"
 #include "veve/levels/VeveInitActions.h"
 
@@ -68,6 +71,32 @@ namespace Orx
 
         // Its modes are set once the viewports exist.
         m_pApplicationCamera = new Engine::CCamera2D();
+
+        m_pStoryLine = new CLevelProgression();
+        m_pEndlessLevels = new CLevelProgression();
+        m_pPlayer = new CPlayer();
+        return true;
+    }
+
+    bool CHaldrun::Update(float _fDt)
+    {
+        if (!Game::CGame::Update(_fDt))
+            return false;
+        if (m_pStoryLine)
+        {
+            Game::CProgressionStep* pStep = m_pStoryLine->GetCurrentStep();
+            if (pStep && pStep->IsLocked())
+            {
+                pStep->Unlock();
+                m_pStoryLine->RefreshCurrent();
+            }
+        }
+        if (m_pEndlessLevels)
+        {
+            Game::CProgressionStep* pStep = m_pEndlessLevels->GetCurrentStep();
+            if (pStep && pStep->IsLocked())
+                m_pEndlessLevels->RefreshCurrent();
+        }
         return true;
     }
 
@@ -123,6 +152,8 @@ namespace Orx
 
     void CHaldrun::Stop()
     {
+        delete m_pPlayer;
+        m_pPlayer = nullptr;
         if (m_pScriptProgram)
             RunScriptFunction("ReleaseScripts");
         if (GUI::CGuiManager* pGui = GetGuiManager())
@@ -130,6 +161,10 @@ namespace Orx
             if (GUI::CSystemModule* pSystemModule = pGui->GetSystemModule())
                 pSystemModule->Clear(true);
         }
+        delete m_pStoryLine;
+        m_pStoryLine = nullptr;
+        delete m_pEndlessLevels;
+        m_pEndlessLevels = nullptr;
         if (Engine::CScriptCompiler* pCompiler = GetScriptCompiler())
             pCompiler->ReleaseProgram(m_pScriptProgram);
         m_pScriptProgram = nullptr;
@@ -177,6 +212,27 @@ namespace Orx
             OnGameWorldReady();
         else
             m_GameWorldHandle->SubscribeReady(&m_GameWorldReadySubscriber);
+    }
+
+    void CHaldrun::SetStoryLineFromFile(const Base::CFileName& _fileName)
+    {
+        SetProgressionFromFile(m_pStoryLine, _fileName);
+    }
+
+    void CHaldrun::SetEndlessLevelsFromFile(const Base::CFileName& _fileName)
+    {
+        SetProgressionFromFile(m_pEndlessLevels, _fileName);
+    }
+
+    // A file whose resource is not progression data ends the program
+    // ("Invalid handle implicit cast").
+    void CHaldrun::SetProgressionFromFile(CLevelProgression* _pProgression, const Base::CFileName& _fileName)
+    {
+        if (!_pProgression || !m_pResourceManager)
+            return;
+        Engine::CTypedResourceHandle<Game::CProgressionData> hData;
+        hData = m_pResourceManager->LoadResource(_fileName);
+        _pProgression->SetData(hData);
     }
 
     void CHaldrun::OnGameWorldReady()

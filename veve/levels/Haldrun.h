@@ -26,8 +26,8 @@ namespace Orx
 
     // The farm application, the one application object of the program: the
     // game application with the farm's start-up steps, flow states, camera,
-    // game world and script hooks. The level, the progressions and the
-    // player stay null until the farm's levels exist.
+    // game world and script hooks, the two level progressions and the
+    // player. The running level stays null until the farm's levels run.
     class CHaldrun : public Game::CGame
     {
     public:
@@ -47,6 +47,12 @@ namespace Orx
         // Returns false, doing nothing more, when the game layer's Init failed.
         bool Init(const Base::CString& _strCaption, const Base::CString& _strTitle, std::int32_t _iX, std::int32_t _iY,
                   std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine) override;
+        // The game layer's frame, then: the story line's current step is
+        // unlocked when locked, so a fresh profile can always play its
+        // first level; the endless collection's current step is only
+        // recomputed. False, doing nothing more, when the game layer's frame
+        // failed.
+        bool Update(float _fDt) override;
         // The farm's part of the ordered shut-down ("ReleaseScripts" first,
         // while everything still exists), then the game layer's.
         void Stop() override;
@@ -74,6 +80,16 @@ namespace Orx
         // only the last one builds a world. A name that gives no resource
         // changes nothing.
         void SetGameWorldName(const Base::CFileName& _fileName);
+        // Loads the progression file and gives it to the story line or the
+        // endless collection, which rebuild their steps once it is ready.
+        // Nothing before Init.
+        void SetStoryLineFromFile(const Base::CFileName& _fileName);
+        void SetEndlessLevelsFromFile(const Base::CFileName& _fileName);
+
+        // Null before Init and after Stop.
+        CPlayer* GetPlayer() const { return m_pPlayer; }
+        CLevelProgression* GetStoryLine() const { return m_pStoryLine; }
+        CLevelProgression* GetEndlessLevels() const { return m_pEndlessLevels; }
 
         // The game's compiled scripts; null until the start-up compiled them.
         Engine::CProgram* GetScriptProgram() const { return m_pScriptProgram; }
@@ -84,6 +100,7 @@ namespace Orx
 
     private:
         void OnGameWorldReady();
+        void SetProgressionFromFile(CLevelProgression* _pProgression, const Base::CFileName& _fileName);
         // Leaves the awaited world data's ready event and lets go of it.
         void DropGameWorldRequest();
         // The script function of that name, run with no arguments.

@@ -7,6 +7,9 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "game/Game.h"
+#include "veve/actors/ProductData.h"
+#include "veve/levels/LevelData.h"
+#include "veve/levels/LevelInfo.h"
 
 namespace Orx
 {
@@ -31,7 +34,11 @@ namespace Orx
     // incubator, multibot, hlmsave.
     const std::vector<CFileTypeRow>& GetFileTypes()
     {
-        static const std::vector<CFileTypeRow> s_Rows = {};
+        static const std::vector<CFileTypeRow> s_Rows = {
+            {"ahs", "level", 2, false, &CreateLoader<CAhsLevelLoader>, &CreateSaver<CAhsLevelSaver>},
+            {"ahs", "levelinfo", 2, false, &CreateLoader<CAhsLevelInfoLoader>, nullptr},
+            {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
+        };
         return s_Rows;
     }
 

@@ -27,6 +27,8 @@
 #include "gui/widgets/Form.h"
 #include "support/GameScripts.h"
 #include "support/TempDir.h"
+#include "veve/levels/LevelInfo.h"
+#include "veve/levels/Player.h"
 #include "veve/levels/VeveFlowStates.h"
 #include "veve/levels/VeveInitActions.h"
 
@@ -189,7 +191,7 @@ namespace
 
     // The farm's file and object types arrive with their data; this is the
     // part of the table that exists, in table order.
-    const Lines s_FarmFileTypes = {};
+    const Lines s_FarmFileTypes = {"ahslevel", "ahslevelinfo", "ahsproduct"};
     const Lines s_FarmObjectTypes = {};
 
     TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
@@ -542,6 +544,70 @@ namespace
         m_Application.Stop();
         EXPECT_EQ(m_Application.GetGameWorld(), nullptr);
         EXPECT_EQ(Reports(log), "");
+    }
+
+    // A story line of two levels and an endless collection of one, as
+    // level-info and progression files.
+    Files ProgressionFiles()
+    {
+        const auto info = [](const char* _szLevel) {
+            return ::Test::MakeHeaderFile('A', "ahs", "levelinfo", 2,
+                                          std::string("ROOT\n{\n\tStepFileName ") + _szLevel + "\n}\n");
+        };
+        const auto progression = [](const std::vector<const char*>& _steps) {
+            std::string strText = "ROOT\n{\n\tSteps\n\t{\n";
+            for (const char* szStep : _steps)
+                strText += std::string("\t\tStep ") + szStep + "\n";
+            return ::Test::MakeHeaderFile('A', "ahs", "progression", 1, strText + "\t}\n}\n");
+        };
+        return {{"Data\\One.ahslevelinfo", info("Data/One.ahslevel")},
+                {"Data\\Two.ahslevelinfo", info("Data/Two.ahslevel")},
+                {"Data\\Endless.ahslevelinfo", info("Data/Endless.ahslevel")},
+                {"Data\\Story.ahsprogression", progression({"Data/One.ahslevelinfo", "Data/Two.ahslevelinfo"})},
+                {"Data\\Endless.ahsprogression", progression({"Data/Endless.ahslevelinfo"})}};
+    }
+
+    struct CProgressionFixture : public ::testing::Test
+    {
+        CNullSoundDevice m_SoundDevice;
+        CDataFolder m_Data{s_szInitScripts, ProgressionFiles()};
+        ::Test::CFakeClock m_Clock;
+        ::Test::CTestApplication<Orx::CHaldrun> m_Application;
+
+        void TearDown() override { m_Application.Stop(); }
+    };
+
+    TEST_F(CProgressionFixture, AFreshStartUnlocksTheFirstStoryLevelOnTheFrameItsStepsArrive)
+    {
+        EXPECT_EQ(m_Application.GetPlayer(), nullptr);
+        m_Application.InitWith("-unsafe");
+        ASSERT_NE(m_Application.GetPlayer(), nullptr);
+        EXPECT_TRUE(m_Application.GetPlayer()->IsInCasualMode());
+        EXPECT_EQ(m_Application.GetPlayer()->GetCogCount(), 0u);
+        m_Application.PerformInitActions();
+        for (int i = 0; i < 40 && !m_Application.IsStarted(); ++i)
+            m_Application.Tick();
+        ASSERT_TRUE(m_Application.IsStarted());
+
+        Orx::CLevelProgression* pStory = m_Application.GetStoryLine();
+        Orx::CLevelProgression* pEndless = m_Application.GetEndlessLevels();
+        ASSERT_NE(pStory, nullptr);
+        ASSERT_NE(pEndless, nullptr);
+        m_Application.SetStoryLineFromFile(Base::CFileName("Data/Story.ahsprogression"));
+        m_Application.SetEndlessLevelsFromFile(Base::CFileName("Data/Endless.ahsprogression"));
+        for (int i = 0; i < 20 && pStory->GetLevelInfoCount() == 0; ++i)
+            m_Application.Tick();
+        ASSERT_EQ(pStory->GetLevelInfoCount(), 2u);
+        EXPECT_FALSE(pStory->GetLevelInfo(0)->IsLocked());
+        EXPECT_TRUE(pStory->GetLevelInfo(1)->IsLocked());
+        EXPECT_EQ(pStory->GetCurrentLevelInfo(), pStory->GetLevelInfo(0));
+        EXPECT_EQ(pStory->GetLevelInfo(1)->GetLevelName(), Base::CFileName("Data/Two.ahslevel"));
+
+        for (int i = 0; i < 5; ++i)
+            m_Application.Tick();
+        ASSERT_EQ(pEndless->GetLevelInfoCount(), 1u);
+        EXPECT_TRUE(pEndless->GetCurrentLevelInfo()->IsLocked());
+        EXPECT_EQ(pStory->GetCurrentIndex(), 0u);
     }
 
     TEST_F(CHaldrunFixture, TheStopEndsTheScriptsAndGivesTheirProgramBack)
