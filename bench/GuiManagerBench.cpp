@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "base/Buffer.h"
 #include "base/Color.h"
 #include "base/StreamReader.h"
@@ -25,26 +26,6 @@ namespace
     constexpr std::uint32_t s_uImages = 100;
     constexpr std::uint32_t s_uTexts = 100;
 
-    // The global application around a renderer without device and a
-    // resource manager, as the GUI reaches them.
-    class CBenchApplication : public Engine::CApplication
-    {
-    public:
-        CBenchApplication(Engine::CRenderer* _pRenderer, Engine::CResourceManager* _pManager)
-        {
-            m_pRenderer = _pRenderer;
-            delete m_pResourceManager;
-            m_pResourceManager = _pManager;
-            SetInstance(this);
-        }
-        ~CBenchApplication() override
-        {
-            m_pRenderer = nullptr;
-            m_pResourceManager = nullptr;
-            SetInstance(nullptr);
-        }
-    };
-
     Maths::CRect<float> ImageRect(std::uint32_t _i)
     {
         const float fX = static_cast<float>(_i % 10) * 100.0f;
@@ -65,7 +46,7 @@ namespace
         Engine::CNullRenderer m_Renderer{Maths::C2DSize<std::uint32_t>(1024, 768),
                                          Maths::C2DSize<std::uint32_t>(1024, 768), false};
         Engine::CResourceManager* m_pManager = new Engine::CResourceManager();
-        CBenchApplication m_Application{&m_Renderer, m_pManager};
+        Bench::CBenchApplication m_Application{&m_Renderer, m_pManager};
         GUI::CGuiManager m_Gui;
         Engine::CTypedResourceHandle<Engine::CMaterial> m_hMaterial;
         Engine::CTypedResourceHandle<GUI::CStyle> m_hStyle;

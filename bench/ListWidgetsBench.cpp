@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "base/Buffer.h"
 #include "base/StreamReader.h"
 #include "engine/application/Application.h"
@@ -27,24 +28,6 @@
 // a hidden one (T10000 - T20) / 9,980.
 namespace
 {
-    class CBenchApplication : public Engine::CApplication
-    {
-    public:
-        CBenchApplication(Engine::CRenderer* _pRenderer, Engine::CResourceManager* _pManager)
-        {
-            m_pRenderer = _pRenderer;
-            delete m_pResourceManager;
-            m_pResourceManager = _pManager;
-            SetInstance(this);
-        }
-        ~CBenchApplication() override
-        {
-            m_pRenderer = nullptr;
-            m_pResourceManager = nullptr;
-            SetInstance(nullptr);
-        }
-    };
-
     Engine::CResourceHandle LoadText(Engine::CResourceManager* _pManager, const char* _szName, const char* _szType,
                                      Base::CBuffer& _buffer, const std::string& _strText)
     {
@@ -58,7 +41,7 @@ namespace
         Engine::CNullRenderer m_Renderer{Maths::C2DSize<std::uint32_t>(1024, 768),
                                          Maths::C2DSize<std::uint32_t>(1024, 768), false};
         Engine::CResourceManager* m_pManager = new Engine::CResourceManager();
-        CBenchApplication m_Application{&m_Renderer, m_pManager};
+        Bench::CBenchApplication m_Application{&m_Renderer, m_pManager};
         GUI::CGuiManager m_Gui;
         Base::CBuffer m_CciText;
         Base::CBuffer m_StyleText;
@@ -181,16 +164,24 @@ namespace
         _state.SetItemsProcessed(static_cast<std::int64_t>(_state.iterations()) * uCount);
     }
 
+    // The widget placed in the scene with that many entries.
+    template <class TWidget>
+    typename TWidget::Type* Filled(CListScene& _scene, std::uint32_t _uCount)
+    {
+        auto* pWidget = _scene.Place<typename TWidget::Type>(TWidget::s_szType);
+        TWidget::Prepare(pWidget);
+        for (std::uint32_t i = 0; i < _uCount; ++i)
+            TWidget::Append(pWidget);
+        return pWidget;
+    }
+
     // One row of scrolling, back and forth, per entry.
     template <class TWidget>
     void BM_ScrollStep(benchmark::State& _state)
     {
         CListScene scene;
         const auto uCount = static_cast<std::uint32_t>(_state.range(0));
-        auto* pWidget = scene.Place<typename TWidget::Type>(TWidget::s_szType);
-        TWidget::Prepare(pWidget);
-        for (std::uint32_t i = 0; i < uCount; ++i)
-            TWidget::Append(pWidget);
+        auto* pWidget = Filled<TWidget>(scene, uCount);
         GUI::CScrollBar* pBar = TWidget::Frame(pWidget)->GetVerticalScrollBar();
         const float fMiddle = static_cast<float>(uCount) * 10.0f;
         bool bDown = false;
@@ -208,10 +199,7 @@ namespace
     {
         CListScene scene;
         const auto uCount = static_cast<std::uint32_t>(_state.range(0));
-        auto* pWidget = scene.Place<typename TWidget::Type>(TWidget::s_szType);
-        TWidget::Prepare(pWidget);
-        for (std::uint32_t i = 0; i < uCount; ++i)
-            TWidget::Append(pWidget);
+        auto* pWidget = Filled<TWidget>(scene, uCount);
         scene.Frame();
         if (GUI::CScrollBar* pBar = TWidget::Frame(pWidget)->GetVerticalScrollBar())
             pBar->SetValue(static_cast<float>(uCount) * 10.0f);
