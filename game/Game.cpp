@@ -15,10 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/Texture.h"
-#include "engine/resources/ResourceInfo.h"
-#include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/resources/ResourceSaverManager.h"
 #include "engine/resources/ScriptCompiler.h"
 #include "engine/sound/SoundMixData.h"
 #include "engine/sound/SoundMixer.h"
@@ -41,14 +38,6 @@ namespace Game
     {
         // The types the game framework registers, in the order Stop
         // removes them.
-        const char* const s_aszLoaderExtensions[] = {
-            "kvass",         "kvaso",        "ahsmodifier",   "ahsgameparams",   "ahsgameresourcepaths",
-            "ahsprogression", "ahsprogressionstep", "ahsworld", "ahsgamezone",   "ahsgameactor",
-            "ahsgameobject", "ahsgameresource", "ahsgametext", "ahsworldcontainer", "ahstutorial"};
-        const char* const s_aszSaverExtensions[] = {"ahsmodifier",     "ahsgamezone", "ahsworld",
-                                                    "ahsgameobject",   "ahsgameresource", "ahsgametext",
-                                                    "ahsworldcontainer"};
-
         constexpr std::int32_t s_iServiceTimeout = 800;
 
         constexpr Engine::KeyScanCode::Value s_eEscape = static_cast<Engine::KeyScanCode::Value>(1);
@@ -206,27 +195,8 @@ namespace Game
         // The resource manager stops only once every resource is released.
         ClearSplashScreens();
 
-        // Only what was registered: a start-up that stopped before the file
-        // types were added has none of them.
         if (m_pResourceManager)
-        {
-            if (Engine::CResourceLoaderManager* pLoaders = m_pResourceManager->GetLoaderManager())
-            {
-                for (const char* szExtension : s_aszLoaderExtensions)
-                {
-                    if (pLoaders->FindResourceInfo(Base::CCRCString(szExtension)))
-                        pLoaders->RemoveLoader(Base::CCRCString(szExtension));
-                }
-            }
-            if (Engine::CResourceSaverManager* pSavers = m_pResourceManager->GetSaverManager())
-            {
-                for (const char* szExtension : s_aszSaverExtensions)
-                {
-                    if (pSavers->FindResourceInfo(Base::CCRCString(szExtension)))
-                        pSavers->RemoveSaver(Base::CCRCString(szExtension));
-                }
-            }
-        }
+            RemoveGameFileTypes(*m_pResourceManager);
 
         Log("Stopping Gui Manager");
         if (GUI::CGuiManager* pGui = Base::DynamicCast<GUI::CGuiManager>(m_pInterfaceHandler, true))

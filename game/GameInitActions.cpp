@@ -22,6 +22,7 @@
 #include "scripting/AngelScriptCompiler.h"
 #include "scripting/AngelScriptLoaders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <utility>
@@ -144,6 +145,27 @@ namespace Game
                 _loaders.AddLoader(ExtensionOf(type),
                                    new Engine::CResourceInfo(0, type.m_szPrefix, type.m_szTypeName, type.m_uVersion,
                                                              type.m_bHasHeader, pRow->m_pMake(), nullptr));
+            }
+        }
+    }
+
+    void RemoveGameFileTypes(Engine::CResourceManager& _manager)
+    {
+        if (Engine::CResourceLoaderManager* pLoaders = _manager.GetLoaderManager())
+        {
+            auto remove = [pLoaders](const CLoaderRow& _row) {
+                if (pLoaders->FindResourceInfo(ExtensionOf(_row.m_Type)))
+                    pLoaders->RemoveLoader(ExtensionOf(_row.m_Type));
+            };
+            std::for_each(std::begin(s_aScriptLoaders), std::end(s_aScriptLoaders), remove);
+            std::for_each(std::begin(s_aGameLoaders), std::end(s_aGameLoaders), remove);
+        }
+        if (Engine::CResourceSaverManager* pSavers = _manager.GetSaverManager())
+        {
+            for (const CSaverRow& row : s_aGameSavers)
+            {
+                if (pSavers->FindResourceInfo(ExtensionOf(row.m_Type)))
+                    pSavers->RemoveSaver(ExtensionOf(row.m_Type));
             }
         }
     }

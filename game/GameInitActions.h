@@ -7,6 +7,7 @@
 namespace Engine
 {
     class CProgram;
+    class CResourceManager;
 }
 
 namespace Game
@@ -29,6 +30,10 @@ namespace Game
         const Dependencies& GetDependencies() const override;
         std::int32_t GetId() const override { return 21; }
     };
+
+    // Removes the file types CAddGuiResourceLoadersState adds, those it
+    // added only: a start-up that stopped before them has none.
+    void RemoveGameFileTypes(Engine::CResourceManager& _manager);
 
     // Registers the game framework's file types with the resource manager:
     // the script sources ("kvass") and compiled scripts ("kvaso"), then the
