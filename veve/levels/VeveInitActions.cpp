@@ -7,7 +7,9 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "game/Game.h"
+#include "veve/actors/Factory.h"
 #include "veve/actors/FactoryData.h"
+#include "veve/actors/Multibot.h"
 #include "veve/actors/MultibotData.h"
 #include "veve/actors/ProductData.h"
 #include "veve/levels/LevelData.h"
@@ -51,7 +53,10 @@ namespace Orx
     // WaterTrough, FoodTrough, Animal, AnimalComplex, Incubator, Multibot.
     const std::vector<CObjectTypeRow>& GetObjectTypes()
     {
-        static const std::vector<CObjectTypeRow> s_Rows = {};
+        static const std::vector<CObjectTypeRow> s_Rows = {
+            {"Factory", &CreateFactory<CFactory, CFactoryData>},
+            {"Multibot", &CreateFactory<CMultibot, CMultibotData>},
+        };
         return s_Rows;
     }
 

@@ -192,7 +192,7 @@ namespace
     // The farm's file and object types arrive with their data; this is the
     // part of the table that exists, in table order.
     const Lines s_FarmFileTypes = {"ahslevel", "ahslevelinfo", "ahsproduct", "ahsfactory", "ahsmultibot"};
-    const Lines s_FarmObjectTypes = {};
+    const Lines s_FarmObjectTypes = {"Factory", "Multibot"};
 
     TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
     {

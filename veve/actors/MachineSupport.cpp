@@ -1,0 +1,115 @@
+#include "veve/actors/MachineSupport.h"
+
+#include "base/Convert.h"
+#include "engine/animation/Joint.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/animation/Skin.h"
+#include "engine/render/RenderTarget.h"
+#include "game/Game.h"
+#include "game/GameObject.h"
+#include "game/GameObjectInstanceInfo.h"
+#include "maths/MathUtils.h"
+#include "maths/Matrix.h"
+
+namespace Orx
+{
+    namespace
+    {
+        Maths::C2DVector<float> PivotOf(const Engine::CSkin& _skin)
+        {
+            const Maths::C3DVector vPivot = _skin.GetPivot();
+            return Maths::C2DVector<float>(vPivot.x, vPivot.y);
+        }
+    }
+
+    std::vector<Engine::CJoint*> FindCornerDummies(const Engine::CSkin& _skin, const Base::CString& _strPrefix,
+                                                   std::vector<Maths::C2DVector<float>>* _pPoints)
+    {
+        std::vector<Engine::CJoint*> dummies;
+        const Engine::CSkeleton* pSkeleton = _skin.GetSkeleton();
+        const Engine::CJoint* pRoot = pSkeleton ? pSkeleton->GetRootJoint() : nullptr;
+        const Maths::C2DVector<float> vReference = -PivotOf(_skin);
+        for (std::uint32_t j = 0; j < 4; ++j)
+        {
+            Engine::CJoint* pJoint = pRoot ? pRoot->FindDescendantByLeafName(_strPrefix + Base::ConvertToString(j)) : nullptr;
+            dummies.push_back(pJoint);
+            if (pJoint && _pPoints)
+            {
+                Maths::C2DVector<float> vPoint;
+                pJoint->GetWorldMatrix().TransformPoint(&vPoint, vReference);
+                _pPoints->push_back(vPoint);
+            }
+        }
+        return dummies;
+    }
+
+    Maths::CRect<float> ComputeOutputZone(const Engine::CSkin& _skin, std::vector<Engine::CJoint*>& _dummies)
+    {
+        std::vector<Maths::C2DVector<float>> points;
+        _dummies = FindCornerDummies(_skin, "DUMMY_OUT_", &points);
+        return points.size() >= 3 ? Maths::ComputeBoundingBox(points) : Maths::CRect<float>::Zero();
+    }
+
+    bool IsInZone(const Maths::CRect<float>& _zone, const Maths::C2DVector<float>& _vWorldPosition,
+                  const Maths::C2DVector<float>& _vPoint)
+    {
+        const Maths::CRect<float> moved = _zone.Offset(_vWorldPosition);
+        return _vPoint.x >= moved.left && _vPoint.x <= moved.right && _vPoint.y >= moved.top &&
+               _vPoint.y <= moved.bottom;
+    }
+
+    void DrawThroughDummies(Engine::CRenderTarget* _pTarget, const Engine::CSkin& _skin,
+                            const std::vector<Engine::CJoint*>& _dummies,
+                            const Engine::CTypedResourceHandle<Engine::CMaterial>& _hMaterial)
+    {
+        if (!_pTarget || !_hMaterial.IsValidHandle() || _dummies.size() < 4)
+            return;
+        Maths::C2DVector<float> corners[4];
+        const Maths::C2DVector<float> vPivot = PivotOf(_skin);
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            if (!_dummies[j])
+                return;
+            const Maths::C3DVector vOrigin = _dummies[j]->GetWorldMatrix().GetTranslation();
+            corners[j] = Maths::C2DVector<float>(vOrigin.x, vOrigin.y) - vPivot;
+        }
+        _pTarget->DrawQuadrilateral(corners[0], corners[1], corners[2], corners[3], _hMaterial, Base::CColor::White());
+    }
+
+    const Engine::CTypedResourceHandle<Engine::CMaterial>* FillPicture(
+        const std::vector<Engine::CTypedResourceHandle<Engine::CMaterial>>& _materials, std::size_t _uCount)
+    {
+        if (_uCount == 0 || _uCount > _materials.size())
+            return nullptr;
+        return &_materials[_uCount - 1];
+    }
+
+    Game::CGameObject* MakeProduct(const Game::CGameObject& _maker,
+                                   const Engine::CTypedResourceHandle<CProductData>& _hKind)
+    {
+        Game::CGame* pGame = Game::CGame::GetInstance();
+        if (!_hKind.IsValidHandle() || !pGame)
+            return nullptr;
+        Game::CGameObjectInstanceInfo info;
+        info.m_vPosition = _maker.GetPosition();
+        info.m_fLifeTime = Game::CGameObject::s_fLifeTimeUnlimited;
+        info.m_hData = _hKind;
+        info.m_Depth = _maker.GetDepth();
+        info.m_DisplayLayer = _maker.GetDisplayLayer();
+        info.m_strTypeName = "Product";
+        info.m_bVisible = true;
+        info.m_bActive = true;
+        return pGame->CreateGameObject(info);
+    }
+
+    // There is no running level before the level class exists.
+    bool IsRunningLevelActive()
+    {
+        return false;
+    }
+
+    void AddEntropyToRunningLevel(float _fValue)
+    {
+        (void)_fValue;
+    }
+}
