@@ -19,23 +19,12 @@ namespace Orx
 
     Base::CString ConvertToString(FactoryState::Type _eState)
     {
-        if (_eState < FactoryState::Idle || _eState > FactoryState::Repair)
-        {
-            Base::ReportFatal("0", "Cannot convert FactoryState to string", __FILE__, __LINE__);
-            Base::EndProcess();
-        }
-        return s_aszStateNames[_eState];
+        return StateNameOf(s_aszStateNames, 5, _eState, "Cannot convert FactoryState to string");
     }
 
     FactoryState::Type ConvertToFactoryState(const Base::CString& _strName)
     {
-        for (std::int32_t i = FactoryState::Idle; i <= FactoryState::Repair; ++i)
-        {
-            if (_strName == s_aszStateNames[i])
-                return static_cast<FactoryState::Type>(i);
-        }
-        Base::ReportFatal("0", "Cannot convert string '" + _strName + "' to Factory State", __FILE__, __LINE__);
-        Base::EndProcess();
+        return static_cast<FactoryState::Type>(StateIdOf(s_aszStateNames, 5, _strName, "Factory State"));
     }
 
     CFactory::CFactory(const Game::CGameObjectInstanceInfo& _info)
@@ -89,8 +78,7 @@ namespace Orx
             m_SignDummies.push_back(FindCornerDummies(*pSkin, "DUMMY_SIGN_" + strIndex, nullptr));
         }
         m_InputZone = Maths::ComputeBoundingBox(points);
-        m_vInteractionPoint = Maths::C2DVector<float>((m_InputZone.left + m_InputZone.right) / 2.0f,
-                                                      (m_InputZone.top + m_InputZone.bottom) / 2.0f);
+        m_vInteractionPoint = CentreOf(m_InputZone);
     }
 
     void CFactory::DrawPicture(Engine::CRenderTarget* _pTarget, const std::vector<Engine::CJoint*>& _dummies,
@@ -135,9 +123,7 @@ namespace Orx
     {
         const Maths::C2DVector<float> vWorld = GetWorldPosition();
         if (IsInZone(m_OutputZone, vWorld, _vClicked))
-            _vOut = Maths::C2DVector<float>((m_OutputZone.left + m_OutputZone.right) / 2.0f,
-                                            (m_OutputZone.top + m_OutputZone.bottom) / 2.0f) +
-                    vWorld;
+            _vOut = CentreOf(m_OutputZone) + vWorld;
         else
             _vOut = m_vInteractionPoint + vWorld;
         return _vOut;

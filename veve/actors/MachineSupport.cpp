@@ -1,5 +1,6 @@
 #include "veve/actors/MachineSupport.h"
 
+#include "base/Assert.h"
 #include "base/Convert.h"
 #include "engine/animation/Joint.h"
 #include "engine/animation/Skeleton.h"
@@ -48,6 +49,11 @@ namespace Orx
         std::vector<Maths::C2DVector<float>> points;
         _dummies = FindCornerDummies(_skin, "DUMMY_OUT_", &points);
         return points.size() >= 3 ? Maths::ComputeBoundingBox(points) : Maths::CRect<float>::Zero();
+    }
+
+    Maths::C2DVector<float> CentreOf(const Maths::CRect<float>& _zone)
+    {
+        return Maths::C2DVector<float>((_zone.left + _zone.right) / 2.0f, (_zone.top + _zone.bottom) / 2.0f);
     }
 
     bool IsInZone(const Maths::CRect<float>& _zone, const Maths::C2DVector<float>& _vWorldPosition,
@@ -100,6 +106,29 @@ namespace Orx
         info.m_bVisible = true;
         info.m_bActive = true;
         return pGame->CreateGameObject(info);
+    }
+
+    Base::CString StateNameOf(const char* const* _pNames, std::int32_t _iCount, std::int32_t _iId,
+                              const char* _szMessage)
+    {
+        if (_iId < 0 || _iId >= _iCount)
+        {
+            Base::ReportFatal("0", _szMessage, __FILE__, __LINE__);
+            Base::EndProcess();
+        }
+        return _pNames[_iId];
+    }
+
+    std::int32_t StateIdOf(const char* const* _pNames, std::int32_t _iCount, const Base::CString& _strName,
+                           const char* _szWhat)
+    {
+        for (std::int32_t i = 0; i < _iCount; ++i)
+        {
+            if (_strName == _pNames[i])
+                return i;
+        }
+        Base::ReportFatal("0", "Cannot convert string '" + _strName + "' to " + _szWhat, __FILE__, __LINE__);
+        Base::EndProcess();
     }
 
     // There is no running level before the level class exists.

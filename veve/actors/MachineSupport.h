@@ -7,6 +7,7 @@
 #include "maths/Vector2D.h"
 #include "veve/actors/ProductData.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine
@@ -38,6 +39,9 @@ namespace Orx
     // the four were found, else the zero rectangle.
     Maths::CRect<float> ComputeOutputZone(const Engine::CSkin& _skin, std::vector<Engine::CJoint*>& _dummies);
 
+    // The zone's centre.
+    Maths::C2DVector<float> CentreOf(const Maths::CRect<float>& _zone);
+
     // Whether the world point lies in the zone moved to the world position,
     // edges included.
     bool IsInZone(const Maths::CRect<float>& _zone, const Maths::C2DVector<float>& _vWorldPosition,
@@ -60,6 +64,15 @@ namespace Orx
     // for an invalid kind.
     Game::CGameObject* MakeProduct(const Game::CGameObject& _maker,
                                    const Engine::CTypedResourceHandle<CProductData>& _hKind);
+
+    // The name of state _iId in a machine's table of _iCount names; another
+    // id is reported with the message and ends the program.
+    Base::CString StateNameOf(const char* const* _pNames, std::int32_t _iCount, std::int32_t _iId,
+                              const char* _szMessage);
+    // The id of the exact name in the table; another text is reported as
+    // "Cannot convert string '<name>' to <what>" and ends the program.
+    std::int32_t StateIdOf(const char* const* _pNames, std::int32_t _iCount, const Base::CString& _strName,
+                           const char* _szWhat);
 
     // Whether a level is being played and is not paused.
     bool IsRunningLevelActive();

@@ -20,23 +20,12 @@ namespace Orx
 
     Base::CString ConvertToString(MultibotState::Type _eState)
     {
-        if (_eState < MultibotState::Idle || _eState > MultibotState::ProductionBlocked)
-        {
-            Base::ReportFatal("0", "Cannot convert MultibotState to string", __FILE__, __LINE__);
-            Base::EndProcess();
-        }
-        return s_aszStateNames[_eState];
+        return StateNameOf(s_aszStateNames, 3, _eState, "Cannot convert MultibotState to string");
     }
 
     MultibotState::Type ConvertToMultibotState(const Base::CString& _strName)
     {
-        for (std::int32_t i = MultibotState::Idle; i <= MultibotState::ProductionBlocked; ++i)
-        {
-            if (_strName == s_aszStateNames[i])
-                return static_cast<MultibotState::Type>(i);
-        }
-        Base::ReportFatal("0", "Cannot convert string '" + _strName + "' to Multibot State", __FILE__, __LINE__);
-        Base::EndProcess();
+        return static_cast<MultibotState::Type>(StateIdOf(s_aszStateNames, 3, _strName, "Multibot State"));
     }
 
     CMultibot::CMultibot(const Game::CGameObjectInstanceInfo& _info)
@@ -124,9 +113,7 @@ namespace Orx
     {
         const Maths::C2DVector<float> vWorld = GetWorldPosition();
         if (IsInOutputZone(_vClicked))
-            _vOut = Maths::C2DVector<float>((m_OutputZone.left + m_OutputZone.right) / 2.0f,
-                                            (m_OutputZone.top + m_OutputZone.bottom) / 2.0f) +
-                    vWorld;
+            _vOut = CentreOf(m_OutputZone) + vWorld;
         else
             _vOut = vWorld;
         return _vOut;
@@ -143,6 +130,16 @@ namespace Orx
             AddEntropyToRunningLevel(fEntropy);
     }
 
+    bool CMultibotState::CanWork()
+    {
+        if (!IsRunningLevelActive())
+            return false;
+        if (GetActor()->HasOutputRoom())
+            return true;
+        GetActor()->ChangeState(MultibotState::ProductionBlocked);
+        return false;
+    }
+
     void CMultibotIdleState::Enter(Base::CState* _pPreviousState)
     {
         CMultibotState::Enter(_pPreviousState);
@@ -153,14 +150,9 @@ namespace Orx
     bool CMultibotIdleState::Update(float _fDt)
     {
         CMultibotState::Update(_fDt);
-        if (!IsRunningLevelActive())
+        if (!CanWork())
             return true;
         CMultibot* pMultibot = GetActor();
-        if (!pMultibot->HasOutputRoom())
-        {
-            pMultibot->ChangeState(MultibotState::ProductionBlocked);
-            return true;
-        }
         if (m_fTimeLeft > 0.0f)
         {
             m_fTimeLeft -= _fDt;
@@ -196,14 +188,9 @@ namespace Orx
     bool CMultibotProduceState::Update(float _fDt)
     {
         CMultibotState::Update(_fDt);
-        if (!IsRunningLevelActive())
+        if (!CanWork())
             return true;
         CMultibot* pMultibot = GetActor();
-        if (!pMultibot->HasOutputRoom())
-        {
-            pMultibot->ChangeState(MultibotState::ProductionBlocked);
-            return true;
-        }
         if (m_fTimeLeft >= 0.0f)
         {
             m_fTimeLeft -= _fDt;

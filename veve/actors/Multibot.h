@@ -94,6 +94,11 @@ namespace Orx
     {
     public:
         using Game::CGameActorState<CMultibot>::CGameActorState;
+
+    protected:
+        // Nothing works while no level is being played; a full store moves
+        // the machine to ProductionBlocked. False in both cases.
+        bool CanWork();
     };
 
     // Waits for the click, as long as the data's limit allows.

@@ -235,6 +235,20 @@ namespace
         EXPECT_FALSE(pFactory->HasAllInputs());
     }
 
+    TEST_F(FactoryTest, DataThatArrivesAfterTheMachineDrawsTheBreakdownAgainFromItsFile)
+    {
+        FactoryHandle hData = Manager().GetOrCreateResource<Orx::CFactoryData>("Late.ahsfactory");
+        auto pFactory = MakeMachine<Orx::CFactory>(hData);
+        EXPECT_GE(pFactory->GetCyclesBeforeBreakdown(), 2u) << "drawn from the defaults";
+        EXPECT_LE(pFactory->GetCyclesBeforeBreakdown(), 4u);
+        auto& data = const_cast<Orx::CFactoryData&>(*hData);
+        data.m_uMinCycleCount = 9;
+        data.m_uMaxBonusCycleCount = 0;
+        data.SetReady();
+        EXPECT_EQ(pFactory->GetCyclesBeforeBreakdown(), 9u);
+        pFactory.reset();
+    }
+
     TEST_F(FactoryTest, TheProductsInTheStoreGoWithTheMachine)
     {
         Orx::CFactoryData& data = FreeRunning("Mill");
