@@ -119,7 +119,7 @@ namespace Orx
     }
 
     Maths::C2DVector<float>& CFactory::GetInteractionPoint(Maths::C2DVector<float>& _vOut,
-                                                           const Maths::C2DVector<float>& _vClicked)
+                                                           const Maths::C2DVector<float>& _vClicked) const
     {
         const Maths::C2DVector<float> vWorld = GetWorldPosition();
         if (IsInZone(m_OutputZone, vWorld, _vClicked))

@@ -70,7 +70,7 @@ namespace Orx
         // Where Marvin goes for a click: the output zone's centre for a
         // click in it, else the inputs' interaction point; both in the world.
         Maths::C2DVector<float>& GetInteractionPoint(Maths::C2DVector<float>& _vOut,
-                                                     const Maths::C2DVector<float>& _vClicked);
+                                                     const Maths::C2DVector<float>& _vClicked) const;
 
         void RequestRepair() { m_bRepairRequested = true; }
         void SetActivated() { m_bActivated = true; }

@@ -109,7 +109,7 @@ namespace Orx
     }
 
     Maths::C2DVector<float>& CMultibot::GetInteractionPoint(Maths::C2DVector<float>& _vOut,
-                                                            const Maths::C2DVector<float>& _vClicked)
+                                                            const Maths::C2DVector<float>& _vClicked) const
     {
         const Maths::C2DVector<float> vWorld = GetWorldPosition();
         if (IsInOutputZone(_vClicked))

@@ -67,7 +67,7 @@ namespace Orx
         // Where Marvin goes for a click: the output zone's centre for a
         // click in it, else the machine's place; both in the world.
         Maths::C2DVector<float>& GetInteractionPoint(Maths::C2DVector<float>& _vOut,
-                                                     const Maths::C2DVector<float>& _vClicked);
+                                                     const Maths::C2DVector<float>& _vClicked) const;
         // A new product into the store (none without a valid product kind),
         // and, for an entropy change between -1 and 1, that change to the
         // running level.
