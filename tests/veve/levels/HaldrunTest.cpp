@@ -382,7 +382,8 @@ namespace
 
         std::vector<std::int32_t> states;
         bool bFarmState = false;
-        m_Application.LaunchLevel();
+        // The game's request alone: the flow runs without a level to play.
+        m_Application.Game::CGame::LaunchLevel();
         for (int i = 0; i < 200 && (states.empty() || states.back() != Game::State::Gameplay); ++i)
         {
             m_Clock.Advance(20000);
