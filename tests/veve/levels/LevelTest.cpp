@@ -534,6 +534,10 @@ namespace
         EXPECT_EQ(pLevel->GetTotalTime(), 10.0f);
 
         EXPECT_TRUE(pLevel->DeliverProduct(Product("Egg"), 100.0f, 100.0f));
+        const Game::CTraveler* pTraveler = OnlyTraveler(*pLevel);
+        ASSERT_NE(pTraveler, nullptr);
+        EXPECT_EQ(pTraveler->GetEnd(),
+                  m_Application.GetWorldPositionFromInterface(Vector(140.0f, 28.0f), m_Modules.back()));
         FlyIn(*pLevel);
         EXPECT_EQ(pLevel->GetScore(), 200u);
         EXPECT_EQ(pLevel->GetGoalMissingQuantity(0), 1u);
@@ -786,6 +790,32 @@ namespace
         EXPECT_EQ(m_pLevel->GetGoalMissingQuantity(0), 3u);
     }
 
+    TEST_F(CLevelFixture, ALevelWithoutWorldIsReportedAndPlayedEmpty)
+    {
+        WriteLevel("Data/NoWorld.ahslevel", {{"Egg", 1, 10}},
+                   [](Orx::CLevelData& _data) { _data.m_hWorld.Release(); });
+        ::Test::CLogCapture log;
+        Orx::CLevel* pLevel = MakeLevel("Data/NoWorld.ahslevel");
+        EXPECT_TRUE(log.HasContaining("Data\\NoWorld.ahslevel: the level has no loaded world"));
+        ASSERT_NE(pLevel->GetWorld(), nullptr);
+        EXPECT_EQ(pLevel->GetWorld()->GetObjectCount(), 0u);
+        EXPECT_EQ(m_Application.GetGameWorld(), pLevel->GetWorld());
+    }
+
+    TEST_F(CLevelFixture, ALevelWhoseDataIsNotReadyDecidesNothing)
+    {
+        // Its empty objective list would otherwise win it at once.
+        const LevelHandle hData = Scratch<Orx::CLevelData>();
+        m_pLevel = new Orx::CLevel(hData, MakeInfo("Data/Waiting.ahslevel"));
+        m_Application.GetMainActor()->AddChild(m_pLevel);
+        m_pLevel->Start();
+        m_pLevel->Update(0.1f);
+        EXPECT_TRUE(m_pLevel->IsActive());
+        EXPECT_EQ(m_pLevel->GetWorld(), nullptr);
+        EXPECT_FALSE(m_Application.IsLevelWon());
+        EXPECT_FALSE(m_Application.IsLevelLost());
+    }
+
     // --- The application's answers to a result -----------------------------------
 
     struct CStoryFixture : public CLevelFixture
@@ -913,5 +943,11 @@ namespace
         m_Application.LoadLevel();
         EXPECT_EQ(m_Application.GetCurrentLevel(), nullptr);
         EXPECT_TRUE(log.HasContaining("No level info was launched: no level is loaded"));
+
+        // A level info without level file.
+        m_Application.LaunchLevel(MakeInfo(""));
+        m_Application.LoadLevel();
+        EXPECT_EQ(m_Application.GetCurrentLevel(), nullptr);
+        EXPECT_TRUE(log.HasContaining(": no level data: no level is loaded"));
     }
 }
