@@ -54,8 +54,9 @@ namespace Orx
         using ProductHandle = Engine::CTypedResourceHandle<CProductData>;
         using MaterialHandle = Engine::CTypedResourceHandle<Engine::CMaterial>;
 
-        // The world and the intro are built once the data is ready and the
-        // level has a parent, whichever comes last.
+        // The handle must be valid. The world and the intro are built once
+        // the data is ready and the level has a parent, whichever comes
+        // last; until then the level decides nothing.
         CLevel(const Engine::CTypedResourceHandle<CLevelData>& _hData, CLevelInfo* _pLevelInfo);
         // The world and the held tutorial are Unload's to delete; child
         // actors still attached (the traveler manager) go with the level.
