@@ -11,6 +11,8 @@
 #include "game/GameObjectInstanceInfo.h"
 #include "maths/MathUtils.h"
 #include "maths/Matrix.h"
+#include "veve/levels/Haldrun.h"
+#include "veve/levels/Level.h"
 
 namespace Orx
 {
@@ -131,14 +133,24 @@ namespace Orx
         Base::EndProcess();
     }
 
-    // There is no running level before the level class exists.
+    namespace
+    {
+        CLevel* RunningLevel()
+        {
+            CHaldrun* pGame = GetGame();
+            return pGame ? pGame->GetCurrentLevel() : nullptr;
+        }
+    }
+
     bool IsRunningLevelActive()
     {
-        return false;
+        const CLevel* pLevel = RunningLevel();
+        return pLevel && pLevel->IsActive();
     }
 
     void AddEntropyToRunningLevel(float _fValue)
     {
-        (void)_fValue;
+        if (CLevel* pLevel = RunningLevel())
+            pLevel->AddEntropy(_fValue);
     }
 }

@@ -249,6 +249,25 @@ namespace
         pFactory.reset();
     }
 
+    TEST_F(FactoryTest, ProductionAddsItsEntropyToTheRunningLevelOnly)
+    {
+        Orx::CFactoryData& data = FreeRunning("Still");
+        data.m_bBreakable = false;
+        data.m_fEntropyProduced = 0.1f;
+        auto pAlone = Make(data);
+        Run(*pAlone, 25, 0.25f);
+        EXPECT_EQ(pAlone->GetOutputStore().size(), 1u) << "a menu's world still produces";
+
+        Orx::CLevel* pLevel = PlayLevel(0.2f);
+        ASSERT_NE(pLevel, nullptr);
+        auto pFactory = Make(data);
+        Run(*pFactory, 25, 0.25f);
+        EXPECT_EQ(pFactory->GetOutputStore().size(), 1u);
+        EXPECT_NEAR(pLevel->GetEntropyValue(), 0.8f, 1e-5f);
+        pAlone.reset();
+        pFactory.reset();
+    }
+
     TEST_F(FactoryTest, TheProductsInTheStoreGoWithTheMachine)
     {
         Orx::CFactoryData& data = FreeRunning("Mill");

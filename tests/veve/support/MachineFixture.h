@@ -6,11 +6,21 @@
 #include "game/GameActor.h"
 #include "game/GameObjectFactoryRegistry.h"
 #include "game/GameObjectInstanceInfo.h"
+#include "engine/application/MainActor.h"
+#include "engine/platform/Mouse.h"
+#include "engine/platform/SdlInputManager.h"
 #include "veve/actors/ProductData.h"
 #include "veve/levels/Haldrun.h"
+#include "veve/levels/Level.h"
+#include "veve/levels/LevelData.h"
+#include "veve/levels/LevelInfo.h"
+#include "veve/levels/VeveInitActions.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +31,18 @@ namespace Test
     class CMachineApplication : public CTestApplication<Orx::CHaldrun>
     {
     public:
+        // The level's place: the main actor the start-up would make.
+        CMachineApplication()
+        {
+            m_pMainActor = new Engine::CMainActor();
+            m_pMainActor->Activate();
+        }
+        ~CMachineApplication() override
+        {
+            UnloadLevel();
+            delete m_pMainActor;
+            m_pMainActor = nullptr;
+        }
         void SetVfxManager(Engine::CVfxManager* _pManager) { m_pVfxManager = _pManager; }
         void SetSoundPlayer(Engine::CSoundPlayer* _pPlayer) { m_pSoundPlayer = _pPlayer; }
     };
@@ -45,9 +67,45 @@ namespace Test
         CMachineFixture()
         {
             Base::CRandom::GetInstance();
+            Orx::AddFileTypes(Manager(), Orx::GetFileTypes());
+            Orx::AddObjectFactories(*m_Application.GetGameObjectFactoryRegistry(), Orx::GetObjectTypes());
             m_Application.GetGameObjectFactoryRegistry()->AddFactory(
                 new Game::CGameObjectFactory<CCountedProduct, Orx::CProductData>(Base::CCRCString("Product")));
             CCountedProduct::s_iLive = 0;
+        }
+        // The level goes before the resources.
+        ~CMachineFixture() override
+        {
+            m_pInput.reset();
+            m_Application.UnloadLevel();
+            m_pLevelInfo.reset();
+            Orx::RemoveFileTypes(Manager());
+        }
+
+        // Plays a level without world (reported) whose gauge starts at the
+        // value, launched and loaded as the game does it; it is the running
+        // level until the test ends.
+        Orx::CLevel* PlayLevel(float _fEntropy)
+        {
+            Engine::CTypedResourceHandle<Orx::CLevelData> hData =
+                Manager().GetOrCreateResource<Orx::CLevelData>("Data\\Machines.ahslevel");
+            const_cast<Orx::CLevelData&>(*hData).m_fEntropyRate = 0.5f;
+            hData->SetLoaded();
+            hData->SetReady();
+            Engine::CTypedResourceHandle<Orx::CLevelInfoData> hInfoData =
+                Manager().GetOrCreateResource<Orx::CLevelInfoData>("Machines.ahslevelinfo");
+            const_cast<Orx::CLevelInfoData&>(*hInfoData).m_StepFileName = Base::CFileName("Data/Machines.ahslevel");
+            hInfoData->SetReady();
+            m_pLevelInfo = std::make_unique<Orx::CLevelInfo>(hInfoData);
+            m_Application.LaunchLevel(m_pLevelInfo.get());
+            m_Application.LoadLevel();
+            Orx::CLevel* pLevel = m_Application.GetCurrentLevel();
+            EXPECT_NE(pLevel, nullptr);
+            if (!pLevel)
+                return nullptr;
+            pLevel->Start();
+            pLevel->AddEntropy(_fEntropy - pLevel->GetEntropyValue());
+            return pLevel;
         }
 
         // A ready skin of the name: a triangle around the origin, a "Pivot"
@@ -96,5 +154,36 @@ namespace Test
             for (int i = 0; i < _iSteps; ++i)
                 _actor.Update(_fDt);
         }
+
+        // A press and a release of the left button at the window position,
+        // each pushed to SDL and read by a frame of input, as the program's
+        // pump reads them.
+        void Click(int _iX, int _iY)
+        {
+            if (!m_pInput)
+            {
+                m_pInput = std::make_unique<Engine::CSdlInputManager>(s_uWindowID);
+                m_pInput->GetMouse()->AddListener(&m_Application);
+                m_pInput->Activate();
+                SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            }
+            for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+            {
+                SDL_Event event;
+                std::memset(&event, 0, sizeof(event));
+                event.type = uType;
+                event.button.windowID = s_uWindowID;
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.state = uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                event.button.x = _iX;
+                event.button.y = _iY;
+                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+                m_pInput->Update(0.016f);
+            }
+        }
+
+        static constexpr std::uint32_t s_uWindowID = 46;
+        std::unique_ptr<Orx::CLevelInfo> m_pLevelInfo;
+        std::unique_ptr<Engine::CSdlInputManager> m_pInput;
     };
 }
