@@ -179,41 +179,6 @@ namespace Orx
 
     // --- Timed actions ---------------------------------------------------------
 
-    void CMarvinFixState::Enter(Base::CState* _pPreviousState)
-    {
-        CMarvinState::Enter(_pPreviousState);
-        if (m_pOwner)
-            ApplyTimeBonus(m_pOwner->GetFixAndGrabTimeBonus());
-    }
-
-    void CMarvinHarvestState::Enter(Base::CState* _pPreviousState)
-    {
-        CMarvinState::Enter(_pPreviousState);
-        if (m_pOwner)
-            ApplyTimeBonus(m_pOwner->GetHarvestAndWaterTimeBonus());
-    }
-
-    void CMarvinHarvestRottenState::Enter(Base::CState* _pPreviousState)
-    {
-        CMarvinState::Enter(_pPreviousState);
-        if (m_pOwner)
-            ApplyTimeBonus(m_pOwner->GetHarvestAndWaterTimeBonus());
-    }
-
-    void CMarvinWaterState::Enter(Base::CState* _pPreviousState)
-    {
-        CMarvinState::Enter(_pPreviousState);
-        if (m_pOwner)
-            ApplyTimeBonus(m_pOwner->GetHarvestAndWaterTimeBonus());
-    }
-
-    void CMarvinGrabState::Enter(Base::CState* _pPreviousState)
-    {
-        CMarvinState::Enter(_pPreviousState);
-        if (m_pOwner)
-            ApplyTimeBonus(m_pOwner->GetFixAndGrabTimeBonus());
-    }
-
     void CMarvinDropState::Action()
     {
         if (IHasGrabAndDrop* pTarget = TargetAs<IHasGrabAndDrop>())

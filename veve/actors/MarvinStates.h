@@ -81,6 +81,22 @@ namespace Orx
         std::vector<const Engine::CAnimationMessage*> m_RunMessages;
     };
 
+    // A state whose duration stretches by one of Marvin's time bonuses.
+    template <float (CMarvin::*TBonus)() const>
+    class CMarvinStretchedState : public CMarvinState
+    {
+    public:
+        using CMarvinState::CMarvinState;
+        void Enter(Base::CState* _pPreviousState) override
+        {
+            CMarvinState::Enter(_pPreviousState);
+            if (m_pOwner)
+                ApplyTimeBonus((m_pOwner->*TBonus)());
+        }
+    };
+    using CMarvinFixAndGrabState = CMarvinStretchedState<&CMarvin::GetFixAndGrabTimeBonus>;
+    using CMarvinHarvestAndWaterState = CMarvinStretchedState<&CMarvin::GetHarvestAndWaterTimeBonus>;
+
     // Waits for orders; clears the target on entering.
     class CMarvinIdleState : public CMarvinState
     {
@@ -130,12 +146,11 @@ namespace Orx
 
     // The timed actions. Those that spend a tool use do so at their end,
     // while a tool is carried.
-    class CMarvinFixState : public CMarvinState
+    class CMarvinFixState : public CMarvinFixAndGrabState
     {
-        BASE_DECLARE_TYPE(CMarvinFixState, CMarvinState)
+        BASE_DECLARE_TYPE(CMarvinFixState, CMarvinFixAndGrabState)
     public:
-        using CMarvinState::CMarvinState;
-        void Enter(Base::CState* _pPreviousState) override;
+        using CMarvinFixAndGrabState::CMarvinFixAndGrabState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
     };
 
@@ -165,21 +180,19 @@ namespace Orx
         void Action() override;
     };
 
-    class CMarvinHarvestState : public CMarvinState
+    class CMarvinHarvestState : public CMarvinHarvestAndWaterState
     {
-        BASE_DECLARE_TYPE(CMarvinHarvestState, CMarvinState)
+        BASE_DECLARE_TYPE(CMarvinHarvestState, CMarvinHarvestAndWaterState)
     public:
-        using CMarvinState::CMarvinState;
-        void Enter(Base::CState* _pPreviousState) override;
+        using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, false); }
     };
 
-    class CMarvinHarvestRottenState : public CMarvinState
+    class CMarvinHarvestRottenState : public CMarvinHarvestAndWaterState
     {
-        BASE_DECLARE_TYPE(CMarvinHarvestRottenState, CMarvinState)
+        BASE_DECLARE_TYPE(CMarvinHarvestRottenState, CMarvinHarvestAndWaterState)
     public:
-        using CMarvinState::CMarvinState;
-        void Enter(Base::CState* _pPreviousState) override;
+        using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, false); }
     };
 
@@ -199,22 +212,20 @@ namespace Orx
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
     };
 
-    class CMarvinWaterState : public CMarvinState
+    class CMarvinWaterState : public CMarvinHarvestAndWaterState
     {
-        BASE_DECLARE_TYPE(CMarvinWaterState, CMarvinState)
+        BASE_DECLARE_TYPE(CMarvinWaterState, CMarvinHarvestAndWaterState)
     public:
-        using CMarvinState::CMarvinState;
-        void Enter(Base::CState* _pPreviousState) override;
+        using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
     };
 
     // Takes a product from the target (its Grab).
-    class CMarvinGrabState : public CMarvinState
+    class CMarvinGrabState : public CMarvinFixAndGrabState
     {
-        BASE_DECLARE_TYPE(CMarvinGrabState, CMarvinState)
+        BASE_DECLARE_TYPE(CMarvinGrabState, CMarvinFixAndGrabState)
     public:
-        using CMarvinState::CMarvinState;
-        void Enter(Base::CState* _pPreviousState) override;
+        using CMarvinFixAndGrabState::CMarvinFixAndGrabState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, false); }
         void Action() override;
     };

@@ -1,25 +1,18 @@
 #include "veve/actors/MarvinTool.h"
 
 #include "base/Assert.h"
-#include "engine/animation/Patch.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/MarvinStates.h"
 
 namespace Orx
 {
     CMarvinTool::CMarvinTool(const Game::CGameObjectInstanceInfo& _info)
-        : Game::CGameObject(_info), m_hData(Game::CastGameData<CMarvinToolData>(_info.m_hData))
+        : Game::CGameObject(_info), m_hData(Game::CastGameData<CMarvinToolData>(_info.m_hData)),
+          m_Picture(PatchOf(m_hData))
     {
-        if (m_hData.IsValidHandle() && m_hData->m_hPatch.IsValidHandle())
-            m_pPatch = new Engine::CPatch(m_hData->m_hPatch);
     }
 
-    CMarvinTool::~CMarvinTool()
-    {
-        delete m_pPatch;
-        m_pPatch = nullptr;
-        m_hData.Release();
-    }
+    CMarvinTool::~CMarvinTool() = default;
 
     void CMarvinTool::SetAsTarget(CMarvin& _marvin)
     {
@@ -38,9 +31,9 @@ namespace Orx
     {
         (void)_vClicked;
         _vPoint = GetWorldPosition();
-        if (m_pPatch)
+        if (m_Picture.Get())
         {
-            const Maths::CRect<float> bounds = m_pPatch->GetBounds();
+            const Maths::CRect<float> bounds = m_Picture.GetBounds();
             _vPoint += Maths::C2DVector<float>((bounds.left + bounds.right) * 0.5f, (bounds.top + bounds.bottom) * 0.5f);
         }
         return _vPoint;
@@ -85,15 +78,9 @@ namespace Orx
         return m_hData.IsValidHandle() ? m_hData->m_hResource : s_None;
     }
 
-    Maths::CRect<float> CMarvinTool::GetLocalBounds() const
-    {
-        return m_pPatch ? m_pPatch->GetBounds() : Maths::CRect<float>(0.0f, 0.0f, 0.0f, 0.0f);
-    }
-
     void CMarvinTool::RenderContent(Engine::CRenderTarget*& _pTarget)
     {
         Game::CGameObject::RenderContent(_pTarget);
-        if (m_pPatch)
-            m_pPatch->Render(_pTarget);
+        m_Picture.Render(_pTarget);
     }
 }

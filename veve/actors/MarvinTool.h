@@ -6,13 +6,9 @@
 #include "game/GameObject.h"
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/MarvinToolData.h"
+#include "veve/actors/PatchPicture.h"
 
 #include <cstdint>
-
-namespace Engine
-{
-    class CPatch;
-}
 
 namespace Orx
 {
@@ -26,6 +22,7 @@ namespace Orx
         // The data of another class is reported ("Invalid handle explicit
         // cast") and the tool has no data, no name and no picture.
         explicit CMarvinTool(const Game::CGameObjectInstanceInfo& _info);
+        // The picture goes first, then the data.
         ~CMarvinTool() override;
 
         // A visible tool becomes (or stops being) the one Marvin carries;
@@ -57,14 +54,14 @@ namespace Orx
         const Engine::CTypedResourceHandle<CMarvinToolData>& GetToolData() const { return m_hData; }
 
         // The patch's bounds; an empty rectangle at the origin without one.
-        Maths::CRect<float> GetLocalBounds() const override;
+        Maths::CRect<float> GetLocalBounds() const override { return m_Picture.GetBounds(); }
         void OnAttached() override {}
         void RenderContent(Engine::CRenderTarget*& _pTarget) override;
 
     private:
         Engine::CTypedResourceHandle<CMarvinToolData> m_hData;
         std::uint32_t m_uUses = 0;
-        Engine::CPatch* m_pPatch = nullptr;
+        CPatchPicture m_Picture;
         CMarvin* m_pHolder = nullptr;
     };
 }
