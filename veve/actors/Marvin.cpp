@@ -3,7 +3,6 @@
 #include "base/Assert.h"
 #include "base/Convert.h"
 #include "base/Random.h"
-#include "engine/animation/PatchData.h"
 #include "engine/platform/Mouse.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/resources/ResourceManager.h"
@@ -17,6 +16,8 @@
 #include "veve/actors/MarvinStates.h"
 #include "veve/actors/MarvinTool.h"
 #include "veve/actors/Product.h"
+#include "veve/levels/Haldrun.h"
+#include "veve/levels/Level.h"
 
 #include <algorithm>
 
@@ -203,8 +204,13 @@ namespace Orx
 
     Game::CTraveler* CMarvin::LaunchFlight(const CProduct& _product)
     {
-        (void)_product;
-        return nullptr;
+        CHaldrun* pGame = GetGame();
+        CLevel* pLevel = pGame ? pGame->GetCurrentLevel() : nullptr;
+        if (!pLevel)
+            return nullptr;
+        return pLevel->LaunchProductFlight(_product.GetData(), GetPosition(), "MarvinCargo",
+                                           "CargoImage" + Base::ConvertToString(GetProductCount()),
+                                           s_fFlightDuration, "the product enters Marvin's cargo at once");
     }
 
     // --- Target and tool ----------------------------------------------------------

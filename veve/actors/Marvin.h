@@ -153,9 +153,9 @@ namespace Orx
         // Queues the order for a left click at the screen position, unless
         // it falls outside the gameplay zone.
         void OrderAt(const Maths::C2DVector<float>& _vScreenPosition);
-        // A traveler flying the product from Marvin to the next cargo image;
-        // null without a running level, and null after a report when the
-        // image cannot be found.
+        // The running level's flight of the product from Marvin to the next
+        // cargo image; null without a running level, and null after a report
+        // when the image cannot be found.
         Game::CTraveler* LaunchFlight(const CProduct& _product);
         void EnterCargo(CProduct* _pProduct);
         std::uint32_t NextFlightToken();

@@ -2,6 +2,14 @@
 
 #include "engine/animation/Skin.h"
 #include "game/GameZone.h"
+#include "game/Traveler.h"
+#include "game/WorldData.h"
+#include "gui/core/GuiManager.h"
+#include "gui/core/GuiModule.h"
+#include "gui/widgets/Form.h"
+#include "veve/levels/Level.h"
+#include "veve/levels/LevelData.h"
+#include "veve/levels/LevelInfo.h"
 #include "veve/support/MarvinFixture.h"
 
 #include <gtest/gtest.h>
@@ -598,5 +606,193 @@ namespace
         delete pTwin;
         hTwin.Release();
         hBare.Release();
+    }
+
+    // The running level (its data not ready: no world of its own) and the
+    // heads-up display: modules "InGame" and "EndlessInGame", each with a
+    // form "MarvinCargo" holding "CargoImage0" to "CargoImage3" 40 units
+    // apart; the endless form lies 100 units lower.
+    class MarvinFlightTest : public MarvinCargoTest
+    {
+    protected:
+        MarvinFlightTest()
+        {
+            Orx::AddFileTypes(Manager(), Orx::GetFileTypes());
+            m_Game.GiveMainActor();
+            m_hLevel = Manager().GetOrCreateResource<Orx::CLevelData>(
+                Base::CFileName("Data/Farm.ahslevel").GetFullFileName());
+            m_hLevel->SetLoaded();
+            Engine::CTypedResourceHandle<Orx::CLevelInfoData> hInfo =
+                Ready(Manager().GetOrCreateResource<Orx::CLevelInfoData>("Farm.ahslevelinfo"));
+            hInfo->m_StepFileName = Base::CFileName("Data/Farm.ahslevel");
+            m_pInfo = new Orx::CLevelInfo(hInfo);
+            m_Game.SetInterfaceHandler(&m_Gui);
+            float fTop = 20.0f;
+            for (const char* szModule : {"InGame", "EndlessInGame"})
+            {
+                GUI::CGuiModule* pModule = m_Gui.CreateModule(szModule);
+                GUI::CForm* pForm = new GUI::CForm(Base::CCRCString("MarvinCargo"));
+                pForm->SetPosition(Vector(600.0f, fTop));
+                pModule->AddForm(pForm);
+                for (int i = 0; i < 4; ++i)
+                {
+                    GUI::CWindow* pImage = new GUI::CWindow(Base::CCRCString("CargoImage" + std::to_string(i)));
+                    pImage->SetPosition(Vector(40.0f * static_cast<float>(i), 0.0f));
+                    pForm->AddChildOnEnd(pImage);
+                }
+                fTop += 100.0f;
+            }
+        }
+        ~MarvinFlightTest() override
+        {
+            m_Game.UnloadLevel();
+            delete m_pWorld;
+            m_pWorld = nullptr;
+            delete m_pInfo;
+            m_hLevel.Release();
+            for (GUI::CGuiModule* pModule : std::vector<GUI::CGuiModule*>(m_Gui.GetModules()))
+            {
+                pModule->Clear(true);
+                m_Gui.DestroyModule(pModule);
+            }
+            m_Game.SetInterfaceHandler(nullptr);
+            m_Game.TakeMainActor();
+            Orx::RemoveFileTypes(Manager());
+        }
+
+        Orx::CLevel* Launch(bool _bEndless)
+        {
+            const_cast<Orx::CLevelData&>(*m_hLevel).m_bEndless = _bEndless;
+            m_Game.LaunchLevel(m_pInfo);
+            m_Game.LoadLevel();
+            return m_Game.GetCurrentLevel();
+        }
+        // A frame with the level's flights.
+        void FlightFrame()
+        {
+            Frame();
+            if (Orx::CLevel* pLevel = m_Game.GetCurrentLevel())
+                pLevel->GetTravelerManager()->Update(0.1f);
+        }
+        const std::vector<Game::CTraveler*>& Flights() { return m_Game.GetCurrentLevel()->GetTravelerManager()->GetTravelers(); }
+
+        GUI::CGuiManager m_Gui;
+        Engine::CTypedResourceHandle<Orx::CLevelData> m_hLevel;
+        Orx::CLevelInfo* m_pInfo = nullptr;
+    };
+
+    TEST_F(MarvinFlightTest, AProductFliesToTheNextCargoImageAndCountsOnArrival)
+    {
+        ASSERT_NE(Launch(false), nullptr);
+        Orx::CMarvin* pMarvin = MakeMarvin(100.0f, 100.0f);
+        CCargoCounter counter;
+        pMarvin->RegisterToEventCargoChanged(&counter);
+
+        pMarvin->AddProduct(MakeProduct());
+        ASSERT_EQ(Flights().size(), 1u);
+        const Game::CTraveler& flight = *Flights()[0];
+        EXPECT_EQ(flight.GetStart(), Vector(94.0f, 96.0f)) << "centred on Marvin";
+        EXPECT_EQ(flight.GetEnd(), Vector(600.0f, 20.0f)) << "CargoImage0";
+        EXPECT_FLOAT_EQ(flight.GetDuration(), 0.2f);
+        EXPECT_EQ(flight.GetSize(), Maths::C2DSize<float>(12.0f, 8.0f));
+        EXPECT_EQ(flight.GetMaterial(), m_hTickMaterial);
+        EXPECT_FALSE(flight.IsInApplicationViewport());
+        EXPECT_EQ(pMarvin->GetProductCount(), 0u);
+        EXPECT_EQ(pMarvin->GetProductsInFlight(), 1u);
+        FlightFrame();
+        FlightFrame();
+        EXPECT_EQ(pMarvin->GetProductCount(), 0u);
+        EXPECT_EQ(counter.m_iRaises, 0);
+        FlightFrame();
+        EXPECT_EQ(pMarvin->GetProductCount(), 1u);
+        EXPECT_EQ(pMarvin->GetProductsInFlight(), 0u);
+        EXPECT_EQ(counter.m_iRaises, 1);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            pMarvin->AddProduct(MakeProduct());
+            EXPECT_EQ(Flights().back()->GetEnd(), Vector(600.0f + 40.0f * static_cast<float>(i + 1), 20.0f));
+            for (int j = 0; j < 3; ++j)
+                FlightFrame();
+        }
+        ASSERT_EQ(pMarvin->GetProductCount(), 3u);
+        EXPECT_TRUE(pMarvin->HasCargoRoom());
+        pMarvin->AddProduct(MakeProduct());
+        EXPECT_FALSE(pMarvin->HasCargoRoom()) << "the product in flight takes the last place";
+        EXPECT_EQ(pMarvin->GetProductCount(), 3u);
+        pMarvin->UnregisterFromEventCargoChanged(&counter);
+
+        // Gone while a product flies: the product goes with him and the
+        // arrival finds nobody.
+        m_pWorld->DestroyObject(pMarvin);
+        for (int j = 0; j < 4; ++j)
+            FlightFrame();
+        EXPECT_TRUE(Flights().empty());
+    }
+
+    TEST_F(MarvinFlightTest, InAnEndlessLevelProductsFlyToTheEndlessDisplay)
+    {
+        ASSERT_NE(Launch(true), nullptr);
+        Orx::CMarvin* pMarvin = MakeMarvin(100.0f, 100.0f);
+        pMarvin->AddProduct(MakeProduct());
+        ASSERT_EQ(Flights().size(), 1u);
+        EXPECT_EQ(Flights()[0]->GetEnd(), Vector(600.0f, 120.0f));
+    }
+
+    TEST_F(MarvinFlightTest, WithoutItsCargoImageAProductIsReportedAndEntersAtOnce)
+    {
+        ASSERT_NE(Launch(false), nullptr);
+        Data().m_uCargoSize = 6;
+        Orx::CMarvin* pMarvin = MakeMarvin(100.0f, 100.0f);
+        for (int i = 0; i < 4; ++i)
+        {
+            pMarvin->AddProduct(MakeProduct());
+            for (int j = 0; j < 3; ++j)
+                FlightFrame();
+        }
+        ASSERT_EQ(pMarvin->GetProductCount(), 4u);
+        CCargoCounter counter;
+        pMarvin->RegisterToEventCargoChanged(&counter);
+        ::Test::CLogFile log;
+        pMarvin->AddProduct(MakeProduct());
+        EXPECT_TRUE(log.Contains(
+            "Window 'CargoImage4' not found in form 'MarvinCargo': the product enters Marvin's cargo at once"));
+        EXPECT_EQ(pMarvin->GetProductCount(), 5u);
+        EXPECT_EQ(counter.m_iRaises, 1);
+        pMarvin->UnregisterFromEventCargoChanged(&counter);
+
+        // The display gone: the same.
+        m_Gui.GetModule("InGame")->Clear(true);
+        pMarvin->AddProduct(MakeProduct());
+        EXPECT_TRUE(log.Contains("Form 'MarvinCargo' not found in GUI module 'InGame'"));
+        EXPECT_EQ(pMarvin->GetProductCount(), 6u);
+    }
+
+    TEST_F(MarvinFlightTest, GetMarvinGivesTheWorldsMarvin)
+    {
+        Engine::CTypedResourceHandle<Game::CWorldData> hWorld =
+            Ready(Manager().GetOrCreateResource<Game::CWorldData>("Data\\Farm.ahsworld"));
+        const_cast<Orx::CLevelData&>(*m_hLevel).m_hWorld = hWorld;
+        m_hLevel->SetReady();
+        Orx::CLevel* pLevel = Launch(false);
+        ASSERT_NE(pLevel, nullptr);
+        ASSERT_NE(pLevel->GetWorld(), nullptr);
+        EXPECT_EQ(pLevel->GetMarvin(), nullptr);
+
+        Game::CGameObjectInstanceInfo info;
+        info.m_hData = m_hData;
+        info.m_strTypeName = "Marvin";
+        info.m_strName = "Marvin";
+        Game::CGameObject* pMarvin = m_Game.CreateGameObject(info);
+        pLevel->GetWorld()->AddObject(nullptr, pMarvin);
+        EXPECT_EQ(pLevel->GetMarvin(), pMarvin);
+
+        pLevel->GetWorld()->DestroyObject(pMarvin);
+        pLevel->GetWorld()->Update(0.0f);
+        info.m_hData = m_hStuffData;
+        info.m_strTypeName = "TestStuff";
+        pLevel->GetWorld()->AddObject(nullptr, m_Game.CreateGameObject(info));
+        EXPECT_DEATH(pLevel->GetMarvin(), "Bad cast, object type is not this one");
+        hWorld.Release();
     }
 }

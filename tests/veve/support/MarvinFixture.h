@@ -67,6 +67,17 @@ namespace Test
     {
     public:
         void SetSoundPlayer(Engine::CSoundPlayer* _pPlayer) { m_pSoundPlayer = _pPlayer; }
+        // The main actor a level lives under, which the start-up would make.
+        void GiveMainActor()
+        {
+            m_pMainActor = new Engine::CMainActor();
+            m_pMainActor->Activate();
+        }
+        void TakeMainActor()
+        {
+            delete m_pMainActor;
+            m_pMainActor = nullptr;
+        }
     };
 
     // Something Marvin can be ordered to: a square of the given size from
