@@ -9,8 +9,13 @@
 #include "game/Game.h"
 #include "veve/actors/Factory.h"
 #include "veve/actors/FactoryData.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/MarvinData.h"
+#include "veve/actors/MarvinTool.h"
+#include "veve/actors/MarvinToolData.h"
 #include "veve/actors/Multibot.h"
 #include "veve/actors/MultibotData.h"
+#include "veve/actors/Product.h"
 #include "veve/actors/ProductData.h"
 #include "veve/levels/LevelData.h"
 #include "veve/levels/LevelInfo.h"
@@ -41,6 +46,8 @@ namespace Orx
         static const std::vector<CFileTypeRow> s_Rows = {
             {"ahs", "level", 2, false, &CreateLoader<CAhsLevelLoader>, &CreateSaver<CAhsLevelSaver>},
             {"ahs", "levelinfo", 2, false, &CreateLoader<CAhsLevelInfoLoader>, nullptr},
+            {"ahs", "marvin", 1, false, &CreateLoader<CAhsMarvinLoader>, &CreateSaver<CAhsMarvinSaver>},
+            {"ahs", "marvintool", 1, false, &CreateLoader<CAhsMarvinToolLoader>, &CreateSaver<CAhsMarvinToolSaver>},
             {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
             {"ahs", "factory", 1, false, &CreateLoader<CAhsFactoryLoader>, &CreateSaver<CAhsFactorySaver>},
             {"ahs", "multibot", 1, false, &CreateLoader<CAhsMultibotLoader>, &CreateSaver<CAhsMultibotSaver>},
@@ -54,6 +61,9 @@ namespace Orx
     const std::vector<CObjectTypeRow>& GetObjectTypes()
     {
         static const std::vector<CObjectTypeRow> s_Rows = {
+            {"Marvin", &CreateFactory<CMarvin, CMarvinData>},
+            {"MarvinTool", &CreateFactory<CMarvinTool, CMarvinToolData>},
+            {"Product", &CreateFactory<CProduct, CProductData>},
             {"Factory", &CreateFactory<CFactory, CFactoryData>},
             {"Multibot", &CreateFactory<CMultibot, CMultibotData>},
         };
