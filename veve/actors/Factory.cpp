@@ -9,12 +9,19 @@
 #include "game/GameObjectData.h"
 #include "maths/MathUtils.h"
 #include "veve/actors/MachineSupport.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/MarvinStates.h"
+#include "veve/actors/MarvinTool.h"
+#include "veve/actors/Product.h"
 
 namespace Orx
 {
     namespace
     {
         const char* const s_aszStateNames[] = {"Idle", "Produce", "ProductionBlocked", "Down", "Repair"};
+        // What one input slot takes from Marvin at the most, whatever its
+        // quantity.
+        constexpr std::uint32_t s_uMaxDropped = 3;
     }
 
     Base::CString ConvertToString(FactoryState::Type _eState)
@@ -43,9 +50,7 @@ namespace Orx
 
     CFactory::~CFactory()
     {
-        for (Game::CGameObject* pProduct : m_OutputStore)
-            delete pProduct;
-        m_OutputStore.clear();
+        DeleteProducts(m_OutputStore);
         m_hData.Release();
     }
 
@@ -127,6 +132,105 @@ namespace Orx
         else
             _vOut = m_vInteractionPoint + vWorld;
         return _vOut;
+    }
+
+    void CFactory::SetAsTarget(CMarvin& _marvin)
+    {
+        m_bMarvinHasCome = true;
+        _marvin.SetTarget(*this);
+    }
+
+    void CFactory::Interact(CMarvin& _marvin)
+    {
+        _marvin.CountUsefulDelivery();
+        const Maths::C2DSize<float> zoneSize = m_OutputZone.GetSize();
+        if (zoneSize.width * zoneSize.height != 0.0f &&
+            IsInZone(m_OutputZone, GetWorldPosition(), _marvin.Game::CGameObject::GetWorldPosition()))
+        {
+            if (!m_OutputStore.empty() && _marvin.HasCargoRoom())
+            {
+                _marvin.ChangeState(MarvinState::Grab);
+                return;
+            }
+            _marvin.ChangeState(MarvinState::Idle);
+            _marvin.ResetUsefulDeliveries();
+            return;
+        }
+        const CFactoryData* pData = m_hData.Get();
+        if (m_bDown)
+        {
+            // An unset tool name names no tool: a nameless tool repairs
+            // nothing.
+            const CMarvinTool* pTool = _marvin.GetTool();
+            if (pTool && pData && !pData->m_strRepairToolName.IsEmpty() &&
+                pTool->GetName() == pData->m_strRepairToolName)
+            {
+                _marvin.ChangeState(MarvinState::Fix);
+                return;
+            }
+        }
+        else if (NeedsMarvin() && HasOutputRoom() && HasAllInputs())
+        {
+            _marvin.ChangeState(MarvinState::Operate);
+            return;
+        }
+        else if (HasOutputRoom() && pData && pData->m_InputProducts.empty() && GetCurrentState() &&
+                 GetCurrentState()->GetId() == FactoryState::Idle)
+        {
+            _marvin.ChangeState(MarvinState::Activate);
+            return;
+        }
+
+        for (std::uint32_t i = 0; i < _marvin.GetProductCount(); ++i)
+        {
+            const std::int32_t iSlot = FindSlot(*_marvin.GetProduct(i));
+            if (iSlot >= 0 && m_InputStocks[iSlot] < s_uMaxDropped)
+            {
+                _marvin.ChangeState(MarvinState::Drop);
+                return;
+            }
+        }
+        _marvin.ChangeState(MarvinState::Idle);
+        _marvin.ResetUsefulDeliveries();
+    }
+
+    std::int32_t CFactory::FindSlot(const CProduct& _product) const
+    {
+        if (!m_hData.IsValidHandle() || !_product.GetData().IsValidHandle())
+            return -1;
+        const auto& kinds = m_hData->m_InputProducts;
+        // Only slots that have a stock: the data may name more than the
+        // machine has set up.
+        for (std::size_t i = 0; i < kinds.size() && i < m_InputStocks.size(); ++i)
+        {
+            if (kinds[i] == _product.GetData())
+                return static_cast<std::int32_t>(i);
+        }
+        return -1;
+    }
+
+    void CFactory::Drop(CMarvin& _marvin)
+    {
+        std::uint32_t i = 0;
+        while (i < _marvin.GetProductCount())
+        {
+            CProduct* pProduct = _marvin.GetProduct(i);
+            const std::int32_t iSlot = FindSlot(*pProduct);
+            if (iSlot < 0 || m_InputStocks[iSlot] >= s_uMaxDropped)
+            {
+                ++i;
+                continue;
+            }
+            _marvin.RemoveProduct(pProduct);
+            delete pProduct;
+            ++m_InputStocks[iSlot];
+            m_bActivated = true;
+        }
+    }
+
+    void CFactory::Grab(CMarvin& _marvin)
+    {
+        GiveNewest(m_OutputStore, _marvin);
     }
 
     bool CFactory::HasOutputRoom() const
@@ -213,7 +317,7 @@ namespace Orx
     {
         if (!m_hData.IsValidHandle() || !m_hData->m_hOutputProduct.IsValidHandle())
             return;
-        Game::CGameObject* pProduct = MakeProduct(*this, m_hData->m_hOutputProduct);
+        CProduct* pProduct = MakeProduct(*this, m_hData->m_hOutputProduct);
         if (!pProduct)
             return;
         m_OutputStore.push_back(pProduct);

@@ -7,6 +7,7 @@
 #include "maths/Rect.h"
 #include "maths/Vector2D.h"
 #include "veve/actors/FactoryData.h"
+#include "veve/actors/InteractiveStuff.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,8 @@ namespace Engine
 namespace Orx
 {
     class CAnimal;
+    class CMarvin;
+    class CProduct;
 
     namespace FactoryState
     {
@@ -49,9 +52,9 @@ namespace Orx
     // of inputs into one product per cycle, and breaks down now and then
     // until Marvin repairs it. It owns the products in its store: they go
     // with it.
-    class CFactory : public Game::CGameActor
+    class CFactory : public Game::CGameActor, public IHasGrabAndDrop
     {
-        BASE_DECLARE_TYPE(CFactory, Game::CGameActor)
+        BASE_DECLARE_TYPE(CFactory, Game::CGameActor, IHasGrabAndDrop)
     public:
         explicit CFactory(const Game::CGameObjectInstanceInfo& _info);
         // Deletes the products still in the output store.
@@ -67,10 +70,23 @@ namespace Orx
         // The skin's rectangle grown over the input and output zones.
         Maths::CRect<float> GetLocalBounds() const override;
 
+        // Marvin has come, for good; the machine becomes his target.
+        void SetAsTarget(CMarvin& _marvin) override;
+        // In the output zone: Grab when there is something to take and room
+        // for it, else Idle. At a broken machine: Fix with the repair tool.
+        // Then Operate, Activate or Drop, whatever the machine can take;
+        // else Idle.
+        void Interact(CMarvin& _marvin) override;
         // Where Marvin goes for a click: the output zone's centre for a
         // click in it, else the inputs' interaction point; both in the world.
         Maths::C2DVector<float>& GetInteractionPoint(Maths::C2DVector<float>& _vOut,
-                                                     const Maths::C2DVector<float>& _vClicked) const;
+                                                     const Maths::C2DVector<float>& _vClicked) const override;
+        // Takes each carried product whose kind has a slot holding fewer
+        // than 3, and deletes it; the others stay with Marvin.
+        void Drop(CMarvin& _marvin) override;
+        // Gives Marvin the newest stored product; nothing from an empty
+        // store.
+        void Grab(CMarvin& _marvin) override;
 
         void RequestRepair() { m_bRepairRequested = true; }
         void SetActivated() { m_bActivated = true; }
@@ -101,7 +117,7 @@ namespace Orx
 
         const Engine::CTypedResourceHandle<CFactoryData>& GetFactoryData() const { return m_hData; }
         const std::vector<std::uint32_t>& GetInputStocks() const { return m_InputStocks; }
-        const std::vector<Game::CGameObject*>& GetOutputStore() const { return m_OutputStore; }
+        const std::vector<CProduct*>& GetOutputStore() const { return m_OutputStore; }
         const Maths::CRect<float>& GetOutputZone() const { return m_OutputZone; }
         const Maths::CRect<float>& GetInputZone() const { return m_InputZone; }
         bool IsRepairRequested() const { return m_bRepairRequested; }
@@ -113,13 +129,15 @@ namespace Orx
         bool NeedsMarvin() const;
 
     private:
+        // The first input slot of the product's kind, or -1.
+        std::int32_t FindSlot(const CProduct& _product) const;
         void DrawPicture(Engine::CRenderTarget* _pTarget, const std::vector<Engine::CJoint*>& _dummies,
                          const Engine::CTypedResourceHandle<Engine::CMaterial>* _pMaterial) const;
 
         Engine::CTypedResourceHandle<CFactoryData> m_hData;
         std::uint32_t m_uCyclesBeforeBreakdown = 0;
         std::vector<std::uint32_t> m_InputStocks;
-        std::vector<Game::CGameObject*> m_OutputStore;
+        std::vector<CProduct*> m_OutputStore;
         std::vector<std::vector<Engine::CJoint*>> m_InputDummies;
         std::vector<Engine::CJoint*> m_OutputDummies;
         std::vector<std::vector<Engine::CJoint*>> m_SignDummies;

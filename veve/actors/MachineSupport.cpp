@@ -11,6 +11,8 @@
 #include "game/GameObjectInstanceInfo.h"
 #include "maths/MathUtils.h"
 #include "maths/Matrix.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/Product.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/Level.h"
 
@@ -92,8 +94,7 @@ namespace Orx
         return &_materials[_uCount - 1];
     }
 
-    Game::CGameObject* MakeProduct(const Game::CGameObject& _maker,
-                                   const Engine::CTypedResourceHandle<CProductData>& _hKind)
+    CProduct* MakeProduct(const Game::CGameObject& _maker, const Engine::CTypedResourceHandle<CProductData>& _hKind)
     {
         Game::CGame* pGame = Game::CGame::GetInstance();
         if (!_hKind.IsValidHandle() || !pGame)
@@ -107,7 +108,23 @@ namespace Orx
         info.m_strTypeName = "Product";
         info.m_bVisible = true;
         info.m_bActive = true;
-        return pGame->CreateGameObject(info);
+        return Base::DynamicCast<CProduct>(pGame->CreateGameObject(info), true);
+    }
+
+    void GiveNewest(std::vector<CProduct*>& _store, CMarvin& _marvin)
+    {
+        if (_store.empty())
+            return;
+        CProduct* pProduct = _store.back();
+        _store.pop_back();
+        _marvin.AddProduct(pProduct);
+    }
+
+    void DeleteProducts(std::vector<CProduct*>& _store)
+    {
+        for (CProduct* pProduct : _store)
+            delete pProduct;
+        _store.clear();
     }
 
     Base::CString StateNameOf(const char* const* _pNames, std::int32_t _iCount, std::int32_t _iId,

@@ -24,6 +24,9 @@ namespace Game
 
 namespace Orx
 {
+    class CMarvin;
+    class CProduct;
+
     // What the farm's machines share: their dummy joints, their zones, the
     // pictures they draw through four joints, the products they make and
     // the entropy they give the running level.
@@ -61,9 +64,15 @@ namespace Orx
 
     // A new product of the kind, at the maker's local position, depth and
     // display layer, living for ever, in no world: its holder owns it. Null
-    // for an invalid kind.
-    Game::CGameObject* MakeProduct(const Game::CGameObject& _maker,
-                                   const Engine::CTypedResourceHandle<CProductData>& _hKind);
+    // for an invalid kind; an object of another class than a product ends
+    // the program ("Bad cast, object type is not this one").
+    CProduct* MakeProduct(const Game::CGameObject& _maker, const Engine::CTypedResourceHandle<CProductData>& _hKind);
+
+    // Gives Marvin the newest product of the store; nothing from an empty
+    // store.
+    void GiveNewest(std::vector<CProduct*>& _store, CMarvin& _marvin);
+    // Deletes the products of the store and empties it.
+    void DeleteProducts(std::vector<CProduct*>& _store);
 
     // The name of state _iId in a machine's table of _iCount names; another
     // id is reported with the message and ends the program.

@@ -10,6 +10,9 @@
 #include "game/World.h"
 #include "game/WorldNode.h"
 #include "veve/actors/MachineSupport.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/MarvinStates.h"
+#include "veve/actors/Product.h"
 
 namespace Orx
 {
@@ -45,9 +48,7 @@ namespace Orx
     {
         if (Engine::CApplication* pApplication = Engine::CApplication::GetInstance())
             pApplication->UnregisterFromEventMouseButtonDown(&m_MouseSubscriber);
-        for (Game::CGameObject* pProduct : m_OutputStore)
-            delete pProduct;
-        m_OutputStore.clear();
+        DeleteProducts(m_OutputStore);
         m_hData.Release();
     }
 
@@ -119,11 +120,40 @@ namespace Orx
         return _vOut;
     }
 
+    void CMultibot::SetAsTarget(CMarvin& _marvin)
+    {
+        _marvin.SetTarget(*this);
+    }
+
+    void CMultibot::Interact(CMarvin& _marvin)
+    {
+        if (IsInOutputZone(_marvin.Game::CGameObject::GetWorldPosition()) && !m_OutputStore.empty() &&
+            _marvin.HasCargoRoom())
+        {
+            _marvin.ChangeState(MarvinState::Grab);
+            _marvin.CountUsefulDelivery();
+            return;
+        }
+        _marvin.ChangeState(MarvinState::Idle);
+        _marvin.ResetUsefulDeliveries();
+    }
+
+    void CMultibot::Drop(CMarvin& _marvin)
+    {
+        (void)_marvin;
+        Base::Verify(false, "0", "W8, wut?!");
+    }
+
+    void CMultibot::Grab(CMarvin& _marvin)
+    {
+        GiveNewest(m_OutputStore, _marvin);
+    }
+
     void CMultibot::OutputProduct()
     {
         if (!m_hData.IsValidHandle())
             return;
-        if (Game::CGameObject* pProduct = MakeProduct(*this, m_hData->m_hOutputProduct))
+        if (CProduct* pProduct = MakeProduct(*this, m_hData->m_hOutputProduct))
             m_OutputStore.push_back(pProduct);
         const float fEntropy = m_hData->m_fEntropyProduced;
         if (fEntropy >= -1.0f && fEntropy <= 1.0f)

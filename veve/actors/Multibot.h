@@ -9,6 +9,7 @@
 #include "game/GameActor.h"
 #include "maths/Rect.h"
 #include "maths/Vector2D.h"
+#include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/MultibotData.h"
 
 #include <cstdint>
@@ -22,6 +23,9 @@ namespace Engine
 
 namespace Orx
 {
+    class CMarvin;
+    class CProduct;
+
     namespace MultibotState
     {
         enum Type : std::int32_t
@@ -43,9 +47,9 @@ namespace Orx
     // product changes the running level's entropy. Nothing runs while no
     // level is being played. It owns the products in its store: they go
     // with it.
-    class CMultibot : public Game::CGameActor
+    class CMultibot : public Game::CGameActor, public IHasGrabAndDrop
     {
-        BASE_DECLARE_TYPE(CMultibot, Game::CGameActor)
+        BASE_DECLARE_TYPE(CMultibot, Game::CGameActor, IHasGrabAndDrop)
     public:
         explicit CMultibot(const Game::CGameObjectInstanceInfo& _info);
         // Leaves the mouse event and deletes the products still stored.
@@ -64,17 +68,27 @@ namespace Orx
         // Whether the world point lies in the output zone, edges included.
         bool IsInOutputZone(const Maths::C2DVector<float>& _vPoint) const;
         bool HasOutputRoom() const;
+        // The machine becomes Marvin's target.
+        void SetAsTarget(CMarvin& _marvin) override;
+        // Grab for Marvin in the output zone with room, a product waiting;
+        // else Idle.
+        void Interact(CMarvin& _marvin) override;
         // Where Marvin goes for a click: the output zone's centre for a
         // click in it, else the machine's place; both in the world.
         Maths::C2DVector<float>& GetInteractionPoint(Maths::C2DVector<float>& _vOut,
-                                                     const Maths::C2DVector<float>& _vClicked) const;
+                                                     const Maths::C2DVector<float>& _vClicked) const override;
+        // Marvin never drops at a multibot: reported, nothing changes.
+        void Drop(CMarvin& _marvin) override;
+        // Gives Marvin the newest stored product; nothing from an empty
+        // store.
+        void Grab(CMarvin& _marvin) override;
         // A new product into the store (none without a valid product kind),
         // and, for an entropy change between -1 and 1, that change to the
         // running level.
         void OutputProduct();
 
         const Engine::CTypedResourceHandle<CMultibotData>& GetMultibotData() const { return m_hData; }
-        const std::vector<Game::CGameObject*>& GetOutputStore() const { return m_OutputStore; }
+        const std::vector<CProduct*>& GetOutputStore() const { return m_OutputStore; }
         const Maths::CRect<float>& GetOutputZone() const { return m_OutputZone; }
 
         // For the states.
@@ -85,7 +99,7 @@ namespace Orx
         Base::CEventMemberSubscriber<CMultibot, Engine::CApplication::MouseButtonEventSignature> m_MouseSubscriber;
         Engine::CTypedResourceHandle<CMultibotData> m_hData;
         std::vector<Engine::CJoint*> m_OutputDummies;
-        std::vector<Game::CGameObject*> m_OutputStore;
+        std::vector<CProduct*> m_OutputStore;
         Maths::CRect<float> m_OutputZone;
         bool m_bClicked = false;
     };

@@ -71,11 +71,6 @@ namespace
             return MakeMachine<Orx::CFactory>(Manager().GetResource(_data.GetName()), _fX, _fY);
         }
 
-        static std::int32_t StateOf(const Orx::CFactory& _factory)
-        {
-            return _factory.GetCurrentState() ? _factory.GetCurrentState()->GetId() : -1;
-        }
-
         ~FactoryTest() override { m_Handles.clear(); }
 
         std::vector<FactoryHandle> m_Handles;
@@ -272,13 +267,14 @@ namespace
     {
         Orx::CFactoryData& data = FreeRunning("Mill");
         data.m_bBreakable = false;
+        const std::uint32_t uRefs = data.m_hOutputProduct->GetRefCount();
         {
             auto pFactory = Make(data);
             Run(*pFactory, 25 * 3, 0.25f);
             EXPECT_EQ(pFactory->GetOutputStore().size(), 3u);
-            EXPECT_EQ(::Test::CCountedProduct::s_iLive, 3);
+            EXPECT_GT(data.m_hOutputProduct->GetRefCount(), uRefs);
         }
-        EXPECT_EQ(::Test::CCountedProduct::s_iLive, 0);
+        EXPECT_EQ(data.m_hOutputProduct->GetRefCount(), uRefs) << "every product let go of its kind";
     }
 
     TEST_F(FactoryTest, ZonesComeFromTheDummiesAndTellWhereMarvinGoes)

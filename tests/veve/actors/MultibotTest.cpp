@@ -58,11 +58,6 @@ namespace
             m_Handles.clear();
         }
 
-        static std::int32_t StateOf(const Orx::CMultibot& _multibot)
-        {
-            return _multibot.GetCurrentState() ? _multibot.GetCurrentState()->GetId() : -1;
-        }
-
         // Updates until the machine waits; the number of updates.
         static int UntilIdle(Orx::CMultibot& _multibot, float _fDt = 0.1f)
         {
@@ -231,6 +226,7 @@ namespace
         Orx::CMultibotData& data = Data();
         data.m_OutputMaterials = {Material("one")};
         data.m_fMinProductionTime = 0.5f;
+        const std::uint32_t uRefs = data.m_hOutputProduct->GetRefCount();
         Orx::CMultibot* pMultibot = Place(data);
         const auto pictures = [&] {
             Engine::CRenderTarget* pTarget = m_pTarget;
@@ -251,8 +247,9 @@ namespace
             pMultibot->Update(0.1f);
             EXPECT_EQ(pictures(), (i == 0 ? std::vector<std::string>{"one"} : std::vector<std::string>{})) << i;
         }
-        EXPECT_EQ(::Test::CCountedProduct::s_iLive, 2);
+        EXPECT_EQ(pMultibot->GetOutputStore().size(), 2u);
+        EXPECT_GT(data.m_hOutputProduct->GetRefCount(), uRefs);
         m_Application.UnloadLevel();
-        EXPECT_EQ(::Test::CCountedProduct::s_iLive, 0) << "the level's world deleted the machine";
+        EXPECT_EQ(data.m_hOutputProduct->GetRefCount(), uRefs) << "the level's world deleted the machine and its products";
     }
 }

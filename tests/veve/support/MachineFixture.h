@@ -9,6 +9,13 @@
 #include "engine/application/MainActor.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/SdlInputManager.h"
+#include "game/World.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/MarvinData.h"
+#include "veve/actors/MarvinStates.h"
+#include "veve/actors/MarvinTool.h"
+#include "veve/actors/MarvinToolData.h"
+#include "veve/actors/Product.h"
 #include "veve/actors/ProductData.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/Level.h"
@@ -47,20 +54,10 @@ namespace Test
         void SetSoundPlayer(Engine::CSoundPlayer* _pPlayer) { m_pSoundPlayer = _pPlayer; }
     };
 
-    // A product that counts the live ones, so that a test sees who deletes
-    // them.
-    class CCountedProduct : public Game::CGameObject
-    {
-    public:
-        explicit CCountedProduct(const Game::CGameObjectInstanceInfo& _info) : Game::CGameObject(_info) { ++s_iLive; }
-        ~CCountedProduct() override { --s_iLive; }
-        Maths::CRect<float> GetLocalBounds() const override { return Maths::CRect<float>::Zero(); }
-        static inline int s_iLive = 0;
-    };
-
     // The farm's machines under the farm application, with the recording
-    // back-end, the animation player and "Product" objects; the shared
-    // generator is seeded before each test, so a test's own seed holds.
+    // back-end, the animation player, the farm's object types and Marvin;
+    // the shared generator is seeded before each test, so a test's own seed
+    // holds.
     class CMachineFixture : public CSkinFixtureOf<CMachineApplication>
     {
     protected:
@@ -69,14 +66,15 @@ namespace Test
             Base::CRandom::GetInstance();
             Orx::AddFileTypes(Manager(), Orx::GetFileTypes());
             Orx::AddObjectFactories(*m_Application.GetGameObjectFactoryRegistry(), Orx::GetObjectTypes());
-            m_Application.GetGameObjectFactoryRegistry()->AddFactory(
-                new Game::CGameObjectFactory<CCountedProduct, Orx::CProductData>(Base::CCRCString("Product")));
-            CCountedProduct::s_iLive = 0;
+            m_pWorld = new Game::CWorld("Farm");
+            m_pWorld->Activate();
         }
         // The level goes before the resources.
         ~CMachineFixture() override
         {
             m_pInput.reset();
+            delete m_pWorld;
+            m_hMarvinData.Release();
             m_Application.UnloadLevel();
             m_pLevelInfo.reset();
             Orx::RemoveFileTypes(Manager());
@@ -147,6 +145,65 @@ namespace Test
             return pMachine;
         }
 
+        // A product of the kind, held by nobody yet.
+        Orx::CProduct* MakeProductOf(const Engine::CTypedResourceHandle<Orx::CProductData>& _hKind)
+        {
+            Game::CGameObjectInstanceInfo info;
+            info.m_hData = _hKind;
+            info.m_strTypeName = "Product";
+            return Base::DynamicCast<Orx::CProduct>(m_Application.CreateGameObject(info), true);
+        }
+
+        // The object in the running level's world, else in the fixture's
+        // own; the world owns it.
+        template <class T>
+        T* InWorld(T* _pObject)
+        {
+            Orx::CLevel* pLevel = m_Application.GetCurrentLevel();
+            (pLevel ? pLevel->GetWorld() : m_pWorld)->AddObject(nullptr, _pObject);
+            return _pObject;
+        }
+
+        // Marvin at the place, carrying at most _uCargo products, in a world;
+        // his actions' animations last 0.5 s.
+        Orx::CMarvin* MakeMarvin(float _fX, float _fY, std::uint32_t _uCargo = 4)
+        {
+            if (!m_hMarvinData.IsValidHandle())
+            {
+                m_hMarvinData = Manager().GetOrCreateResource<Orx::CMarvinData>("Marvin.ahsmarvin");
+                auto& data = const_cast<Orx::CMarvinData&>(*m_hMarvinData);
+                data.m_hSkin = MachineSkin("Marvin.skin", {});
+                for (const char* szState : {"Idle", "Move", "Fix", "Operate", "Activate", "Drop", "Grab"})
+                    data.SetAnimation(szState, Animation(std::string("Marvin.") + szState, 0.5f));
+                data.SetReady();
+            }
+            const_cast<Orx::CMarvinData&>(*m_hMarvinData).m_uCargoSize = _uCargo;
+            Game::CGameObjectInstanceInfo info;
+            info.m_hData = m_hMarvinData;
+            info.m_strTypeName = "Marvin";
+            info.m_strName = "Marvin";
+            info.m_vPosition = Maths::C2DVector<float>(_fX, _fY);
+            return InWorld(Base::DynamicCast<Orx::CMarvin>(m_Application.CreateGameObject(info), true));
+        }
+
+        // A tool of the name (possibly empty), in a world.
+        Orx::CMarvinTool* MakeTool(const std::string& _strName)
+        {
+            Engine::CTypedResourceHandle<Orx::CMarvinToolData> hData =
+                Manager().GetOrCreateResource<Orx::CMarvinToolData>("Tool" + _strName + ".ahsmarvintool");
+            const_cast<Orx::CMarvinToolData&>(*hData).m_strName = _strName;
+            hData->SetReady();
+            Game::CGameObjectInstanceInfo info;
+            info.m_hData = hData;
+            info.m_strTypeName = "MarvinTool";
+            return InWorld(Base::DynamicCast<Orx::CMarvinTool>(m_Application.CreateGameObject(info), true));
+        }
+
+        static std::int32_t StateOf(const Base::CStateMachine& _machine)
+        {
+            return _machine.GetCurrentState() ? _machine.GetCurrentState()->GetId() : -1;
+        }
+
         // Updates the actor n times by the step.
         template <class T>
         static void Run(T& _actor, int _iSteps, float _fDt)
@@ -185,5 +242,7 @@ namespace Test
         static constexpr std::uint32_t s_uWindowID = 46;
         std::unique_ptr<Orx::CLevelInfo> m_pLevelInfo;
         std::unique_ptr<Engine::CSdlInputManager> m_pInput;
+        Game::CWorld* m_pWorld = nullptr;
+        Engine::CTypedResourceHandle<Orx::CMarvinData> m_hMarvinData;
     };
 }
