@@ -407,3 +407,198 @@ namespace
         EXPECT_TRUE(Pictures(Draw()).empty());
     }
 }
+
+namespace
+{
+    using ::Test::CTestJoint;
+
+    // Marvin and the factories: what Interact chooses for him and what his
+    // actions do there.
+    class FactoryMarvinTest : public FactoryTest
+    {
+    protected:
+        // Gives Marvin n new products of the kind.
+        void Carry(Orx::CMarvin& _marvin, const std::string& _strKind, int _iCount)
+        {
+            for (int i = 0; i < _iCount; ++i)
+                _marvin.AddProduct(MakeProductOf(ProductKind(_strKind)));
+        }
+
+        // Marvin arrives: SetAsTarget, then Interact; his new state.
+        static std::int32_t Arrive(Orx::CFactory& _factory, Orx::CMarvin& _marvin)
+        {
+            _factory.SetAsTarget(_marvin);
+            _factory.Interact(_marvin);
+            return StateOf(_marvin);
+        }
+    };
+
+    TEST_F(FactoryMarvinTest, OneGrabFromAFullStoreLetsProductionGoOnAndAnEmptyStoreGivesNothing)
+    {
+        Orx::CFactoryData& data = FreeRunning("Mill");
+        data.m_bBreakable = false;
+        auto pFactory = Make(data);
+        Run(*pFactory, 25 * 4 + 1, 0.25f);
+        ASSERT_EQ(StateOf(*pFactory), Orx::FactoryState::ProductionBlocked);
+        Orx::CMarvin* pMarvin = MakeMarvin(500.0f, 500.0f);
+        pFactory->Grab(*pMarvin);
+        EXPECT_EQ(pFactory->GetOutputStore().size(), 3u);
+        EXPECT_EQ(pMarvin->GetProductCount(), 1u);
+        pFactory->Update(0.25f);
+        EXPECT_EQ(StateOf(*pFactory), Orx::FactoryState::Idle);
+        pFactory->Update(0.25f);
+        EXPECT_EQ(StateOf(*pFactory), Orx::FactoryState::Produce);
+
+        auto pEmpty = Make(Data("Empty"));
+        pEmpty->Grab(*pMarvin);
+        EXPECT_EQ(pMarvin->GetProductCount(), 1u);
+    }
+
+    TEST_F(FactoryMarvinTest, ABrokenMachineStillTakesInputsAndOnlyItsRepairToolFixesIt)
+    {
+        Orx::CFactoryData& data = Data("Oven");
+        data.m_bNeedsMarvin = false;
+        data.m_uMinCycleCount = 0;
+        data.m_uMaxBonusCycleCount = 0;
+        data.m_strRepairToolName = "Wrench";
+        AddSlot(data, "Dough.ahsproduct", 1);
+        auto pFactory = Make(data);
+        pFactory->AddInput();
+        Run(*pFactory, 20, 0.25f);
+        ASSERT_TRUE(pFactory->IsDown());
+        EXPECT_EQ(pFactory->GetInputStocks(), (std::vector<std::uint32_t>{0}));
+
+        Orx::CMarvin* pMarvin = MakeMarvin(500.0f, 500.0f);
+        Carry(*pMarvin, "Dough.ahsproduct", 1);
+        pMarvin->SetTool(*MakeTool("Hammer"));
+        EXPECT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Drop) << "the wrong tool";
+        pFactory->Drop(*pMarvin);
+        EXPECT_EQ(pFactory->GetInputStocks(), (std::vector<std::uint32_t>{1}));
+        EXPECT_EQ(pMarvin->GetProductCount(), 0u);
+        EXPECT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Idle);
+
+        pMarvin->SetTool(*MakeTool("Wrench"));
+        ASSERT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Fix);
+        EXPECT_FALSE(pFactory->IsRepairRequested());
+        Base::DynamicCast<Orx::CMarvinFixState>(pMarvin->GetCurrentState(), true)->Action();
+        EXPECT_TRUE(pFactory->IsRepairRequested());
+        pFactory->Update(0.25f);
+        EXPECT_EQ(StateOf(*pFactory), Orx::FactoryState::Repair);
+
+        // Without a repair tool name no tool repairs, a nameless one neither.
+        Orx::CFactoryData& plain = Data("Plain");
+        plain.m_bNeedsMarvin = false;
+        plain.m_uMinCycleCount = 0;
+        plain.m_uMaxBonusCycleCount = 0;
+        AddSlot(plain, "Air.ahsproduct", 0);
+        auto pPlain = Make(plain);
+        Run(*pPlain, 20, 0.25f);
+        ASSERT_TRUE(pPlain->IsDown());
+        Orx::CMarvin* pOther = MakeMarvin(500.0f, 500.0f);
+        pOther->SetTool(*MakeTool(""));
+        EXPECT_EQ(Arrive(*pPlain, *pOther), Orx::MarvinState::Idle);
+    }
+
+    TEST_F(FactoryMarvinTest, InTheOutputZoneMarvinGrabsWhateverElseHeCouldDo)
+    {
+        Orx::CFactoryData& data = Data("Mill", Corners("DUMMY_OUT_", 40.0f, 0.0f));
+        data.m_bNeedsMarvin = false;
+        data.m_bBreakable = false;
+        AddSlot(data, "Air.ahsproduct", 0);
+        // Output zone (135, 190)-(145, 200) in the world.
+        auto pFactory = Make(data, 100.0f, 200.0f);
+        Run(*pFactory, 25, 0.25f);
+        ASSERT_EQ(pFactory->GetOutputStore().size(), 1u);
+
+        Orx::CMarvin* pMarvin = MakeMarvin(145.0f, 190.0f);
+        Carry(*pMarvin, "Air.ahsproduct", 1);
+        EXPECT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Grab) << "a drop was possible too";
+        pFactory->Grab(*pMarvin);
+        EXPECT_EQ(pMarvin->GetProductCount(), 2u);
+        EXPECT_TRUE(pFactory->GetOutputStore().empty());
+        EXPECT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Idle) << "nothing to take";
+
+        Run(*pFactory, 25, 0.25f);
+        Orx::CMarvin* pFull = MakeMarvin(140.0f, 195.0f, 1);
+        Carry(*pFull, "Air.ahsproduct", 1);
+        EXPECT_EQ(Arrive(*pFactory, *pFull), Orx::MarvinState::Idle) << "no cargo room";
+        pMarvin->SetPosition(Maths::C2DVector<float>(100.0f, 200.0f));
+        EXPECT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Drop) << "outside the zone";
+
+        // Two output corners make no zone: Marvin never takes anything.
+        Orx::CFactoryData& few = Data("Few", {{"DUMMY_OUT_0", 40.0f, 0.0f}, {"DUMMY_OUT_1", 50.0f, 0.0f}});
+        few.m_bNeedsMarvin = false;
+        few.m_bBreakable = false;
+        AddSlot(few, "Air.ahsproduct", 0);
+        auto pFew = Make(few);
+        Run(*pFew, 25, 0.25f);
+        ASSERT_EQ(pFew->GetOutputStore().size(), 1u);
+        Orx::CMarvin* pEmpty = MakeMarvin(0.0f, 0.0f);
+        EXPECT_EQ(Arrive(*pFew, *pEmpty), Orx::MarvinState::Idle);
+    }
+
+    TEST_F(FactoryMarvinTest, ASlotTakesAtMostThreeAndOnlyAMachineThatNeedsMarvinStartsShort)
+    {
+        Orx::CFactoryData& data = Data("Press");
+        data.m_bNeedsMarvin = false;
+        data.m_bBreakable = false;
+        AddSlot(data, "Grape.ahsproduct", 5);
+        auto pFactory = Make(data);
+        Orx::CMarvin* pMarvin = MakeMarvin(500.0f, 500.0f);
+        Carry(*pMarvin, "Grape.ahsproduct", 2);
+        Carry(*pMarvin, "Honey.ahsproduct", 1);
+        Carry(*pMarvin, "Grape.ahsproduct", 3);
+        ASSERT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Drop);
+        pFactory->Drop(*pMarvin);
+        EXPECT_EQ(pFactory->GetInputStocks(), (std::vector<std::uint32_t>{3}));
+        ASSERT_EQ(pMarvin->GetProductCount(), 3u);
+        EXPECT_EQ(pMarvin->GetProduct(0)->GetData(), ProductKind("Honey.ahsproduct"));
+        EXPECT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Idle) << "the slot takes no more";
+        Run(*pFactory, 100, 0.25f);
+        EXPECT_EQ(StateOf(*pFactory), Orx::FactoryState::Idle) << "never 5 in the slot";
+
+        Orx::CFactoryData& needy = Data("NeedyPress");
+        needy.m_bBreakable = false;
+        AddSlot(needy, "Grape.ahsproduct", 5);
+        auto pNeedy = Make(needy);
+        pNeedy->Drop(*pMarvin);
+        Run(*pNeedy, 10, 0.25f);
+        EXPECT_EQ(StateOf(*pNeedy), Orx::FactoryState::Idle) << "Marvin has not come";
+        pNeedy->SetAsTarget(*pMarvin);
+        EXPECT_TRUE(pNeedy->HasMarvinCome());
+        pNeedy->Update(0.25f);
+        EXPECT_EQ(StateOf(*pNeedy), Orx::FactoryState::Produce);
+        EXPECT_EQ(pNeedy->GetInputStocks(), (std::vector<std::uint32_t>{0})) << "the stock stops at 0";
+        Run(*pNeedy, 30, 0.25f);
+        EXPECT_EQ(pNeedy->GetOutputStore().size(), 1u);
+        EXPECT_EQ(pNeedy->GetInputStocks(), (std::vector<std::uint32_t>{0}));
+    }
+
+    TEST_F(FactoryMarvinTest, MarvinOperatesAFullMachineAndActivatesOneWithoutInputs)
+    {
+        Orx::CFactoryData& data = Data("Churn");
+        AddSlot(data, "Milk.ahsproduct", 1);
+        auto pFactory = Make(data);
+        Orx::CMarvin* pMarvin = MakeMarvin(500.0f, 500.0f);
+        Carry(*pMarvin, "Milk.ahsproduct", 1);
+        EXPECT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Drop);
+        pFactory->Drop(*pMarvin);
+        EXPECT_TRUE(pFactory->IsActivated()) << "a drop activates";
+        EXPECT_EQ(Arrive(*pFactory, *pMarvin), Orx::MarvinState::Operate);
+
+        Orx::CFactoryData& bare = Data("Button");
+        bare.m_bNeedsMarvin = false;
+        bare.m_bBreakable = false;
+        auto pBare = Make(bare);
+        Run(*pBare, 10, 0.25f);
+        EXPECT_EQ(StateOf(*pBare), Orx::FactoryState::Idle);
+        ASSERT_EQ(Arrive(*pBare, *pMarvin), Orx::MarvinState::Activate);
+        Base::DynamicCast<Orx::CMarvinActivateState>(pMarvin->GetCurrentState(), true)->Action();
+        Run(*pBare, 25, 0.25f);
+        EXPECT_EQ(pBare->GetOutputStore().size(), 1u);
+        Run(*pBare, 50, 0.25f);
+        EXPECT_EQ(pBare->GetOutputStore().size(), 1u) << "one cycle per activation";
+        pBare->Update(0.25f);
+        EXPECT_EQ(Arrive(*pBare, *pMarvin), Orx::MarvinState::Activate);
+    }
+}

@@ -14,8 +14,8 @@ namespace
 {
     using MultibotHandle = Engine::CTypedResourceHandle<Orx::CMultibotData>;
 
-    // A multibot at (100, 100): its body covers (95, 90)-(105, 110), its
-    // output zone (135, 90)-(145, 100).
+    // A multibot at (100, 100): its body covers (95, 90)-(155, 110), its
+    // output zone (135, 90)-(145, 100) inside it.
     class MultibotTest : public ::Test::CMachineFixture
     {
     protected:
@@ -29,7 +29,8 @@ namespace
             data.m_hSkin = MachineSkin(_strName + ".skin", {{"DUMMY_OUT_0", 40.0f, 0.0f},
                                                             {"DUMMY_OUT_1", 50.0f, 0.0f},
                                                             {"DUMMY_OUT_2", 40.0f, 10.0f},
-                                                            {"DUMMY_OUT_3", 50.0f, 10.0f}});
+                                                            {"DUMMY_OUT_3", 50.0f, 10.0f}},
+                                        60.0f);
             for (const char* szState : {"Idle", "Produce", "ProductionBlocked"})
                 data.SetAnimation(szState, Animation(_strName + "." + szState, 1.0f));
             data.m_hOutputProduct = ProductKind("Honey.ahsproduct");
@@ -251,5 +252,79 @@ namespace
         EXPECT_GT(data.m_hOutputProduct->GetRefCount(), uRefs);
         m_Application.UnloadLevel();
         EXPECT_EQ(data.m_hOutputProduct->GetRefCount(), uRefs) << "the level's world deleted the machine and its products";
+    }
+}
+
+namespace
+{
+    TEST_F(MultibotTest, MarvinGrabsInTheOutputZoneOnlyAndCannotDrop)
+    {
+        ASSERT_NE(PlayLevel(0.5f), nullptr);
+        Orx::CMultibotData& data = Data();
+        data.m_fMinProductionTime = 0.5f;
+        data.m_fEntropyProduced = 0.0f;
+        Orx::CMultibot* pMultibot = Place(data);
+        Orx::CMarvin* pMarvin = MakeMarvin(140.0f, 95.0f);
+        pMultibot->SetAsTarget(*pMarvin);
+        EXPECT_EQ(pMarvin->GetTarget(), static_cast<Orx::IInteractiveStuff*>(pMultibot));
+        pMultibot->Interact(*pMarvin);
+        EXPECT_EQ(StateOf(*pMarvin), Orx::MarvinState::Idle) << "nothing waiting";
+
+        UntilIdle(*pMultibot);
+        Click(100, 100);
+        pMultibot->Update(0.1f);
+        ASSERT_EQ(pMultibot->GetOutputStore().size(), 1u);
+        pMultibot->Interact(*pMarvin);
+        EXPECT_EQ(StateOf(*pMarvin), Orx::MarvinState::Grab);
+
+        ::Test::CLogCapture log;
+        pMultibot->Drop(*pMarvin);
+        EXPECT_TRUE(log.HasContaining("W8, wut?!"));
+        EXPECT_EQ(pMultibot->GetOutputStore().size(), 1u);
+
+        pMultibot->Grab(*pMarvin);
+        EXPECT_TRUE(pMultibot->GetOutputStore().empty());
+        pMultibot->Grab(*pMarvin);
+        EXPECT_EQ(pMarvin->GetProductCount() + pMarvin->GetProductsInFlight(), 1u) << "an empty store gives nothing";
+
+        Orx::CMarvin* pAway = MakeMarvin(100.0f, 100.0f);
+        UntilIdle(*pMultibot);
+        Click(100, 100);
+        pMultibot->Update(0.1f);
+        pMultibot->Interact(*pAway);
+        EXPECT_EQ(StateOf(*pAway), Orx::MarvinState::Idle) << "outside the output zone";
+    }
+
+    TEST_F(MultibotTest, AFullStoreWaitsForAGrab)
+    {
+        ASSERT_NE(PlayLevel(0.5f), nullptr);
+        Orx::CMultibotData& data = Data();
+        data.m_fMinProductionTime = 0.5f;
+        data.m_fMaxBonusProductionTime = 0.0f;
+        Orx::CMultibot* pMultibot = Place(data);
+        for (int i = 0; i < 5; ++i)
+        {
+            UntilIdle(*pMultibot);
+            Click(100, 100);
+            pMultibot->Update(0.1f);
+        }
+        pMultibot->Update(0.1f);
+        ASSERT_EQ(StateOf(*pMultibot), Orx::MultibotState::ProductionBlocked);
+        pMultibot->Grab(*MakeMarvin(140.0f, 95.0f));
+        pMultibot->Update(0.1f);
+        EXPECT_EQ(StateOf(*pMultibot), Orx::MultibotState::Produce);
+    }
+
+    TEST_F(MultibotTest, MarvinIsSentToAMultibotOnlyThroughItsOutputZone)
+    {
+        ASSERT_NE(PlayLevel(0.5f), nullptr);
+        Orx::CMultibot* pMultibot = Place(Data());
+        Orx::CMarvin* pMarvin = MakeMarvin(300.0f, 300.0f);
+        Click(100, 100);
+        EXPECT_FALSE(pMarvin->HasOrders()) << "the body's click is the machine's";
+        Click(140, 95);
+        ASSERT_EQ(pMarvin->GetOrders().size(), 1u);
+        EXPECT_EQ(pMarvin->GetOrders().front().m_vDestination, Maths::C2DVector<float>(140.0f, 95.0f));
+        EXPECT_EQ(pMarvin->GetOrders().front().m_pTarget, static_cast<Orx::IInteractiveStuff*>(pMultibot));
     }
 }

@@ -106,15 +106,16 @@ namespace Test
             return pLevel;
         }
 
-        // A ready skin of the name: a triangle around the origin, a "Pivot"
-        // joint and the given joints.
+        // A ready skin of the name: a triangle (0, 0), (width, 0), (0, 20), a
+        // "Pivot" joint at (5, 10) and the given joints.
         Engine::CTypedResourceHandle<Engine::CSkinData> MachineSkin(const std::string& _strName,
-                                                                    std::vector<CTestJoint> _joints)
+                                                                    std::vector<CTestJoint> _joints,
+                                                                    float _fWidth = 10.0f)
         {
             _joints.insert(_joints.begin(), {{"Body", 0.0f, 0.0f}, {"Pivot", 5.0f, 10.0f}});
             Engine::CTypedResourceHandle<Engine::CSkinData> hSkin = SkinData(_strName, _joints);
             hSkin->SetVertices({Vertex(*hSkin, 0.0f, 0.0f, 0xFFFFFFFFu, "Body"),
-                                Vertex(*hSkin, 10.0f, 0.0f, 0xFFFFFFFFu, "Body"),
+                                Vertex(*hSkin, _fWidth, 0.0f, 0xFFFFFFFFu, "Body"),
                                 Vertex(*hSkin, 0.0f, 20.0f, 0xFFFFFFFFu, "Body")},
                                true, false, false);
             hSkin->SetIndices({0, 1, 2});
