@@ -56,6 +56,19 @@ namespace
             _data.m_InputMaterials.push_back(_materials);
         }
 
+        // A machine that does not need Marvin and breaks down in its first
+        // cycle, with one slot of the kind and quantity.
+        Orx::CFactoryData& BreaksAtOnce(const std::string& _strName, const std::string& _strKind,
+                                        std::uint32_t _uQuantity)
+        {
+            Orx::CFactoryData& data = Data(_strName);
+            data.m_bNeedsMarvin = false;
+            data.m_uMinCycleCount = 0;
+            data.m_uMaxBonusCycleCount = 0;
+            AddSlot(data, _strKind, _uQuantity);
+            return data;
+        }
+
         // A machine that never waits: not NeedsMarvin, one slot that needs
         // nothing.
         Orx::CFactoryData& FreeRunning(const std::string& _strName)
@@ -158,11 +171,7 @@ namespace
 
     TEST_F(FactoryTest, RepairLastsTheRepairAnimationAndRestartsTheCycleWithoutTakingInputsAgain)
     {
-        Orx::CFactoryData& data = Data("Oven");
-        data.m_bNeedsMarvin = false;
-        data.m_uMinCycleCount = 0;
-        data.m_uMaxBonusCycleCount = 0;
-        AddSlot(data, "Dough.ahsproduct", 1);
+        Orx::CFactoryData& data = BreaksAtOnce("Oven", "Dough.ahsproduct", 1);
         auto pFactory = Make(data);
         pFactory->AddInput();
         pFactory->AddInput();
@@ -456,12 +465,8 @@ namespace
 
     TEST_F(FactoryMarvinTest, ABrokenMachineStillTakesInputsAndOnlyItsRepairToolFixesIt)
     {
-        Orx::CFactoryData& data = Data("Oven");
-        data.m_bNeedsMarvin = false;
-        data.m_uMinCycleCount = 0;
-        data.m_uMaxBonusCycleCount = 0;
+        Orx::CFactoryData& data = BreaksAtOnce("Oven", "Dough.ahsproduct", 1);
         data.m_strRepairToolName = "Wrench";
-        AddSlot(data, "Dough.ahsproduct", 1);
         auto pFactory = Make(data);
         pFactory->AddInput();
         Run(*pFactory, 20, 0.25f);
@@ -486,12 +491,7 @@ namespace
         EXPECT_EQ(StateOf(*pFactory), Orx::FactoryState::Repair);
 
         // Without a repair tool name no tool repairs, a nameless one neither.
-        Orx::CFactoryData& plain = Data("Plain");
-        plain.m_bNeedsMarvin = false;
-        plain.m_uMinCycleCount = 0;
-        plain.m_uMaxBonusCycleCount = 0;
-        AddSlot(plain, "Air.ahsproduct", 0);
-        auto pPlain = Make(plain);
+        auto pPlain = Make(BreaksAtOnce("Plain", "Air.ahsproduct", 0));
         Run(*pPlain, 20, 0.25f);
         ASSERT_TRUE(pPlain->IsDown());
         Orx::CMarvin* pOther = MakeMarvin(500.0f, 500.0f);

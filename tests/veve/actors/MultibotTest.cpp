@@ -68,6 +68,17 @@ namespace
             return iSteps;
         }
 
+        // n waits, each ended by a click on the body: n products.
+        void FillByClicks(Orx::CMultibot& _multibot, int _iCount)
+        {
+            for (int i = 0; i < _iCount; ++i)
+            {
+                UntilIdle(_multibot);
+                Click(100, 100);
+                _multibot.Update(0.1f);
+            }
+        }
+
         std::vector<MultibotHandle> m_Handles;
     };
 
@@ -162,17 +173,13 @@ namespace
         Orx::CMultibotData& data = Data();
         data.m_fEntropyProduced = 0.25f;
         Orx::CMultibot* pMultibot = Place(data);
-        UntilIdle(*pMultibot);
-        Click(100, 100);
-        pMultibot->Update(0.1f);
+        FillByClicks(*pMultibot, 1);
         EXPECT_FLOAT_EQ(pLevel->GetEntropyValue(), 0.7f);
 
         data.m_fEntropyProduced = -1.5f;
         pMultibot->OutputProduct();
         EXPECT_FLOAT_EQ(pLevel->GetEntropyValue(), 0.7f) << "beyond 1, OutputProduct leaves it";
-        UntilIdle(*pMultibot);
-        Click(100, 100);
-        pMultibot->Update(0.1f);
+        FillByClicks(*pMultibot, 1);
         EXPECT_FLOAT_EQ(pLevel->GetEntropyValue(), 0.0f);
         EXPECT_EQ(pMultibot->GetOutputStore().size(), 3u);
     }
@@ -184,12 +191,7 @@ namespace
         data.m_fMinProductionTime = 0.5f;
         data.m_fMaxBonusProductionTime = 0.0f;
         Orx::CMultibot* pMultibot = Place(data);
-        for (int i = 0; i < 5; ++i)
-        {
-            UntilIdle(*pMultibot);
-            Click(100, 100);
-            pMultibot->Update(0.1f);
-        }
+        FillByClicks(*pMultibot, 5);
         ASSERT_EQ(pMultibot->GetOutputStore().size(), 5u);
         pMultibot->Update(0.1f);
         EXPECT_EQ(StateOf(*pMultibot), Orx::MultibotState::ProductionBlocked);
@@ -243,9 +245,7 @@ namespace
         EXPECT_TRUE(pictures().empty());
         for (int i = 0; i < 2; ++i)
         {
-            UntilIdle(*pMultibot);
-            Click(100, 100);
-            pMultibot->Update(0.1f);
+            FillByClicks(*pMultibot, 1);
             EXPECT_EQ(pictures(), (i == 0 ? std::vector<std::string>{"one"} : std::vector<std::string>{})) << i;
         }
         EXPECT_EQ(pMultibot->GetOutputStore().size(), 2u);
@@ -270,9 +270,7 @@ namespace
         pMultibot->Interact(*pMarvin);
         EXPECT_EQ(StateOf(*pMarvin), Orx::MarvinState::Idle) << "nothing waiting";
 
-        UntilIdle(*pMultibot);
-        Click(100, 100);
-        pMultibot->Update(0.1f);
+        FillByClicks(*pMultibot, 1);
         ASSERT_EQ(pMultibot->GetOutputStore().size(), 1u);
         pMultibot->Interact(*pMarvin);
         EXPECT_EQ(StateOf(*pMarvin), Orx::MarvinState::Grab);
@@ -288,9 +286,7 @@ namespace
         EXPECT_EQ(pMarvin->GetProductCount() + pMarvin->GetProductsInFlight(), 1u) << "an empty store gives nothing";
 
         Orx::CMarvin* pAway = MakeMarvin(100.0f, 100.0f);
-        UntilIdle(*pMultibot);
-        Click(100, 100);
-        pMultibot->Update(0.1f);
+        FillByClicks(*pMultibot, 1);
         pMultibot->Interact(*pAway);
         EXPECT_EQ(StateOf(*pAway), Orx::MarvinState::Idle) << "outside the output zone";
     }
@@ -302,12 +298,7 @@ namespace
         data.m_fMinProductionTime = 0.5f;
         data.m_fMaxBonusProductionTime = 0.0f;
         Orx::CMultibot* pMultibot = Place(data);
-        for (int i = 0; i < 5; ++i)
-        {
-            UntilIdle(*pMultibot);
-            Click(100, 100);
-            pMultibot->Update(0.1f);
-        }
+        FillByClicks(*pMultibot, 5);
         pMultibot->Update(0.1f);
         ASSERT_EQ(StateOf(*pMultibot), Orx::MultibotState::ProductionBlocked);
         pMultibot->Grab(*MakeMarvin(140.0f, 95.0f));

@@ -8,6 +8,7 @@
 #include "game/GameObjectInstanceInfo.h"
 #include "engine/application/MainActor.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/SdlClick.h"
 #include "engine/platform/SdlInputManager.h"
 #include "game/World.h"
 #include "veve/actors/Marvin.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,9 +213,7 @@ namespace Test
                 _actor.Update(_fDt);
         }
 
-        // A press and a release of the left button at the window position,
-        // each pushed to SDL and read by a frame of input, as the program's
-        // pump reads them.
+        // A left click at the window position through the platform's pump.
         void Click(int _iX, int _iY)
         {
             if (!m_pInput)
@@ -225,19 +223,7 @@ namespace Test
                 m_pInput->Activate();
                 SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
             }
-            for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
-            {
-                SDL_Event event;
-                std::memset(&event, 0, sizeof(event));
-                event.type = uType;
-                event.button.windowID = s_uWindowID;
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.state = uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                event.button.x = _iX;
-                event.button.y = _iY;
-                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-                m_pInput->Update(0.016f);
-            }
+            ClickThroughSdl(*m_pInput, s_uWindowID, _iX, _iY);
         }
 
         static constexpr std::uint32_t s_uWindowID = 46;
