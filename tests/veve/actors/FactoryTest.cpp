@@ -117,10 +117,15 @@ namespace
     // the generator's next two values.
     TEST_F(FactoryTest, TheDefaultsCompleteTwoToFourCyclesThenBreakDownPartWayIntoTheNext)
     {
-        Orx::CFactoryData& data = FreeRunning("Mill");
-        data.m_uOutputSize = 10;
+        // The defaults: no inputs, production once Marvin has come, who
+        // takes every product out.
+        Orx::CFactoryData& data = Data("Mill");
+        Orx::CMarvin* pMarvin = MakeMarvin(500.0f, 500.0f, 1000);
         std::vector<bool> seenCycles(5, false);
         std::vector<bool> seenQuarters(4, false);
+        const auto made = [&](const Orx::CFactory& _factory) {
+            return static_cast<std::int32_t>(pMarvin->GetProductCount() + _factory.GetOutputStore().size());
+        };
         for (std::uint32_t uSeed = 1; uSeed <= 12; ++uSeed)
         {
             Base::RuntimeSRand(uSeed);
@@ -131,15 +136,17 @@ namespace
 
             Base::RuntimeSRand(uSeed);
             auto pFactory = Make(data);
+            pFactory->SetAsTarget(*pMarvin);
+            const std::int32_t iBefore = made(*pFactory);
             int iProduceSteps = 0;
-            int iSteps = 0;
-            for (; iSteps < 200 && StateOf(*pFactory) != Orx::FactoryState::Down; ++iSteps)
+            for (int iSteps = 0; iSteps < 200 && StateOf(*pFactory) != Orx::FactoryState::Down; ++iSteps)
             {
                 iProduceSteps = StateOf(*pFactory) == Orx::FactoryState::Produce ? iProduceSteps + 1 : 0;
                 pFactory->Update(0.25f);
+                pFactory->Grab(*pMarvin);
             }
             ASSERT_EQ(StateOf(*pFactory), Orx::FactoryState::Down) << "seed " << uSeed;
-            EXPECT_EQ(static_cast<std::int32_t>(pFactory->GetOutputStore().size()), iCycles) << "seed " << uSeed;
+            EXPECT_EQ(made(*pFactory) - iBefore, iCycles) << "seed " << uSeed;
             EXPECT_EQ(iProduceSteps, 6 * iQuarters) << "seed " << uSeed;
             EXPECT_TRUE(pFactory->IsDown());
             EXPECT_EQ(pFactory->GetStateCount(), 2u) << "Down lies over the paused cycle";
@@ -149,8 +156,14 @@ namespace
 
         data.m_bBreakable = false;
         auto pSound = Make(data);
-        Run(*pSound, 25 * 9, 0.25f);
-        EXPECT_EQ(pSound->GetOutputStore().size(), 9u) << "an unbreakable machine never stops";
+        pSound->SetAsTarget(*pMarvin);
+        const std::int32_t iBefore = made(*pSound);
+        for (int i = 0; i < 25 * 9; ++i)
+        {
+            pSound->Update(0.25f);
+            pSound->Grab(*pMarvin);
+        }
+        EXPECT_EQ(made(*pSound) - iBefore, 9) << "an unbreakable machine never stops";
         EXPECT_FALSE(pSound->IsDown());
     }
 
@@ -345,7 +358,8 @@ namespace
     TEST_F(FactoryTest, SlotsStoreAndSignsShowTheirFillThroughTheirDummies)
     {
         std::vector<CTestJoint> joints;
-        for (const auto& corners : {Corners("DUMMY_IN_0_", 0.0f, 30.0f), Corners("DUMMY_SIGN_0_", 0.0f, 60.0f),
+        for (const auto& corners : {Corners("DUMMY_IN_0_", 0.0f, 30.0f), Corners("DUMMY_IN_1_", 20.0f, 30.0f),
+                                    Corners("DUMMY_SIGN_0_", 0.0f, 60.0f),
                                     Corners("DUMMY_SIGN_1_", 20.0f, 60.0f), Corners("DUMMY_OUT_", 40.0f, 0.0f)})
             joints.insert(joints.end(), corners.begin(), corners.end());
         Orx::CFactoryData& data = Data("Mill", joints);
@@ -400,6 +414,15 @@ namespace
         Run(*pFactory, 25, 0.25f);
         ASSERT_EQ(pFactory->GetOutputStore().size(), 3u);
         EXPECT_EQ(MaterialsOf(render()), (std::vector<std::string>{"ok"})) << "more products than pictures";
+
+        // Marvin fills the second slot.
+        Orx::CMarvin* pMarvin = MakeMarvin(500.0f, 500.0f);
+        pMarvin->AddProduct(MakeProductOf(ProductKind("Water.ahsproduct")));
+        pFactory->Drop(*pMarvin);
+        const std::vector<::Test::CRecordedDraw> filled = render();
+        EXPECT_EQ(MaterialsOf(filled), (std::vector<std::string>{"water1", "ok"}));
+        ASSERT_FALSE(filled.empty());
+        EXPECT_FLOAT_EQ(filled[0].FloatsAt(0, 0)[0], 15.0f) << "through the second slot's joints";
     }
 
     TEST_F(FactoryTest, APictureNeedsAllFourJoints)
