@@ -184,7 +184,7 @@ namespace
         EXPECT_EQ(pMultibot->GetOutputStore().size(), 3u);
     }
 
-    TEST_F(MultibotTest, AFullStoreBlocksTheMachine)
+    TEST_F(MultibotTest, AFullStoreBlocksTheMachineUntilAGrab)
     {
         ASSERT_NE(PlayLevel(0.5f), nullptr);
         Orx::CMultibotData& data = Data();
@@ -197,6 +197,9 @@ namespace
         EXPECT_EQ(StateOf(*pMultibot), Orx::MultibotState::ProductionBlocked);
         Run(*pMultibot, 100, 0.1f);
         EXPECT_EQ(StateOf(*pMultibot), Orx::MultibotState::ProductionBlocked);
+        pMultibot->Grab(*MakeMarvin(140.0f, 95.0f));
+        pMultibot->Update(0.1f);
+        EXPECT_EQ(StateOf(*pMultibot), Orx::MultibotState::Produce);
     }
 
     TEST_F(MultibotTest, NothingRunsWithoutARunningLevelOrWhileItIsPaused)
@@ -289,21 +292,6 @@ namespace
         FillByClicks(*pMultibot, 1);
         pMultibot->Interact(*pAway);
         EXPECT_EQ(StateOf(*pAway), Orx::MarvinState::Idle) << "outside the output zone";
-    }
-
-    TEST_F(MultibotTest, AFullStoreWaitsForAGrab)
-    {
-        ASSERT_NE(PlayLevel(0.5f), nullptr);
-        Orx::CMultibotData& data = Data();
-        data.m_fMinProductionTime = 0.5f;
-        data.m_fMaxBonusProductionTime = 0.0f;
-        Orx::CMultibot* pMultibot = Place(data);
-        FillByClicks(*pMultibot, 5);
-        pMultibot->Update(0.1f);
-        ASSERT_EQ(StateOf(*pMultibot), Orx::MultibotState::ProductionBlocked);
-        pMultibot->Grab(*MakeMarvin(140.0f, 95.0f));
-        pMultibot->Update(0.1f);
-        EXPECT_EQ(StateOf(*pMultibot), Orx::MultibotState::Produce);
     }
 
     TEST_F(MultibotTest, MarvinIsSentToAMultibotOnlyThroughItsOutputZone)
