@@ -15,6 +15,7 @@
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/MarvinStates.h"
 #include "veve/actors/MarvinTool.h"
+#include "veve/actors/Multibot.h"
 #include "veve/actors/Product.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/Level.h"
@@ -281,6 +282,9 @@ namespace Orx
         const Maths::C2DVector<float> vPoint = pGame ? pGame->GetWorldPosition(_vScreenPosition) : _vScreenPosition;
 
         SOrder order;
+        // A click on a multibot's body is the multibot's own (it waits for
+        // it); Marvin is sent there only to collect from its output zone.
+        bool bAllowed = true;
         for (Game::CGameObject* pObject : pWorld->GetTileManager()->GetCell(vPoint))
         {
             IInteractiveStuff* pStuff = dynamic_cast<IInteractiveStuff*>(pObject);
@@ -292,11 +296,19 @@ namespace Orx
             const float fX = random.Range(spread);
             const float fY = random.Range(spread);
             order.m_vMarker = order.m_vDestination + Maths::C2DVector<float>(fX, fY);
+            const CMultibot* pMultibot = Base::DynamicCast<CMultibot>(pObject);
+            if (pMultibot && !pMultibot->IsInOutputZone(order.m_vDestination))
+            {
+                bAllowed = false;
+                continue;
+            }
             order.m_pTarget = pStuff;
             break;
         }
         if (!order.m_pTarget)
         {
+            if (!bAllowed)
+                return;
             if (m_pGameplayZone && !m_pGameplayZone->Game::CGameObject::Contains(vPoint))
                 return;
             order.m_vDestination = vPoint;

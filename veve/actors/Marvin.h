@@ -151,7 +151,8 @@ namespace Orx
         // A flight's arrival: the product its token names enters the cargo.
         void OnProductArrived(std::uint32_t _uToken);
         // Queues the order for a left click at the screen position, unless
-        // it falls outside the gameplay zone.
+        // it falls outside the gameplay zone or on a multibot away from its
+        // output zone.
         void OrderAt(const Maths::C2DVector<float>& _vScreenPosition);
         // The running level's flight of the product from Marvin to the next
         // cargo image; null without a running level, and null after a report

@@ -1,6 +1,7 @@
 #include "veve/actors/MarvinStates.h"
 
 #include "base/Assert.h"
+#include "veve/actors/Factory.h"
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/MarvinTool.h"
 
@@ -178,6 +179,18 @@ namespace Orx
     }
 
     // --- Timed actions ---------------------------------------------------------
+
+    void CMarvinFixState::Action()
+    {
+        if (CFactory* pFactory = TargetAs<CFactory>())
+            pFactory->RequestRepair();
+    }
+
+    void CMarvinActivateState::Action()
+    {
+        if (CFactory* pFactory = TargetAs<CFactory>())
+            pFactory->SetActivated();
+    }
 
     void CMarvinDropState::Action()
     {

@@ -146,12 +146,14 @@ namespace Orx
 
     // The timed actions. Those that spend a tool use do so at their end,
     // while a tool is carried.
+    // Asks the target factory for its repair.
     class CMarvinFixState : public CMarvinFixAndGrabState
     {
         BASE_DECLARE_TYPE(CMarvinFixState, CMarvinFixAndGrabState)
     public:
         using CMarvinFixAndGrabState::CMarvinFixAndGrabState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        void Action() override;
     };
 
     class CMarvinSprayState : public CMarvinState
@@ -162,12 +164,14 @@ namespace Orx
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
     };
 
+    // Starts the target factory's next cycle.
     class CMarvinActivateState : public CMarvinState
     {
         BASE_DECLARE_TYPE(CMarvinActivateState, CMarvinState)
     public:
         using CMarvinState::CMarvinState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, false); }
+        void Action() override;
     };
 
     // Hands the cargo to the target (its Drop).

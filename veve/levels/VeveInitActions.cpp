@@ -7,10 +7,14 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "game/Game.h"
+#include "veve/actors/Factory.h"
+#include "veve/actors/FactoryData.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/MarvinData.h"
 #include "veve/actors/MarvinTool.h"
 #include "veve/actors/MarvinToolData.h"
+#include "veve/actors/Multibot.h"
+#include "veve/actors/MultibotData.h"
 #include "veve/actors/Product.h"
 #include "veve/actors/ProductData.h"
 #include "veve/levels/LevelData.h"
@@ -45,6 +49,8 @@ namespace Orx
             {"ahs", "marvin", 1, false, &CreateLoader<CAhsMarvinLoader>, &CreateSaver<CAhsMarvinSaver>},
             {"ahs", "marvintool", 1, false, &CreateLoader<CAhsMarvinToolLoader>, &CreateSaver<CAhsMarvinToolSaver>},
             {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
+            {"ahs", "factory", 1, false, &CreateLoader<CAhsFactoryLoader>, &CreateSaver<CAhsFactorySaver>},
+            {"ahs", "multibot", 1, false, &CreateLoader<CAhsMultibotLoader>, &CreateSaver<CAhsMultibotSaver>},
         };
         return s_Rows;
     }
@@ -58,6 +64,8 @@ namespace Orx
             {"Marvin", &CreateFactory<CMarvin, CMarvinData>},
             {"MarvinTool", &CreateFactory<CMarvinTool, CMarvinToolData>},
             {"Product", &CreateFactory<CProduct, CProductData>},
+            {"Factory", &CreateFactory<CFactory, CFactoryData>},
+            {"Multibot", &CreateFactory<CMultibot, CMultibotData>},
         };
         return s_Rows;
     }

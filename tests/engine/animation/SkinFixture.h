@@ -43,11 +43,14 @@ namespace Test
     // the recording back-end with a viewport "Target" (identity camera, so
     // submitted coordinates reach the back-end as they are), a resource
     // manager, an active animation player and a VFX manager, all stepped by
-    // the test with fixed times.
-    class CSkinFixture : public ::testing::Test
+    // the test with fixed times. TApplication is the global application
+    // while the fixture lives; it lends the fixture its manager slots as
+    // CSkinApplication does.
+    template <class TApplication>
+    class CSkinFixtureOf : public ::testing::Test
     {
     protected:
-        CSkinFixture()
+        CSkinFixtureOf()
             : m_pRenderer(new CRecordingBackEnd()), m_pManager(new Engine::CResourceManager()),
               m_pPlayer(new Engine::CAnimationPlayer()), m_pVfxManager(new Engine::CVfxManager())
         {
@@ -65,7 +68,7 @@ namespace Test
 
         // As the application stops: the effects go before the player, the
         // player before the resources. Every handle of the test must be gone.
-        ~CSkinFixture() override
+        ~CSkinFixtureOf() override
         {
             m_Application.SetVfxManager(nullptr);
             delete m_pVfxManager;
@@ -187,11 +190,13 @@ namespace Test
             return hMaterial;
         }
 
-        CSkinApplication m_Application;
+        TApplication m_Application;
         CRecordingBackEnd* m_pRenderer;
         Engine::CResourceManager* m_pManager;
         Engine::CAnimationPlayer* m_pPlayer;
         Engine::CVfxManager* m_pVfxManager;
         Engine::CViewport* m_pTarget = nullptr;
     };
+
+    using CSkinFixture = CSkinFixtureOf<CSkinApplication>;
 }

@@ -9,6 +9,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkinData.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/SdlClick.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/render/RecordingBackEnd.h"
 #include "engine/render/Texture.h"
@@ -34,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -296,19 +296,7 @@ namespace Test
         // pushed to SDL and read by a frame of input.
         void Click(int _iX, int _iY, std::uint8_t _uButton = SDL_BUTTON_LEFT)
         {
-            for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
-            {
-                SDL_Event event;
-                std::memset(&event, 0, sizeof(event));
-                event.type = uType;
-                event.button.windowID = s_uWindowID;
-                event.button.button = _uButton;
-                event.button.state = uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                event.button.x = _iX;
-                event.button.y = _iY;
-                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-                m_pInput->Update(0.016f);
-            }
+            ClickThroughSdl(*m_pInput, s_uWindowID, _iX, _iY, _uButton);
         }
         void RightClick(int _iX, int _iY) { Click(_iX, _iY, SDL_BUTTON_RIGHT); }
 
