@@ -10,6 +10,7 @@
 #include "veve/actors/ProductData.h"
 #include "veve/levels/LevelData.h"
 #include "veve/levels/LevelInfo.h"
+#include "veve/levels/SaveData.h"
 
 namespace Orx
 {
@@ -38,6 +39,7 @@ namespace Orx
             {"ahs", "level", 2, false, &CreateLoader<CAhsLevelLoader>, &CreateSaver<CAhsLevelSaver>},
             {"ahs", "levelinfo", 2, false, &CreateLoader<CAhsLevelInfoLoader>, nullptr},
             {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
+            {"kvs", "hlmsave", 3, true, &CreateLoader<CKvsSaveLoader>, &CreateSaver<CKvsSaveSaver>},
         };
         return s_Rows;
     }

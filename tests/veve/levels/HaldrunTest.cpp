@@ -191,7 +191,7 @@ namespace
 
     // The farm's file and object types arrive with their data; this is the
     // part of the table that exists, in table order.
-    const Lines s_FarmFileTypes = {"ahslevel", "ahslevelinfo", "ahsproduct"};
+    const Lines s_FarmFileTypes = {"ahslevel", "ahslevelinfo", "ahsproduct", "kvshlmsave"};
     const Lines s_FarmObjectTypes = {};
 
     TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
