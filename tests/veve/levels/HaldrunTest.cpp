@@ -27,6 +27,7 @@
 #include "gui/widgets/Form.h"
 #include "support/GameScripts.h"
 #include "support/TempDir.h"
+#include "veve/support/HaldrunTestSupport.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
 #include "veve/levels/VeveFlowStates.h"
@@ -48,68 +49,13 @@ namespace
     using Ids = std::vector<std::int32_t>;
     using Lines = std::vector<std::string>;
 
-    using Files = std::vector<std::pair<std::string, std::string>>;
-
-    // Game scripts whose start and end each trace a line ("InitScripts",
-    // "ReleaseScripts"), and that leave a reference cycle of two nodes
-    // behind when asked ("LeaveACycle"); a collected node traces its end.
-    const char* const s_szInitScripts = "void InitScripts()\n{\n  Trace(\"InitScripts\");\n}\n"
-                                        "void ReleaseScripts()\n{\n  Trace(\"ReleaseScripts\");\n}\n"
-                                        "class Node\n{\n  Node@ m_Next;\n  ~Node() { Trace(\"Node collected\"); }\n}\n"
-                                        "void LeaveACycle()\n{\n  Node a;\n  Node b;\n  @a.m_Next = b;\n"
-                                        "  @b.m_Next = a;\n}\n";
-
-    // The working folder of a game: "Data" with a file, the game scripts of
-    // the given source, the further files (names as the game writes them,
-    // below "Data") and the master file that lists them all, written by the
-    // engine's own saver. The process works in it while the object lives.
-    class CDataFolder
-    {
-    public:
-        explicit CDataFolder(const std::string& _strScript = s_szInitScripts, const Files& _extraFiles = {})
-        {
-            // An earlier test in this process may have left a folder that is gone.
-            char szFolder[4096] = {};
-            m_strPrevious = getcwd(szFolder, sizeof(szFolder)) ? szFolder : "/";
-            // Through the file system, which keeps the folder it moves back to.
-            EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_Dir.GetPath())));
-            EXPECT_EQ(mkdir("Data", 0755), 0);
-            Files files = {{"Data\\Readme.txt", "shipped"}};
-            for (const auto& file : ::Test::GameScriptFiles(_strScript))
-                files.push_back(file);
-            ::Test::WriteWholeFile("Data/Readme.txt", "shipped");
-            ::Test::WriteGameScripts(m_Dir.GetPath(), _strScript);
-            for (const auto& [strName, strData] : _extraFiles)
-            {
-                std::string strPath = strName;
-                std::replace(strPath.begin(), strPath.end(), '\\', '/');
-                ::Test::WriteWholeFile(strPath, strData);
-                files.emplace_back(strName, strData);
-            }
-
-            ::Test::WriteMasterFile("Data/MasterFile.kvsmasterfile", files);
-        }
-        ~CDataFolder()
-        {
-            if (!Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strPrevious + "/")))
-            {
-                EXPECT_EQ(chdir("/"), 0);
-            }
-        }
-        CDataFolder(const CDataFolder&) = delete;
-        CDataFolder& operator=(const CDataFolder&) = delete;
-
-    private:
-        ::Test::CTempDir m_Dir;
-        std::string m_strPrevious;
-    };
-
-    // OpenAL's device without output, whatever the machine has, before
-    // anything opens a device.
-    struct CNullSoundDevice
-    {
-        CNullSoundDevice() { setenv("ALSOFT_DRIVERS", "null", 1); }
-    };
+    using ::Test::CDataFolder;
+    using ::Test::CNullSoundDevice;
+    using ::Test::Files;
+    using ::Test::ProgressionFiles;
+    using ::Test::Reports;
+    using ::Test::s_szInitScripts;
+    using ::Test::TickUntilState;
 
     struct CHaldrunFixture : public ::testing::Test
     {
@@ -302,33 +248,6 @@ namespace
         EXPECT_EQ(Orx::GetGame(), &m_Application);
         EXPECT_EQ(Game::CGame::GetInstance(), &m_Application);
         EXPECT_EQ(CApplication::GetInstance(), &m_Application);
-    }
-
-    // The assertion reports among the lines, one after the other.
-    std::string Reports(const ::Test::CLogCapture& _log)
-    {
-        std::string strReports;
-        for (const std::string& strLine : _log.GetLines())
-        {
-            if (strLine.find("failed\n") != std::string::npos)
-                strReports += strLine + "\n";
-        }
-        return strReports;
-    }
-
-    // Ticks frames of 20 ms until the application's flow state has the id;
-    // false when it does not within the frames.
-    bool TickUntilState(CApplication& _application, ::Test::CFakeClock& _clock, std::int32_t _iId,
-                        int _iFrames = 200)
-    {
-        for (int i = 0; i < _iFrames; ++i)
-        {
-            if (_application.GetCurrentState() && _application.GetCurrentState()->GetId() == _iId)
-                return true;
-            _clock.Advance(20000);
-            _application.Tick();
-        }
-        return _application.GetCurrentState() && _application.GetCurrentState()->GetId() == _iId;
     }
 
     TEST_F(CHaldrunFixture, TheFarmsStatesReplaceThreeOfTheGamesInPlaceAndFollowThem)
@@ -544,27 +463,6 @@ namespace
         m_Application.Stop();
         EXPECT_EQ(m_Application.GetGameWorld(), nullptr);
         EXPECT_EQ(Reports(log), "");
-    }
-
-    // A story line of two levels and an endless collection of one, as
-    // level-info and progression files.
-    Files ProgressionFiles()
-    {
-        const auto info = [](const char* _szLevel) {
-            return ::Test::MakeHeaderFile('A', "ahs", "levelinfo", 2,
-                                          std::string("ROOT\n{\n\tStepFileName ") + _szLevel + "\n}\n");
-        };
-        const auto progression = [](const std::vector<const char*>& _steps) {
-            std::string strText = "ROOT\n{\n\tSteps\n\t{\n";
-            for (const char* szStep : _steps)
-                strText += std::string("\t\tStep ") + szStep + "\n";
-            return ::Test::MakeHeaderFile('A', "ahs", "progression", 1, strText + "\t}\n}\n");
-        };
-        return {{"Data\\One.ahslevelinfo", info("Data/One.ahslevel")},
-                {"Data\\Two.ahslevelinfo", info("Data/Two.ahslevel")},
-                {"Data\\Endless.ahslevelinfo", info("Data/Endless.ahslevel")},
-                {"Data\\Story.ahsprogression", progression({"Data/One.ahslevelinfo", "Data/Two.ahslevelinfo"})},
-                {"Data\\Endless.ahsprogression", progression({"Data/Endless.ahslevelinfo"})}};
     }
 
     struct CProgressionFixture : public ::testing::Test
