@@ -1,0 +1,97 @@
+#include "veve/ScriptInterface.h"
+
+#include "engine/support/AppTestSupport.h"
+#include "scriptapi/InterfaceFile.h"
+#include "scriptapi/ScriptApiFixture.h"
+#include "veve/levels/Haldrun.h"
+#include "veve/levels/Player.h"
+#include "veve/levels/SaveManager.h"
+#include "veve/support/HaldrunTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+    using ::Test::ToLine;
+
+    // The engine's interface, then the farm's, every farm registration
+    // recorded.
+    class ScriptInterfaceTest : public ::Test::CScriptApiFixture
+    {
+    protected:
+        ScriptInterfaceTest()
+        {
+            ::Test::CLogCapture log;
+            Orx::RegisterScriptInterface(&Compiler(), &m_FarmRecord);
+            m_bRefused = log.HasContaining("ERROR: ");
+        }
+
+        Scripting::ScriptApiRecord m_FarmRecord;
+        bool m_bRefused = false;
+    };
+
+    TEST_F(ScriptInterfaceTest, TheEngineReceivesTheFarmsPublishedSectionLineForLine)
+    {
+        const Scripting::ScriptApiRecord published =
+            ::Test::ReadInterfaceFile(::Test::InterfaceFileName(), ::Test::InterfacePart::Farm);
+        ASSERT_FALSE(published.empty()) << ::Test::InterfaceFileName();
+        const std::size_t uCount = std::max(published.size(), m_FarmRecord.size());
+        for (std::size_t i = 0; i < uCount; ++i)
+        {
+            const std::string strPublished = i < published.size() ? ToLine(published[i]) : "(none)";
+            const std::string strRegistered = i < m_FarmRecord.size() ? ToLine(m_FarmRecord[i]) : "(none)";
+            ASSERT_EQ(strRegistered, strPublished) << "farm registration " << i + 1;
+        }
+        EXPECT_FALSE(m_bRefused);
+    }
+
+    // The game's scripts of the farm application, reaching the farm through
+    // "GetGame": a const player answers its cogs, the save manager makes a
+    // profile, the categories start at 1, the progressions are there.
+    const char* const s_szFarmScripts =
+        "void InitScripts()\n{\n"
+        "  const CPlayer@ pPlayer = GetGame().GetPlayer();\n"
+        "  if (pPlayer.GetCogCount() == 0)\n    Trace(\"no cogs yet\");\n"
+        "  GetGame().GetPlayer().AddCogs(7);\n"
+        "  if (pPlayer.GetCogCount() == 7)\n    Trace(\"seven cogs\");\n"
+        "  if (int(Marvin) == 1 && int(Plants) == 4)\n    Trace(\"categories from 1\");\n"
+        "  CSaveManager@ pSaves = GetGame().GetSaveManager();\n"
+        "  CSave@ pSave = pSaves.CreateNewSave(\"Zed\");\n"
+        "  if (pSave !is null && pSaves.GetCurrentSave() is pSave && pSaves.DoesSaveExist(\"Zed\"))\n"
+        "    Trace(pSave.GetName());\n"
+        "  if (GetGame().GetStoryLine().GetLevelInfoCount() == 0 && GetGame().GetEndlessLevels() !is null)\n"
+        "    Trace(\"no levels yet\");\n"
+        "}\n"
+        "void ReleaseScripts()\n{\n}\n";
+
+    TEST(ScriptInterfaceGameTest, TheGamesScriptsReachTheFarmThroughGetGame)
+    {
+        ::Test::CNullSoundDevice soundDevice;
+        ::Test::CDataFolder data(s_szFarmScripts);
+        ::Test::CFakeClock clock;
+        ::Test::CLogCapture log;
+        {
+            ::Test::CTestApplication<Orx::CHaldrun> application;
+            ASSERT_TRUE(application.InitWith("-unsafe"));
+            std::filesystem::remove_all(std::string(Orx::CSaveManager::GetSaveFolder()));
+            application.PerformInitActions();
+            for (int i = 0; i < 40 && !application.IsStarted(); ++i)
+                application.Tick();
+            ASSERT_TRUE(application.IsStarted());
+            EXPECT_FALSE(log.HasContaining("ERROR: "));
+            EXPECT_TRUE(log.Has("[Information] no cogs yet"));
+            EXPECT_TRUE(log.Has("[Information] seven cogs"));
+            EXPECT_TRUE(log.Has("[Information] categories from 1"));
+            EXPECT_TRUE(log.Has("[Information] Zed"));
+            EXPECT_TRUE(log.Has("[Information] no levels yet"));
+            EXPECT_EQ(application.GetPlayer()->GetCogCount(), 7u);
+            std::string strFolder = Orx::CSaveManager::GetSaveFolder();
+            application.Stop();
+            std::replace(strFolder.begin(), strFolder.end(), '\\', '/');
+            std::filesystem::remove_all(strFolder);
+        }
+    }
+}
