@@ -248,7 +248,7 @@ namespace Game
     {
         ClearPreRenderList();
         m_uLevelResult = 0;
-        LoadLevelHook();
+        LoadLevel();
     }
 
     void CGame::UnloadLevel()

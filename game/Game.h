@@ -98,7 +98,7 @@ namespace Game
         virtual void OnLevelLost() {}
         virtual void OnPause() {}
         virtual void OnResume() {}
-        virtual void LoadLevelHook() {}
+        virtual void LoadLevel() {}
         virtual void OnUnloadLevel() {}
         // Registers the derived application's own script interface with the
         // new compiler, right after the engine's; the game has none.

@@ -32,7 +32,7 @@ namespace Test
         void OnPause() override { ++m_iPauses; }
         void OnResume() override { ++m_iResumes; }
         void OnLoadEnded() override { ++m_iLoadEnded; }
-        void LoadLevelHook() override { ++m_iLevelLoads; }
+        void LoadLevel() override { ++m_iLevelLoads; }
         void OnLevelStart() override { ++m_iLevelStarts; }
 
         const std::vector<Engine::IRenderableHelper*>& GetLayer3() const { return m_Layer3; }

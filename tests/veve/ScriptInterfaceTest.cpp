@@ -6,7 +6,7 @@
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/Player.h"
 #include "veve/levels/SaveManager.h"
-#include "veve/support/HaldrunTestSupport.h"
+#include "veve/support/HaldrunFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,13 @@
 #include "gui/core/SystemModule.h"
 #include "scriptapi/ScriptApi.h"
 #include "scripting/BaseScriptProgram.h"
-#include "veve/ScriptInterface.h"
+#include "engine/animation/VfxManager.h"
+#include "engine/application/MainActor.h"
+#include "game/GameState.h"
 #include "game/ProgressionData.h"
+#include "maths/MathUtils.h"
+#include "veve/ScriptInterface.h"
+#include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
 #include "veve/levels/SaveManager.h"
@@ -191,15 +196,13 @@ namespace Orx
 
         // What the farm holds of the resources goes before the resource
         // manager, which stops only once every resource is released: the
-        // world data still awaited, the game world (a running level owns its
-        // own) and the farm's file types.
+        // world data still awaited, the running level with its world, the
+        // game world and the farm's file types.
         DropGameWorldRequest();
-        if (!m_pCurrentLevel)
-        {
-            Game::CWorld* pWorld = GetGameWorld();
-            SetCurrentWorld(nullptr);
-            delete pWorld;
-        }
+        OnUnloadLevel();
+        Game::CWorld* pWorld = GetGameWorld();
+        SetCurrentWorld(nullptr);
+        delete pWorld;
         if (m_pResourceManager)
             RemoveFileTypes(*m_pResourceManager);
 
@@ -272,5 +275,173 @@ namespace Orx
             return;
         m_GameWorldHandle->UnsubscribeReady(&m_GameWorldReadySubscriber);
         m_GameWorldHandle.Release();
+    }
+}
+
+namespace Orx
+{
+    // --- The running level ---------------------------------------------------
+
+    void CHaldrun::LaunchLevel(CLevelInfo* _pLevelInfo)
+    {
+        if (!Base::Verify(_pLevelInfo != nullptr, "_pLevelInfo", "LaunchLevel without a level info: nothing is launched"))
+            return;
+        Game::CGame::LaunchLevel();
+        m_pLevelInfoToLaunch = _pLevelInfo;
+    }
+
+    void CHaldrun::LoadLevel()
+    {
+        Game::CGame::UnloadLevel();
+        if (!Base::Verify(m_pLevelInfoToLaunch != nullptr, "m_pLevelInfoToLaunch",
+                          "No level info was launched: no level is loaded"))
+            return;
+        const Base::CFileName& levelName = m_pLevelInfoToLaunch->GetLevelName();
+        // Level data of another class ends the program ("Invalid handle
+        // implicit cast").
+        Engine::CTypedResourceHandle<CLevelData> hData;
+        if (m_pResourceManager)
+            hData = m_pResourceManager->LoadResource(levelName);
+        if (!Base::Verify(hData.IsValidHandle(), "hData.IsValidHandle()",
+                          Base::CString(levelName.GetFullFileName()) + ": no level data: no level is loaded"))
+            return;
+        m_pCurrentLevel = new CLevel(hData, m_pLevelInfoToLaunch);
+        GetMainActor()->AddChild(m_pCurrentLevel);
+    }
+
+    void CHaldrun::DestroyLevel(bool _bDeleteEffects)
+    {
+        if (!m_pCurrentLevel)
+            return;
+        CLevel* pLevel = m_pCurrentLevel;
+        m_pCurrentLevel = nullptr;
+        pLevel->Unload();
+        if (Base::CActor* pParent = pLevel->GetParent())
+            pParent->DestroyChild(pLevel);
+        else
+            delete pLevel;
+        if (_bDeleteEffects && m_pVfxManager)
+            m_pVfxManager->DeleteAll();
+        ClearPreRenderList();
+    }
+
+    void CHaldrun::OnUnloadLevel()
+    {
+        DestroyLevel(false);
+    }
+
+    void CHaldrun::OnStateChanged(Base::CState* _pPreviousState, Base::CState* _pNewState)
+    {
+        Game::CGame::OnStateChanged(_pPreviousState, _pNewState);
+        if (!_pNewState)
+            return;
+        const std::int32_t iPrevious = _pPreviousState ? _pPreviousState->GetId() : -1;
+        switch (_pNewState->GetId())
+        {
+        case Game::State::GoBackToMainMenu:
+            DestroyLevel(true);
+            break;
+        case Game::State::BeforeLoadingLevel:
+            if (iPrevious == Game::State::Gameplay)
+                DestroyLevel(true);
+            break;
+        case Game::State::AfterLoadingLevel:
+            if (m_pCurrentLevel)
+                m_pCurrentLevel->StartTutorial();
+            break;
+        case Game::State::Paused:
+            if (m_pCurrentLevel)
+                m_pCurrentLevel->Deactivate();
+            break;
+        case Game::State::Gameplay:
+            if (!m_pCurrentLevel)
+                break;
+            if (iPrevious == Game::State::Paused)
+                m_pCurrentLevel->Activate();
+            else if (!m_pCurrentLevel->IsActive())
+                m_pCurrentLevel->Start();
+            break;
+        case Game::State::BeforeWinLevel:
+        case Game::State::BeforeLoseLevel:
+            if (m_pCurrentLevel)
+            {
+                m_pCurrentLevel->Deactivate();
+                FreezeWorld(m_pCurrentLevel->GetWorld());
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void CHaldrun::LaunchStoryStepOrMainMenu(std::uint32_t _uIndex)
+    {
+        if (_uIndex < m_pStoryLine->GetLevelInfoCount())
+            LaunchLevel(m_pStoryLine->GetLevelInfo(_uIndex));
+        else
+            GoBackToMainMenu();
+    }
+
+    void CHaldrun::OnLevelWon()
+    {
+        if (!m_pCurrentLevel)
+            return;
+        CLevelInfo* pInfo = m_pCurrentLevel->GetLevelInfo();
+        if (!pInfo)
+            return;
+        // The best score is the fastest win, in hundredths of a second.
+        const std::uint32_t uTime = static_cast<std::uint32_t>(
+            static_cast<std::int32_t>(Maths::Round(m_pCurrentLevel->GetTimer() * 100.0f)));
+        if (uTime < pInfo->GetBestScore())
+            pInfo->SubmitScore(uTime);
+
+        if (!m_pStoryLine)
+            return;
+        const std::int32_t iIndex = m_pStoryLine->GetLevelIndex(pInfo->GetLevelName());
+        const std::uint32_t uLast = m_pStoryLine->GetLevelInfoCount() - 1;
+        const bool bTimerGauge = m_pCurrentLevel->HasTimerGauge();
+        if (!m_pStoryLine->IsOver() && iIndex != -1 && m_pStoryLine->GetCurrentLevelInfo() == m_pLevelInfoToLaunch)
+        {
+            m_pStoryLine->Progress();
+            if (m_pEndlessLevels)
+            {
+                for (std::uint32_t i = 0; i < m_pEndlessLevels->GetLevelInfoCount(); ++i)
+                {
+                    Game::CProgressionStep* pStep = m_pEndlessLevels->GetStep(i);
+                    for (std::uint32_t j = 0; j < pInfo->GetLevelUnlockedCount(); ++j)
+                    {
+                        if (pStep->GetLevelName() == pInfo->GetLevelUnlocked(j))
+                        {
+                            m_pEndlessLevels->GetStep(0)->Unlock();
+                            pStep->Unlock();
+                        }
+                    }
+                }
+            }
+            // With a time limit the win flow waits for the scripts.
+            if (bTimerGauge)
+                return;
+            if (static_cast<std::uint32_t>(iIndex) == uLast)
+                GoBackToMainMenu();
+            else
+                LaunchLevel(m_pStoryLine->GetCurrentLevelInfo());
+            return;
+        }
+        if (bTimerGauge || iIndex == -1 || !m_pStoryLine->IsOver())
+            return;
+        LaunchStoryStepOrMainMenu(static_cast<std::uint32_t>(iIndex) + 1);
+    }
+
+    void CHaldrun::OnLevelLost()
+    {
+        if (!m_pCurrentLevel)
+            return;
+        if (m_pCurrentLevel->IsEndless())
+        {
+            if (CLevelInfo* pInfo = m_pCurrentLevel->GetLevelInfo())
+                pInfo->SubmitCycleCount(m_pCurrentLevel->GetCurrentCycle());
+            return;
+        }
+        Game::CGame::LaunchLevel();
     }
 }

@@ -78,6 +78,32 @@ namespace Orx
         // The farm's profiles: a save manager.
         Game::CProfileManager* CreateProfileManager() override;
 
+        // --- The running level ---------------------------------------------
+        // The running level follows the flow: built on "LoadingLevel",
+        // started on "Gameplay" (resumed when coming from "Paused"), halted
+        // on "Paused" and the win and lose preludes, destroyed on
+        // "GoBackToMainMenu" and when a level is loaded after play.
+        void OnStateChanged(Base::CState* _pPreviousState, Base::CState* _pNewState) override;
+        // Destroys the previous level, then requests the level file of the
+        // level to launch and makes the new running level. Without a level
+        // to launch, or with a level name that gives no resource, reports
+        // and makes no level.
+        void LoadLevel() override;
+        // Destroys the running level, if any.
+        void OnUnloadLevel() override;
+        // Best time, story progress and the next launch or the main menu.
+        void OnLevelWon() override;
+        // An endless level keeps its best cycle count; any other is launched
+        // again.
+        void OnLevelLost() override;
+        // Requests play of the level; a null level info is reported and
+        // requests nothing.
+        void LaunchLevel(CLevelInfo* _pLevelInfo);
+        // Null outside a level.
+        CLevel* GetCurrentLevel() const { return m_pCurrentLevel; }
+        // The level info of the level last launched; null before any.
+        CLevelInfo* GetLevelInfoToLaunch() const { return m_pLevelInfoToLaunch; }
+
         // --- Requests of the scripts ---------------------------------------
         // Builds the game world from the world file now when its data is
         // ready, else when it becomes ready; the world replaces (and
@@ -107,6 +133,11 @@ namespace Orx
         void SetSoundDeviceOpener(Engine::COpenALSoundPlayer::DeviceOpener _pOpener) { m_pOpenSoundDevice = _pOpener; }
 
     private:
+        // Unloads and destroys the running level, if any, with the live
+        // effects when asked.
+        void DestroyLevel(bool _bDeleteEffects);
+        // Launches that story step, or requests the main menu past the last.
+        void LaunchStoryStepOrMainMenu(std::uint32_t _uIndex);
         void OnGameWorldReady();
         void SetProgressionFromFile(CLevelProgression* _pProgression, const Base::CFileName& _fileName);
         // Leaves the awaited world data's ready event and lets go of it.

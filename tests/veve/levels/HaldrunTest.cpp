@@ -27,11 +27,11 @@
 #include "gui/widgets/Form.h"
 #include "support/GameScripts.h"
 #include "support/TempDir.h"
-#include "veve/support/HaldrunTestSupport.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
 #include "veve/levels/VeveFlowStates.h"
 #include "veve/levels/VeveInitActions.h"
+#include "veve/support/HaldrunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,6 @@ namespace
     using Engine::CApplication;
     using Ids = std::vector<std::int32_t>;
     using Lines = std::vector<std::string>;
-
     using ::Test::CDataFolder;
     using ::Test::CNullSoundDevice;
     using ::Test::Files;
@@ -301,7 +300,8 @@ namespace
 
         std::vector<std::int32_t> states;
         bool bFarmState = false;
-        m_Application.LaunchLevel();
+        // The game's request alone: the flow runs without a level to play.
+        m_Application.Game::CGame::LaunchLevel();
         for (int i = 0; i < 200 && (states.empty() || states.back() != Game::State::Gameplay); ++i)
         {
             m_Clock.Advance(20000);

@@ -11,7 +11,7 @@
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
 #include "veve/levels/Save.h"
-#include "veve/support/HaldrunTestSupport.h"
+#include "veve/support/HaldrunFixture.h"
 #include "veve/support/SaveBytes.h"
 
 #include <gtest/gtest.h>

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+// What the tests of the farm application share: the working folder of a
+// game, a sound device without output and the frame helpers.
 namespace Test
 {
     using Files = std::vector<std::pair<std::string, std::string>>;
@@ -131,5 +133,4 @@ namespace Test
                 {"Data\\Story.ahsprogression", progression({"Data/One.ahslevelinfo", "Data/Two.ahslevelinfo"})},
                 {"Data\\Endless.ahsprogression", progression({"Data/Endless.ahslevelinfo"})}};
     }
-
 }
