@@ -22,7 +22,9 @@
 #include "engine/resources/ScriptCompiler.h"
 #include "scriptapi/ScriptGameMethodSets.h"
 #include "scripting/AngelScriptCompiler.h"
+#include "game/Tutorial.h"
 #include "veve/levels/Haldrun.h"
+#include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
 #include "veve/levels/Save.h"
@@ -122,6 +124,52 @@ namespace Orx
                         &CUpgradeManager::CreateUpgrade);
         }
 
+        // 11: the running level, with the endless round's handler type.
+        void RegisterLevel(CScriptApiRegistry& _registry)
+        {
+            using Base::CStateMachine;
+            Scripting::CScriptApiType<CLevel> level = _registry.ReferenceType<CLevel>("CLevel");
+            _registry.EventHandler<void()>("void EndlessCycleWonEvent()", "CEndlessCycleWonEventHandler");
+            level.Method("CUpgradeManager@ GetUpgradeManager()", &CLevel::GetUpgradeManager)
+                .Method("CLevelInfo@ GetLevelInfo() const", &CLevel::GetLevelInfo)
+                .Method("uint GetGoalProductCount() const", &CLevel::GetGoalProductCount)
+                .Method("uint GetScoreForProduct(uint32 _productIndex) const", &CLevel::GetScoreForProduct)
+                .Method("uint GetGoalMissingQuantity(uint _index) const", &CLevel::GetGoalMissingQuantity)
+                .Method("CMaterial GetGoalProductMaterial(uint _index) const", &CLevel::GetGoalProductMaterial)
+                .Method("CMaterial GetEntropyMaterial() const", &CLevel::GetEntropyMaterial)
+                .Method("float GetEntropyRate() const", &CLevel::GetEntropyRate)
+                .Method("bool HasEntropyGauge() const", &CLevel::HasEntropyGauge)
+                .Method("bool HasTimerGauge() const", &CLevel::HasTimerGauge)
+                .Method("float GetEntropyValue() const", &CLevel::GetEntropyValue)
+                .Method("CTutorial@ GetTutorial() const", &CLevel::GetTutorial)
+                .Method("const CFileName& GetMusicFileName()", &CLevel::GetMusicFileName)
+                .Method("void Activate()", MemberOf<CLevel>(&CStateMachine::Activate))
+                .Method("void Deactivate()", MemberOf<CLevel>(&CStateMachine::Deactivate))
+                .Method("float GetTimer()", &CLevel::GetTimer)
+                .Method("float GetMaxGoldTime()", &CLevel::GetMaxGoldTime)
+                .Method("float GetTotalTime()", &CLevel::GetTotalTime)
+                .Method("uint GetScore()", &CLevel::GetScore)
+                .Method("uint GetScoreGoal()", &CLevel::GetScoreGoal)
+                .Method("uint GetCurrentCycle()", &CLevel::GetCurrentCycle)
+                .Method("bool IsEndless()", &CLevel::IsEndless)
+                .Method("void RegisterToEventObjectivesUpdated(CObjectivesEventHandler@+ _objectiveEventHandler)",
+                        &CLevel::RegisterToEventObjectivesUpdated)
+                .Method("void UnregisterFromEventObjectivesUpdated(CObjectivesEventHandler@+ _objectiveEventHandler)",
+                        &CLevel::UnregisterFromEventObjectivesUpdated)
+                .Method("void RegisterToEventTimerChanged(CTimerEventHandler@+ _timerEventHandler)",
+                        &CLevel::RegisterToEventTimerChanged)
+                .Method("void UnregisterFromEventTimerChanged(CTimerEventHandler@+ _timerEventHandler)",
+                        &CLevel::UnregisterFromEventTimerChanged)
+                .Method("void RegisterToEventCycleWon(CEndlessCycleWonEventHandler@+ _enlessCycleWonEventHandler)",
+                        &CLevel::RegisterToEventCycleWon)
+                .Method("void UnregisterFromEventCycleWon(CEndlessCycleWonEventHandler@+ _enlessCycleWonEventHandler)",
+                        &CLevel::UnregisterFromEventCycleWon)
+                .Method("void RegisterToEventEntropyChanged(CEntropyEventHandler@+ _entropyEventHandler)",
+                        &CLevel::RegisterToEventEntropyChanged)
+                .Method("void UnregisterFromEventEntropyChanged(CEntropyEventHandler@+ _entropyEventHandler)",
+                        &CLevel::UnregisterFromEventEntropyChanged);
+        }
+
         // 12 and 13: a profile and the profiles.
         void RegisterSaves(CScriptApiRegistry& _registry)
         {
@@ -175,6 +223,7 @@ namespace Orx
             game.Method("void Resume() const", MemberOf<CHaldrun>(&CGame::Resume))
                 .Method("void GoBackToMainMenu() const", MemberOf<CHaldrun>(&CGame::GoBackToMainMenu))
                 .Method("CSaveManager@ GetSaveManager() const", &CHaldrun::GetSaveManager)
+                .Method("CLevel@ GetCurrentLevel() const", &CHaldrun::GetCurrentLevel)
                 .Method("CPlayer@ GetPlayer() const", &CHaldrun::GetPlayer)
                 .Method("CStoryLine@ GetStoryLine() const", &CHaldrun::GetStoryLine)
                 .Method("CLevelCollection@ GetEndlessLevels() const", &CHaldrun::GetEndlessLevels)
@@ -182,7 +231,9 @@ namespace Orx
                 .Method("void SetEndlessLevelsFromFile(const CFileName&in _endlessFileName)",
                         &CHaldrun::SetEndlessLevelsFromFile)
                 .Method("void SetGameWorldName(const CFileName&in _worldFileName)", &CHaldrun::SetGameWorldName)
-                .Method("CWorld@ GetGameWorld() const", MemberOf<CHaldrun>(&CGame::GetGameWorld));
+                .Method("CWorld@ GetGameWorld() const", MemberOf<CHaldrun>(&CGame::GetGameWorld))
+                .Method("void LaunchLevel(CLevelInfo@ _pLevelInfo)",
+                        static_cast<void (CHaldrun::*)(CLevelInfo*)>(&CHaldrun::LaunchLevel));
 
             _registry.Function("CGame@ GetGame()", &GetGame);
             _registry.Function("void ExitGame()", &ExitGame);
@@ -206,6 +257,7 @@ namespace Orx
         RegisterProgressions(registry);
         RegisterLevelEventHandlers(registry);
         RegisterUpgrades(registry);
+        RegisterLevel(registry);
         RegisterSaves(registry);
         RegisterPlayer(registry);
         RegisterGame(registry);

@@ -7,6 +7,7 @@
 #include "veve/levels/Player.h"
 #include "veve/levels/SaveManager.h"
 #include "veve/support/HaldrunFixture.h"
+#include "veve/support/RunningLevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,5 +94,79 @@ namespace
             std::replace(strFolder.begin(), strFolder.end(), '\\', '/');
             std::filesystem::remove_all(strFolder);
         }
+    }
+
+    // A script handler of the level's timer, bound to a script object's
+    // method; the script keeps no handle of the level.
+    const char* const s_szTimerScripts =
+        "class CWatch : IEventHandler\n{\n"
+        "  CTimerEventHandler@ m_handler;\n"
+        "  void OnTimer() { Trace(\"timer\"); }\n"
+        "}\n"
+        "CWatch@ g_watch;\n"
+        "void CheckLevel()\n{\n"
+        "  if (GetGame().GetCurrentLevel() is null)\n    Trace(\"no level\");\n"
+        "  else\n    Trace(\"a level\");\n"
+        "}\n"
+        "void InitScripts()\n{\n  CheckLevel();\n}\n"
+        "void ReleaseScripts()\n{\n}\n"
+        "void Watch()\n{\n"
+        "  @g_watch = CWatch();\n"
+        "  @g_watch.m_handler = CTimerEventHandler();\n"
+        "  g_watch.m_handler.SetCallback(g_watch, TimerEvent(g_watch.OnTimer));\n"
+        "  CLevel@ pLevel = GetGame().GetCurrentLevel();\n"
+        "  pLevel.RegisterToEventTimerChanged(g_watch.m_handler);\n"
+        "  @pLevel = null;\n"
+        "}\n"
+        "void Unwatch()\n{\n"
+        "  GetGame().GetCurrentLevel().UnregisterFromEventTimerChanged(g_watch.m_handler);\n"
+        "}\n";
+
+    class ScriptLevelTest : public ::Test::CRunningLevelFixture
+    {
+    protected:
+        ScriptLevelTest() : ::Test::CRunningLevelFixture(s_szTimerScripts) {}
+
+        void Run(const char* _szFunction)
+        {
+            Engine::CProgram* pProgram = m_Application.GetScriptProgram();
+            ASSERT_NE(pProgram, nullptr);
+            pProgram->SetEntryPoint(_szFunction);
+            EXPECT_TRUE(pProgram->Execute(nullptr, false, false)) << _szFunction;
+        }
+
+        // From before the start-up on.
+        ::Test::CLogCapture m_Log;
+    };
+
+    TEST_F(ScriptLevelTest, AScriptTimerHandlerRunsAtEachTimerChangeUntilUnregistered)
+    {
+        ::Test::CLogCapture log;
+        Launch(Game::State::Gameplay);
+        Orx::CLevel* pLevel = m_Application.GetCurrentLevel();
+        ASSERT_NE(pLevel, nullptr);
+        Run("Watch");
+        // The level outlives the script's handle.
+        EXPECT_EQ(m_Application.GetCurrentLevel(), pLevel);
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        EXPECT_EQ(log.Count("[Information] timer"), 5);
+        Run("Unwatch");
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        EXPECT_EQ(log.Count("[Information] timer"), 5);
+        EXPECT_FALSE(log.HasContaining("ERROR: "));
+    }
+
+    TEST_F(ScriptLevelTest, OutsideALevelTheCurrentLevelIsNull)
+    {
+        // At start-up, before any level.
+        EXPECT_EQ(m_Log.Count("[Information] no level"), 1);
+        Launch(Game::State::Gameplay);
+        Run("CheckLevel");
+        EXPECT_EQ(m_Log.Count("[Information] a level"), 1);
+        m_Application.UnloadLevel();
+        Run("CheckLevel");
+        EXPECT_EQ(m_Log.Count("[Information] no level"), 2);
     }
 }

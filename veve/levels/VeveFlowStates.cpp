@@ -122,6 +122,11 @@ namespace Orx
         m_bDone = true;
     }
 
+    void CLevelCutScene::Release()
+    {
+        m_hData.Release();
+    }
+
     void CBeforeGameplay::Enter(Base::CState* _pPreviousState)
     {
         Game::CBeforeGameplay::Enter(_pPreviousState);
@@ -135,6 +140,12 @@ namespace Orx
         const CLevelInfo* pInfo = pLevel ? pLevel->GetLevelInfo() : nullptr;
         if (pInfo)
             m_CutScene.Play(pInfo->GetWinRtcIdentifier(), "WinLevelRtc");
+    }
+
+    void CWinLevel::Exit(Base::CState* _pNextState)
+    {
+        m_CutScene.Release();
+        Game::CGameState::Exit(_pNextState);
     }
 
     bool CWinLevel::Update(float _fDt)
@@ -154,6 +165,12 @@ namespace Orx
         const CLevelInfo* pInfo = pLevel ? pLevel->GetLevelInfo() : nullptr;
         if (pInfo)
             m_CutScene.Play(pInfo->GetLoseRtcIdentifier(), "LoseLevelRtc");
+    }
+
+    void CLoseLevel::Exit(Base::CState* _pNextState)
+    {
+        m_CutScene.Release();
+        Game::CGameState::Exit(_pNextState);
     }
 
     bool CLoseLevel::Update(float _fDt)

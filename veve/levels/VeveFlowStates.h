@@ -106,6 +106,9 @@ namespace Orx
         // ("Invalid handle implicit cast").
         void Play(const Base::CString& _strIdentifier, const char* _szObjectName);
         bool IsDone() const { return m_bDone; }
+        // Lets go of the cut-scene's data; the object in the world keeps its
+        // own.
+        void Release();
 
     private:
         void OnCutSceneEnded(Engine::CRtc* _pRtc);
@@ -143,6 +146,7 @@ namespace Orx
         explicit CWinLevel(std::int32_t = Game::State::WinLevel) : Game::CGameState(Game::State::WinLevel) {}
 
         void Enter(Base::CState* _pPreviousState) override;
+        void Exit(Base::CState* _pNextState) override;
         bool Update(float _fDt) override;
 
     private:
@@ -156,6 +160,7 @@ namespace Orx
         explicit CLoseLevel(std::int32_t = Game::State::LoseLevel) : Game::CGameState(Game::State::LoseLevel) {}
 
         void Enter(Base::CState* _pPreviousState) override;
+        void Exit(Base::CState* _pNextState) override;
         bool Update(float _fDt) override;
 
     private:
