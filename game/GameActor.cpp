@@ -83,16 +83,22 @@ namespace Game
 
     void CGameActor::OnAnimationMessage(const Engine::CAnimationMessage& _message)
     {
-        Base::CState* pState = GetCurrentState();
-        if (pState && _message.m_iTypeId == s_iMessageDoEvent)
+        if (_message.m_iTypeId == s_iMessageDoEvent && (m_pEnteringState || GetCurrentState()))
         {
-            if (CGameActorBaseState* pActorState = Base::DynamicCast<CGameActorBaseState>(pState))
+            if (CGameActorBaseState* pActorState = GetMessageState())
                 pActorState->Action();
             else
                 Base::Verify(false, "pState", "Invalid cast");
         }
         if (_message.m_iTypeId == s_iMessagePlayVfx)
             LaunchVfx(_message);
+    }
+
+    CGameActorBaseState* CGameActor::GetMessageState() const
+    {
+        if (m_pEnteringState)
+            return m_pEnteringState;
+        return Base::DynamicCast<CGameActorBaseState>(GetCurrentState());
     }
 
     void CGameActor::LaunchVfx(const Engine::CAnimationMessage& _message)

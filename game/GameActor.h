@@ -20,6 +20,8 @@ namespace Engine
 
 namespace Game
 {
+    class CGameActorBaseState;
+
     // A game object with a state machine that shows the skin of its actor
     // data, plays the data's animations and sounds by name and reacts to the
     // messages its animations emit.
@@ -38,7 +40,14 @@ namespace Game
         // Maps a state or sound name to the name looked up in the data.
         virtual Base::CString GetAnimationName(const Base::CString& _strName) const { return _strName; }
         virtual void OnActorHook() {}
+        // A "DoEvent" runs the action of GetMessageState; a "PlayVfx" starts
+        // the effect beside the actor.
         virtual void OnAnimationMessage(const Engine::CAnimationMessage& _message);
+        // The state a message of the animation belongs to: the state being
+        // entered while its Enter runs (it is not on the stack yet, and its
+        // animation may send a message as it starts), else the current one.
+        // Null when neither is a game actor state.
+        CGameActorBaseState* GetMessageState() const;
 
         // The animation's length in seconds, 0 when nothing was started.
         float SetAnimation(const Base::CString& _strAnimationName);
@@ -64,6 +73,25 @@ namespace Game
         bool Overlaps(const Maths::CRect<float>& _rect) const override;
         void RenderContent(Engine::CRenderTarget*& _pTarget) override;
 
+        // While it lives, messages go to the state it names; nested scopes
+        // give it back to the outer one.
+        class CEnteringScope
+        {
+        public:
+            CEnteringScope(CGameActor& _actor, CGameActorBaseState* _pState)
+                : m_Actor(_actor), m_pOuter(_actor.m_pEnteringState)
+            {
+                m_Actor.m_pEnteringState = _pState;
+            }
+            ~CEnteringScope() { m_Actor.m_pEnteringState = m_pOuter; }
+            CEnteringScope(const CEnteringScope&) = delete;
+            CEnteringScope& operator=(const CEnteringScope&) = delete;
+
+        private:
+            CGameActor& m_Actor;
+            CGameActorBaseState* m_pOuter;
+        };
+
     private:
         // Puts the message's effect into the actor's world, next to the actor.
         void LaunchVfx(const Engine::CAnimationMessage& _message);
@@ -76,6 +104,7 @@ namespace Game
         Base::CEventMemberSubscriber<CGameActor, void(const Engine::CAnimationMessage&)> m_MessageSubscriber;
         std::map<Base::CString, Engine::CSoundTrack*> m_PlayingSounds;
         bool m_bMirrored = false;
+        CGameActorBaseState* m_pEnteringState = nullptr;
     };
 
     // A state of a game actor: what it does when the animation emits a
@@ -106,6 +135,7 @@ namespace Game
             if (!m_pOwner)
                 return;
             const Base::CString strName = m_pOwner->GetStateName(GetId());
+            const CGameActor::CEnteringScope entering(*m_pOwner, this);
             m_fAnimationLength = m_pOwner->SetAnimation(strName);
             m_pOwner->PlaySfx(strName);
         }

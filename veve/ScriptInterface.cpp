@@ -23,6 +23,8 @@
 #include "scriptapi/ScriptGameMethodSets.h"
 #include "scripting/AngelScriptCompiler.h"
 #include "game/Tutorial.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/Product.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
@@ -82,6 +84,22 @@ namespace Orx
                         MemberOf<CLevelProgression>(&CProgression::GetLevelInfoCount));
         }
 
+        // 4 to 6: a product, and Marvin with his cargo's handler type.
+        void RegisterMarvin(CScriptApiRegistry& _registry)
+        {
+            _registry.ReferenceType<CProduct>("CProduct").Method("CPatch@ GetPatch() const", &CProduct::GetPatch);
+            _registry.EventHandler<void()>("void MarvinCargoEvent()", "CMarvinCargoEventHandler");
+            Scripting::CScriptApiType<CMarvin> marvin = _registry.ReferenceType<CMarvin>("CMarvin");
+            Scripting::RegisterGameActorMethods(marvin);
+            marvin.Method("uint GetCargoCapacity() const", &CMarvin::GetCargoCapacity)
+                .Method("uint GetProductCount() const", &CMarvin::GetProductCount)
+                .Method("CProduct@ GetProduct(uint _index) const", &CMarvin::GetProduct)
+                .Method("void RegisterToEventCargoChanged(CMarvinCargoEventHandler@+ _marvinCargoEventHandler)",
+                        &CMarvin::RegisterToEventCargoChanged)
+                .Method("void UnregisterFromEventCargoChanged(CMarvinCargoEventHandler@+ _marvinCargoEventHandler)",
+                        &CMarvin::UnregisterFromEventCargoChanged);
+        }
+
         // 7: the level's events other than the endless round's.
         void RegisterLevelEventHandlers(CScriptApiRegistry& _registry)
         {
@@ -132,6 +150,7 @@ namespace Orx
             _registry.EventHandler<void()>("void EndlessCycleWonEvent()", "CEndlessCycleWonEventHandler");
             level.Method("CUpgradeManager@ GetUpgradeManager()", &CLevel::GetUpgradeManager)
                 .Method("CLevelInfo@ GetLevelInfo() const", &CLevel::GetLevelInfo)
+                .Method("CMarvin@ GetMarvin()", &CLevel::GetMarvin)
                 .Method("uint GetGoalProductCount() const", &CLevel::GetGoalProductCount)
                 .Method("uint GetScoreForProduct(uint32 _productIndex) const", &CLevel::GetScoreForProduct)
                 .Method("uint GetGoalMissingQuantity(uint _index) const", &CLevel::GetGoalMissingQuantity)
@@ -255,6 +274,7 @@ namespace Orx
 
         CScriptApiRegistry registry(pCompiler, _pRecord);
         RegisterProgressions(registry);
+        RegisterMarvin(registry);
         RegisterLevelEventHandlers(registry);
         RegisterUpgrades(registry);
         RegisterLevel(registry);

@@ -25,10 +25,19 @@ namespace
     using ::Test::CJournalObject;
     constexpr std::int32_t s_iIdle = 1;
     constexpr std::int32_t s_iWalk = 2;
+    constexpr std::int32_t s_iKick = 3;
 
     class CTestActor;
 
     class CIdleState : public Game::CGameActorState<CTestActor>
+    {
+    public:
+        using Game::CGameActorState<CTestActor>::CGameActorState;
+        void Action() override { ++s_iActions; }
+        static inline int s_iActions = 0;
+    };
+
+    class CKickState : public Game::CGameActorState<CTestActor>
     {
     public:
         using Game::CGameActorState<CTestActor>::CGameActorState;
@@ -44,6 +53,7 @@ namespace
         {
             RegisterState<CIdleState>(s_iIdle, "Idle");
             RegisterState<CIdleState>(s_iWalk, "Walk");
+            RegisterState<CKickState>(s_iKick, "Kick");
         }
     };
 
@@ -71,6 +81,14 @@ namespace
             }
             pData->SetAnimation("Idle", Animation("Idle.anim", 1.5f));
             pData->SetAnimation("Walk", Animation("Walk.anim", 0.75f));
+            // "Kick" sends a "DoEvent" the moment it starts.
+            Engine::CTypedResourceHandle<Engine::CAnimation> hKick = Animation("Kick.anim", 1.0f, {}, false);
+            Engine::CAnimationMessage doEvent;
+            doEvent.m_fTime = 0.0f;
+            doEvent.m_iTypeId = 5;
+            hKick->AddMessage(doEvent);
+            hKick->SetReady();
+            pData->SetAnimation("Kick", hKick);
             pData->SetReady();
             return hData;
         }
@@ -171,6 +189,28 @@ namespace
         message.m_iTypeId = 7;
         pActor->OnAnimationMessage(message);
         EXPECT_EQ(CIdleState::s_iActions, 1) << "other messages are ignored";
+    }
+
+    TEST_F(GameActorTest, ADoEventAsTheAnimationStartsGoesToTheStateBeingEntered)
+    {
+        // Entering runs before the state is on the stack: the message must
+        // neither be lost (change from the only state) nor reach the state
+        // below (push).
+        const auto hData = ActorData(true);
+        for (const bool bPush : {false, true})
+        {
+            auto pActor = MakeActor(hData);
+            pActor->PushState(s_iIdle);
+            CIdleState::s_iActions = 0;
+            CKickState::s_iActions = 0;
+            if (bPush)
+                pActor->PushState(s_iKick);
+            else
+                pActor->ChangeState(s_iKick);
+            EXPECT_EQ(CKickState::s_iActions, 1) << (bPush ? "push" : "change");
+            EXPECT_EQ(CIdleState::s_iActions, 0) << (bPush ? "push" : "change");
+            EXPECT_EQ(pActor->GetMessageState(), pActor->GetCurrentState());
+        }
     }
 
     TEST_F(GameActorTest, HitTestsUseTheCollisionDataWhenThereIsSomeElseTheSkinBounds)

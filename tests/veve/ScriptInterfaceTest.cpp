@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <vector>
 #include <string>
 
 namespace
@@ -47,6 +49,37 @@ namespace
             ASSERT_EQ(strRegistered, strPublished) << "farm registration " << i + 1;
         }
         EXPECT_FALSE(m_bRefused);
+
+        // The farm's own vocabulary: methods per type (Marvin and the game
+        // after their method sets), handler types, globals, categories.
+        std::map<std::string, int> methods;
+        std::vector<std::string> handlers;
+        std::vector<std::string> functions;
+        std::vector<std::string> categories;
+        for (const Scripting::CScriptApiEntry& entry : m_FarmRecord)
+        {
+            if (entry.m_strKind == "method")
+                ++methods[entry.m_strType];
+            else if (entry.m_strKind == "handler" && entry.m_strType.find("CApplication") != 0 &&
+                     entry.m_strType != "CLoadEndedEventHandler" && entry.m_strType != "CGameStateChangedEventHandler")
+                handlers.push_back(entry.m_strType);
+            else if (entry.m_strKind == "function")
+                functions.push_back(entry.m_strDeclaration);
+            else if (entry.m_strKind == "enum value")
+                categories.push_back(entry.m_strDeclaration);
+        }
+        const std::map<std::string, int> expected = {
+            {"CLevelInfo", 16}, {"CStoryLine", 7}, {"CLevelCollection", 3}, {"CProduct", 1},
+            {"CMarvin", 20 + 5}, {"CUpgrade", 10}, {"CUpgradeManager", 3}, {"CLevel", 31},
+            {"CSave", 1}, {"CSaveManager", 11}, {"CPlayer", 8}, {"CGame", 31 + 12}};
+        EXPECT_EQ(methods, expected);
+        EXPECT_EQ(handlers, (std::vector<std::string>{"CMarvinCargoEventHandler", "CEntropyEventHandler",
+                                                      "CObjectivesEventHandler", "CTimerEventHandler",
+                                                      "CEndlessCycleWonEventHandler",
+                                                      "CCogCountChangedEventHandler"}));
+        EXPECT_EQ(functions, (std::vector<std::string>{"CGame@ GetGame()", "void ExitGame()"}));
+        EXPECT_EQ(categories,
+                  (std::vector<std::string>{"Marvin = 1", "Factories = 2", "Animals = 3", "Plants = 4"}));
     }
 
     // The game's scripts of the farm application, reaching the farm through

@@ -13,6 +13,7 @@
 #include "gui/widgets/Form.h"
 #include "gui/widgets/PopupForm.h"
 #include "maths/MathUtils.h"
+#include "veve/actors/Marvin.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
@@ -426,30 +427,44 @@ namespace Orx
         return true;
     }
 
-    GUI::CWindow* CLevel::FindFlyInTarget(std::uint32_t _uObjective, GUI::CGuiModule*& _pModule) const
+    Game::CTraveler* CLevel::LaunchProductFlight(const ProductHandle& _hProduct, const Maths::C2DVector<float>& _vCentre,
+                                                 const Base::CString& _strForm, const Base::CString& _strWindow,
+                                                 float _fDuration, const Base::CString& _strInstead)
     {
-        const bool bEndless = IsEndless();
-        const Base::CString strModule = bEndless ? "EndlessInGame" : "InGame";
-        const Base::CString strForm = bEndless ? "ScoreForm" : "ObjectivesForm";
-        const Base::CString strWindow =
-            bEndless ? Base::CString("MoneyValue") : "ObjectiveImage" + Base::ConvertToString(_uObjective);
-
+        const Base::CString strModule = IsEndless() ? "EndlessInGame" : "InGame";
         const CHaldrun* pGame = GetGame();
         const GUI::CGuiManager* pGui = pGame ? pGame->GetGuiManager() : nullptr;
-        _pModule = pGui ? pGui->GetModule(strModule) : nullptr;
-        if (!Base::Verify(_pModule != nullptr, "pModule",
-                          "GUI module '" + strModule + "' not found: the delivered product counts at once"))
+        GUI::CGuiModule* pModule = pGui ? pGui->GetModule(strModule) : nullptr;
+        if (!Base::Verify(pModule != nullptr, "pModule", "GUI module '" + strModule + "' not found: " + _strInstead))
             return nullptr;
-        GUI::CForm* pForm = _pModule->GetForm(strForm);
+        GUI::CForm* pForm = pModule->GetForm(_strForm);
         if (!Base::Verify(pForm != nullptr, "pForm",
-                          "Form '" + strForm + "' not found in GUI module '" + strModule +
-                              "': the delivered product counts at once"))
+                          "Form '" + _strForm + "' not found in GUI module '" + strModule + "': " + _strInstead))
             return nullptr;
-        GUI::CWindow* pWindow = pForm->GetChild(strWindow);
-        Base::Verify(pWindow != nullptr, "pWindow",
-                     "Window '" + strWindow + "' not found in form '" + strForm +
-                         "': the delivered product counts at once");
-        return pWindow;
+        const GUI::CWindow* pTarget = pForm->GetChild(_strWindow);
+        if (!Base::Verify(pTarget != nullptr, "pWindow",
+                          "Window '" + _strWindow + "' not found in form '" + _strForm + "': " + _strInstead))
+            return nullptr;
+
+        Maths::C2DSize<float> size;
+        MaterialHandle hMaterial;
+        if (_hProduct.IsValidHandle() && _hProduct->m_hPatch.IsValidHandle())
+        {
+            size = _hProduct->m_hPatch->GetSize();
+            hMaterial = _hProduct->m_hPatch->GetMaterial();
+        }
+        const Maths::C2DVector<float> vStart(_vCentre.x - size.width * 0.5f, _vCentre.y - size.height * 0.5f);
+        const Maths::C2DVector<float> vEnd = pGame->GetWorldPositionFromInterface(pTarget->GetAbsolutePosition(), pModule);
+        Game::CTraveler* pTraveler = m_pTravelerManager->CreateTraveler(vStart, vEnd, _fDuration);
+        pTraveler->SetMaterial(hMaterial);
+        pTraveler->SetSize(size);
+        pTraveler->SetInApplicationViewport(false);
+        return pTraveler;
+    }
+
+    CMarvin* CLevel::GetMarvin() const
+    {
+        return Base::DynamicCast<CMarvin>(m_pWorld ? m_pWorld->GetGameObject("Marvin") : nullptr, true);
     }
 
     void CLevel::StartFlyIn()
@@ -465,29 +480,16 @@ namespace Orx
                 continue;
             const std::uint32_t uObjective = static_cast<std::uint32_t>(iObjective);
 
-            GUI::CGuiModule* pModule = nullptr;
-            const GUI::CWindow* pTarget = FindFlyInTarget(uObjective, pModule);
-            if (!pTarget)
+            const bool bEndless = IsEndless();
+            Game::CTraveler* pTraveler = LaunchProductFlight(
+                hProduct, m_vDropPosition, bEndless ? "ScoreForm" : "ObjectivesForm",
+                bEndless ? Base::CString("MoneyValue") : "ObjectiveImage" + Base::ConvertToString(uObjective),
+                s_fFlyInDuration, "the delivered product counts at once");
+            if (!pTraveler)
             {
                 CountProduct(uObjective);
                 continue;
             }
-
-            Maths::C2DSize<float> size;
-            MaterialHandle hMaterial;
-            if (hProduct->m_hPatch.IsValidHandle())
-            {
-                size = hProduct->m_hPatch->GetSize();
-                hMaterial = hProduct->m_hPatch->GetMaterial();
-            }
-            const Maths::C2DVector<float> vStart(m_vDropPosition.x - size.width * 0.5f,
-                                                 m_vDropPosition.y - size.height * 0.5f);
-            const Maths::C2DVector<float> vEnd =
-                GetGame()->GetWorldPositionFromInterface(pTarget->GetAbsolutePosition(), pModule);
-            Game::CTraveler* pTraveler = m_pTravelerManager->CreateTraveler(vStart, vEnd, s_fFlyInDuration);
-            pTraveler->SetMaterial(hMaterial);
-            pTraveler->SetSize(size);
-            pTraveler->SetInApplicationViewport(false);
             pTraveler->SetUserValue(uObjective);
             pTraveler->RegisterToEventArrived(&m_TravelerArrivedSubscriber);
             m_bFlyInBusy = true;

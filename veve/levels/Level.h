@@ -23,6 +23,7 @@ namespace GUI
 
 namespace Game
 {
+    class CTraveler;
     class CTravelerManager;
     class CTutorial;
     class CWorld;
@@ -31,6 +32,7 @@ namespace Game
 namespace Orx
 {
     class CLevelInfo;
+    class CMarvin;
     class CUpgradeManager;
 
     // Deactivates the world and stops the animation of each of its game
@@ -121,6 +123,20 @@ namespace Orx
         CUpgradeManager* GetUpgradeManager() const { return m_pUpgradeManager; }
         Game::CWorld* GetWorld() const { return m_pWorld; }
         Game::CTravelerManager* GetTravelerManager() const { return m_pTravelerManager; }
+        // A flight of the product's picture (its patch's material, at its
+        // size) from the point it is centred on to the window of the
+        // heads-up display's form: in the module "EndlessInGame" in an
+        // endless level, else "InGame". Drawn above the GUI; the caller sets
+        // its value and listens to its arrival. Null when the module, the
+        // form or the window is missing, reported with what the caller then
+        // does (_strInstead).
+        Game::CTraveler* LaunchProductFlight(const ProductHandle& _hProduct, const Maths::C2DVector<float>& _vCentre,
+                                             const Base::CString& _strForm, const Base::CString& _strWindow,
+                                             float _fDuration, const Base::CString& _strInstead);
+        // The world's object named "Marvin"; null without one or without a
+        // world. An object of another class under that name ends the
+        // program.
+        CMarvin* GetMarvin() const;
         const Engine::CTypedResourceHandle<CLevelData>& GetLevelData() const { return m_hData; }
         // Products accepted and not yet flown, the one in flight excluded.
         std::uint32_t GetQueuedProductCount() const { return static_cast<std::uint32_t>(m_DeliveryQueue.size()); }
@@ -177,9 +193,6 @@ namespace Orx
         // Counts a product of the objective: missing quantity - 1 (not in an
         // endless level), its score, the objectives-updated event.
         void CountProduct(std::uint32_t _uObjective);
-        // The display window a product of the objective flies to, and its
-        // module; null, with a report naming what is missing, when absent.
-        GUI::CWindow* FindFlyInTarget(std::uint32_t _uObjective, GUI::CGuiModule*& _pModule) const;
         // The held tutorial leaves its event and its parent and is deleted.
         void DestroyTutorial();
         // The held tutorial becomes a child of the level's parent.

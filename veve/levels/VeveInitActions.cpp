@@ -7,6 +7,11 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "game/Game.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/MarvinData.h"
+#include "veve/actors/MarvinTool.h"
+#include "veve/actors/MarvinToolData.h"
+#include "veve/actors/Product.h"
 #include "veve/actors/ProductData.h"
 #include "veve/levels/LevelData.h"
 #include "veve/levels/LevelInfo.h"
@@ -38,6 +43,8 @@ namespace Orx
         static const std::vector<CFileTypeRow> s_Rows = {
             {"ahs", "level", 2, false, &CreateLoader<CAhsLevelLoader>, &CreateSaver<CAhsLevelSaver>},
             {"ahs", "levelinfo", 2, false, &CreateLoader<CAhsLevelInfoLoader>, nullptr},
+            {"ahs", "marvin", 1, false, &CreateLoader<CAhsMarvinLoader>, &CreateSaver<CAhsMarvinSaver>},
+            {"ahs", "marvintool", 1, false, &CreateLoader<CAhsMarvinToolLoader>, &CreateSaver<CAhsMarvinToolSaver>},
             {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
             {"kvs", "hlmsave", 3, true, &CreateLoader<CKvsSaveLoader>, &CreateSaver<CKvsSaveSaver>},
         };
@@ -49,7 +56,11 @@ namespace Orx
     // WaterTrough, FoodTrough, Animal, AnimalComplex, Incubator, Multibot.
     const std::vector<CObjectTypeRow>& GetObjectTypes()
     {
-        static const std::vector<CObjectTypeRow> s_Rows = {};
+        static const std::vector<CObjectTypeRow> s_Rows = {
+            {"Marvin", &CreateFactory<CMarvin, CMarvinData>},
+            {"MarvinTool", &CreateFactory<CMarvinTool, CMarvinToolData>},
+            {"Product", &CreateFactory<CProduct, CProductData>},
+        };
         return s_Rows;
     }
 

@@ -136,8 +136,9 @@ namespace
 
     // The farm's file and object types arrive with their data; this is the
     // part of the table that exists, in table order.
-    const Lines s_FarmFileTypes = {"ahslevel", "ahslevelinfo", "ahsproduct", "kvshlmsave"};
-    const Lines s_FarmObjectTypes = {};
+    const Lines s_FarmFileTypes = {"ahslevel",   "ahslevelinfo", "ahsmarvin",
+                                   "ahsmarvintool", "ahsproduct", "kvshlmsave"};
+    const Lines s_FarmObjectTypes = {"Marvin", "MarvinTool", "Product"};
 
     TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
     {

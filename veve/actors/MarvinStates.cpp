@@ -1,0 +1,193 @@
+#include "veve/actors/MarvinStates.h"
+
+#include "base/Assert.h"
+#include "veve/actors/InteractiveStuff.h"
+#include "veve/actors/MarvinTool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace Orx
+{
+    namespace
+    {
+        const char* const s_aszNames[MarvinState::Count] = {
+            "Idle",    "Move", "Fix",   "Spray", "Operate", "Activate", "Drop",   "Harvest",
+            "HarvestRotten", "Dig", "Seed", "Water", "Shake", "Grab", "PickUp", "Cure"};
+
+        template <class T>
+        void Register(CMarvin& _marvin, MarvinState::Type _eState)
+        {
+            _marvin.RegisterState<T>(_eState, s_aszNames[_eState]);
+        }
+    }
+
+    Base::CString ConvertToString(MarvinState::Type _eState)
+    {
+        if (_eState >= 0 && _eState < MarvinState::Count)
+            return s_aszNames[_eState];
+        Base::VerifyFatal(false, "0", "Cannot convert MarvinState to string");
+        return Base::CString();
+    }
+
+    MarvinState::Type ConvertToMarvinState(const Base::CString& _strText)
+    {
+        const auto itName = std::find_if(std::begin(s_aszNames), std::end(s_aszNames),
+                                         [&](const char* _szName) { return _strText == _szName; });
+        if (itName != std::end(s_aszNames))
+            return static_cast<MarvinState::Type>(itName - std::begin(s_aszNames));
+        Base::VerifyFatal(false, "0", "Cannot convert string '" + _strText + "' to Marvin State");
+        return MarvinState::Idle;
+    }
+
+    void RegisterMarvinStates(CMarvin& _marvin)
+    {
+        Register<CMarvinIdleState>(_marvin, MarvinState::Idle);
+        Register<CMarvinMoveState>(_marvin, MarvinState::Move);
+        Register<CMarvinFixState>(_marvin, MarvinState::Fix);
+        Register<CMarvinSprayState>(_marvin, MarvinState::Spray);
+        Register<CMarvinOperateState>(_marvin, MarvinState::Operate);
+        Register<CMarvinActivateState>(_marvin, MarvinState::Activate);
+        Register<CMarvinDropState>(_marvin, MarvinState::Drop);
+        Register<CMarvinHarvestState>(_marvin, MarvinState::Harvest);
+        Register<CMarvinHarvestRottenState>(_marvin, MarvinState::HarvestRotten);
+        Register<CMarvinDigState>(_marvin, MarvinState::Dig);
+        Register<CMarvinSeedState>(_marvin, MarvinState::Seed);
+        Register<CMarvinWaterState>(_marvin, MarvinState::Water);
+        Register<CMarvinShakeState>(_marvin, MarvinState::Shake);
+        Register<CMarvinGrabState>(_marvin, MarvinState::Grab);
+        Register<CMarvinPickUpState>(_marvin, MarvinState::PickUp);
+        Register<CMarvinCureState>(_marvin, MarvinState::Cure);
+    }
+
+    // --- CMarvinState ---------------------------------------------------------
+
+    bool CMarvinState::TakeMessage(const Engine::CAnimationMessage& _message)
+    {
+        if (std::find(m_RunMessages.begin(), m_RunMessages.end(), &_message) != m_RunMessages.end())
+            return false;
+        m_RunMessages.push_back(&_message);
+        return true;
+    }
+
+    bool CMarvinState::UpdateTimed(float _fDt, bool _bSpendsToolUse)
+    {
+        CMarvinState::Update(_fDt);
+        if (!m_pOwner || GetElapsedTime() < m_fAnimationLength)
+            return true;
+        if (_bSpendsToolUse && m_pOwner->GetTool())
+            m_pOwner->GetTool()->Use();
+        m_pOwner->ChangeState(MarvinState::Idle);
+        return true;
+    }
+
+    void CMarvinState::ApplyTimeBonus(float _fBonus)
+    {
+        if (!m_pOwner)
+            return;
+        const float fLength = m_fAnimationLength;
+        const float fRatio = fLength != 0.0f ? (fLength + _fBonus) / fLength : 1.0f;
+        m_fAnimationLength = fRatio * fLength;
+        m_pOwner->SetAnimationSpeedRatio(fRatio);
+    }
+
+    // --- Waiting and walking -------------------------------------------------
+
+    void CMarvinIdleState::Enter(Base::CState* _pPreviousState)
+    {
+        CMarvinState::Enter(_pPreviousState);
+        if (m_pOwner)
+            m_pOwner->ClearTarget();
+    }
+
+    bool CMarvinIdleState::Update(float _fDt)
+    {
+        CMarvinState::Update(_fDt);
+        if (m_pOwner && m_pOwner->HasOrders())
+            m_pOwner->ChangeState(MarvinState::Move);
+        return true;
+    }
+
+    bool CMarvinOperateState::Update(float _fDt)
+    {
+        CMarvinState::Update(_fDt);
+        if (m_pOwner && m_pOwner->HasOrders())
+            m_pOwner->ChangeState(MarvinState::Move);
+        return true;
+    }
+
+    void CMarvinMoveState::Enter(Base::CState* _pPreviousState)
+    {
+        CMarvinState::Enter(_pPreviousState);
+        if (!m_pOwner)
+            return;
+        m_vDestination = m_pOwner->HasOrders() ? m_pOwner->FrontOrder().m_vDestination : m_pOwner->GetWorldPosition();
+        m_vDirection = m_vDestination - m_pOwner->GetWorldPosition();
+        if (std::fabs(m_vDirection.x) >= 0.000001f || std::fabs(m_vDirection.y) >= 0.000001f)
+        {
+            const float fLength = std::sqrt(m_vDirection.x * m_vDirection.x + m_vDirection.y * m_vDirection.y);
+            m_vDirection = Maths::C2DVector<float>(m_vDirection.x / fLength, m_vDirection.y / fLength);
+        }
+    }
+
+    bool CMarvinMoveState::Update(float _fDt)
+    {
+        CMarvinState::Update(_fDt);
+        if (!m_pOwner)
+            return true;
+        const float fStep = _fDt * m_pOwner->GetSpeed();
+        const Maths::C2DVector<float> vStep(m_vDirection.x * fStep, m_vDirection.y * fStep);
+        const Maths::C2DVector<float> vPosition = m_pOwner->GetWorldPosition();
+        const Maths::C2DVector<float> vLeft = m_vDestination - vPosition;
+        const float fRemaining = vLeft.x * vLeft.x + vLeft.y * vLeft.y;
+        if (!m_pOwner->HasOrders())
+        {
+            m_pOwner->ChangeState(MarvinState::Idle);
+            return true;
+        }
+        if (vStep.x * vStep.x + vStep.y * vStep.y < fRemaining)
+        {
+            m_pOwner->SetWorldPosition(vPosition + vStep);
+            return true;
+        }
+        Arrive();
+        return true;
+    }
+
+    // The order leaves the queue after its target chose; a target that
+    // changed nothing leaves Marvin in this state, which takes the next
+    // order from where he stands.
+    void CMarvinMoveState::Arrive()
+    {
+        m_pOwner->SetWorldPosition(m_vDestination);
+        IInteractiveStuff* pTarget = m_pOwner->FrontOrder().m_pTarget;
+        if (pTarget)
+        {
+            // The target of the last action must not receive what this
+            // order's target does not take (an invisible tool sets none).
+            m_pOwner->ClearTarget();
+            pTarget->SetAsTarget(*m_pOwner);
+            pTarget->Interact(*m_pOwner);
+            m_pOwner->PopOrder();
+            return;
+        }
+        m_pOwner->ResetUsefulDeliveries();
+        m_pOwner->PopOrder();
+        m_pOwner->ChangeState(m_pOwner->HasOrders() ? MarvinState::Move : MarvinState::Idle);
+    }
+
+    // --- Timed actions ---------------------------------------------------------
+
+    void CMarvinDropState::Action()
+    {
+        if (IHasGrabAndDrop* pTarget = TargetAs<IHasGrabAndDrop>())
+            pTarget->Drop(*m_pOwner);
+    }
+
+    void CMarvinGrabState::Action()
+    {
+        if (IHasGrabAndDrop* pTarget = TargetAs<IHasGrabAndDrop>())
+            pTarget->Grab(*m_pOwner);
+    }
+}
