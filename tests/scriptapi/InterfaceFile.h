@@ -2,6 +2,10 @@
 
 #include "scriptapi/ScriptApiRegistry.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -69,5 +73,22 @@ namespace Test
     inline std::string ToLine(const Scripting::CScriptApiEntry& _entry)
     {
         return _entry.m_strKind + "\t" + _entry.m_strType + "\t" + _entry.m_strDeclaration;
+    }
+
+    // Success when the registrations are the published ones, line for line;
+    // else the first that differs, numbered from 1.
+    inline ::testing::AssertionResult SameRegistrations(const Scripting::ScriptApiRecord& _published,
+                                                        const Scripting::ScriptApiRecord& _registered)
+    {
+        const std::size_t uCount = std::max(_published.size(), _registered.size());
+        for (std::size_t i = 0; i < uCount; ++i)
+        {
+            const std::string strPublished = i < _published.size() ? ToLine(_published[i]) : "(none)";
+            const std::string strRegistered = i < _registered.size() ? ToLine(_registered[i]) : "(none)";
+            if (strRegistered != strPublished)
+                return ::testing::AssertionFailure() << "registration " << i + 1 << ": registered \"" << strRegistered
+                                                     << "\", published \"" << strPublished << "\"";
+        }
+        return ::testing::AssertionSuccess();
     }
 }

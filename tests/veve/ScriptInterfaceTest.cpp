@@ -18,8 +18,6 @@
 
 namespace
 {
-    using ::Test::ToLine;
-
     // The engine's interface, then the farm's, every farm registration
     // recorded.
     class ScriptInterfaceTest : public ::Test::CScriptApiFixture
@@ -41,13 +39,7 @@ namespace
         const Scripting::ScriptApiRecord published =
             ::Test::ReadInterfaceFile(::Test::InterfaceFileName(), ::Test::InterfacePart::Farm);
         ASSERT_FALSE(published.empty()) << ::Test::InterfaceFileName();
-        const std::size_t uCount = std::max(published.size(), m_FarmRecord.size());
-        for (std::size_t i = 0; i < uCount; ++i)
-        {
-            const std::string strPublished = i < published.size() ? ToLine(published[i]) : "(none)";
-            const std::string strRegistered = i < m_FarmRecord.size() ? ToLine(m_FarmRecord[i]) : "(none)";
-            ASSERT_EQ(strRegistered, strPublished) << "farm registration " << i + 1;
-        }
+        ASSERT_TRUE(::Test::SameRegistrations(published, m_FarmRecord));
         EXPECT_FALSE(m_bRefused);
 
         // The farm's own vocabulary: methods per type (Marvin and the game
