@@ -20,6 +20,7 @@
 
 #include "base/Assert.h"
 #include "engine/resources/ScriptCompiler.h"
+#include "scriptapi/ScriptApi.h"
 #include "scriptapi/ScriptGameMethodSets.h"
 #include "scripting/AngelScriptCompiler.h"
 #include "game/Tutorial.h"
@@ -261,15 +262,8 @@ namespace Orx
 
     void RegisterScriptInterface(Engine::CScriptCompiler* _pScriptCompiler, Scripting::ScriptApiRecord* _pRecord)
     {
-        using Scripting::CAngelScriptCompiler;
-        const bool bAngelScript =
-            _pScriptCompiler && _pScriptCompiler->IsTypeOf(CAngelScriptCompiler::GetStaticType());
-        if (!Base::Verify(bAngelScript, "_pScriptCompiler->IsTypeOf(Scripting::CAngelScriptCompiler::GetStaticType())",
-                          "Only angelscript is supported atm"))
-            return;
-        auto* pCompiler = static_cast<CAngelScriptCompiler*>(_pScriptCompiler);
-        if (!Base::Verify(pCompiler->GetEngine() != nullptr, "pCompiler->GetEngine()",
-                          "The script compiler has no engine: initialise it before registering the script interface"))
+        Scripting::CAngelScriptCompiler* pCompiler = Scripting::GetRegistrationCompiler(_pScriptCompiler);
+        if (!pCompiler)
             return;
 
         CScriptApiRegistry registry(pCompiler, _pRecord);

@@ -133,53 +133,32 @@ namespace Orx
         m_Tutorial.Launch();
     }
 
-    void CWinLevel::Enter(Base::CState* _pPreviousState)
+    void CLevelEndState::Enter(Base::CState* _pPreviousState)
     {
         Game::CGameState::Enter(_pPreviousState);
         CLevel* pLevel = CurrentLevel();
         const CLevelInfo* pInfo = pLevel ? pLevel->GetLevelInfo() : nullptr;
-        if (pInfo)
+        if (!pInfo)
+            return;
+        if (m_bWin)
             m_CutScene.Play(pInfo->GetWinRtcIdentifier(), "WinLevelRtc");
-    }
-
-    void CWinLevel::Exit(Base::CState* _pNextState)
-    {
-        m_CutScene.Release();
-        Game::CGameState::Exit(_pNextState);
-    }
-
-    bool CWinLevel::Update(float _fDt)
-    {
-        if (!Game::CGameState::Update(_fDt))
-            return false;
-        if (!m_CutScene.IsDone() || !IsLevelOrMenuRequested())
-            return true;
-        ChangeTo(Game::State::AfterWinLevel);
-        return false;
-    }
-
-    void CLoseLevel::Enter(Base::CState* _pPreviousState)
-    {
-        Game::CGameState::Enter(_pPreviousState);
-        CLevel* pLevel = CurrentLevel();
-        const CLevelInfo* pInfo = pLevel ? pLevel->GetLevelInfo() : nullptr;
-        if (pInfo)
+        else
             m_CutScene.Play(pInfo->GetLoseRtcIdentifier(), "LoseLevelRtc");
     }
 
-    void CLoseLevel::Exit(Base::CState* _pNextState)
+    void CLevelEndState::Exit(Base::CState* _pNextState)
     {
         m_CutScene.Release();
         Game::CGameState::Exit(_pNextState);
     }
 
-    bool CLoseLevel::Update(float _fDt)
+    bool CLevelEndState::Update(float _fDt)
     {
         if (!Game::CGameState::Update(_fDt))
             return false;
         if (!m_CutScene.IsDone() || !IsLevelOrMenuRequested())
             return true;
-        ChangeTo(Game::State::AfterLoseLevel);
+        ChangeTo(m_bWin ? Game::State::AfterWinLevel : Game::State::AfterLoseLevel);
         return false;
     }
 

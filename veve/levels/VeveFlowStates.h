@@ -139,11 +139,12 @@ namespace Orx
     // States 13 and 16: the level info's win or lose cut-scene, then, on a
     // request to play or for the main menu, the game's after-win or
     // after-lose state. A request made during the cut-scene waits for its end.
-    class CWinLevel : public Game::CGameState
+    class CLevelEndState : public Game::CGameState
     {
-        BASE_DECLARE_TYPE(CWinLevel, Game::CGameState)
+        BASE_DECLARE_TYPE(CLevelEndState, Game::CGameState)
     public:
-        explicit CWinLevel(std::int32_t = Game::State::WinLevel) : Game::CGameState(Game::State::WinLevel) {}
+        // The win's states with _bWin, else the loss's.
+        CLevelEndState(std::int32_t _iId, bool _bWin) : Game::CGameState(_iId), m_bWin(_bWin) {}
 
         void Enter(Base::CState* _pPreviousState) override;
         void Exit(Base::CState* _pNextState) override;
@@ -151,20 +152,21 @@ namespace Orx
 
     private:
         CLevelCutScene m_CutScene;
+        bool m_bWin;
     };
 
-    class CLoseLevel : public Game::CGameState
+    class CWinLevel : public CLevelEndState
     {
-        BASE_DECLARE_TYPE(CLoseLevel, Game::CGameState)
+        BASE_DECLARE_TYPE(CWinLevel, CLevelEndState)
     public:
-        explicit CLoseLevel(std::int32_t = Game::State::LoseLevel) : Game::CGameState(Game::State::LoseLevel) {}
+        explicit CWinLevel(std::int32_t = Game::State::WinLevel) : CLevelEndState(Game::State::WinLevel, true) {}
+    };
 
-        void Enter(Base::CState* _pPreviousState) override;
-        void Exit(Base::CState* _pNextState) override;
-        bool Update(float _fDt) override;
-
-    private:
-        CLevelCutScene m_CutScene;
+    class CLoseLevel : public CLevelEndState
+    {
+        BASE_DECLARE_TYPE(CLoseLevel, CLevelEndState)
+    public:
+        explicit CLoseLevel(std::int32_t = Game::State::LoseLevel) : CLevelEndState(Game::State::LoseLevel, false) {}
     };
 
     // The farm's states 22 to 29: one chain from the tutorial through the

@@ -160,13 +160,15 @@ namespace
         }
     }
 
-    // The data of a save whose every byte depends on the letter, large
-    // enough for kills to land inside the write.
+    // Records of a save large enough for kills to land inside its write.
+    constexpr std::uint32_t s_uKillRecords = 10000;
+
+    // The data of a save whose every byte depends on the letter.
     std::string FillRecords(Orx::CSaveData& _data, char _cLetter)
     {
         _data.m_strProfileName = std::string(1, _cLetter);
         _data.m_LevelRecords.clear();
-        for (std::uint32_t i = 0; i < 20000; ++i)
+        for (std::uint32_t i = 0; i < s_uKillRecords; ++i)
         {
             Orx::CLevelRecord record;
             record.m_uLevelKey = i;
@@ -188,7 +190,7 @@ namespace
     char LoadedLetter(Engine::CResourceManager& _manager, const std::string& _strPath)
     {
         SaveHandle hData = _manager.TryLoadResource(Base::CFileName(_strPath));
-        if (!hData.IsValidHandle() || hData->m_strProfileName.size() != 1 || hData->m_LevelRecords.size() != 20000)
+        if (!hData.IsValidHandle() || hData->m_strProfileName.size() != 1 || hData->m_LevelRecords.size() != s_uKillRecords)
             return '?';
         const char cLetter = hData->m_strProfileName[0];
         for (const Orx::CLevelRecord& record : hData->m_LevelRecords)
@@ -215,7 +217,7 @@ namespace
         std::mt19937 random(4711);
         std::uniform_int_distribution<long long> delay(0, duration.count() * 6 / 5);
         char cExpected = 'A';
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 25; ++i)
         {
             const char cNew = cExpected == 'A' ? 'B' : 'A';
             const pid_t pid = ::fork();

@@ -111,6 +111,19 @@ namespace
             return m_Application.GetAchievementManager()->GetAchievementByIndex(_uIndex);
         }
         Engine::CSoundMixer& Mixer() { return *m_Application.GetSoundPlayer()->GetSoundMixer(); }
+        // A new profile "Ann" whose data holds a record, won that often, of
+        // the level file; null when it could not be made.
+        Orx::CSave* NewSaveWithRecord(const char* _szLevel, std::uint16_t _uWonCount)
+        {
+            Orx::CSave* pSave = m_pSaves->CreateNewSave("Ann");
+            if (!pSave)
+                return nullptr;
+            Orx::CLevelRecord record;
+            record.m_uLevelKey = TextCRC(_szLevel);
+            record.m_Results.m_uWonCount = _uWonCount;
+            pSave->GetData()->m_LevelRecords.push_back(record);
+            return pSave;
+        }
     };
 
     TEST_F(CSaveFixture, ANewProfileWritesItsFileAtOnceInTheSaveFolder)
@@ -241,12 +254,8 @@ namespace
 
     TEST_F(CSaveFixture, ARecordOfNoLevelRestoresNothingAndTheNextStoreDropsIt)
     {
-        Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
+        Orx::CSave* pAnn = NewSaveWithRecord("Data\\Gone.ahslevel", 9);
         ASSERT_NE(pAnn, nullptr);
-        Orx::CLevelRecord stray;
-        stray.m_uLevelKey = TextCRC("Data\\Gone.ahslevel");
-        stray.m_Results.m_uWonCount = 9;
-        pAnn->GetData()->m_LevelRecords.push_back(stray);
         // Achievements the file does not list are locked.
         Achievement(1)->UnlockSilently();
         pAnn->Apply();
@@ -261,12 +270,8 @@ namespace
 
     TEST_F(CSaveFixture, TheStoryIsOverOnceItsLastLevelIsUnlockedAndWon)
     {
-        Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
+        Orx::CSave* pAnn = NewSaveWithRecord("Data\\Two.ahslevel", 1);
         ASSERT_NE(pAnn, nullptr);
-        Orx::CLevelRecord record;
-        record.m_uLevelKey = TextCRC("Data\\Two.ahslevel");
-        record.m_Results.m_uWonCount = 1;
-        pAnn->GetData()->m_LevelRecords.push_back(record);
         pAnn->Apply();
         EXPECT_TRUE(m_pStory->IsOver());
         EXPECT_EQ(m_pStory->GetCurrentLevelInfo(), m_pStory->GetLevelInfo(1));
