@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -102,21 +103,18 @@ namespace
         {
             ::Test::CTestApplication<Orx::CHaldrun> application;
             ASSERT_TRUE(application.InitWith("-unsafe"));
-            std::filesystem::remove_all(std::string(Orx::CSaveManager::GetSaveFolder()));
+            std::string strFolder = Orx::CSaveManager::GetSaveFolder();
+            std::replace(strFolder.begin(), strFolder.end(), '\\', '/');
+            std::filesystem::remove_all(strFolder);
             application.PerformInitActions();
             for (int i = 0; i < 40 && !application.IsStarted(); ++i)
                 application.Tick();
             ASSERT_TRUE(application.IsStarted());
             EXPECT_FALSE(log.HasContaining("ERROR: "));
-            EXPECT_TRUE(log.Has("[Information] no cogs yet"));
-            EXPECT_TRUE(log.Has("[Information] seven cogs"));
-            EXPECT_TRUE(log.Has("[Information] categories from 1"));
-            EXPECT_TRUE(log.Has("[Information] Zed"));
-            EXPECT_TRUE(log.Has("[Information] no levels yet"));
+            for (const char* szLine : {"no cogs yet", "seven cogs", "categories from 1", "Zed", "no levels yet"})
+                EXPECT_TRUE(log.Has(std::string("[Information] ") + szLine)) << szLine;
             EXPECT_EQ(application.GetPlayer()->GetCogCount(), 7u);
-            std::string strFolder = Orx::CSaveManager::GetSaveFolder();
             application.Stop();
-            std::replace(strFolder.begin(), strFolder.end(), '\\', '/');
             std::filesystem::remove_all(strFolder);
         }
     }
