@@ -335,6 +335,15 @@ namespace Base
         ::unlink(ToExistingOsPath(_fileName.GetFullFileName()).c_str());
     }
 
+    bool CFileSystem::RenameFile(const CFileName& _fileName, const CFileName& _newFileName)
+    {
+        struct stat info;
+        if (::lstat(ToExistingOsPath(_newFileName.GetFullFileName()).c_str(), &info) == 0)
+            return false;
+        return ::rename(ToExistingOsPath(_fileName.GetFullFileName()).c_str(),
+                        ToOsPath(_newFileName.GetFullFileName()).c_str()) == 0;
+    }
+
     // Returns -1 when the folder could not be removed.
     int CFileSystem::RemoveDirectory(const CDirName& _dirName)
     {

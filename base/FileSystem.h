@@ -127,6 +127,9 @@ namespace Base
 
         // Failures are ignored.
         void RemoveFile(const CFileName& _fileName);
+        // Gives the file the new name, never over another file: false when
+        // the new name is taken (letter case aside) or the C library refuses.
+        bool RenameFile(const CFileName& _fileName, const CFileName& _newFileName);
         // The C library's result: 0 when the (empty) folder was removed.
         int RemoveDirectory(const CDirName& _dirName);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CRC32.h"
 #include "base/FileName.h"
 #include "base/String.h"
 #include "base/TypeInfo.h"
@@ -20,9 +21,10 @@ namespace Game
         // The name shown to the player.
         virtual const Base::CString& GetName() const = 0;
         virtual const Base::CFileName& GetFileName() const = 0;
-        // Writes the profile to its own file.
-        virtual void Save() = 0;
-        virtual void SaveAs(const Base::CFileName& _fileName) = 0;
+        // Writes the profile to its own file and returns the CRC of the data
+        // written; the null CRC when it could not be written.
+        virtual Base::CCRC32 Save() = 0;
+        virtual Base::CCRC32 SaveAs(const Base::CFileName& _fileName) = 0;
         // Copies the live game state into the profile.
         virtual void Store() = 0;
         // Copies the profile into the live game state.

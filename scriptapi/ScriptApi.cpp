@@ -58,17 +58,29 @@ namespace Scripting
 
 // Reports and registers nothing for a compiler of another kind, one
 // without an engine, or while another compiler holds the interface.
+namespace Scripting
+{
+    // Null, after a report, for another compiler or one not initialised.
+    CAngelScriptCompiler* GetRegistrationCompiler(Engine::CScriptCompiler* _pScriptCompiler)
+    {
+        const bool bAngelScript =
+            _pScriptCompiler && _pScriptCompiler->IsTypeOf(CAngelScriptCompiler::GetStaticType());
+        if (!Base::Verify(bAngelScript, "_pScriptCompiler->IsTypeOf(Scripting::CAngelScriptCompiler::GetStaticType())",
+                          "Only angelscript is supported atm"))
+            return nullptr;
+        auto* pCompiler = static_cast<CAngelScriptCompiler*>(_pScriptCompiler);
+        if (!Base::Verify(pCompiler->GetEngine() != nullptr, "pCompiler->GetEngine()",
+                          "The script compiler has no engine: initialise it before registering the script interface"))
+            return nullptr;
+        return pCompiler;
+    }
+}
+
 void RegisterScriptApi(Engine::CScriptCompiler* _pScriptCompiler, Scripting::ScriptApiRecord* _pRecord)
 {
     using namespace Scripting;
-    const bool bAngelScript =
-        _pScriptCompiler && _pScriptCompiler->IsTypeOf(CAngelScriptCompiler::GetStaticType());
-    if (!Base::Verify(bAngelScript, "_pScriptCompiler->IsTypeOf(Scripting::CAngelScriptCompiler::GetStaticType())",
-                      "Only angelscript is supported atm"))
-        return;
-    auto* pCompiler = static_cast<CAngelScriptCompiler*>(_pScriptCompiler);
-    if (!Base::Verify(pCompiler->GetEngine() != nullptr, "pCompiler->GetEngine()",
-                      "The script compiler has no engine: initialise it before registering the script interface"))
+    CAngelScriptCompiler* pCompiler = GetRegistrationCompiler(_pScriptCompiler);
+    if (!pCompiler)
         return;
     if (!Base::Verify(s_pRegisteredCompiler == nullptr, "s_pRegisteredCompiler == nullptr",
                       s_pRegisteredCompiler == pCompiler

@@ -17,6 +17,10 @@ void RegisterScriptApi(Engine::CScriptCompiler* _pScriptCompiler, Scripting::Scr
 
 namespace Scripting
 {
+    // The compiler as the AngelScript one, ready for registrations. Null,
+    // after a report, for another compiler or one not initialised.
+    CAngelScriptCompiler* GetRegistrationCompiler(Engine::CScriptCompiler* _pScriptCompiler);
+
     // Hands the game layer the interface's registration and its
     // documentation writer; the application calls it once, at creation.
     void InstallScriptApi();

@@ -327,11 +327,44 @@ namespace Engine
 
         Base::CCRC32 crc;
         pResourceInfo->m_pSaver->WriteResourceFile(crc, _handle, resolved, *pResourceInfo);
+        OnSaved(_handle, _fileName, crc);
+        return crc;
+    }
+
+    // Reports every failure and returns the null CRC.
+    Base::CCRC32 CResourceManager::TrySave(const CResourceHandle& _handle, const Base::CFileName& _fileName,
+                                           Base::CString* _pstrError)
+    {
+        Base::CString strError;
+        const Base::CFileName resolved = ResolveDataPath(_fileName);
+        CResourceInfo* pResourceInfo = m_pSaverManager ? m_pSaverManager->FindResourceInfo(resolved) : nullptr;
+        Base::CCRC32 crc;
+        if (!pResourceInfo || !pResourceInfo->m_pSaver)
+        {
+            strError = "Cannot save the file " + resolved.GetFullFileName() + ": no saver for this type of file";
+            Base::Verify(false, "pResourceInfo && pResourceInfo->m_pSaver", strError);
+        }
+        else if (!pResourceInfo->m_pSaver->TryWriteResourceFile(crc, _handle, resolved, *pResourceInfo, strError))
+        {
+            Base::Verify(false, "m_pFile", strError);
+        }
+        else
+        {
+            OnSaved(_handle, _fileName, crc);
+            return crc;
+        }
+        if (_pstrError)
+            *_pstrError = strError;
+        return Base::CCRC32();
+    }
+
+    void CResourceManager::OnSaved(const CResourceHandle& _handle, const Base::CFileName& _fileName,
+                                   const Base::CCRC32& _crc)
+    {
         if (_handle.IsValidHandle())
             _handle.GetResource()->SetFileName(_fileName);
-        if (m_MasterFile.IsValidHandle() && _fileName != m_MasterFileName)
-            m_MasterFile->Set(_fileName, crc);
-        return crc;
+        if (m_MasterFile.IsValidHandle() && _fileName != m_MasterFileName && !IsInUserFolder(_fileName))
+            m_MasterFile->Set(_fileName, _crc);
     }
 
     Base::CCRC32 CResourceManager::SaveMasterFile()
@@ -489,7 +522,18 @@ namespace Engine
 
     Base::CCRC32 CResourceManager::GetMasterFileCRC(const Base::CFileName& _fileName) const
     {
-        return m_MasterFile.IsValidHandle() ? m_MasterFile->GetDataCRC(_fileName) : Base::CCRC32();
+        if (!m_MasterFile.IsValidHandle() || IsInUserFolder(_fileName))
+            return Base::CCRC32();
+        return m_MasterFile->GetDataCRC(_fileName);
+    }
+
+    bool CResourceManager::IsInUserFolder(const Base::CFileName& _fileName)
+    {
+        const CApplication* pApplication = CApplication::GetInstance();
+        if (!pApplication || pApplication->GetAppDataFolder().empty())
+            return false;
+        const Base::CString strFolder = pApplication->GetAppDataFolder().ToUpper();
+        return _fileName.GetDirName().ToUpper().compare(0, strFolder.size(), strFolder) == 0;
     }
 
     std::uint64_t CResourceManager::ReadClock() const

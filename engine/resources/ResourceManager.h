@@ -119,9 +119,15 @@ namespace Engine
         CResourceHandle Import(CResourceImporterOptions& _options);
         // Writes the resource through the saver of the file's extension and
         // returns the data CRC; the master file's entry for the file follows
-        // it. An extension without a saver, and a file that cannot be
+        // it, unless the file is in the user's folder. An extension without a saver, and a file that cannot be
         // created, are reported and end the program.
         Base::CCRC32 Save(const CResourceHandle& _handle, const Base::CFileName& _fileName);
+        // Save for files whose loss must not end the program (the player's
+        // own): an extension without a saver, or a file that cannot be
+        // written, is reported with the file's name and gives the null CRC,
+        // with the message in _pstrError; the old file is then left as it was.
+        Base::CCRC32 TrySave(const CResourceHandle& _handle, const Base::CFileName& _fileName,
+                             Base::CString* _pstrError = nullptr);
         // Saves the master file under its name; the null CRC when none is loaded.
         Base::CCRC32 SaveMasterFile();
 
@@ -190,8 +196,16 @@ namespace Engine
         void Queue(CLoadRequest&& _request);
         // Runs the loader of a request whose load has not started.
         void RunRequest(CLoadRequest& _request);
-        // What the master file lists for the file; null without a master file.
+        // What the master file lists for the file; null without a master
+        // file and for a file of the user's folder, which it never lists.
         Base::CCRC32 GetMasterFileCRC(const Base::CFileName& _fileName) const;
+        // Whether the file lies in the application's user folder (letter case
+        // aside); false without an application or user folder.
+        static bool IsInUserFolder(const Base::CFileName& _fileName);
+        // What both saves do once the file is written: the resource takes the
+        // file's name, and the master file, unless the file is the user's,
+        // lists its CRC.
+        void OnSaved(const CResourceHandle& _handle, const Base::CFileName& _fileName, const Base::CCRC32& _crc);
         std::uint64_t ReadClock() const;
 
         CResourceLoaderManager* m_pLoaderManager = nullptr;

@@ -14,6 +14,16 @@ namespace Engine
     void CResourceSaver::WriteResourceFile(Base::CCRC32& _crc, const CResourceHandle& _handle,
                                            const Base::CFileName& _path, const CResourceInfo& _info)
     {
+        Base::CString strError;
+        const bool bWritten = TryWriteResourceFile(_crc, _handle, _path, _info, strError);
+        Base::VerifyFatal(bWritten, "m_pFile", strError);
+    }
+
+    // False, with the reason, when the file cannot be written.
+    bool CResourceSaver::TryWriteResourceFile(Base::CCRC32& _crc, const CResourceHandle& _handle,
+                                              const Base::CFileName& _path, const CResourceInfo& _info,
+                                              Base::CString& _strError)
+    {
         CResourceFileHeader header(false);
         if (_info.m_bHasHeader)
             header.InitFromInfo(_info);
@@ -41,8 +51,9 @@ namespace Engine
             fileWriter.Flush();
         }
 
-        Base::CString strError;
-        const bool bWritten = Base::WriteFileWhole(_path, whole, strError);
-        Base::VerifyFatal(bWritten, "m_pFile", strError);
+        if (Base::WriteFileWhole(_path, whole, _strError))
+            return true;
+        _crc = Base::CCRC32();
+        return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "base/CRC32.h"
 #include "base/FileName.h"
+#include "base/String.h"
 #include "base/TypeInfo.h"
 #include "base/Uncopyable.h"
 
@@ -33,5 +34,11 @@ namespace Engine
         // file left as it was.
         void WriteResourceFile(Base::CCRC32& _crc, const CResourceHandle& _handle, const Base::CFileName& _path,
                                const CResourceInfo& _info);
+        // The same for files whose loss must not end the program: returns
+        // false, with _strError naming the file and the reason, and logs
+        // nothing; _crc is then the null CRC and the old file is left as it
+        // was.
+        bool TryWriteResourceFile(Base::CCRC32& _crc, const CResourceHandle& _handle, const Base::CFileName& _path,
+                                  const CResourceInfo& _info, Base::CString& _strError);
     };
 }

@@ -35,8 +35,16 @@ namespace
 
         const Base::CString& GetName() const override { return m_strName; }
         const Base::CFileName& GetFileName() const override { return m_FileName; }
-        void Save() override { Record("Save"); }
-        void SaveAs(const Base::CFileName& _fileName) override { Record("SaveAs " + _fileName.GetFullFileName()); }
+        Base::CCRC32 Save() override
+        {
+            Record("Save");
+            return Base::CCRC32();
+        }
+        Base::CCRC32 SaveAs(const Base::CFileName& _fileName) override
+        {
+            Record("SaveAs " + _fileName.GetFullFileName());
+            return Base::CCRC32();
+        }
         void Store() override { Record("Store"); }
         void Apply() override { Record("Apply"); }
 

@@ -2,6 +2,10 @@
 
 #include "scriptapi/ScriptApiRegistry.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,18 +18,34 @@ namespace Test
         return std::string(HM_SCRIPTAPI_DATA) + "/interface.txt";
     }
 
-    // The registrations of the interface file in order: one a line, kind,
-    // type and declaration separated by tabs; "#" lines and empty lines are
-    // skipped. A line without its two tabs is kept whole as its kind, so
-    // that the comparison shows it.
-    inline Scripting::ScriptApiRecord ReadInterfaceFile(const std::string& _strFileName = InterfaceFileName())
+    // The heading of the first section that the farm registers; the
+    // sections before it are the engine's, the GUI's and the game
+    // framework's.
+    constexpr const char* s_szFarmSectionHeading = "# 22 ";
+
+    // Which registrations of the file to read.
+    enum class InterfacePart
+    {
+        Engine,
+        Farm
+    };
+
+    // The registrations of one part of the interface file in order: one a
+    // line, kind, type and declaration separated by tabs; "#" lines and
+    // empty lines are skipped. A line without its two tabs is kept whole as
+    // its kind, so that the comparison shows it.
+    inline Scripting::ScriptApiRecord ReadInterfaceFile(const std::string& _strFileName = InterfaceFileName(),
+                                                        InterfacePart _ePart = InterfacePart::Engine)
     {
         Scripting::ScriptApiRecord record;
         std::ifstream file(_strFileName);
         std::string strLine;
+        bool bFarm = false;
         while (std::getline(file, strLine))
         {
-            if (strLine.empty() || strLine[0] == '#')
+            if (strLine.rfind(s_szFarmSectionHeading, 0) == 0)
+                bFarm = true;
+            if (strLine.empty() || strLine[0] == '#' || bFarm != (_ePart == InterfacePart::Farm))
                 continue;
             const std::size_t uFirst = strLine.find('\t');
             const std::size_t uSecond = uFirst == std::string::npos ? uFirst : strLine.find('\t', uFirst + 1);
@@ -53,5 +73,22 @@ namespace Test
     inline std::string ToLine(const Scripting::CScriptApiEntry& _entry)
     {
         return _entry.m_strKind + "\t" + _entry.m_strType + "\t" + _entry.m_strDeclaration;
+    }
+
+    // Success when the registrations are the published ones, line for line;
+    // else the first that differs, numbered from 1.
+    inline ::testing::AssertionResult SameRegistrations(const Scripting::ScriptApiRecord& _published,
+                                                        const Scripting::ScriptApiRecord& _registered)
+    {
+        const std::size_t uCount = std::max(_published.size(), _registered.size());
+        for (std::size_t i = 0; i < uCount; ++i)
+        {
+            const std::string strPublished = i < _published.size() ? ToLine(_published[i]) : "(none)";
+            const std::string strRegistered = i < _registered.size() ? ToLine(_registered[i]) : "(none)";
+            if (strRegistered != strPublished)
+                return ::testing::AssertionFailure() << "registration " << i + 1 << ": registered \"" << strRegistered
+                                                     << "\", published \"" << strPublished << "\"";
+        }
+        return ::testing::AssertionSuccess();
     }
 }

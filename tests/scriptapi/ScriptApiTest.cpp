@@ -13,7 +13,6 @@
 namespace
 {
     using ::Test::CScriptApiFixture;
-    using ::Test::ToLine;
 
     class ScriptApiTest : public CScriptApiFixture
     {
@@ -30,13 +29,7 @@ namespace
     {
         const Scripting::ScriptApiRecord published = ::Test::ReadInterfaceFile();
         ASSERT_FALSE(published.empty()) << ::Test::InterfaceFileName();
-        const std::size_t uCount = std::max(published.size(), m_Record.size());
-        for (std::size_t i = 0; i < uCount; ++i)
-        {
-            const std::string strPublished = i < published.size() ? ToLine(published[i]) : "(none)";
-            const std::string strRegistered = i < m_Record.size() ? ToLine(m_Record[i]) : "(none)";
-            ASSERT_EQ(strRegistered, strPublished) << "registration " << i + 1;
-        }
+        ASSERT_TRUE(::Test::SameRegistrations(published, m_Record));
 
         // What the file declares, counted as the engine lists it.
         std::map<std::string, int> methods;

@@ -24,6 +24,7 @@
 #include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
+#include "veve/levels/SaveManager.h"
 #include "veve/levels/VeveFlowStates.h"
 #include "veve/levels/VeveInitActions.h"
 
@@ -85,7 +86,14 @@ namespace Orx
 
     bool CHaldrun::Update(float _fDt)
     {
-        if (!Game::CGame::Update(_fDt))
+        const bool bUpdated = Game::CGame::Update(_fDt);
+        if (Engine::CApplication::IsQuitRequested() && !m_bSavedOnQuit)
+        {
+            m_bSavedOnQuit = true;
+            if (Game::CProfileManager* pProfiles = GetProfileManager())
+                pProfiles->SaveCurrentSave();
+        }
+        if (!bUpdated)
             return false;
         if (m_pStoryLine)
         {
@@ -142,6 +150,16 @@ namespace Orx
         if (!m_pScriptProgram)
             return;
         Base::DynamicCast<Scripting::CBaseScriptProgram>(m_pScriptProgram, true)->GarbageCollect();
+    }
+
+    Game::CProfileManager* CHaldrun::CreateProfileManager()
+    {
+        return new CSaveManager();
+    }
+
+    CSaveManager* CHaldrun::GetSaveManager() const
+    {
+        return static_cast<CSaveManager*>(GetProfileManager());
     }
 
     void CHaldrun::RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler)

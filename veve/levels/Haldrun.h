@@ -23,6 +23,7 @@ namespace Orx
     class CLevelInfo;
     class CLevelProgression;
     class CPlayer;
+    class CSaveManager;
 
     // The farm application, the one application object of the program: the
     // game application with the farm's start-up steps, flow states, camera,
@@ -47,11 +48,13 @@ namespace Orx
         // Returns false, doing nothing more, when the game layer's Init failed.
         bool Init(const Base::CString& _strCaption, const Base::CString& _strTitle, std::int32_t _iX, std::int32_t _iY,
                   std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine) override;
-        // The game layer's frame, then: the story line's current step is
-        // unlocked when locked, so a fresh profile can always play its
-        // first level; the endless collection's current step is only
-        // recomputed. False, doing nothing more, when the game layer's frame
-        // failed.
+        // The game layer's frame; then, whatever it returned, the current
+        // profile is saved once when a quit was requested, since a quit ends
+        // the program without the ordered shut-down. Then: the story line's
+        // current step is unlocked when locked, so a fresh profile can always
+        // play its first level; the endless collection's current step is
+        // only recomputed. False, doing nothing more, when the game layer's
+        // frame failed.
         bool Update(float _fDt) override;
         // The farm's part of the ordered shut-down ("ReleaseScripts" first,
         // while everything still exists), then the game layer's.
@@ -72,6 +75,8 @@ namespace Orx
         void OnLoadEnded() override;
         // The farm's own script interface, after the engine's.
         void RegisterApplicationScriptInterface(Engine::CScriptCompiler* _pCompiler) override;
+        // The farm's profiles: a save manager.
+        Game::CProfileManager* CreateProfileManager() override;
 
         // --- The running level ---------------------------------------------
         // The running level follows the flow: built on "LoadingLevel",
@@ -117,6 +122,9 @@ namespace Orx
         CLevelProgression* GetStoryLine() const { return m_pStoryLine; }
         CLevelProgression* GetEndlessLevels() const { return m_pEndlessLevels; }
 
+        // The profile manager as the farm's; null before Init and after Stop.
+        CSaveManager* GetSaveManager() const;
+
         // The game's compiled scripts; null until the start-up compiled them.
         Engine::CProgram* GetScriptProgram() const { return m_pScriptProgram; }
 
@@ -147,6 +155,7 @@ namespace Orx
         CLevelProgression* m_pStoryLine = nullptr;
         CLevelProgression* m_pEndlessLevels = nullptr;
         Engine::COpenALSoundPlayer::DeviceOpener m_pOpenSoundDevice = nullptr;
+        bool m_bSavedOnQuit = false;
     };
 
     // The global application as the farm application; null before it is

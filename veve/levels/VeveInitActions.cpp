@@ -19,6 +19,7 @@
 #include "veve/actors/ProductData.h"
 #include "veve/levels/LevelData.h"
 #include "veve/levels/LevelInfo.h"
+#include "veve/levels/SaveData.h"
 
 namespace Orx
 {
@@ -51,6 +52,7 @@ namespace Orx
             {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
             {"ahs", "factory", 1, false, &CreateLoader<CAhsFactoryLoader>, &CreateSaver<CAhsFactorySaver>},
             {"ahs", "multibot", 1, false, &CreateLoader<CAhsMultibotLoader>, &CreateSaver<CAhsMultibotSaver>},
+            {"kvs", "hlmsave", 3, true, &CreateLoader<CKvsSaveLoader>, &CreateSaver<CKvsSaveSaver>},
         };
         return s_Rows;
     }

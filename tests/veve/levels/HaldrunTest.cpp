@@ -51,6 +51,7 @@ namespace
     using ::Test::CDataFolder;
     using ::Test::CNullSoundDevice;
     using ::Test::Files;
+    using ::Test::ProgressionFiles;
     using ::Test::Reports;
     using ::Test::s_szInitScripts;
     using ::Test::TickUntilState;
@@ -135,8 +136,8 @@ namespace
 
     // The farm's file and object types arrive with their data; this is the
     // part of the table that exists, in table order.
-    const Lines s_FarmFileTypes = {"ahslevel",   "ahslevelinfo", "ahsmarvin",  "ahsmarvintool",
-                                   "ahsproduct", "ahsfactory",   "ahsmultibot"};
+    const Lines s_FarmFileTypes = {"ahslevel",   "ahslevelinfo", "ahsmarvin",   "ahsmarvintool",
+                                   "ahsproduct", "ahsfactory",   "ahsmultibot", "kvshlmsave"};
     const Lines s_FarmObjectTypes = {"Marvin", "MarvinTool", "Product", "Factory", "Multibot"};
 
     TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
@@ -463,27 +464,6 @@ namespace
         m_Application.Stop();
         EXPECT_EQ(m_Application.GetGameWorld(), nullptr);
         EXPECT_EQ(Reports(log), "");
-    }
-
-    // A story line of two levels and an endless collection of one, as
-    // level-info and progression files.
-    Files ProgressionFiles()
-    {
-        const auto info = [](const char* _szLevel) {
-            return ::Test::MakeHeaderFile('A', "ahs", "levelinfo", 2,
-                                          std::string("ROOT\n{\n\tStepFileName ") + _szLevel + "\n}\n");
-        };
-        const auto progression = [](const std::vector<const char*>& _steps) {
-            std::string strText = "ROOT\n{\n\tSteps\n\t{\n";
-            for (const char* szStep : _steps)
-                strText += std::string("\t\tStep ") + szStep + "\n";
-            return ::Test::MakeHeaderFile('A', "ahs", "progression", 1, strText + "\t}\n}\n");
-        };
-        return {{"Data\\One.ahslevelinfo", info("Data/One.ahslevel")},
-                {"Data\\Two.ahslevelinfo", info("Data/Two.ahslevel")},
-                {"Data\\Endless.ahslevelinfo", info("Data/Endless.ahslevel")},
-                {"Data\\Story.ahsprogression", progression({"Data/One.ahslevelinfo", "Data/Two.ahslevelinfo"})},
-                {"Data\\Endless.ahsprogression", progression({"Data/Endless.ahslevelinfo"})}};
     }
 
     struct CProgressionFixture : public ::testing::Test

@@ -415,6 +415,18 @@ namespace
         EXPECT_FALSE(pLevel->IsActive());
         EXPECT_EQ(pInfo->GetPlayCount(), 0u);
 
+        // The intro plays before gameplay, which waits for its end.
+        ASSERT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::BeforeGameplay));
+        for (int i = 0; i < 3; ++i)
+        {
+            m_Clock.Advance(20000);
+            m_Application.Tick();
+        }
+        EXPECT_EQ(m_Application.GetCurrentState()->GetId(), Game::State::BeforeGameplay);
+        ASSERT_NE(pLevel->GetTutorial(), nullptr);
+        EXPECT_TRUE(pLevel->GetTutorial()->IsActive());
+        pLevel->GetTutorial()->Skip();
+
         ASSERT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::Gameplay));
         EXPECT_TRUE(pLevel->IsActive());
         // Started at 0, then updated once in the frame that entered gameplay.

@@ -112,4 +112,25 @@ namespace Test
         }
         return _application.GetCurrentState() && _application.GetCurrentState()->GetId() == _iId;
     }
+
+    // A story line of two levels and an endless collection of one, as
+    // level-info and progression files.
+    inline Files ProgressionFiles()
+    {
+        const auto info = [](const char* _szLevel) {
+            return MakeHeaderFile('A', "ahs", "levelinfo", 2,
+                                          std::string("ROOT\n{\n\tStepFileName ") + _szLevel + "\n}\n");
+        };
+        const auto progression = [](const std::vector<const char*>& _steps) {
+            std::string strText = "ROOT\n{\n\tSteps\n\t{\n";
+            for (const char* szStep : _steps)
+                strText += std::string("\t\tStep ") + szStep + "\n";
+            return MakeHeaderFile('A', "ahs", "progression", 1, strText + "\t}\n}\n");
+        };
+        return {{"Data\\One.ahslevelinfo", info("Data/One.ahslevel")},
+                {"Data\\Two.ahslevelinfo", info("Data/Two.ahslevel")},
+                {"Data\\Endless.ahslevelinfo", info("Data/Endless.ahslevel")},
+                {"Data\\Story.ahsprogression", progression({"Data/One.ahslevelinfo", "Data/Two.ahslevelinfo"})},
+                {"Data\\Endless.ahsprogression", progression({"Data/Endless.ahslevelinfo"})}};
+    }
 }

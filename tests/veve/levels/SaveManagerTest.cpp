@@ -1,0 +1,383 @@
+#include "veve/levels/SaveManager.h"
+
+#include "base/CRC32.h"
+#include "base/FileSystem.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/sound/SoundMixer.h"
+#include "engine/sound/SoundPlayer.h"
+#include "game/Achievement.h"
+#include "game/AchievementManager.h"
+#include "veve/levels/Haldrun.h"
+#include "veve/levels/LevelInfo.h"
+#include "veve/levels/Player.h"
+#include "veve/levels/Save.h"
+#include "veve/support/HaldrunFixture.h"
+#include "veve/support/SaveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using ::Test::Chunk;
+    using ::Test::ChunkId;
+
+    std::uint32_t TextCRC(const std::string& _strText)
+    {
+        return Base::CCRC32(_strText.data(), static_cast<std::uint32_t>(_strText.size())).GetValue();
+    }
+
+    std::string ReadFile(const std::string& _strPath)
+    {
+        std::ifstream file(_strPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // An achievement subscriber that counts the unlocked events.
+    struct CUnlockCounter : public Game::CAchievement::UnlockedSubscriber
+    {
+        int m_iCount = 0;
+        void Invoke(Game::CAchievement*) override { ++m_iCount; }
+    };
+
+    // A started farm application reading its data unchecked, the story line of two
+    // levels and the endless collection of one, two achievements, and an
+    // empty save folder in its temporary user folder.
+    struct CSaveFixture : public ::testing::Test
+    {
+        ::Test::CNullSoundDevice m_SoundDevice;
+        ::Test::CDataFolder m_Data{::Test::s_szInitScripts, ::Test::ProgressionFiles()};
+        ::Test::CFakeClock m_Clock;
+        ::Test::CTestApplication<Orx::CHaldrun> m_Application;
+        Orx::CSaveManager* m_pSaves = nullptr;
+        Orx::CLevelProgression* m_pStory = nullptr;
+        Orx::CLevelProgression* m_pEndless = nullptr;
+        // With the master file: the progressions are then not loaded, since
+        // the folder's master file lists the CRCs of their whole files.
+        bool m_bChecked = false;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE(m_Application.InitWith(m_bChecked ? "" : "-unsafe"));
+            m_Application.PerformInitActions();
+            for (int i = 0; i < 40 && !m_Application.IsStarted(); ++i)
+                m_Application.Tick();
+            ASSERT_TRUE(m_Application.IsStarted());
+            std::filesystem::remove_all(SaveFolder());
+            m_pSaves = m_Application.GetSaveManager();
+            ASSERT_NE(m_pSaves, nullptr);
+            m_pStory = m_Application.GetStoryLine();
+            m_pEndless = m_Application.GetEndlessLevels();
+            if (m_bChecked)
+                return;
+            m_Application.SetStoryLineFromFile(Base::CFileName("Data/Story.ahsprogression"));
+            m_Application.SetEndlessLevelsFromFile(Base::CFileName("Data/Endless.ahsprogression"));
+            for (int i = 0; i < 20 && (m_pStory->GetLevelInfoCount() == 0 || m_pEndless->GetLevelInfoCount() == 0); ++i)
+                m_Application.Tick();
+            ASSERT_EQ(m_pStory->GetLevelInfoCount(), 2u);
+            ASSERT_EQ(m_pEndless->GetLevelInfoCount(), 1u);
+            Game::CAchievementManager* pAchievements = m_Application.GetAchievementManager();
+            pAchievements->CreateAchievement("Farmer", "", "", Base::CFileName());
+            pAchievements->CreateAchievement("Rancher", "", "", Base::CFileName());
+        }
+        void TearDown() override
+        {
+            m_Application.Stop();
+            std::filesystem::remove_all(SaveFolder());
+        }
+
+        std::string SaveFolder() const
+        {
+            std::string strFolder = Orx::CSaveManager::GetSaveFolder();
+            std::replace(strFolder.begin(), strFolder.end(), '\\', '/');
+            return strFolder;
+        }
+        std::string SavePath(const std::string& _strFile) const { return SaveFolder() + _strFile; }
+        int FileCount() const
+        {
+            if (!std::filesystem::is_directory(SaveFolder()))
+                return 0;
+            return static_cast<int>(std::distance(std::filesystem::directory_iterator(SaveFolder()),
+                                                  std::filesystem::directory_iterator()));
+        }
+        Game::CAchievement* Achievement(std::uint32_t _uIndex)
+        {
+            return m_Application.GetAchievementManager()->GetAchievementByIndex(_uIndex);
+        }
+        Engine::CSoundMixer& Mixer() { return *m_Application.GetSoundPlayer()->GetSoundMixer(); }
+        // A new profile "Ann" whose data holds a record, won that often, of
+        // the level file; null when it could not be made.
+        Orx::CSave* NewSaveWithRecord(const char* _szLevel, std::uint16_t _uWonCount)
+        {
+            Orx::CSave* pSave = m_pSaves->CreateNewSave("Ann");
+            if (!pSave)
+                return nullptr;
+            Orx::CLevelRecord record;
+            record.m_uLevelKey = TextCRC(_szLevel);
+            record.m_Results.m_uWonCount = _uWonCount;
+            pSave->GetData()->m_LevelRecords.push_back(record);
+            return pSave;
+        }
+    };
+
+    TEST_F(CSaveFixture, ANewProfileWritesItsFileAtOnceInTheSaveFolder)
+    {
+        EXPECT_EQ(Orx::CSaveManager::EncodeProfileName("Bob"), "ijxwe");
+        Orx::CSave* pBob = m_pSaves->CreateNewSave("Bob");
+        ASSERT_NE(pBob, nullptr);
+        EXPECT_EQ(pBob->GetName(), "Bob");
+        EXPECT_EQ(pBob->GetFileName().GetFileName(), "ijxwe.kvshlmsave");
+        EXPECT_EQ(m_pSaves->GetCurrentProfile(), pBob);
+        EXPECT_EQ(m_pSaves->GetProfileCount(), 1u);
+        EXPECT_FALSE(m_pStory->GetLevelInfo(0)->IsLocked());
+
+        const std::string strTree =
+            ::Test::SaveTree("Bob", 0, {}, {}, ::Test::OptionsData(1.0f, 1.0f, 0), ::Test::Zeros(56));
+        EXPECT_EQ(ReadFile(SavePath("ijxwe.kvshlmsave")), ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, strTree));
+
+        // Every bit of the name counts, and letter case gives other names.
+        EXPECT_NE(Orx::CSaveManager::EncodeProfileName("Boa"), Orx::CSaveManager::EncodeProfileName("Bob"));
+        EXPECT_EQ(Orx::CSaveManager::EncodeProfileName("").size(), 0u);
+        EXPECT_EQ(Orx::CSaveManager::EncodeProfileName(std::string(7, 'x')).size(), 12u);
+    }
+
+    TEST_F(CSaveFixture, CreateNewSaveRefusesWithoutWritingAnything)
+    {
+        ASSERT_NE(m_pSaves->CreateNewSave("Bob"), nullptr);
+        // A file of a name not listed: the profile "Bill" once existed.
+        ::Test::WriteWholeFile(SavePath(Orx::CSaveManager::EncodeProfileName("Bill") + ".kvshlmsave"), "old");
+        struct CCase
+        {
+            std::string m_strName;
+            std::string m_strReport;
+        };
+        const CCase aCases[] = {
+            {"Bob", "a profile of that name exists already"},
+            {"Bill", "exists already"},
+            {std::string(153, 'n'), "256 bytes long, more than 255"},
+            {"", "Cannot create a profile without a name"},
+        };
+        for (const CCase& test : aCases)
+        {
+            ::Test::CLogCapture log;
+            EXPECT_EQ(m_pSaves->CreateNewSave(test.m_strName), nullptr) << test.m_strName;
+            EXPECT_TRUE(log.HasContaining(test.m_strReport)) << test.m_strName;
+            EXPECT_EQ(m_pSaves->GetProfileCount(), 1u);
+            EXPECT_EQ(FileCount(), 2);
+        }
+        EXPECT_EQ(ReadFile(SavePath(Orx::CSaveManager::EncodeProfileName("Bill") + ".kvshlmsave")), "old");
+        // 152 bytes still fit: 244 characters and the extension.
+        EXPECT_NE(m_pSaves->CreateNewSave(std::string(152, 'n')), nullptr);
+    }
+
+    TEST_F(CSaveFixture, StoreWritesTheGamesStateAndApplyRestoresIt)
+    {
+        Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
+        ASSERT_NE(pAnn, nullptr);
+        Orx::CLevelInfo* pOne = m_pStory->GetLevelInfo(0);
+        Orx::CLevelInfo::CResults results;
+        results.m_uBestScore = 1234;
+        results.m_uPlayCount = 3;
+        results.m_uWonCount = 2;
+        results.m_uGoldCount = 1;
+        results.m_uLostCount = 1;
+        results.m_auReserved[0] = 5;
+        results.m_auReserved[1] = 6;
+        results.m_uBestCycleCount = 7;
+        pOne->SetResults(results);
+        m_Application.GetPlayer()->SetCogCount(40);
+        m_Application.GetPlayer()->SetCasualMode(false);
+        Mixer().SetGeneralVolume(Engine::SoundType::Music, 0.25f);
+        Mixer().SetGeneralVolume(Engine::SoundType::FX, 0.5f);
+        Achievement(0)->UnlockSilently();
+        Achievement(1)->UnlockSilently();
+        m_pSaves->SaveCurrentSave();
+        m_pSaves->SaveCurrentSave();
+
+        // One record (the only unlocked level) under its file name's CRC, both
+        // achievements once, the volumes and the play time.
+        const std::string strRecord = Chunk(TextCRC("Data\\One.ahslevel"), ::Test::RecordData(1234, 3, 2, 1, 1, 5, 6, 7));
+        const std::string strTree = ::Test::SaveTree("Ann", 0, {strRecord}, {TextCRC("Farmer"), TextCRC("Rancher")},
+                                                     ::Test::OptionsData(0.5f, 0.25f, 0),
+                                                     ::Test::StatsData(0, 0, m_Application.GetTotalTime()));
+        const std::string strFile = Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave";
+        EXPECT_EQ(ReadFile(SavePath(strFile)), ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, strTree));
+
+        // The game changes; a profile opened from the file puts it back.
+        m_Application.GetPlayer()->SetCogCount(99);
+        m_Application.GetPlayer()->SetCasualMode(true);
+        Mixer().SetGeneralVolume(Engine::SoundType::Music, 1.0f);
+        pOne->SetResults(Orx::CLevelInfo::CResults());
+        m_pEndless->GetLevelInfo(0)->Unlock();
+        m_pEndless->GetLevelInfo(0)->IncrementWonCount();
+        Achievement(0)->Lock();
+        Achievement(1)->Lock();
+        CUnlockCounter unlocks;
+        Achievement(0)->RegisterToEventUnlocked(&unlocks);
+
+        // A copy of the file, so that its data comes from the disk.
+        ::Test::WriteWholeFile(SavePath("copy.kvshlmsave"), ReadFile(SavePath(strFile)));
+        std::unique_ptr<Orx::CSave> pOpened(m_pSaves->OpenProfile(Base::CFileName(SavePath("copy.kvshlmsave"))));
+        ASSERT_NE(pOpened, nullptr);
+        EXPECT_EQ(pOpened->GetName(), "Ann");
+        pOpened->Apply();
+        // The cogs are no part of the file.
+        EXPECT_EQ(m_Application.GetPlayer()->GetCogCount(), 0u);
+        EXPECT_FALSE(m_Application.GetPlayer()->IsInCasualMode());
+        EXPECT_EQ(Mixer().GetGeneralVolume(Engine::SoundType::Music), 0.25f);
+        EXPECT_EQ(Mixer().GetGeneralVolume(Engine::SoundType::FX), 0.5f);
+        EXPECT_EQ(std::memcmp(&pOne->GetResults(), &results, sizeof(results)), 0);
+        EXPECT_FALSE(pOne->IsLocked());
+        // Levels without record: reset and locked.
+        for (Orx::CLevelInfo* pInfo : {m_pStory->GetLevelInfo(1), m_pEndless->GetLevelInfo(0)})
+        {
+            EXPECT_TRUE(pInfo->IsLocked());
+            EXPECT_EQ(pInfo->GetPlayCount(), 0u);
+            EXPECT_EQ(pInfo->GetWonCount(), 0u);
+            EXPECT_EQ(pInfo->GetBestScore(), 4294967295u);
+            EXPECT_EQ(pInfo->GetBestCycleCount(), 0u);
+        }
+        EXPECT_FALSE(Achievement(0)->IsLocked());
+        EXPECT_FALSE(Achievement(1)->IsLocked());
+        EXPECT_EQ(unlocks.m_iCount, 0);
+        EXPECT_FALSE(m_pStory->IsOver());
+        Achievement(0)->UnregisterFromEventUnlocked(&unlocks);
+        // The play time is kept only when greater.
+        EXPECT_GE(m_Application.GetTotalTime(), pOpened->GetData()->m_uPlayTime);
+    }
+
+    TEST_F(CSaveFixture, ARecordOfNoLevelRestoresNothingAndTheNextStoreDropsIt)
+    {
+        Orx::CSave* pAnn = NewSaveWithRecord("Data\\Gone.ahslevel", 9);
+        ASSERT_NE(pAnn, nullptr);
+        // Achievements the file does not list are locked.
+        Achievement(1)->UnlockSilently();
+        pAnn->Apply();
+        EXPECT_TRUE(Achievement(1)->IsLocked());
+        for (Orx::CLevelProgression* pProgression : {m_pStory, m_pEndless})
+            for (std::uint32_t i = 0; i < pProgression->GetLevelInfoCount(); ++i)
+                EXPECT_EQ(pProgression->GetLevelInfo(i)->GetWonCount(), 0u);
+        EXPECT_EQ(pAnn->GetData()->m_LevelRecords.size(), 1u);
+        pAnn->Store();
+        EXPECT_TRUE(pAnn->GetData()->m_LevelRecords.empty());
+    }
+
+    TEST_F(CSaveFixture, TheStoryIsOverOnceItsLastLevelIsUnlockedAndWon)
+    {
+        Orx::CSave* pAnn = NewSaveWithRecord("Data\\Two.ahslevel", 1);
+        ASSERT_NE(pAnn, nullptr);
+        pAnn->Apply();
+        EXPECT_TRUE(m_pStory->IsOver());
+        EXPECT_EQ(m_pStory->GetCurrentLevelInfo(), m_pStory->GetLevelInfo(1));
+    }
+
+    TEST_F(CSaveFixture, TheDeveloperProfileUnlocksAndWinsEveryLevelAndIsSaved)
+    {
+        Orx::CSave* pDeveloper = m_pSaves->CreateNewSave("PonderAsk");
+        ASSERT_NE(pDeveloper, nullptr);
+        EXPECT_EQ(m_pSaves->GetCurrentProfile(), pDeveloper);
+        for (Orx::CLevelProgression* pProgression : {m_pStory, m_pEndless})
+        {
+            for (std::uint32_t i = 0; i < pProgression->GetLevelInfoCount(); ++i)
+            {
+                const Orx::CLevelInfo* pInfo = pProgression->GetLevelInfo(i);
+                EXPECT_FALSE(pInfo->IsLocked());
+                EXPECT_EQ(pInfo->GetWonCount(), 1u);
+                EXPECT_EQ(pInfo->GetPlayCount(), 1u);
+            }
+        }
+        // The file holds the three records.
+        const std::string strFile = SavePath(pDeveloper->GetFileName().GetFileName());
+        ::Test::WriteWholeFile(SavePath("copy.kvshlmsave"), ReadFile(strFile));
+        std::unique_ptr<Orx::CSave> pOpened(m_pSaves->OpenProfile(Base::CFileName(SavePath("copy.kvshlmsave"))));
+        ASSERT_NE(pOpened, nullptr);
+        ASSERT_EQ(pOpened->GetData()->m_LevelRecords.size(), 3u);
+        for (const Orx::CLevelRecord& record : pOpened->GetData()->m_LevelRecords)
+        {
+            EXPECT_EQ(record.m_Results.m_uWonCount, 1u);
+            EXPECT_EQ(record.m_Results.m_uPlayCount, 1u);
+        }
+    }
+
+    TEST_F(CSaveFixture, DamagedSavesAreSetAsideAndListingGoesOn)
+    {
+        ASSERT_NE(m_pSaves->CreateNewSave("Ann"), nullptr);
+        ::Test::WriteWholeFile(SavePath("broken.kvshlmsave"), "not a save");
+        ::Test::WriteWholeFile(SavePath("broken.damaged"), "set aside before");
+        ::Test::WriteWholeFile(SavePath("cut.kvshlmsave"),
+                               ReadFile(SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave")).substr(0, 70));
+
+        Orx::CSaveManager listing;
+        ::Test::CLogCapture log;
+        listing.ParseDirForSaves();
+        ASSERT_EQ(listing.GetProfileCount(), 1u);
+        EXPECT_EQ(listing.GetSave(0)->GetName(), "Ann");
+        EXPECT_TRUE(log.HasContaining("broken.kvshlmsave could not be loaded; it was kept as"));
+        EXPECT_EQ(ReadFile(SavePath("broken.damaged")), "set aside before");
+        EXPECT_EQ(ReadFile(SavePath("broken1.damaged")), "not a save");
+        EXPECT_TRUE(std::filesystem::exists(SavePath("cut.damaged")));
+        EXPECT_FALSE(std::filesystem::exists(SavePath("broken.kvshlmsave")));
+        EXPECT_FALSE(std::filesystem::exists(SavePath("cut.kvshlmsave")));
+        // A new profile of the damaged name is free to write its own file.
+        EXPECT_FALSE(m_Application.GetResourceManager()->GetResource(Base::CFileName(SavePath("cut.kvshlmsave")).GetFullFileName()).IsValidHandle());
+    }
+
+    TEST_F(CSaveFixture, AFailedWriteIsReportedGivesTheNullCrcAndPlayGoesOn)
+    {
+        Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
+        ASSERT_NE(pAnn, nullptr);
+        const std::string strPath = SavePath(pAnn->GetFileName().GetFileName());
+        std::filesystem::remove(strPath);
+        std::filesystem::create_directory(strPath);
+        ::Test::CLogCapture log;
+        EXPECT_TRUE(pAnn->Save().IsNull());
+        EXPECT_TRUE(log.HasContaining(pAnn->GetFileName().GetFullFileName()));
+        m_Application.Tick();
+        EXPECT_FALSE(Engine::CApplication::IsQuitRequested());
+        std::filesystem::remove(strPath);
+        EXPECT_FALSE(pAnn->Save().IsNull());
+    }
+
+    TEST_F(CSaveFixture, AQuitSavesTheCurrentProfileOnce)
+    {
+        Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
+        ASSERT_NE(pAnn, nullptr);
+        const std::string strPath = SavePath(pAnn->GetFileName().GetFileName());
+        Mixer().SetGeneralVolume(Engine::SoundType::Music, 0.75f);
+        Orx::ExitGame();
+        m_Application.Tick();
+        EXPECT_EQ(ReadFile(strPath).substr(ReadFile(strPath).size() - 56 - 16 - 24 + 4, 4), ::Test::F32(0.75f));
+        std::filesystem::remove(strPath);
+        m_Application.Tick();
+        EXPECT_FALSE(std::filesystem::exists(strPath));
+    }
+
+    struct CCheckedSaveFixture : public CSaveFixture
+    {
+        CCheckedSaveFixture() { m_bChecked = true; }
+    };
+
+    TEST_F(CCheckedSaveFixture, TheUsersFilesStayOutOfTheMasterFileBothWays)
+    {
+        Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
+        ASSERT_NE(pAnn, nullptr);
+        Engine::CResourceManager* pManager = m_Application.GetResourceManager();
+        EXPECT_TRUE(pManager->GetMasterFile()->GetDataCRC(pAnn->GetFileName()).IsNull());
+        EXPECT_FALSE(pAnn->Save().IsNull());
+        EXPECT_TRUE(pManager->GetMasterFile()->GetDataCRC(pAnn->GetFileName()).IsNull());
+
+        // An entry for a save, from an older master file, does not refuse it.
+        const Base::CFileName copy(SavePath("copy.kvshlmsave"));
+        ::Test::WriteWholeFile(SavePath("copy.kvshlmsave"), ReadFile(SavePath(pAnn->GetFileName().GetFileName())));
+        pManager->GetMasterFile()->Set(copy, Base::CCRC32(12345u));
+        std::unique_ptr<Orx::CSave> pCopy(m_pSaves->OpenProfile(copy));
+        ASSERT_NE(pCopy, nullptr);
+        EXPECT_EQ(pCopy->GetName(), "Ann");
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/CRC32.h"
+#include "base/FileName.h"
+#include "base/String.h"
+#include "base/TypeInfo.h"
+#include "engine/resources/ResourceHandle.h"
+#include "game/Profile.h"
+#include "veve/levels/SaveData.h"
+
+namespace Orx
+{
+    // A player profile of the farm: moves the player's progress between the
+    // running game and its save data. Every operation works on the global
+    // farm application; without one, or without data, it does nothing.
+    class CSave : public Game::IProfile
+    {
+        BASE_DECLARE_TYPE(CSave, Game::IProfile)
+    public:
+        explicit CSave(const Engine::CTypedResourceHandle<CSaveData>& _hData) : m_hData(_hData) {}
+        ~CSave() override = default;
+
+        // The data's profile name; empty without data.
+        const Base::CString& GetName() const override;
+        // The data's file name; empty without data.
+        const Base::CFileName& GetFileName() const override;
+        // SaveAs under the data's own file name.
+        Base::CCRC32 Save() override;
+        // Creates the file's folder when needed, then writes the data whole
+        // or not at all. A failure is reported with the file's name and gives
+        // the null CRC; play goes on.
+        Base::CCRC32 SaveAs(const Base::CFileName& _fileName) override;
+        // Game -> data: cogs, volumes, casual mode, the results of every
+        // unlocked level of the story line and then of the endless
+        // collection, the unlocked achievements and the play time.
+        void Store() override;
+        // Data -> game: the same, levels without a record locked and reset,
+        // achievements unlocked silently or locked, the play time kept only
+        // when greater.
+        void Apply() override;
+
+        const Engine::CTypedResourceHandle<CSaveData>& GetData() const { return m_hData; }
+
+    private:
+        Engine::CTypedResourceHandle<CSaveData> m_hData;
+    };
+}
