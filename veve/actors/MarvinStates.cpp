@@ -3,6 +3,8 @@
 #include "base/Assert.h"
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/MarvinTool.h"
+#include "veve/actors/Product.h"
+#include "veve/actors/VeveLand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,5 +191,42 @@ namespace Orx
     {
         if (IHasGrabAndDrop* pTarget = TargetAs<IHasGrabAndDrop>())
             pTarget->Grab(*m_pOwner);
+    }
+
+    void CMarvinSprayState::Action()
+    {
+        if (CVeveLand* pPlot = TargetAs<CVeveLand>())
+            pPlot->Spray();
+    }
+
+    void CMarvinHarvestState::Action()
+    {
+        if (CVeveLand* pPlot = TargetAs<CVeveLand>())
+            m_pOwner->AddProduct(pPlot->Harvest());
+    }
+
+    void CMarvinHarvestRottenState::Action()
+    {
+        if (CVeveLand* pPlot = TargetAs<CVeveLand>())
+            delete pPlot->Harvest();
+    }
+
+    void CMarvinDigState::Action()
+    {
+        if (CVeveLand* pPlot = TargetAs<CVeveLand>())
+            pPlot->Dig();
+    }
+
+    void CMarvinSeedState::Action()
+    {
+        CVeveLand* pPlot = TargetAs<CVeveLand>();
+        if (pPlot && m_pOwner->GetTool())
+            pPlot->PlantSeed(m_pOwner->GetTool()->GetResource());
+    }
+
+    void CMarvinWaterState::Action()
+    {
+        if (CVeveLand* pPlot = m_pOwner ? Base::DynamicCast<CVeveLand>(m_pOwner->GetTarget()) : nullptr)
+            pPlot->Water();
     }
 }

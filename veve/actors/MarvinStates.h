@@ -145,7 +145,10 @@ namespace Orx
     };
 
     // The timed actions. Those that spend a tool use do so at their end,
-    // while a tool is carried.
+    // while a tool is carried. The plot actions work on a plot target:
+    // Spray, Dig, Seed (with the tool's resource), Water (a target that is
+    // no plot is left as it is), Harvest (the product goes into the cargo)
+    // and HarvestRotten (whatever comes is deleted).
     class CMarvinFixState : public CMarvinFixAndGrabState
     {
         BASE_DECLARE_TYPE(CMarvinFixState, CMarvinFixAndGrabState)
@@ -160,6 +163,7 @@ namespace Orx
     public:
         using CMarvinState::CMarvinState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        void Action() override;
     };
 
     class CMarvinActivateState : public CMarvinState
@@ -186,6 +190,7 @@ namespace Orx
     public:
         using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, false); }
+        void Action() override;
     };
 
     class CMarvinHarvestRottenState : public CMarvinHarvestAndWaterState
@@ -194,6 +199,7 @@ namespace Orx
     public:
         using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, false); }
+        void Action() override;
     };
 
     class CMarvinDigState : public CMarvinState
@@ -202,6 +208,7 @@ namespace Orx
     public:
         using CMarvinState::CMarvinState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        void Action() override;
     };
 
     class CMarvinSeedState : public CMarvinState
@@ -210,6 +217,7 @@ namespace Orx
     public:
         using CMarvinState::CMarvinState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        void Action() override;
     };
 
     class CMarvinWaterState : public CMarvinHarvestAndWaterState
@@ -218,6 +226,7 @@ namespace Orx
     public:
         using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        void Action() override;
     };
 
     // Takes a product from the target (its Grab).

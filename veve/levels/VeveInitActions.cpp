@@ -13,6 +13,14 @@
 #include "veve/actors/MarvinToolData.h"
 #include "veve/actors/Product.h"
 #include "veve/actors/ProductData.h"
+#include "veve/actors/Seed.h"
+#include "veve/actors/SeedData.h"
+#include "veve/actors/StockPad.h"
+#include "veve/actors/StockPadData.h"
+#include "veve/actors/Tobrin.h"
+#include "veve/actors/TobrinData.h"
+#include "veve/actors/VeveLand.h"
+#include "veve/actors/VeveLandData.h"
 #include "veve/levels/LevelData.h"
 #include "veve/levels/LevelInfo.h"
 
@@ -45,6 +53,10 @@ namespace Orx
             {"ahs", "marvin", 1, false, &CreateLoader<CAhsMarvinLoader>, &CreateSaver<CAhsMarvinSaver>},
             {"ahs", "marvintool", 1, false, &CreateLoader<CAhsMarvinToolLoader>, &CreateSaver<CAhsMarvinToolSaver>},
             {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
+            {"ahs", "seed", 1, false, &CreateLoader<CAhsSeedLoader>, &CreateSaver<CAhsSeedSaver>},
+            {"ahs", "farmland", 1, false, &CreateLoader<CAhsVeveLandLoader>, &CreateSaver<CAhsVeveLandSaver>},
+            {"ahs", "stockpad", 1, false, &CreateLoader<CAhsStockPadLoader>, &CreateSaver<CAhsStockPadSaver>},
+            {"ahs", "tobrin", 1, false, &CreateLoader<CAhsTobrinLoader>, &CreateSaver<CAhsTobrinSaver>},
         };
         return s_Rows;
     }
@@ -58,6 +70,10 @@ namespace Orx
             {"Marvin", &CreateFactory<CMarvin, CMarvinData>},
             {"MarvinTool", &CreateFactory<CMarvinTool, CMarvinToolData>},
             {"Product", &CreateFactory<CProduct, CProductData>},
+            {"Seed", &CreateFactory<CSeed, CSeedData>},
+            {"VeveLand", &CreateFactory<CVeveLand, CVeveLandData>},
+            {"StockPad", &CreateFactory<CStockPad, CStockPadData>},
+            {"Tobrin", &CreateFactory<CTobrin, CTobrinData>},
         };
         return s_Rows;
     }

@@ -135,8 +135,9 @@ namespace
 
     // The farm's file and object types arrive with their data; this is the
     // part of the table that exists, in table order.
-    const Lines s_FarmFileTypes = {"ahslevel", "ahslevelinfo", "ahsmarvin", "ahsmarvintool", "ahsproduct"};
-    const Lines s_FarmObjectTypes = {"Marvin", "MarvinTool", "Product"};
+    const Lines s_FarmFileTypes = {"ahslevel",   "ahslevelinfo", "ahsmarvin",   "ahsmarvintool", "ahsproduct",
+                                   "ahsseed",    "ahsfarmland",  "ahsstockpad", "ahstobrin"};
+    const Lines s_FarmObjectTypes = {"Marvin", "MarvinTool", "Product", "Seed", "VeveLand", "StockPad", "Tobrin"};
 
     TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
     {
