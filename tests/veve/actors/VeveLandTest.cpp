@@ -411,7 +411,7 @@ namespace
     // Marvin's plot actions, each at the "DoEvent" of its animation.
     TEST_F(VeveLandTest, MarvinsPlotActionsCallThePlot)
     {
-        for (const char* szName : {"Seed", "Water", "Harvest", "HarvestRotten", "Spray"})
+        for (const char* szName : {"Seed", "Water", "Harvest", "HarvestRotten", "Spray", "Dig"})
             Data().SetAnimation(szName, Animation(std::string(szName) + ".anim", 0.5f, 0.25f));
         Seed().m_bCanRot = true;
         Orx::CMarvin* pMarvin = MakeMarvin(100.0f, 100.0f);

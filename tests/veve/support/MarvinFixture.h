@@ -156,8 +156,11 @@ namespace Test
             Data().m_hInactiveTickMaterial = m_hInactiveMaterial;
             for (const char* szName : {"Idle", "Move", "PickUp", "ToolIdle", "ToolMove", "ToolPickUp"})
                 Data().SetAnimation(szName, Animation(std::string(szName) + ".anim", 1.0f, -1.0f));
-            for (const char* szName : {"Drop", "Grab", "Dig", "Fix"})
+            for (const char* szName : {"Drop", "Grab", "Fix"})
                 Data().SetAnimation(szName, Animation(std::string(szName) + ".anim", 0.5f, 0.25f));
+            // Digging works on plots only; the test things take a dig that
+            // has no effect.
+            Data().SetAnimation("Dig", Animation("Dig.anim", 0.5f, -1.0f));
             m_hData->SetReady();
 
             m_pWorld = new Game::CWorld("Farm");
