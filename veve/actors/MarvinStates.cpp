@@ -4,6 +4,7 @@
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/MarvinTool.h"
 #include "veve/actors/Product.h"
+#include "veve/actors/StateNames.h"
 #include "veve/actors/VeveLand.h"
 
 #include <algorithm>
@@ -27,20 +28,12 @@ namespace Orx
 
     Base::CString ConvertToString(MarvinState::Type _eState)
     {
-        if (_eState >= 0 && _eState < MarvinState::Count)
-            return s_aszNames[_eState];
-        Base::VerifyFatal(false, "0", "Cannot convert MarvinState to string");
-        return Base::CString();
+        return StateNameOf(s_aszNames, _eState, "MarvinState");
     }
 
     MarvinState::Type ConvertToMarvinState(const Base::CString& _strText)
     {
-        const auto itName = std::find_if(std::begin(s_aszNames), std::end(s_aszNames),
-                                         [&](const char* _szName) { return _strText == _szName; });
-        if (itName != std::end(s_aszNames))
-            return static_cast<MarvinState::Type>(itName - std::begin(s_aszNames));
-        Base::VerifyFatal(false, "0", "Cannot convert string '" + _strText + "' to Marvin State");
-        return MarvinState::Idle;
+        return static_cast<MarvinState::Type>(StateIdOf(s_aszNames, _strText, "Marvin State"));
     }
 
     void RegisterMarvinStates(CMarvin& _marvin)

@@ -11,11 +11,11 @@
 #include "game/World.h"
 #include "game/WorldNode.h"
 #include "veve/actors/Product.h"
+#include "veve/actors/StateNames.h"
 #include "veve/actors/VeveLand.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 
 namespace Orx
@@ -32,20 +32,12 @@ namespace Orx
 
     Base::CString ConvertToString(SeedState::Type _eState)
     {
-        if (_eState >= 0 && _eState < SeedState::Count)
-            return s_aszNames[_eState];
-        Base::VerifyFatal(false, "0", "Cannot convert SeedState to string");
-        return Base::CString();
+        return StateNameOf(s_aszNames, _eState, "SeedState");
     }
 
     SeedState::Type ConvertToSeedState(const Base::CString& _strText)
     {
-        const auto itName = std::find_if(std::begin(s_aszNames), std::end(s_aszNames),
-                                         [&](const char* _szName) { return _strText == _szName; });
-        if (itName != std::end(s_aszNames))
-            return static_cast<SeedState::Type>(itName - std::begin(s_aszNames));
-        Base::VerifyFatal(false, "0", "Cannot convert string '" + _strText + "' to Seed State");
-        return SeedState::Idle;
+        return static_cast<SeedState::Type>(StateIdOf(s_aszNames, _strText, "Seed State"));
     }
 
     CSeed::CSeed(const Game::CGameObjectInstanceInfo& _info)

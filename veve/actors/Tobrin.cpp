@@ -4,11 +4,10 @@
 #include "veve/actors/Marvin.h"
 #include "veve/actors/MarvinStates.h"
 #include "veve/actors/Product.h"
+#include "veve/actors/StateNames.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/Level.h"
 
-#include <algorithm>
-#include <iterator>
 
 namespace Orx
 {
@@ -25,20 +24,12 @@ namespace Orx
 
     Base::CString ConvertToString(TobrinState::Type _eState)
     {
-        if (_eState >= 0 && _eState < TobrinState::Count)
-            return s_aszNames[_eState];
-        Base::VerifyFatal(false, "0", "Cannot convert TobrinState to string");
-        return Base::CString();
+        return StateNameOf(s_aszNames, _eState, "TobrinState");
     }
 
     TobrinState::Type ConvertToTobrinState(const Base::CString& _strText)
     {
-        const auto itName = std::find_if(std::begin(s_aszNames), std::end(s_aszNames),
-                                         [&](const char* _szName) { return _strText == _szName; });
-        if (itName != std::end(s_aszNames))
-            return static_cast<TobrinState::Type>(itName - std::begin(s_aszNames));
-        Base::VerifyFatal(false, "0", "Cannot convert string '" + _strText + "' to Tobrin State");
-        return TobrinState::Idle;
+        return static_cast<TobrinState::Type>(StateIdOf(s_aszNames, _strText, "Tobrin State"));
     }
 
     CTobrin::CTobrin(const Game::CGameObjectInstanceInfo& _info) : Game::CGameActor(_info)
