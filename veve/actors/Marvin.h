@@ -115,6 +115,7 @@ namespace Orx
         float GetHarvestAndWaterTimeBonus() const { return m_fHarvestAndWaterTimeBonus; }
         void CountUsefulDelivery();
         void ResetUsefulDeliveries();
+        std::int32_t GetUsefulDeliveries() const { return m_iUsefulDeliveries; }
 
         const Engine::CTypedResourceHandle<CMarvinData>& GetMarvinData() const { return m_hData; }
         Game::CGameObject* GetGameplayZone() const { return m_pGameplayZone; }

@@ -4,6 +4,9 @@
 #include "veve/actors/Factory.h"
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/MarvinTool.h"
+#include "veve/actors/Product.h"
+#include "veve/actors/StateNames.h"
+#include "veve/actors/VeveLand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,20 +29,12 @@ namespace Orx
 
     Base::CString ConvertToString(MarvinState::Type _eState)
     {
-        if (_eState >= 0 && _eState < MarvinState::Count)
-            return s_aszNames[_eState];
-        Base::VerifyFatal(false, "0", "Cannot convert MarvinState to string");
-        return Base::CString();
+        return StateNameOf(s_aszNames, _eState, "MarvinState");
     }
 
     MarvinState::Type ConvertToMarvinState(const Base::CString& _strText)
     {
-        const auto itName = std::find_if(std::begin(s_aszNames), std::end(s_aszNames),
-                                         [&](const char* _szName) { return _strText == _szName; });
-        if (itName != std::end(s_aszNames))
-            return static_cast<MarvinState::Type>(itName - std::begin(s_aszNames));
-        Base::VerifyFatal(false, "0", "Cannot convert string '" + _strText + "' to Marvin State");
-        return MarvinState::Idle;
+        return static_cast<MarvinState::Type>(StateIdOf(s_aszNames, _strText, "Marvin State"));
     }
 
     void RegisterMarvinStates(CMarvin& _marvin)
@@ -202,5 +197,42 @@ namespace Orx
     {
         if (IHasGrabAndDrop* pTarget = TargetAs<IHasGrabAndDrop>())
             pTarget->Grab(*m_pOwner);
+    }
+
+    void CMarvinSprayState::Action()
+    {
+        if (CVeveLand* pPlot = TargetAs<CVeveLand>())
+            pPlot->Spray();
+    }
+
+    void CMarvinHarvestState::Action()
+    {
+        if (CVeveLand* pPlot = TargetAs<CVeveLand>())
+            m_pOwner->AddProduct(pPlot->Harvest());
+    }
+
+    void CMarvinHarvestRottenState::Action()
+    {
+        if (CVeveLand* pPlot = TargetAs<CVeveLand>())
+            delete pPlot->Harvest();
+    }
+
+    void CMarvinDigState::Action()
+    {
+        if (CVeveLand* pPlot = TargetAs<CVeveLand>())
+            pPlot->Dig();
+    }
+
+    void CMarvinSeedState::Action()
+    {
+        CVeveLand* pPlot = TargetAs<CVeveLand>();
+        if (pPlot && m_pOwner->GetTool())
+            pPlot->PlantSeed(m_pOwner->GetTool()->GetResource());
+    }
+
+    void CMarvinWaterState::Action()
+    {
+        if (CVeveLand* pPlot = m_pOwner ? Base::DynamicCast<CVeveLand>(m_pOwner->GetTarget()) : nullptr)
+            pPlot->Water();
     }
 }

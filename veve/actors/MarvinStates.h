@@ -145,7 +145,11 @@ namespace Orx
     };
 
     // The timed actions. Those that spend a tool use do so at their end,
-    // while a tool is carried.
+    // while a tool is carried. The plot actions work on a plot target:
+    // Spray, Dig, Seed (with the tool's resource), Water (a target that is
+    // no plot is left as it is), Harvest (the product goes into the cargo)
+    // and HarvestRotten (whatever comes is deleted).
+
     // Asks the target factory for its repair.
     class CMarvinFixState : public CMarvinFixAndGrabState
     {
@@ -162,6 +166,7 @@ namespace Orx
     public:
         using CMarvinState::CMarvinState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        void Action() override;
     };
 
     // Starts the target factory's next cycle.
@@ -190,6 +195,7 @@ namespace Orx
     public:
         using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, false); }
+        void Action() override;
     };
 
     class CMarvinHarvestRottenState : public CMarvinHarvestAndWaterState
@@ -198,6 +204,7 @@ namespace Orx
     public:
         using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, false); }
+        void Action() override;
     };
 
     class CMarvinDigState : public CMarvinState
@@ -206,6 +213,7 @@ namespace Orx
     public:
         using CMarvinState::CMarvinState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        void Action() override;
     };
 
     class CMarvinSeedState : public CMarvinState
@@ -214,6 +222,7 @@ namespace Orx
     public:
         using CMarvinState::CMarvinState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        void Action() override;
     };
 
     class CMarvinWaterState : public CMarvinHarvestAndWaterState
@@ -222,6 +231,7 @@ namespace Orx
     public:
         using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        void Action() override;
     };
 
     // Takes a product from the target (its Grab).

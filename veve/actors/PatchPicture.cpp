@@ -21,6 +21,12 @@ namespace Orx
         return m_pPatch ? m_pPatch->GetBounds() : Maths::CRect<float>::Zero();
     }
 
+    Maths::C2DVector<float> CPatchPicture::GetCentre() const
+    {
+        const Maths::CRect<float> bounds = GetBounds();
+        return Maths::C2DVector<float>((bounds.left + bounds.right) * 0.5f, (bounds.top + bounds.bottom) * 0.5f);
+    }
+
     void CPatchPicture::Render(Engine::CRenderTarget*& _pTarget) const
     {
         if (m_pPatch)

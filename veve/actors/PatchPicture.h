@@ -3,6 +3,7 @@
 #include "engine/animation/PatchData.h"
 #include "engine/resources/ResourceHandle.h"
 #include "maths/Rect.h"
+#include "maths/Vector2D.h"
 
 namespace Engine
 {
@@ -27,6 +28,8 @@ namespace Orx
         Engine::CPatch* Get() const { return m_pPatch; }
         // The patch's bounds; the zero rectangle without one.
         Maths::CRect<float> GetBounds() const;
+        // The centre of the bounds; the origin without a patch.
+        Maths::C2DVector<float> GetCentre() const;
         // Nothing without a patch.
         void Render(Engine::CRenderTarget*& _pTarget) const;
 

@@ -17,6 +17,14 @@
 #include "veve/actors/MultibotData.h"
 #include "veve/actors/Product.h"
 #include "veve/actors/ProductData.h"
+#include "veve/actors/Seed.h"
+#include "veve/actors/SeedData.h"
+#include "veve/actors/StockPad.h"
+#include "veve/actors/StockPadData.h"
+#include "veve/actors/Tobrin.h"
+#include "veve/actors/TobrinData.h"
+#include "veve/actors/VeveLand.h"
+#include "veve/actors/VeveLandData.h"
 #include "veve/levels/LevelData.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/SaveData.h"
@@ -51,6 +59,10 @@ namespace Orx
             {"ahs", "marvintool", 1, false, &CreateLoader<CAhsMarvinToolLoader>, &CreateSaver<CAhsMarvinToolSaver>},
             {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
             {"ahs", "factory", 1, false, &CreateLoader<CAhsFactoryLoader>, &CreateSaver<CAhsFactorySaver>},
+            {"ahs", "seed", 1, false, &CreateLoader<CAhsSeedLoader>, &CreateSaver<CAhsSeedSaver>},
+            {"ahs", "farmland", 1, false, &CreateLoader<CAhsVeveLandLoader>, &CreateSaver<CAhsVeveLandSaver>},
+            {"ahs", "stockpad", 1, false, &CreateLoader<CAhsStockPadLoader>, &CreateSaver<CAhsStockPadSaver>},
+            {"ahs", "tobrin", 1, false, &CreateLoader<CAhsTobrinLoader>, &CreateSaver<CAhsTobrinSaver>},
             {"ahs", "multibot", 1, false, &CreateLoader<CAhsMultibotLoader>, &CreateSaver<CAhsMultibotSaver>},
             {"kvs", "hlmsave", 3, true, &CreateLoader<CKvsSaveLoader>, &CreateSaver<CKvsSaveSaver>},
         };
@@ -67,6 +79,10 @@ namespace Orx
             {"MarvinTool", &CreateFactory<CMarvinTool, CMarvinToolData>},
             {"Product", &CreateFactory<CProduct, CProductData>},
             {"Factory", &CreateFactory<CFactory, CFactoryData>},
+            {"Seed", &CreateFactory<CSeed, CSeedData>},
+            {"VeveLand", &CreateFactory<CVeveLand, CVeveLandData>},
+            {"StockPad", &CreateFactory<CStockPad, CStockPadData>},
+            {"Tobrin", &CreateFactory<CTobrin, CTobrinData>},
             {"Multibot", &CreateFactory<CMultibot, CMultibotData>},
         };
         return s_Rows;

@@ -137,8 +137,10 @@ namespace
     // The farm's file and object types arrive with their data; this is the
     // part of the table that exists, in table order.
     const Lines s_FarmFileTypes = {"ahslevel",   "ahslevelinfo", "ahsmarvin",   "ahsmarvintool",
-                                   "ahsproduct", "ahsfactory",   "ahsmultibot", "kvshlmsave"};
-    const Lines s_FarmObjectTypes = {"Marvin", "MarvinTool", "Product", "Factory", "Multibot"};
+                                   "ahsproduct", "ahsfactory",   "ahsseed",     "ahsfarmland",
+                                   "ahsstockpad", "ahstobrin",   "ahsmultibot", "kvshlmsave"};
+    const Lines s_FarmObjectTypes = {"Marvin",   "MarvinTool", "Product",  "Factory",
+                                     "Seed",     "VeveLand",   "StockPad", "Tobrin", "Multibot"};
 
     TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
     {

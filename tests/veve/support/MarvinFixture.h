@@ -23,6 +23,7 @@
 #include "game/World.h"
 #include "game/WorldNode.h"
 #include "support/LogFile.h"
+#include "veve/support/ActorResources.h"
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/MarvinStates.h"
@@ -155,8 +156,11 @@ namespace Test
             Data().m_hInactiveTickMaterial = m_hInactiveMaterial;
             for (const char* szName : {"Idle", "Move", "PickUp", "ToolIdle", "ToolMove", "ToolPickUp"})
                 Data().SetAnimation(szName, Animation(std::string(szName) + ".anim", 1.0f, -1.0f));
-            for (const char* szName : {"Drop", "Grab", "Dig", "Fix"})
+            for (const char* szName : {"Drop", "Grab", "Fix"})
                 Data().SetAnimation(szName, Animation(std::string(szName) + ".anim", 0.5f, 0.25f));
+            // Digging works on plots only; the test things take a dig that
+            // has no effect.
+            Data().SetAnimation("Dig", Animation("Dig.anim", 0.5f, -1.0f));
             m_hData->SetReady();
 
             m_pWorld = new Game::CWorld("Farm");
@@ -215,41 +219,14 @@ namespace Test
         }
 
         // A ready skin of one triangle.
-        Engine::CTypedResourceHandle<Engine::CSkinData> Skin()
-        {
-            Engine::CTypedResourceHandle<Engine::CSkinData> hSkin =
-                m_pManager->GetOrCreateResource<Engine::CSkinData>("Marvin.skin");
-            Engine::CJoint* pBody = hSkin->GetSkeleton()->GetRootJoint()->CreateChild();
-            pBody->SetName(Base::CHierarchicalName("Body"));
-            Engine::CSkinVertex vertex;
-            vertex.m_uColor = 0xFFFFFFFFu;
-            vertex.m_pJoint = pBody;
-            std::vector<Engine::CSkinVertex> vertices(3, vertex);
-            vertices[1].m_vPosition = Maths::C3DVector(8.0f, 0.0f, 0.0f);
-            vertices[2].m_vPosition = Maths::C3DVector(0.0f, 6.0f, 0.0f);
-            hSkin->SetVertices(vertices, true, false, false);
-            hSkin->SetIndices({0, 1, 2});
-            hSkin->SetReady();
-            return hSkin;
-        }
+        Engine::CTypedResourceHandle<Engine::CSkinData> Skin() { return MakeTriangleSkin(*m_pManager, "Marvin.skin"); }
 
         // A ready animation of the length with a "DoEvent" at the time (none
         // for a negative time).
         Engine::CTypedResourceHandle<Engine::CAnimation> Animation(const std::string& _strName, float _fLength,
                                                                    float _fDoEventTime)
         {
-            Engine::CTypedResourceHandle<Engine::CAnimation> hAnimation =
-                m_pManager->GetOrCreateResource<Engine::CAnimation>(_strName);
-            hAnimation->SetLength(_fLength);
-            if (_fDoEventTime >= 0.0f)
-            {
-                Engine::CAnimationMessage message;
-                message.m_fTime = _fDoEventTime;
-                message.m_iTypeId = 5;
-                hAnimation->AddMessage(message);
-            }
-            hAnimation->SetReady();
-            return hAnimation;
+            return MakeAnimation(*m_pManager, _strName, _fLength, _fDoEventTime);
         }
 
         // Marvin at the position, made by his factory and placed in the world.
