@@ -1,9 +1,11 @@
 #include "veve/actors/MarvinStates.h"
 
 #include "base/Assert.h"
+#include "veve/actors/Animal.h"
 #include "veve/actors/Factory.h"
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/MarvinTool.h"
+#include "veve/actors/Trough.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,5 +204,17 @@ namespace Orx
     {
         if (IHasGrabAndDrop* pTarget = TargetAs<IHasGrabAndDrop>())
             pTarget->Grab(*m_pOwner);
+    }
+
+    void CMarvinWaterState::Action()
+    {
+        if (CWaterTrough* pTrough = TargetAs<CWaterTrough>())
+            pTrough->Refill();
+    }
+
+    void CMarvinCureState::Action()
+    {
+        if (CAnimal* pAnimal = TargetAs<CAnimal>())
+            pAnimal->Cure();
     }
 }

@@ -222,6 +222,8 @@ namespace Orx
     public:
         using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        // Refills the target water trough.
+        void Action() override;
     };
 
     // Takes a product from the target (its Grab).
@@ -248,5 +250,7 @@ namespace Orx
     public:
         using CMarvinState::CMarvinState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        // Cures the target animal.
+        void Action() override;
     };
 }

@@ -7,8 +7,13 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "game/Game.h"
+#include "veve/actors/Animal.h"
+#include "veve/actors/AnimalComplex.h"
+#include "veve/actors/AnimalData.h"
 #include "veve/actors/Factory.h"
 #include "veve/actors/FactoryData.h"
+#include "veve/actors/Incubator.h"
+#include "veve/actors/IncubatorData.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/MarvinData.h"
 #include "veve/actors/MarvinTool.h"
@@ -17,6 +22,8 @@
 #include "veve/actors/MultibotData.h"
 #include "veve/actors/Product.h"
 #include "veve/actors/ProductData.h"
+#include "veve/actors/Trough.h"
+#include "veve/actors/TroughData.h"
 #include "veve/levels/LevelData.h"
 #include "veve/levels/LevelInfo.h"
 
@@ -50,6 +57,13 @@ namespace Orx
             {"ahs", "marvintool", 1, false, &CreateLoader<CAhsMarvinToolLoader>, &CreateSaver<CAhsMarvinToolSaver>},
             {"ahs", "product", 1, false, &CreateLoader<CAhsProductLoader>, &CreateSaver<CAhsProductSaver>},
             {"ahs", "factory", 1, false, &CreateLoader<CAhsFactoryLoader>, &CreateSaver<CAhsFactorySaver>},
+            {"ahs", "watertrough", 1, false, &CreateLoader<CAhsWaterTroughLoader>,
+             &CreateSaver<CAhsWaterTroughSaver>},
+            {"ahs", "foodtrough", 1, false, &CreateLoader<CAhsFoodTroughLoader>, &CreateSaver<CAhsFoodTroughSaver>},
+            {"ahs", "animal", 1, false, &CreateLoader<CAhsAnimalLoader>, &CreateSaver<CAhsAnimalSaver>},
+            {"ahs", "animalcomplex", 1, false, &CreateLoader<CAhsAnimalComplexLoader>,
+             &CreateSaver<CAhsAnimalComplexSaver>},
+            {"ahs", "incubator", 1, false, &CreateLoader<CAhsIncubatorLoader>, &CreateSaver<CAhsIncubatorSaver>},
             {"ahs", "multibot", 1, false, &CreateLoader<CAhsMultibotLoader>, &CreateSaver<CAhsMultibotSaver>},
         };
         return s_Rows;
@@ -65,6 +79,11 @@ namespace Orx
             {"MarvinTool", &CreateFactory<CMarvinTool, CMarvinToolData>},
             {"Product", &CreateFactory<CProduct, CProductData>},
             {"Factory", &CreateFactory<CFactory, CFactoryData>},
+            {"WaterTrough", &CreateFactory<CWaterTrough, CWaterTroughData>},
+            {"FoodTrough", &CreateFactory<CFoodTrough, CFoodTroughData>},
+            {"Animal", &CreateFactory<CAnimal, CAnimalData>},
+            {"AnimalComplex", &CreateFactory<CAnimalComplex, CAnimalComplexData>},
+            {"Incubator", &CreateFactory<CIncubator, CIncubatorData>},
             {"Multibot", &CreateFactory<CMultibot, CMultibotData>},
         };
         return s_Rows;

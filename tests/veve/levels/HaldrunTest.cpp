@@ -135,9 +135,11 @@ namespace
 
     // The farm's file and object types arrive with their data; this is the
     // part of the table that exists, in table order.
-    const Lines s_FarmFileTypes = {"ahslevel",   "ahslevelinfo", "ahsmarvin",  "ahsmarvintool",
-                                   "ahsproduct", "ahsfactory",   "ahsmultibot"};
-    const Lines s_FarmObjectTypes = {"Marvin", "MarvinTool", "Product", "Factory", "Multibot"};
+    const Lines s_FarmFileTypes = {"ahslevel",       "ahslevelinfo",     "ahsmarvin",    "ahsmarvintool",
+                                   "ahsproduct",     "ahsfactory",       "ahswatertrough", "ahsfoodtrough",
+                                   "ahsanimal",      "ahsanimalcomplex", "ahsincubator", "ahsmultibot"};
+    const Lines s_FarmObjectTypes = {"Marvin",     "MarvinTool", "Product",       "Factory",   "WaterTrough",
+                                     "FoodTrough", "Animal",     "AnimalComplex", "Incubator", "Multibot"};
 
     TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
     {
