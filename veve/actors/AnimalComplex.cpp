@@ -15,6 +15,18 @@ namespace Orx
 {
     namespace
     {
+        // The object as class T; one of another class is reported with the
+        // checked cast's words but, unlike it, does not end the program: the
+        // member stays empty and the level goes on.
+        template <class T>
+        T* MemberAs(Game::CGameObject* _pObject)
+        {
+            T* pMember = Base::DynamicCast<T>(_pObject);
+            Base::Verify(pMember != nullptr, "!_bAssertIfNULL || (_bAssertIfNULL && p)",
+                         "Bad cast, object type is not this one");
+            return pMember;
+        }
+
         // The first object of the name under the root, depth first, as class
         // T: null when there is none (reported with the message when given)
         // or when it is of another class (reported as a bad cast).
@@ -28,7 +40,7 @@ namespace Orx
                     Base::Verify(false, "pNode", _szMissing);
                 return nullptr;
             }
-            return Base::DynamicCast<T>(pNode->GetData(), true);
+            return MemberAs<T>(pNode->GetData());
         }
     }
 
@@ -63,7 +75,7 @@ namespace Orx
             const Game::CGameObject* pObject = pChild->GetData();
             if (!pObject || pObject->GetName().rfind("Animal", 0) != 0)
                 continue;
-            if (CAnimal* pAnimal = Base::DynamicCast<CAnimal>(pChild->GetData(), true))
+            if (CAnimal* pAnimal = MemberAs<CAnimal>(pChild->GetData()))
                 AddAnimal(*pAnimal);
         }
         Base::Verify(!m_Animals.empty(), "m_Animals.GetSize()",
