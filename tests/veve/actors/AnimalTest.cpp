@@ -184,10 +184,7 @@ namespace
 
     TEST_F(AnimalTest, TheProductionCountdownRunsWhileIdlingWanderingAndWalkingAndStopsAtOnePendingProduct)
     {
-        Orx::CAnimalData& data = AnimalKind("Cow.ahsanimal");
-        data.m_fHungerRate = 0.0f;
-        data.m_fThirstRate = 0.0f;
-        data.m_fProductionTime = 3.0f;
+        Orx::CAnimalData& data = QuietKind("Cow.ahsanimal", 3.0f);
         Orx::CAnimalComplex* pComplex = PlacePen(data, 1);
         ASSERT_NE(pComplex, nullptr);
         Orx::CAnimal* pAnimal = pComplex->GetAnimal(0);
@@ -266,10 +263,7 @@ namespace
 
     TEST_F(AnimalTest, HungerWinsAndABusyOrEmptyFoodTroughKeepsTheAnimalWaiting)
     {
-        Orx::CAnimalData& data = AnimalKind("Cow.ahsanimal");
-        data.m_fHungerRate = 0.0f;
-        data.m_fThirstRate = 0.0f;
-        data.m_fProductionTime = 1e6f;
+        Orx::CAnimalData& data = QuietKind("Cow.ahsanimal", 1e6f);
         Orx::CAnimalComplex* pComplex = PlacePen(data, 2);
         ASSERT_NE(pComplex, nullptr);
         ASSERT_EQ(pComplex->GetAnimalCount(), 2u);
@@ -314,10 +308,7 @@ namespace
 
     TEST_F(AnimalTest, APendingProductGoesToTheFactoryOnlyWhenItIsUpAndHasRoom)
     {
-        Orx::CAnimalData& data = AnimalKind("Cow.ahsanimal");
-        data.m_fHungerRate = 0.0f;
-        data.m_fThirstRate = 0.0f;
-        data.m_fProductionTime = 0.1f;
+        Orx::CAnimalData& data = QuietKind("Cow.ahsanimal", 0.1f);
         Orx::CAnimalComplex* pComplex = PlacePen(data, 1);
         ASSERT_NE(pComplex, nullptr);
         Orx::CAnimal* pAnimal = pComplex->GetAnimal(0);
@@ -360,9 +351,7 @@ namespace
 
     TEST_F(AnimalTest, TheFirstIdleStartsAtARandomPointAndLaterOnesLastTheirWholeAnimation)
     {
-        Orx::CAnimalData& data = AnimalKind("Cow.ahsanimal");
-        data.m_fHungerRate = 0.0f;
-        data.m_fThirstRate = 0.0f;
+        Orx::CAnimalData& data = QuietKind("Cow.ahsanimal", 5.0f);
         std::set<int> firstLengths;
         for (std::uint32_t uSeed = 1; uSeed <= 6; ++uSeed)
         {
@@ -391,9 +380,7 @@ namespace
 
     TEST_F(AnimalTest, GrowingUpInWanderLeadsToGrowUpButNotInOtherStates)
     {
-        Orx::CAnimalData& data = AnimalKind("Calf.ahsanimal");
-        data.m_fHungerRate = 0.0f;
-        data.m_fThirstRate = 0.0f;
+        Orx::CAnimalData& data = QuietKind("Calf.ahsanimal", 5.0f);
         data.m_fGrowthTime = 0.5f;
         Orx::CAnimal* pAnimal = PlaceAnimal(data, 0.0f, 0.0f, true);
         ASSERT_NE(pAnimal, nullptr);
@@ -426,9 +413,7 @@ namespace
 
     TEST_F(AnimalTest, WithoutComplexOrWanderAreaTheAnimalStaysWhereItIs)
     {
-        Orx::CAnimalData& data = AnimalKind("Cow.ahsanimal");
-        data.m_fHungerRate = 0.0f;
-        data.m_fThirstRate = 0.0f;
+        Orx::CAnimalData& data = QuietKind("Cow.ahsanimal", 5.0f);
         Orx::CAnimal* pAnimal = PlaceAnimal(data, 30.0f, 40.0f);
         ASSERT_NE(pAnimal, nullptr);
         PlayLevel(0.0f);
@@ -451,22 +436,11 @@ namespace
         Orx::CAnimal* pAnimal = PlaceAnimal(data, 0.0f, 0.0f);
         ASSERT_NE(pAnimal, nullptr);
         ASSERT_EQ(pAnimal->GetAlertJoints().size(), 4u);
-        const auto pictures = [&] {
-            Engine::CRenderTarget* pTarget = m_pTarget;
-            pAnimal->Render(pTarget);
-            std::vector<std::string> names;
-            for (const ::Test::CRecordedDraw& draw : Draw())
-            {
-                if (draw.m_strMaterial != "null")
-                    names.push_back(draw.m_strMaterial);
-            }
-            return names;
-        };
-        EXPECT_TRUE(pictures().empty());
+        EXPECT_TRUE(Pictures(*pAnimal).empty());
         pAnimal->SetNeeds(0.0f, 1.0f);
         PlayLevel(0.0f);
         Frame(0.01f);
         ASSERT_TRUE(pAnimal->IsSick());
-        EXPECT_EQ(pictures(), (std::vector<std::string>{"sick"}));
+        EXPECT_EQ(Pictures(*pAnimal), (std::vector<std::string>{"sick"}));
     }
 }

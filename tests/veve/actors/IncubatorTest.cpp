@@ -21,10 +21,7 @@ namespace
         // depth 7.
         Orx::CAnimalComplex* PenWith(Orx::CIncubatorData*& _pData)
         {
-            Orx::CAnimalData& animal = AnimalKind("Hen.ahsanimal");
-            animal.m_fHungerRate = 0.0f;
-            animal.m_fThirstRate = 0.0f;
-            animal.m_fProductionTime = 1e6f;
+            Orx::CAnimalData& animal = QuietKind("Hen.ahsanimal", 1e6f);
             _pData = &IncubatorKind("Nest.ahsincubator", animal);
             Orx::CAnimalComplex* pComplex = PlacePen(animal, 1, _pData);
             if (pComplex && pComplex->GetAnimal(0))

@@ -25,17 +25,6 @@ namespace
             return Place<T>(szType, Manager().GetResource(_data.GetName()), _fX, _fY);
         }
 
-        // The materials of one render of the trough.
-        std::vector<std::string> Pictures(Orx::CTrough& _trough)
-        {
-            Engine::CRenderTarget* pTarget = m_pTarget;
-            _trough.Render(pTarget);
-            std::vector<std::string> names;
-            for (const ::Test::CRecordedDraw& draw : Draw())
-                names.push_back(draw.m_strMaterial);
-            return names;
-        }
-
         // Marvin carrying products of the kinds, in order.
         Orx::CMarvin* Carrying(const std::vector<std::string>& _kinds)
         {

@@ -108,6 +108,32 @@ namespace Test
             return data;
         }
 
+        // An animal kind whose needs never fall, making a product every
+        // _fProductionTime seconds.
+        Orx::CAnimalData& QuietKind(const std::string& _strName, float _fProductionTime)
+        {
+            Orx::CAnimalData& data = AnimalKind(_strName);
+            data.m_fHungerRate = 0.0f;
+            data.m_fThirstRate = 0.0f;
+            data.m_fProductionTime = _fProductionTime;
+            return data;
+        }
+
+        // The materials of one render of the object, but the untextured
+        // skin's.
+        std::vector<std::string> Pictures(Game::CGameObject& _object)
+        {
+            Engine::CRenderTarget* pTarget = m_pTarget;
+            _object.Render(pTarget);
+            std::vector<std::string> names;
+            for (const ::Test::CRecordedDraw& draw : Draw())
+            {
+                if (draw.m_strMaterial != "null")
+                    names.push_back(draw.m_strMaterial);
+            }
+            return names;
+        }
+
         // A ready zone kind of the size.
         Engine::CResourceHandle ZoneKind(const std::string& _strName, float _fWidth, float _fHeight)
         {
