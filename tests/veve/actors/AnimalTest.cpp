@@ -290,6 +290,7 @@ namespace
         pSecond->SetNeeds(0.3f, 1.0f);
         Frame(0.1f);
         EXPECT_EQ(StateOf(*pFirst), State::GoToFood);
+        EXPECT_TRUE(pFirst->IsMirrorred()) << "the food lies to its left";
         EXPECT_EQ(pFood->GetUser(), pFirst);
         EXPECT_NE(StateOf(*pSecond), State::GoToFood);
         ASSERT_TRUE(FramesUntil([&] { return StateOf(*pFirst) == State::Eat; }, 200, 0.1f));
@@ -301,6 +302,7 @@ namespace
         EXPECT_EQ(pFood->GetUser(), pSecond);
         // The first is still thirsty, and now goes to drink.
         ASSERT_TRUE(FramesUntil([&] { return StateOf(*pFirst) == State::Drink; }, 300, 0.1f));
+        EXPECT_FALSE(pFirst->IsMirrorred()) << "the water lies to its right";
         ASSERT_TRUE(FramesUntil([&] { return StateOf(*pFirst) == State::Wander; }, 20, 0.1f));
         EXPECT_FLOAT_EQ(pFirst->GetWater(), 1.0f);
         EXPECT_FALSE(pComplex->GetWaterTrough()->IsInUse());
@@ -426,6 +428,20 @@ namespace
         }
         EXPECT_FLOAT_EQ(pAnimal->GetWorldPosition().x, 30.0f);
         EXPECT_FLOAT_EQ(pAnimal->GetWorldPosition().y, 40.0f);
+        EXPECT_FALSE(log.HasContaining("Normalizing a null vector"));
+
+        // A wander area of no size under the animal: every target is its own
+        // place.
+        Orx::CAnimalComplex* pComplex = PlaceComplex(
+            "Point", {{"WanderArea", "Zone", ZoneKind("Point.ahsgamezone", 0.0f, 0.0f), 10.0f, 20.0f, false, {}},
+                      {"Animal1", "Animal", Manager().GetResource(data.GetName()), 10.0f, 20.0f, false, {}}});
+        ASSERT_NE(pComplex, nullptr);
+        Orx::CAnimal* pPinned = pComplex->GetAnimal(0);
+        ASSERT_NE(pPinned, nullptr);
+        pPinned->ChangeState(State::Wander);
+        Frames(30, 0.1f);
+        EXPECT_FLOAT_EQ(pPinned->GetWorldPosition().x, 10.0f);
+        EXPECT_FLOAT_EQ(pPinned->GetWorldPosition().y, 20.0f);
         EXPECT_FALSE(log.HasContaining("Normalizing a null vector"));
     }
 
