@@ -12,6 +12,8 @@
 #include "maths/MathUtils.h"
 #include "maths/Matrix.h"
 #include "veve/actors/Marvin.h"
+#include "veve/actors/MarvinStates.h"
+#include "veve/actors/MarvinTool.h"
 #include "veve/actors/Product.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/Level.h"
@@ -148,6 +150,44 @@ namespace Orx
         }
         Base::ReportFatal("0", "Cannot convert string '" + _strName + "' to " + _szWhat, __FILE__, __LINE__);
         Base::EndProcess();
+    }
+
+    bool CarriesTool(const CMarvin& _marvin, const Base::CString& _strToolName)
+    {
+        const CMarvinTool* pTool = _marvin.GetTool();
+        return pTool && !_strToolName.IsEmpty() && pTool->GetName() == _strToolName;
+    }
+
+    void AnswerMarvin(CMarvin& _marvin, std::int32_t _iState)
+    {
+        _marvin.ChangeState(_iState);
+        if (_iState == MarvinState::Idle)
+            _marvin.ResetUsefulDeliveries();
+        else
+            _marvin.CountUsefulDelivery();
+    }
+
+    CProduct* FindCarried(const CMarvin& _marvin, const Engine::CTypedResourceHandle<CProductData>& _hKind)
+    {
+        if (!_hKind.IsValidHandle())
+            return nullptr;
+        for (std::uint32_t i = 0; i < _marvin.GetProductCount(); ++i)
+        {
+            CProduct* pProduct = _marvin.GetProduct(i);
+            if (pProduct && pProduct->GetData() == _hKind)
+                return pProduct;
+        }
+        return nullptr;
+    }
+
+    bool ConsumeCarried(CMarvin& _marvin, const Engine::CTypedResourceHandle<CProductData>& _hKind)
+    {
+        CProduct* pProduct = FindCarried(_marvin, _hKind);
+        if (!pProduct)
+            return false;
+        _marvin.RemoveProduct(pProduct);
+        delete pProduct;
+        return true;
     }
 
     namespace

@@ -83,6 +83,19 @@ namespace Orx
     std::int32_t StateIdOf(const char* const* _pNames, std::int32_t _iCount, const Base::CString& _strName,
                            const char* _szWhat);
 
+    // Whether Marvin carries a tool whose "Name" is exactly the name. An
+    // empty name names no tool.
+    bool CarriesTool(const CMarvin& _marvin, const Base::CString& _strToolName);
+    // Marvin's next state as an object's Interact chooses it: a useful
+    // state counts a useful delivery; Idle resets the count and the boost.
+    void AnswerMarvin(CMarvin& _marvin, std::int32_t _iState);
+    // The first carried product of the kind, or null; none for an invalid
+    // kind.
+    CProduct* FindCarried(const CMarvin& _marvin, const Engine::CTypedResourceHandle<CProductData>& _hKind);
+    // Takes the first carried product of the kind out of the cargo and
+    // deletes it; false when Marvin carries none.
+    bool ConsumeCarried(CMarvin& _marvin, const Engine::CTypedResourceHandle<CProductData>& _hKind);
+
     // Whether a level is being played and is not paused.
     bool IsRunningLevelActive();
     // Adds to the running level's entropy gauge; nothing without a running

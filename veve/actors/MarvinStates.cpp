@@ -1,11 +1,13 @@
 #include "veve/actors/MarvinStates.h"
 
 #include "base/Assert.h"
+#include "veve/actors/Animal.h"
 #include "veve/actors/Factory.h"
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/MarvinTool.h"
 #include "veve/actors/Product.h"
 #include "veve/actors/StateNames.h"
+#include "veve/actors/Trough.h"
 #include "veve/actors/VeveLand.h"
 
 #include <algorithm>
@@ -230,9 +232,22 @@ namespace Orx
             pPlot->PlantSeed(m_pOwner->GetTool()->GetResource());
     }
 
+    // Water serves both plots and water troughs, so a target of another
+    // class is left as it is rather than ending the program.
     void CMarvinWaterState::Action()
     {
-        if (CVeveLand* pPlot = m_pOwner ? Base::DynamicCast<CVeveLand>(m_pOwner->GetTarget()) : nullptr)
+        if (!m_pOwner)
+            return;
+        IInteractiveStuff* pTarget = m_pOwner->GetTarget();
+        if (CVeveLand* pPlot = Base::DynamicCast<CVeveLand>(pTarget))
             pPlot->Water();
+        else if (CWaterTrough* pTrough = Base::DynamicCast<CWaterTrough>(pTarget))
+            pTrough->Refill();
+    }
+
+    void CMarvinCureState::Action()
+    {
+        if (CAnimal* pAnimal = TargetAs<CAnimal>())
+            pAnimal->Cure();
     }
 }

@@ -231,6 +231,7 @@ namespace Orx
     public:
         using CMarvinHarvestAndWaterState::CMarvinHarvestAndWaterState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        // Waters the target plot or refills the target water trough.
         void Action() override;
     };
 
@@ -258,5 +259,7 @@ namespace Orx
     public:
         using CMarvinState::CMarvinState;
         bool Update(float _fDt) override { return UpdateTimed(_fDt, true); }
+        // Cures the target animal.
+        void Action() override;
     };
 }

@@ -7,8 +7,13 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "game/Game.h"
+#include "veve/actors/Animal.h"
+#include "veve/actors/AnimalComplex.h"
+#include "veve/actors/AnimalData.h"
 #include "veve/actors/Factory.h"
 #include "veve/actors/FactoryData.h"
+#include "veve/actors/Incubator.h"
+#include "veve/actors/IncubatorData.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/MarvinData.h"
 #include "veve/actors/MarvinTool.h"
@@ -23,6 +28,8 @@
 #include "veve/actors/StockPadData.h"
 #include "veve/actors/Tobrin.h"
 #include "veve/actors/TobrinData.h"
+#include "veve/actors/Trough.h"
+#include "veve/actors/TroughData.h"
 #include "veve/actors/VeveLand.h"
 #include "veve/actors/VeveLandData.h"
 #include "veve/levels/LevelData.h"
@@ -63,6 +70,13 @@ namespace Orx
             {"ahs", "farmland", 1, false, &CreateLoader<CAhsVeveLandLoader>, &CreateSaver<CAhsVeveLandSaver>},
             {"ahs", "stockpad", 1, false, &CreateLoader<CAhsStockPadLoader>, &CreateSaver<CAhsStockPadSaver>},
             {"ahs", "tobrin", 1, false, &CreateLoader<CAhsTobrinLoader>, &CreateSaver<CAhsTobrinSaver>},
+            {"ahs", "watertrough", 1, false, &CreateLoader<CAhsWaterTroughLoader>,
+             &CreateSaver<CAhsWaterTroughSaver>},
+            {"ahs", "foodtrough", 1, false, &CreateLoader<CAhsFoodTroughLoader>, &CreateSaver<CAhsFoodTroughSaver>},
+            {"ahs", "animal", 1, false, &CreateLoader<CAhsAnimalLoader>, &CreateSaver<CAhsAnimalSaver>},
+            {"ahs", "animalcomplex", 1, false, &CreateLoader<CAhsAnimalComplexLoader>,
+             &CreateSaver<CAhsAnimalComplexSaver>},
+            {"ahs", "incubator", 1, false, &CreateLoader<CAhsIncubatorLoader>, &CreateSaver<CAhsIncubatorSaver>},
             {"ahs", "multibot", 1, false, &CreateLoader<CAhsMultibotLoader>, &CreateSaver<CAhsMultibotSaver>},
             {"kvs", "hlmsave", 3, true, &CreateLoader<CKvsSaveLoader>, &CreateSaver<CKvsSaveSaver>},
         };
@@ -83,6 +97,11 @@ namespace Orx
             {"VeveLand", &CreateFactory<CVeveLand, CVeveLandData>},
             {"StockPad", &CreateFactory<CStockPad, CStockPadData>},
             {"Tobrin", &CreateFactory<CTobrin, CTobrinData>},
+            {"WaterTrough", &CreateFactory<CWaterTrough, CWaterTroughData>},
+            {"FoodTrough", &CreateFactory<CFoodTrough, CFoodTroughData>},
+            {"Animal", &CreateFactory<CAnimal, CAnimalData>},
+            {"AnimalComplex", &CreateFactory<CAnimalComplex, CAnimalComplexData>},
+            {"Incubator", &CreateFactory<CIncubator, CIncubatorData>},
             {"Multibot", &CreateFactory<CMultibot, CMultibotData>},
         };
         return s_Rows;

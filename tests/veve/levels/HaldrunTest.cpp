@@ -134,13 +134,14 @@ namespace
                   Base::CCRC32("shipped", 7));
     }
 
-    // The farm's file and object types arrive with their data; this is the
-    // part of the table that exists, in table order.
-    const Lines s_FarmFileTypes = {"ahslevel",   "ahslevelinfo", "ahsmarvin",   "ahsmarvintool",
-                                   "ahsproduct", "ahsfactory",   "ahsseed",     "ahsfarmland",
-                                   "ahsstockpad", "ahstobrin",   "ahsmultibot", "kvshlmsave"};
-    const Lines s_FarmObjectTypes = {"Marvin",   "MarvinTool", "Product",  "Factory",
-                                     "Seed",     "VeveLand",   "StockPad", "Tobrin", "Multibot"};
+    // The farm's whole file and object tables, in table order.
+    const Lines s_FarmFileTypes = {"ahslevel",    "ahslevelinfo",   "ahsmarvin",     "ahsmarvintool", "ahsproduct",
+                                   "ahsfactory",  "ahsseed",        "ahsfarmland",   "ahsstockpad",   "ahstobrin",
+                                   "ahswatertrough", "ahsfoodtrough", "ahsanimal",   "ahsanimalcomplex",
+                                   "ahsincubator", "ahsmultibot",   "kvshlmsave"};
+    const Lines s_FarmObjectTypes = {"Marvin",   "MarvinTool",  "Product",       "Factory",   "Seed",
+                                     "VeveLand", "StockPad",    "Tobrin",        "WaterTrough", "FoodTrough",
+                                     "Animal",   "AnimalComplex", "Incubator",   "Multibot"};
 
     TEST_F(CHaldrunFixture, TheFarmsTypesAreKnownFromTheFramesOfTheirActionsOn)
     {
