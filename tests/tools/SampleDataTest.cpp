@@ -41,13 +41,18 @@ namespace
         return files;
     }
 
+    fs::path Texts()
+    {
+        return fs::path(::Test::SourceRoot()) / "tools" / "sampledata" / "texts";
+    }
+
     // One generated tree for the whole program: making it takes a while.
     const fs::path& GeneratedData()
     {
         static ::Test::CTempDir s_Dir;
         static const fs::path s_Data = [] {
             const fs::path data = fs::path(s_Dir.GetPath()) / "Data";
-            EXPECT_TRUE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", data));
+            EXPECT_TRUE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", Texts(), data));
             return data;
         }();
         return s_Data;
@@ -57,7 +62,7 @@ namespace
     {
         ::Test::CTempDir dir;
         const fs::path second = fs::path(dir.GetPath()) / "Data";
-        ASSERT_TRUE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", second));
+        ASSERT_TRUE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", Texts(), second));
         const std::map<std::string, std::string> first = TreeOf(GeneratedData());
         const std::map<std::string, std::string> again = TreeOf(second);
         ASSERT_EQ(first.size(), again.size());
@@ -67,7 +72,9 @@ namespace
             EXPECT_TRUE(again.at(strName) == strBytes) << strName << " differs between two runs";
         }
         EXPECT_TRUE(first.count("MasterFile.kvsmasterfile"));
-        EXPECT_TRUE(first.count("Entities/Marvin/SFX/TicOrder.ogg"));
+        for (const char* szName : {"Entities/Marvin/SFX/TicOrder.ogg", "Levels/Story.ahsprogression",
+                                   "Levels/Level1.ahslevelinfo", "Levels/Level2.ahslevelinfo"})
+            EXPECT_TRUE(first.count(szName)) << szName;
     }
 
     TEST(SampleDataTest, ARunOverAFolderOfOtherFilesLeavesThemAlone)
@@ -75,8 +82,18 @@ namespace
         ::Test::CTempDir dir;
         fs::create_directories(dir.File("Mine"));
         ::Test::WriteWholeFile(dir.File("Mine/notes.txt"), "mine");
-        EXPECT_FALSE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", fs::path(dir.GetPath()) / "Mine"));
+        EXPECT_FALSE(
+            Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", Texts(), fs::path(dir.GetPath()) / "Mine"));
         EXPECT_EQ(::Test::ReadWholeFile(dir.File("Mine/notes.txt")), "mine");
+    }
+
+    TEST(SampleDataTest, ATextOfATypeTheGeneratorSavesIsRefused)
+    {
+        ::Test::CTempDir dir;
+        fs::create_directories(dir.File("Texts/Materials"));
+        ::Test::WriteWholeFile(dir.File("Texts/Materials/Hand.ahsmaterial"), "ROOT\n{\n}\n");
+        EXPECT_FALSE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", dir.File("Texts"),
+                                           fs::path(dir.GetPath()) / "Data"));
     }
 
     // The game's registrations over the generated folder.

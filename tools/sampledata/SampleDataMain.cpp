@@ -1,9 +1,10 @@
 // hm_sampledata: makes the game's data folder.
 //
-//     hm_sampledata <source Data folder> <output Data folder>
+//     hm_sampledata <source Data folder> <texts folder> <output Data folder>
 //
 // The output folder is emptied, then filled with a copy of the source
-// folder, the generated art, sounds, levels and scripts, and last the
+// folder, the texts (tools/sampledata/texts: scripts, level infos, ...,
+// given their headers), the generated art, sounds and levels, and last the
 // master file listing them all. Two runs on the same sources give the same
 // bytes.
 //
@@ -22,9 +23,9 @@
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::cerr << "usage: hm_sampledata <source Data folder> <output Data folder>\n";
+        std::cerr << "usage: hm_sampledata <source Data folder> <texts folder> <output Data folder>\n";
         return 1;
     }
     Tools::CLogEcho echo;
@@ -40,19 +41,26 @@ int main(int argc, char** argv)
         std::cerr << "hm_sampledata: " << argv[1] << " is not a folder\n";
         return 1;
     }
-    fs::path output = fs::absolute(argv[2], error).lexically_normal();
+    const fs::path texts = fs::canonical(argv[2], error);
+    if (error || !fs::is_directory(texts))
+    {
+        std::cerr << "hm_sampledata: " << argv[2] << " is not a folder\n";
+        return 1;
+    }
+    fs::path output = fs::absolute(argv[3], error).lexically_normal();
     if (!error && output.filename().empty())
         output = output.parent_path();
     const auto inside = [](const fs::path& _inner, const fs::path& _outer) {
         const fs::path relative = _inner.lexically_relative(_outer);
         return !relative.empty() && *relative.begin() != "..";
     };
-    if (error || output == output.root_path() || inside(source, output) || inside(output, source))
+    if (error || output == output.root_path() || inside(source, output) || inside(output, source) ||
+        inside(texts, output) || inside(output, texts))
     {
-        std::cerr << "hm_sampledata: " << argv[2] << " cannot be the output folder\n";
+        std::cerr << "hm_sampledata: " << argv[3] << " cannot be the output folder\n";
         return 1;
     }
-    if (!Tools::MakeSampleData(source, output))
+    if (!Tools::MakeSampleData(source, texts, output))
         return 1;
     std::cout << "data made in " << output.string() << '\n';
     return 0;

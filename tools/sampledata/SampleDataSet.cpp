@@ -82,10 +82,11 @@ namespace Tools
         }
     }
 
-    bool MakeSampleData(const std::filesystem::path& _source, const std::filesystem::path& _output)
+    bool MakeSampleData(const std::filesystem::path& _source, const std::filesystem::path& _texts,
+                        const std::filesystem::path& _output)
     {
         CSampleDataWriter writer(_output);
-        return writer.IsReady() && writer.CopyTree(_source) && MakeArt(writer) && MakeSounds(writer) &&
-               writer.WriteMasterFile();
+        return writer.IsReady() && writer.CopyTree(_source) && writer.CopyTexts(_texts) && MakeArt(writer) &&
+               MakeSounds(writer) && writer.WriteMasterFile();
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceSaverManager.h"
 #include "game/GameInitActions.h"
 #include "gui/core/GuiManager.h"
 #include "tools/MasterFileMaking.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 namespace Tools
@@ -77,21 +79,73 @@ namespace Tools
         return m_Output / strInside;
     }
 
+    namespace
+    {
+        // The regular files below the folder, in the order of their paths;
+        // false, with the reason on standard error, when it cannot be listed.
+        bool ListFiles(const fs::path& _folder, std::vector<fs::path>& _files)
+        {
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(_folder, error), end; !error && it != end; it.increment(error))
+            {
+                if (it->is_regular_file())
+                    _files.push_back(it->path());
+            }
+            if (error)
+            {
+                std::cerr << "hm_sampledata: cannot list " << _folder << ": " << error.message() << '\n';
+                return false;
+            }
+            std::sort(_files.begin(), _files.end());
+            return true;
+        }
+
+        bool ReadText(const fs::path& _path, std::string& _strText)
+        {
+            std::ifstream file(_path, std::ios::binary);
+            _strText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            if (!file.is_open() || file.bad())
+            {
+                std::cerr << "hm_sampledata: cannot read " << _path << '\n';
+                return false;
+            }
+            return true;
+        }
+    }
+
+    bool CSampleDataWriter::CopyTexts(const fs::path& _texts)
+    {
+        std::vector<fs::path> files;
+        if (!ListFiles(_texts, files))
+            return false;
+        for (const fs::path& file : files)
+        {
+            const std::string strName = "Data/" + file.lexically_relative(_texts).generic_string();
+            const Base::CFileName fileName(strName.c_str());
+            const Engine::CResourceInfo* pSaver = GetManager().GetSaverManager()->FindResourceInfo(fileName);
+            if (pSaver && pSaver->m_pSaver)
+            {
+                std::cerr << "hm_sampledata: " << file << " is of a type the generator saves itself\n";
+                return false;
+            }
+            const Engine::CResourceInfo* pLoader = GetManager().GetLoaderManager()->FindResourceInfo(fileName);
+            std::string strText;
+            if (!ReadText(file, strText))
+                return false;
+            const bool bWritten = pLoader && pLoader->m_bHasHeader ? WriteHeaderedText(strName, strText)
+                                                                    : WriteText(strName, strText);
+            if (!bWritten)
+                return false;
+        }
+        return true;
+    }
+
     bool CSampleDataWriter::CopyTree(const fs::path& _source)
     {
         std::error_code error;
         std::vector<fs::path> files;
-        for (fs::recursive_directory_iterator it(_source, error), end; !error && it != end; it.increment(error))
-        {
-            if (it->is_regular_file())
-                files.push_back(it->path());
-        }
-        if (error)
-        {
-            std::cerr << "hm_sampledata: cannot list " << _source << ": " << error.message() << '\n';
+        if (!ListFiles(_source, files))
             return false;
-        }
-        std::sort(files.begin(), files.end());
         for (const fs::path& file : files)
         {
             const fs::path target = m_Output / file.lexically_relative(_source);

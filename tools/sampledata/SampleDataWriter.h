@@ -40,6 +40,12 @@ namespace Tools
         // Copies every regular file below _source into the output, at the
         // same place.
         bool CopyTree(const std::filesystem::path& _source);
+        // Every regular file below _texts, at the same place in the output:
+        // a file of a type with a header (and no saver) gets its registered
+        // header in front of its text, any other is copied as it is. A text
+        // of a type with a saver is refused: the generator makes those
+        // through their savers.
+        bool CopyTexts(const std::filesystem::path& _texts);
         // Bytes as they are.
         bool WriteBytes(const std::string& _strName, const std::vector<std::uint8_t>& _vBytes);
         bool WriteText(const std::string& _strName, const std::string& _strText);
