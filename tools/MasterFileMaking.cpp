@@ -106,7 +106,30 @@ namespace Tools
         // Writes the master file through the engine's own saver. False, with the
         // reason on standard error, when its folder does not exist or its name
         // is not one the engine can write.
-        bool WriteMasterFile(const std::vector<CEntry>& _entries, const fs::path& _masterFile)
+        // Fills and saves the master file through the manager.
+        bool SaveMasterFile(Engine::CResourceManager& _manager, const std::vector<CEntry>& _entries,
+                            const Base::CString& _strPath)
+        {
+            Engine::CTypedResourceHandle<Engine::CMasterFileData> hMasterFile =
+                _manager.GetOrCreateResource<Engine::CMasterFileData>("MasterFile");
+            for (const CEntry& entry : _entries)
+            {
+                Base::CBuffer bytes;
+                if (!ReadFile(entry.m_Path, bytes))
+                    return false;
+                const Base::CFileName name(entry.m_strName);
+                hMasterFile->Add(name, DataCRCOf(bytes));
+                hMasterFile->GetFileNames().push_back(name);
+            }
+            _manager.Save(hMasterFile, Base::CFileName(_strPath));
+            return true;
+        }
+
+        // Writes the master file through the given manager, else through a
+        // manager of its own (one manager at a time holds the engine's
+        // command names, so a program that has one must pass it).
+        bool WriteMasterFile(const std::vector<CEntry>& _entries, const fs::path& _masterFile,
+                             Engine::CResourceManager* _pManager)
         {
             const Base::CString strPath(_masterFile.string());
             if (!fs::is_directory(_masterFile.parent_path()) || !Base::CFileName::IsValidText(strPath))
@@ -114,29 +137,13 @@ namespace Tools
                 std::cerr << ToolName() << ": cannot write " << _masterFile << '\n';
                 return false;
             }
-
+            if (_pManager)
+                return SaveMasterFile(*_pManager, _entries, strPath);
             Engine::CResourceManager manager;
             manager.Init();
-            {
-                Engine::CTypedResourceHandle<Engine::CMasterFileData> hMasterFile =
-                    manager.GetOrCreateResource<Engine::CMasterFileData>("MasterFile");
-                for (const CEntry& entry : _entries)
-                {
-                    Base::CBuffer bytes;
-                    if (!ReadFile(entry.m_Path, bytes))
-                    {
-                        hMasterFile.Release();
-                        manager.Release();
-                        return false;
-                    }
-                    const Base::CFileName name(entry.m_strName);
-                    hMasterFile->Add(name, DataCRCOf(bytes));
-                    hMasterFile->GetFileNames().push_back(name);
-                }
-                manager.Save(hMasterFile, Base::CFileName(strPath));
-            }
+            const bool bSaved = SaveMasterFile(manager, _entries, strPath);
             manager.Release();
-            return true;
+            return bSaved;
         }
     }
 
@@ -145,10 +152,11 @@ namespace Tools
         ToolName() = _strName;
     }
 
-    bool WriteMasterFileOf(const fs::path& _folder, const fs::path& _masterFile, std::size_t& _uCount)
+    bool WriteMasterFileOf(const fs::path& _folder, const fs::path& _masterFile, std::size_t& _uCount,
+                           Engine::CResourceManager* _pManager)
     {
         std::vector<CEntry> entries;
-        if (!ListFiles(_folder, _masterFile, entries) || !WriteMasterFile(entries, _masterFile))
+        if (!ListFiles(_folder, _masterFile, entries) || !WriteMasterFile(entries, _masterFile, _pManager))
             return false;
         _uCount = entries.size();
         return true;

@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <string>
 
+namespace Engine
+{
+    class CResourceManager;
+}
+
 namespace Tools
 {
     // The name the reasons on standard error start with: the running
@@ -18,7 +23,8 @@ namespace Tools
     // error, when a file cannot be read, a name is not one the game can ask
     // for or the master file's folder does not exist; the engine ends the
     // program when the file cannot be written. _uCount receives how many
-    // files were listed.
+    // files were listed. A program with a started resource manager passes
+    // it; without one, a manager of its own is started for the writing.
     bool WriteMasterFileOf(const std::filesystem::path& _folder, const std::filesystem::path& _masterFile,
-                           std::size_t& _uCount);
+                           std::size_t& _uCount, Engine::CResourceManager* _pManager = nullptr);
 }

@@ -99,6 +99,11 @@ namespace
     // The game's registrations over the generated folder.
     class CGeneratedDataTest : public ::Test::CDataFileFixture
     {
+    public:
+        // The generator starts a resource manager of its own: it runs before
+        // the fixture's, never beside it.
+        static void SetUpTestSuite() { GeneratedData(); }
+
     protected:
         CGeneratedDataTest()
         {

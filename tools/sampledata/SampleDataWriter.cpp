@@ -217,6 +217,6 @@ namespace Tools
     bool CSampleDataWriter::WriteMasterFile()
     {
         std::size_t uCount = 0;
-        return WriteMasterFileOf(m_Output, m_Output / "MasterFile.kvsmasterfile", uCount);
+        return WriteMasterFileOf(m_Output, m_Output / "MasterFile.kvsmasterfile", uCount, &GetManager());
     }
 }
