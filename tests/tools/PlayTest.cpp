@@ -17,19 +17,6 @@ namespace
 {
     namespace fs = std::filesystem;
 
-    std::vector<std::string> LogLines(const ::Test::CHollowmereProcess& _program)
-    {
-        const std::string strText = _program.ReadHomeLog();
-        std::vector<std::string> lines;
-        std::size_t uLine = 0;
-        for (std::size_t uEnd = strText.find("\r\n"); uEnd != std::string::npos; uEnd = strText.find("\r\n", uLine))
-        {
-            lines.push_back(strText.substr(uLine, uEnd - uLine));
-            uLine = uEnd + 2;
-        }
-        return lines;
-    }
-
     TEST(PlayTest, TheGameStartsOnTheGeneratedDataIntoItsMainMenuWithoutAnError)
     {
         ::Test::CTempDir work;
@@ -45,14 +32,14 @@ namespace
         ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "build/Data"}, {"ALSOFT_DRIVERS=null"});
         std::vector<std::string> lines;
         const auto reached = [&]() {
-            lines = LogLines(program);
+            lines = program.ReadHomeLogLines();
             return std::find(lines.begin(), lines.end(), expected.back()) != lines.end();
         };
         program.WaitFor(reached, std::chrono::seconds(60));
         ASSERT_FALSE(program.HasEnded()) << "the program ended by itself:\n" << program.Describe();
         program.Terminate();
         ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << program.Describe();
-        lines = LogLines(program);
+        lines = program.ReadHomeLogLines();
 
         auto it = lines.begin();
         for (const std::string& strLine : expected)
