@@ -170,28 +170,42 @@ namespace Game
         }
     }
 
+    void AddScriptLoaders(Engine::CResourceManager& _manager)
+    {
+        AddLoaders(*_manager.GetLoaderManager(), std::begin(s_aScriptLoaders), std::end(s_aScriptLoaders));
+    }
+
+    void AddGameLoaders(Engine::CResourceManager& _manager)
+    {
+        AddLoaders(*_manager.GetLoaderManager(), std::begin(s_aGameLoaders), std::end(s_aGameLoaders));
+    }
+
+    void AddGameSavers(Engine::CResourceManager& _manager)
+    {
+        Engine::CResourceSaverManager* pSavers = _manager.GetSaverManager();
+        if (!pSavers)
+            return;
+        for (const CSaverRow& row : s_aGameSavers)
+        {
+            const CFileType& type = row.m_Type;
+            pSavers->AddSaver(ExtensionOf(type), new Engine::CResourceInfo(0, type.m_szPrefix, type.m_szTypeName,
+                                                                           type.m_uVersion, type.m_bHasHeader,
+                                                                           nullptr, row.m_pMake()));
+        }
+    }
+
     bool CAddGuiResourceLoadersState::Update(float _fDt)
     {
         if (!CInitAction::Update(_fDt))
             return false;
         Engine::CResourceManager* pResourceManager = Engine::CApplication::GetInstance()->GetResourceManager();
-        Engine::CResourceLoaderManager& loaders = *pResourceManager->GetLoaderManager();
 
         Log("Adding GUI LoadersFactory");
-        AddLoaders(loaders, std::begin(s_aScriptLoaders), std::end(s_aScriptLoaders));
+        AddScriptLoaders(*pResourceManager);
         Log("Adding Game LoadersFactory");
-        AddLoaders(loaders, std::begin(s_aGameLoaders), std::end(s_aGameLoaders));
+        AddGameLoaders(*pResourceManager);
         Log("Adding Game SaverFactory");
-        if (Engine::CResourceSaverManager* pSavers = pResourceManager->GetSaverManager())
-        {
-            for (const CSaverRow& row : s_aGameSavers)
-            {
-                const CFileType& type = row.m_Type;
-                pSavers->AddSaver(ExtensionOf(type), new Engine::CResourceInfo(0, type.m_szPrefix, type.m_szTypeName,
-                                                                               type.m_uVersion, type.m_bHasHeader,
-                                                                               nullptr, row.m_pMake()));
-            }
-        }
+        AddGameSavers(*pResourceManager);
         Finish();
         return true;
     }

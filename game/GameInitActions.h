@@ -35,6 +35,14 @@ namespace Game
     // added only: a start-up that stopped before them has none.
     void RemoveGameFileTypes(Engine::CResourceManager& _manager);
 
+    // What CAddGuiResourceLoadersState adds, in its order: the script
+    // loaders, the game data loaders, then the game data savers (when the
+    // manager has a saver manager). Programs without a start-up (the data
+    // generator) register the same types through it.
+    void AddScriptLoaders(Engine::CResourceManager& _manager);
+    void AddGameLoaders(Engine::CResourceManager& _manager);
+    void AddGameSavers(Engine::CResourceManager& _manager);
+
     // Registers the game framework's file types with the resource manager:
     // the script sources ("kvass") and compiled scripts ("kvaso"), then the
     // game's data types with their loaders, then the savers of the seven

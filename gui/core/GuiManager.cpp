@@ -44,6 +44,22 @@ namespace GUI
         const char* const s_szStyleExtension = "ahskviss";
     }
 
+    void AddGuiLoaders(Engine::CResourceManager& _manager)
+    {
+        Engine::CResourceLoaderManager* pLoaders = _manager.GetLoaderManager();
+        pLoaders->AddLoader(Base::CCRCString(s_szCciExtension),
+                            new Engine::CResourceInfo(0, "ahs", "kvcci", 1, true,
+                                                      new CComponentCreationInstructionsLoader(), nullptr));
+        pLoaders->AddLoader(Base::CCRCString(s_szStyleExtension),
+                            new Engine::CResourceInfo(0, "ahs", "kviss", 1, true, new CStyleLoader(), nullptr));
+    }
+
+    void RemoveGuiLoaders(Engine::CResourceManager& _manager)
+    {
+        _manager.GetLoaderManager()->RemoveLoader(Base::CCRCString(s_szCciExtension));
+        _manager.GetLoaderManager()->RemoveLoader(Base::CCRCString(s_szStyleExtension));
+    }
+
     CGuiManager* GetGuiManager()
     {
         return CurrentManager();
@@ -81,12 +97,7 @@ namespace GUI
         m_pFocusManager = new CFocusManager();
         if (Engine::CResourceManager* pResources = ResourceManager())
         {
-            Engine::CResourceLoaderManager* pLoaders = pResources->GetLoaderManager();
-            pLoaders->AddLoader(Base::CCRCString(s_szCciExtension),
-                                new Engine::CResourceInfo(0, "ahs", "kvcci", 1, true,
-                                                          new CComponentCreationInstructionsLoader(), nullptr));
-            pLoaders->AddLoader(Base::CCRCString(s_szStyleExtension),
-                                new Engine::CResourceInfo(0, "ahs", "kviss", 1, true, new CStyleLoader(), nullptr));
+            AddGuiLoaders(*pResources);
             m_bLoadersRegistered = true;
             m_pDefaultStyleManager = new CDefaultStyleManager();
         }
@@ -122,8 +133,7 @@ namespace GUI
         {
             if (Engine::CResourceManager* pResources = ResourceManager())
             {
-                pResources->GetLoaderManager()->RemoveLoader(Base::CCRCString(s_szCciExtension));
-                pResources->GetLoaderManager()->RemoveLoader(Base::CCRCString(s_szStyleExtension));
+                RemoveGuiLoaders(*pResources);
             }
             m_bLoadersRegistered = false;
         }

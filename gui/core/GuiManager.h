@@ -16,6 +16,7 @@
 namespace Engine
 {
     class CRenderTarget;
+    class CResourceManager;
 }
 
 namespace GUI
@@ -28,6 +29,12 @@ namespace GUI
     class CGuiCommandInterpreter;
     class CGuiModule;
     class CSystemModule;
+
+    // Registers the loaders of the GUI's two file types, component creation
+    // instructions ("ahskvcci") and style sheets ("ahskviss"), as every
+    // manager's Init does; the data generator registers them through it.
+    void AddGuiLoaders(Engine::CResourceManager& _manager);
+    void RemoveGuiLoaders(Engine::CResourceManager& _manager);
 
     // The root of the GUI and the application's interface handler: it owns
     // the component factory, the command interpreter, the focus manager, the

@@ -1,8 +1,7 @@
 #include "engine/render/d3d9/DeviceHelpers.h"
 
 #include "base/PosixPath.h"
-
-#include <zlib.h>
+#include "engine/resources/PngEncoder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -87,52 +86,6 @@ namespace D3D9
         std::int64_t ClampIndex(std::int64_t _iIndex, std::int64_t _iSize)
         {
             return _iIndex < 0 ? 0 : (_iIndex >= _iSize ? _iSize - 1 : _iIndex);
-        }
-
-        void AppendBigEndian32(std::vector<std::uint8_t>& _vOut, std::uint32_t _uValue)
-        {
-            _vOut.push_back(static_cast<std::uint8_t>(_uValue >> 24));
-            _vOut.push_back(static_cast<std::uint8_t>(_uValue >> 16));
-            _vOut.push_back(static_cast<std::uint8_t>(_uValue >> 8));
-            _vOut.push_back(static_cast<std::uint8_t>(_uValue));
-        }
-
-        void AppendChunk(std::vector<std::uint8_t>& _vOut, const char* _szType, const std::uint8_t* _pData,
-                         std::size_t _uLength)
-        {
-            AppendBigEndian32(_vOut, static_cast<std::uint32_t>(_uLength));
-            const std::size_t uTypeStart = _vOut.size();
-            _vOut.insert(_vOut.end(), _szType, _szType + 4);
-            if (_uLength != 0)
-                _vOut.insert(_vOut.end(), _pData, _pData + _uLength);
-            const uLong uCRC = crc32(0, _vOut.data() + uTypeStart, static_cast<uInt>(_uLength + 4));
-            AppendBigEndian32(_vOut, static_cast<std::uint32_t>(uCRC));
-        }
-
-        // A whole PNG file of 8-bit RGB or RGBA rows; false when zlib fails.
-        bool EncodePng(const std::vector<std::uint8_t>& _vRows, std::uint32_t _uWidth, std::uint32_t _uHeight,
-                       bool _bAlpha, std::vector<std::uint8_t>& _vFile)
-        {
-            uLongf uCompressedSize = compressBound(static_cast<uLong>(_vRows.size()));
-            std::vector<std::uint8_t> vCompressed(uCompressedSize);
-            if (compress2(vCompressed.data(), &uCompressedSize, _vRows.data(), static_cast<uLong>(_vRows.size()),
-                          Z_DEFAULT_COMPRESSION) != Z_OK)
-                return false;
-
-            static const std::uint8_t s_aSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-            _vFile.assign(s_aSignature, s_aSignature + 8);
-            std::vector<std::uint8_t> vHeader;
-            AppendBigEndian32(vHeader, _uWidth);
-            AppendBigEndian32(vHeader, _uHeight);
-            vHeader.push_back(8);
-            vHeader.push_back(_bAlpha ? 6 : 2);
-            vHeader.push_back(0);
-            vHeader.push_back(0);
-            vHeader.push_back(0);
-            AppendChunk(_vFile, "IHDR", vHeader.data(), vHeader.size());
-            AppendChunk(_vFile, "IDAT", vCompressed.data(), uCompressedSize);
-            AppendChunk(_vFile, "IEND", nullptr, 0);
-            return true;
         }
     }
 
@@ -304,11 +257,11 @@ namespace D3D9
         const bool bAlpha = desc.Format == D3DFMT_A8R8G8B8;
         const std::uint32_t uOutBytes = bAlpha ? 4 : 3;
 
-        // Rows with their filter byte (0, none), red first.
+        // Rows of pixels, red first.
         std::vector<std::uint8_t> vRows;
         try
         {
-            vRows.resize(static_cast<std::size_t>(uWidth * uOutBytes + 1) * uHeight);
+            vRows.resize(static_cast<std::size_t>(uWidth) * uOutBytes * uHeight);
         }
         catch (const std::bad_alloc&)
         {
@@ -324,7 +277,6 @@ namespace D3D9
         {
             const std::uint8_t* pRow = static_cast<const std::uint8_t*>(locked.pBits) +
                                        static_cast<std::ptrdiff_t>(uY) * locked.Pitch;
-            vRows[uOut++] = 0;
             for (std::uint32_t uX = 0; uX < uWidth; ++uX)
             {
                 const std::uint32_t uValue = ReadPixelARGB(desc.Format, pRow + uX * uInBytes);
@@ -338,7 +290,7 @@ namespace D3D9
         _pSrcSurface->UnlockRect();
 
         std::vector<std::uint8_t> vFile;
-        if (!EncodePng(vRows, uWidth, uHeight, bAlpha, vFile))
+        if (!Engine::EncodePng(vRows, uWidth, uHeight, bAlpha, vFile))
             return E_FAIL;
         const Base::CString strPath = Base::ToOsPath(_szDestFile);
         FILE* pFile = std::fopen(strPath.c_str(), "wb");

@@ -19,20 +19,6 @@
 
 namespace
 {
-    // The lines of the run's log.
-    std::vector<std::string> LogLines(const ::Test::CHollowmereProcess& _program)
-    {
-        const std::string strText = _program.ReadHomeLog();
-        std::vector<std::string> lines;
-        std::size_t uLine = 0;
-        for (std::size_t uEnd = strText.find("\r\n"); uEnd != std::string::npos; uEnd = strText.find("\r\n", uLine))
-        {
-            lines.push_back(strText.substr(uLine, uEnd - uLine));
-            uLine = uEnd + 2;
-        }
-        return lines;
-    }
-
     bool Contains(const std::vector<std::string>& _lines, const std::string& _strLine)
     {
         return std::find(_lines.begin(), _lines.end(), _strLine) != _lines.end();
@@ -119,7 +105,7 @@ namespace
         CGameFolder folder(true);
         ::Test::CHollowmereProcess program(folder.GetPath(), {"-windowed"});
         std::vector<std::string> lines;
-        program.WaitFor([&]() { return Contains(lines = LogLines(program), strStarted); }, std::chrono::seconds(60));
+        program.WaitFor([&]() { return Contains(lines = program.ReadHomeLogLines(), strStarted); }, std::chrono::seconds(60));
         ASSERT_FALSE(program.HasEnded()) << "the program ended by itself:\n" << program.Describe();
 
         // A close request (SDL turns the termination signal into one) ends
@@ -128,7 +114,7 @@ namespace
         ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << "the program did not end after the close";
         ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
         EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255) << program.Describe();
-        lines = LogLines(program);
+        lines = program.ReadHomeLogLines();
 
         // From the first init action on, the log holds each action's lines
         // in the run order, nothing between them.

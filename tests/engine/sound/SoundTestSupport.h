@@ -1,10 +1,11 @@
 #pragma once
 
-#include <vorbis/vorbisenc.h>
+#include "engine/sound/OggEncoder.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Test
 {
@@ -80,76 +81,14 @@ namespace Test
         // 0.3 with a fixed stream serial, so the bytes are the same each run.
         inline std::string Ogg(int _iChannels, long _iRate, std::uint32_t _uFrames)
         {
-            vorbis_info info;
-            vorbis_info_init(&info);
-            vorbis_encode_init_vbr(&info, _iChannels, _iRate, 0.3f);
-            vorbis_comment comment;
-            vorbis_comment_init(&comment);
-            vorbis_dsp_state dsp;
-            vorbis_analysis_init(&dsp, &info);
-            vorbis_block block;
-            vorbis_block_init(&dsp, &block);
-            ogg_stream_state stream;
-            ogg_stream_init(&stream, 1234);
-
-            std::string strFile;
-            ogg_page page;
-            const auto writePage = [&strFile](const ogg_page& _page)
-            {
-                strFile.append(reinterpret_cast<const char*>(_page.header), static_cast<std::size_t>(_page.header_len));
-                strFile.append(reinterpret_cast<const char*>(_page.body), static_cast<std::size_t>(_page.body_len));
-            };
-            ogg_packet header;
-            ogg_packet headerComment;
-            ogg_packet headerCode;
-            vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-            ogg_stream_packetin(&stream, &header);
-            ogg_stream_packetin(&stream, &headerComment);
-            ogg_stream_packetin(&stream, &headerCode);
-            while (ogg_stream_flush(&stream, &page) != 0)
-                writePage(page);
-
-            std::uint32_t uDone = 0;
-            bool bEnd = false;
-            while (!bEnd)
-            {
-                const std::uint32_t uCount = _uFrames - uDone < 1024 ? _uFrames - uDone : 1024;
-                if (uCount > 0)
-                {
-                    float** ppBuffer = vorbis_analysis_buffer(&dsp, static_cast<int>(uCount));
-                    for (std::uint32_t i = 0; i < uCount; ++i)
-                        for (int c = 0; c < _iChannels; ++c)
-                            ppBuffer[c][i] = static_cast<float>(
-                                0.25 * std::sin(2.0 * M_PI * (330.0 + 110.0 * c) * (uDone + i) / _iRate));
-                    vorbis_analysis_wrote(&dsp, static_cast<int>(uCount));
-                    uDone += uCount;
-                }
-                else
-                    vorbis_analysis_wrote(&dsp, 0);
-
-                while (vorbis_analysis_blockout(&dsp, &block) == 1)
-                {
-                    vorbis_analysis(&block, nullptr);
-                    vorbis_bitrate_addblock(&block);
-                    ogg_packet packet;
-                    while (vorbis_bitrate_flushpacket(&dsp, &packet))
-                    {
-                        ogg_stream_packetin(&stream, &packet);
-                        while (ogg_stream_pageout(&stream, &page) != 0)
-                        {
-                            writePage(page);
-                            if (ogg_page_eos(&page))
-                                bEnd = true;
-                        }
-                    }
-                }
-            }
-            ogg_stream_clear(&stream);
-            vorbis_block_clear(&block);
-            vorbis_dsp_clear(&dsp);
-            vorbis_comment_clear(&comment);
-            vorbis_info_clear(&info);
-            return strFile;
+            std::vector<std::vector<float>> channels(static_cast<std::size_t>(_iChannels), std::vector<float>(_uFrames));
+            for (int c = 0; c < _iChannels; ++c)
+                for (std::uint32_t i = 0; i < _uFrames; ++i)
+                    channels[static_cast<std::size_t>(c)][i] =
+                        static_cast<float>(0.25 * std::sin(2.0 * M_PI * (330.0 + 110.0 * c) * i / _iRate));
+            std::vector<std::uint8_t> vFile;
+            Engine::EncodeOggVorbis(channels, _iRate, 0.3f, 1234, vFile);
+            return std::string(vFile.begin(), vFile.end());
         }
     }
 }

@@ -109,6 +109,19 @@ namespace Test
         return ReadWholeFile(GetHomeLogPath());
     }
 
+    std::vector<std::string> CHollowmereProcess::ReadHomeLogLines() const
+    {
+        const std::string strText = ReadHomeLog();
+        std::vector<std::string> lines;
+        std::size_t uLine = 0;
+        for (std::size_t uEnd = strText.find("\r\n"); uEnd != std::string::npos; uEnd = strText.find("\r\n", uLine))
+        {
+            lines.push_back(strText.substr(uLine, uEnd - uLine));
+            uLine = uEnd + 2;
+        }
+        return lines;
+    }
+
     bool CHollowmereProcess::HasEnded()
     {
         if (!m_bEnded && m_Pid > 0 && waitpid(m_Pid, &m_iStatus, WNOHANG) == m_Pid)

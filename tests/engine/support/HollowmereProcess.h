@@ -30,6 +30,8 @@ namespace Test
         // The program's log when its user folder lies under the home.
         std::string GetHomeLogPath() const;
         std::string ReadHomeLog() const;
+        // Its whole lines (each ended by CR LF), without their line ends.
+        std::vector<std::string> ReadHomeLogLines() const;
 
         bool HasEnded();
         // Waits for the end; false when it did not come in time.

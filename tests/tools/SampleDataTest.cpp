@@ -1,0 +1,178 @@
+// The generated data set: made twice the same, and every file read back
+// through the game's own registrations.
+#include "base/Buffer.h"
+#include "base/FileName.h"
+#include "base/StreamReader.h"
+#include "base/String.h"
+#include "engine/resources/DataFileTestSupport.h"
+#include "engine/resources/ResourceFileHeader.h"
+#include "engine/resources/ResourceHandle.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/resources/ResourceSaverManager.h"
+#include "support/SourceRoot.h"
+#include "support/TempDir.h"
+#include "tools/sampledata/SampleDataSet.h"
+#include "tools/sampledata/SampleDataWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    // Every file of the tree by its path inside it, with its bytes.
+    std::map<std::string, std::string> TreeOf(const fs::path& _root)
+    {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(_root))
+        {
+            if (entry.is_regular_file())
+                files[entry.path().lexically_relative(_root).generic_string()] =
+                    ::Test::ReadWholeFile(entry.path().string());
+        }
+        return files;
+    }
+
+    fs::path Texts()
+    {
+        return fs::path(::Test::SourceRoot()) / "tools" / "sampledata" / "texts";
+    }
+
+    // One generated tree for the whole program: making it takes a while.
+    const fs::path& GeneratedData()
+    {
+        static ::Test::CTempDir s_Dir;
+        static const fs::path s_Data = [] {
+            const fs::path data = fs::path(s_Dir.GetPath()) / "Data";
+            EXPECT_TRUE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", Texts(), data));
+            return data;
+        }();
+        return s_Data;
+    }
+
+    TEST(SampleDataTest, TwoRunsMakeTheSameBytes)
+    {
+        ::Test::CTempDir dir;
+        const fs::path second = fs::path(dir.GetPath()) / "Data";
+        ASSERT_TRUE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", Texts(), second));
+        const std::map<std::string, std::string> first = TreeOf(GeneratedData());
+        const std::map<std::string, std::string> again = TreeOf(second);
+        ASSERT_EQ(first.size(), again.size());
+        for (const auto& [strName, strBytes] : first)
+        {
+            ASSERT_TRUE(again.count(strName)) << strName;
+            EXPECT_TRUE(again.at(strName) == strBytes) << strName << " differs between two runs";
+        }
+        EXPECT_TRUE(first.count("MasterFile.kvsmasterfile"));
+        for (const char* szName : {"Entities/Marvin/SFX/TicOrder.ogg", "Levels/Story.ahsprogression",
+                                   "Levels/Level1.ahslevelinfo", "Levels/Level2.ahslevelinfo"})
+            EXPECT_TRUE(first.count(szName)) << szName;
+    }
+
+    TEST(SampleDataTest, ARunOverAFolderOfOtherFilesLeavesThemAlone)
+    {
+        ::Test::CTempDir dir;
+        fs::create_directories(dir.File("Mine"));
+        ::Test::WriteWholeFile(dir.File("Mine/notes.txt"), "mine");
+        EXPECT_FALSE(
+            Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", Texts(), fs::path(dir.GetPath()) / "Mine"));
+        EXPECT_EQ(::Test::ReadWholeFile(dir.File("Mine/notes.txt")), "mine");
+    }
+
+    TEST(SampleDataTest, ATextOfATypeTheGeneratorSavesIsRefused)
+    {
+        ::Test::CTempDir dir;
+        fs::create_directories(dir.File("Texts/Materials"));
+        ::Test::WriteWholeFile(dir.File("Texts/Materials/Hand.ahsmaterial"), "ROOT\n{\n}\n");
+        EXPECT_FALSE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", dir.File("Texts"),
+                                           fs::path(dir.GetPath()) / "Data"));
+    }
+
+    // The game's registrations over the generated folder.
+    class CGeneratedDataTest : public ::Test::CDataFileFixture
+    {
+    public:
+        // The generator starts a resource manager of its own: it runs before
+        // the fixture's, never beside it.
+        static void SetUpTestSuite() { GeneratedData(); }
+
+    protected:
+        CGeneratedDataTest()
+        {
+            Tools::RegisterGameFileTypes(Manager());
+            Manager().SetDataDirectory(Base::CDirName(GeneratedData().string() + "/"));
+        }
+        ~CGeneratedDataTest() override { Tools::UnregisterGameFileTypes(Manager()); }
+
+        // The files that start with a resource file header, by their game
+        // names ("Data/...").
+        static std::vector<std::string> HeaderFiles()
+        {
+            std::vector<std::string> names;
+            for (const auto& [strName, strBytes] : TreeOf(GeneratedData()))
+            {
+                Base::CBuffer bytes(strBytes.data(), static_cast<std::uint32_t>(strBytes.size()));
+                Base::CStreamReader reader(&bytes);
+                Engine::CResourceFileHeader header(true);
+                Base::CString strError;
+                if (header.TryRead(reader, strError))
+                    names.push_back("Data/" + strName);
+            }
+            return names;
+        }
+
+    };
+
+    TEST_F(CGeneratedDataTest, EveryHeaderFileLoadsWithItsRegisteredVersionAndSavesBackToItsBytes)
+    {
+        const std::vector<std::string> names = HeaderFiles();
+        ASSERT_FALSE(names.empty());
+        ::Test::CTempDir saved;
+        int iSaved = 0;
+        for (const std::string& strName : names)
+        {
+            SCOPED_TRACE(strName);
+            const Base::CFileName fileName(strName.c_str());
+            const Engine::CResourceInfo* pInfo = Manager().GetLoaderManager()->FindResourceInfo(fileName);
+            ASSERT_NE(pInfo, nullptr) << "no loader";
+            ASSERT_TRUE(pInfo->m_bHasHeader);
+
+            const std::string strBytes = ::Test::ReadWholeFile((GeneratedData() / strName.substr(5)).string());
+            Base::CBuffer bytes(strBytes.data(), static_cast<std::uint32_t>(strBytes.size()));
+            Base::CStreamReader reader(&bytes);
+            Engine::CResourceFileHeader header(true);
+            Base::CString strError;
+            ASSERT_TRUE(header.TryRead(reader, strError));
+            EXPECT_EQ(header.GetDataVersion(), pInfo->m_Version);
+            EXPECT_EQ(header.GetTypeString(), pInfo->m_strFormat + pInfo->m_strTypeName);
+
+            ::Test::CLogCapture log;
+            Engine::CResourceHandle hResource = Manager().TryLoadResource(fileName, &strError);
+            ASSERT_TRUE(hResource.IsValidHandle()) << strError;
+            EXPECT_TRUE(log.GetLines().empty()) << log.GetLines().front();
+
+            // Files copied from the repository's Data keep the form their
+            // own tool gives them; the generator's files are its savers'.
+            const fs::path source = fs::path(::Test::SourceRoot()) / strName;
+            const bool bCopied = fs::exists(source) && ::Test::ReadWholeFile(source.string()) == strBytes;
+            const Engine::CResourceInfo* pSaver = Manager().GetSaverManager()->FindResourceInfo(fileName);
+            if (!bCopied && pSaver && pSaver->m_pSaver)
+            {
+                const std::string strCopy = saved.File(std::to_string(&strName - names.data()) + "." +
+                                                       fs::path(strName).extension().string().substr(1));
+                Manager().TrySave(hResource, Base::CFileName(strCopy.c_str()), &strError);
+                ++iSaved;
+                EXPECT_TRUE(::Test::ReadWholeFile(strCopy) == strBytes) << "saved again differently";
+            }
+        }
+        EXPECT_GT(iSaved, 0);
+    }
+}

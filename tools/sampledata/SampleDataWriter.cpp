@@ -1,0 +1,222 @@
+#include "tools/sampledata/SampleDataWriter.h"
+
+#include "base/Buffer.h"
+#include "base/CRC32.h"
+#include "base/FileName.h"
+#include "base/StreamWriter.h"
+#include "base/String.h"
+#include "engine/resources/ResourceFileHeader.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceSaverManager.h"
+#include "game/GameInitActions.h"
+#include "gui/core/GuiManager.h"
+#include "tools/MasterFileMaking.h"
+#include "veve/levels/VeveInitActions.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <system_error>
+
+namespace Tools
+{
+    namespace fs = std::filesystem;
+
+    void RegisterGameFileTypes(Engine::CResourceManager& _manager)
+    {
+        Game::AddScriptLoaders(_manager);
+        Game::AddGameLoaders(_manager);
+        Game::AddGameSavers(_manager);
+        GUI::AddGuiLoaders(_manager);
+        Orx::AddFileTypes(_manager, Orx::GetFileTypes());
+    }
+
+    void UnregisterGameFileTypes(Engine::CResourceManager& _manager)
+    {
+        Orx::RemoveFileTypes(_manager);
+        GUI::RemoveGuiLoaders(_manager);
+        Game::RemoveGameFileTypes(_manager);
+    }
+
+    CSampleDataWriter::CSampleDataWriter(const fs::path& _output) : m_Output(_output)
+    {
+        // Only a folder this tool made (it has a master file) or an empty one
+        // is emptied: a wrong name on the command line must not wipe a
+        // folder of someone's own files.
+        std::error_code error;
+        if (fs::exists(m_Output, error) && !fs::is_empty(m_Output, error) &&
+            !fs::exists(m_Output / "MasterFile.kvsmasterfile", error))
+        {
+            std::cerr << "hm_sampledata: " << m_Output << " is not a data folder made by hm_sampledata; not emptied\n";
+            return;
+        }
+        fs::remove_all(m_Output, error);
+        if (!error)
+            fs::create_directories(m_Output, error);
+        if (error)
+        {
+            std::cerr << "hm_sampledata: cannot make " << m_Output << ": " << error.message() << '\n';
+            return;
+        }
+        RegisterGameFileTypes(GetManager());
+        GetManager().SetDataDirectory(Base::CDirName(fs::absolute(m_Output).lexically_normal().string() + "/"));
+        m_bReady = true;
+    }
+
+    CSampleDataWriter::~CSampleDataWriter()
+    {
+        if (m_bReady)
+            UnregisterGameFileTypes(GetManager());
+    }
+
+    fs::path CSampleDataWriter::PathOf(const std::string& _strName) const
+    {
+        // "Data/..." or "Data\..." names the output folder.
+        std::string strInside = _strName.substr(std::min<std::size_t>(_strName.size(), 5));
+        std::replace(strInside.begin(), strInside.end(), '\\', '/');
+        return m_Output / strInside;
+    }
+
+    namespace
+    {
+        // The regular files below the folder, in the order of their paths;
+        // false, with the reason on standard error, when it cannot be listed.
+        bool ListFiles(const fs::path& _folder, std::vector<fs::path>& _files)
+        {
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(_folder, error), end; !error && it != end; it.increment(error))
+            {
+                if (it->is_regular_file())
+                    _files.push_back(it->path());
+            }
+            if (error)
+            {
+                std::cerr << "hm_sampledata: cannot list " << _folder << ": " << error.message() << '\n';
+                return false;
+            }
+            std::sort(_files.begin(), _files.end());
+            return true;
+        }
+
+        bool ReadText(const fs::path& _path, std::string& _strText)
+        {
+            std::ifstream file(_path, std::ios::binary);
+            _strText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            if (!file.is_open() || file.bad())
+            {
+                std::cerr << "hm_sampledata: cannot read " << _path << '\n';
+                return false;
+            }
+            return true;
+        }
+    }
+
+    bool CSampleDataWriter::CopyTexts(const fs::path& _texts)
+    {
+        std::vector<fs::path> files;
+        if (!ListFiles(_texts, files))
+            return false;
+        for (const fs::path& file : files)
+        {
+            const std::string strName = "Data/" + file.lexically_relative(_texts).generic_string();
+            const Base::CFileName fileName(strName.c_str());
+            const Engine::CResourceInfo* pSaver = GetManager().GetSaverManager()->FindResourceInfo(fileName);
+            if (pSaver && pSaver->m_pSaver)
+            {
+                std::cerr << "hm_sampledata: " << file << " is of a type the generator saves itself\n";
+                return false;
+            }
+            const Engine::CResourceInfo* pLoader = GetManager().GetLoaderManager()->FindResourceInfo(fileName);
+            std::string strText;
+            if (!ReadText(file, strText))
+                return false;
+            const bool bWritten = pLoader && pLoader->m_bHasHeader ? WriteHeaderedText(strName, strText)
+                                                                    : WriteText(strName, strText);
+            if (!bWritten)
+                return false;
+        }
+        return true;
+    }
+
+    bool CSampleDataWriter::CopyTree(const fs::path& _source)
+    {
+        std::error_code error;
+        std::vector<fs::path> files;
+        if (!ListFiles(_source, files))
+            return false;
+        for (const fs::path& file : files)
+        {
+            const fs::path target = m_Output / file.lexically_relative(_source);
+            fs::create_directories(target.parent_path(), error);
+            if (!error)
+                fs::copy_file(file, target, fs::copy_options::overwrite_existing, error);
+            if (error)
+            {
+                std::cerr << "hm_sampledata: cannot copy " << file << ": " << error.message() << '\n';
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool CSampleDataWriter::WriteBytes(const std::string& _strName, const std::vector<std::uint8_t>& _vBytes)
+    {
+        const fs::path path = PathOf(_strName);
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        if (!error && file)
+            file.write(reinterpret_cast<const char*>(_vBytes.data()), static_cast<std::streamsize>(_vBytes.size()));
+        if (error || !file.good())
+        {
+            std::cerr << "hm_sampledata: cannot write " << path << '\n';
+            return false;
+        }
+        return true;
+    }
+
+    bool CSampleDataWriter::WriteText(const std::string& _strName, const std::string& _strText)
+    {
+        return WriteBytes(_strName, std::vector<std::uint8_t>(_strText.begin(), _strText.end()));
+    }
+
+    bool CSampleDataWriter::WriteHeaderedText(const std::string& _strName, const std::string& _strText)
+    {
+        const Engine::CResourceInfo* pInfo =
+            GetManager().GetLoaderManager()->FindResourceInfo(Base::CFileName(_strName.c_str()));
+        if (!pInfo || !pInfo->m_bHasHeader)
+        {
+            std::cerr << "hm_sampledata: no file type with a header for " << _strName << '\n';
+            return false;
+        }
+        const Base::CBuffer data(_strText.data(), static_cast<std::uint32_t>(_strText.size()));
+        Engine::CResourceFileHeader header(false);
+        header.InitFromInfo(*pInfo);
+        header.SetDataLength(data.GetSize());
+        header.SetDataCRC(Base::CCRC32(data));
+        Base::CBuffer whole;
+        {
+            Base::CStreamWriter writer(&whole);
+            header.Write(writer);
+            writer.WriteBuffer(data);
+            writer.Flush();
+        }
+        const std::uint8_t* pBytes = static_cast<const std::uint8_t*>(whole.GetData());
+        return WriteBytes(_strName, std::vector<std::uint8_t>(pBytes, pBytes + whole.GetSize()));
+    }
+
+    void CSampleDataWriter::Save(const Engine::CResourceHandle& _handle, const std::string& _strName)
+    {
+        std::error_code error;
+        fs::create_directories(PathOf(_strName).parent_path(), error);
+        GetManager().Save(_handle, Base::CFileName(_strName.c_str()));
+    }
+
+    bool CSampleDataWriter::WriteMasterFile()
+    {
+        std::size_t uCount = 0;
+        return WriteMasterFileOf(m_Output, m_Output / "MasterFile.kvsmasterfile", uCount, &GetManager());
+    }
+}

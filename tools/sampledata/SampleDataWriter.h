@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/resources/ResourceHandle.h"
+#include "engine/resources/ResourceManager.h"
+#include "tools/sampledata/GeneratorApplication.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Tools
+{
+    // Registers every file type the game's start-up registers (the engine's
+    // own, the GUI's, the scripts', the game framework's and the farm's), so
+    // that files are written and read exactly as the game does. No script
+    // runs and no window opens.
+    void RegisterGameFileTypes(Engine::CResourceManager& _manager);
+    // Removes them again, before the manager's Release.
+    void UnregisterGameFileTypes(Engine::CResourceManager& _manager);
+
+    // Writes one generated data folder, under an application of its own. Files are named as the game asks for
+    // them ("Data/..."); the manager maps "Data" onto the output folder.
+    // Every write reports a failure on standard error and returns false; the
+    // engine's saver ends the program when its file cannot be written.
+    class CSampleDataWriter
+    {
+    public:
+        // The output folder is emptied first: a file of an older run that
+        // is no longer made must not stay behind.
+        explicit CSampleDataWriter(const std::filesystem::path& _output);
+        ~CSampleDataWriter();
+        CSampleDataWriter(const CSampleDataWriter&) = delete;
+        CSampleDataWriter& operator=(const CSampleDataWriter&) = delete;
+
+        // False when the output folder could not be emptied and made.
+        bool IsReady() const { return m_bReady; }
+        Engine::CResourceManager& GetManager() { return *m_Application.GetResourceManager(); }
+
+        // Copies every regular file below _source into the output, at the
+        // same place.
+        bool CopyTree(const std::filesystem::path& _source);
+        // Every regular file below _texts, at the same place in the output:
+        // a file of a type with a header (and no saver) gets its registered
+        // header in front of its text, any other is copied as it is. A text
+        // of a type with a saver is refused: the generator makes those
+        // through their savers.
+        bool CopyTexts(const std::filesystem::path& _texts);
+        // Bytes as they are.
+        bool WriteBytes(const std::string& _strName, const std::vector<std::uint8_t>& _vBytes);
+        bool WriteText(const std::string& _strName, const std::string& _strText);
+        // A file of a type that has a header and a loader but no saver: the
+        // header the loader's registration gives (letter, tag, type, data
+        // version), then the AHS text.
+        bool WriteHeaderedText(const std::string& _strName, const std::string& _strText);
+        // Through the saver of the name's extension.
+        void Save(const Engine::CResourceHandle& _handle, const std::string& _strName);
+        // The master file of everything written; the last file made.
+        bool WriteMasterFile();
+
+    private:
+        std::filesystem::path PathOf(const std::string& _strName) const;
+
+        std::filesystem::path m_Output;
+        CGeneratorApplication m_Application;
+        bool m_bReady = false;
+    };
+}
