@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Tools
+{
+    class CSampleDataWriter;
+
+    // The actors' art: for Marvin, the crop, Tobrin and the juicer a picture,
+    // its material, a skin of one quad with the joints the game looks up, and
+    // one animation per state the actor plays. Files go to
+    // "Data/Entities/<actor>/": "<actor>.png", "<actor>.ahsmaterial",
+    // "<actor>.ahsskin" and "Animations/<state>.ahsanimation".
+    bool MakeActorArt(CSampleDataWriter& _writer);
+}
