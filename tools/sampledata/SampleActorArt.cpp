@@ -22,8 +22,9 @@ namespace Tools
 {
     namespace
     {
-        // A joint of the skin, at a place in the quad's units (x to the
-        // right, y up from the actor's feet).
+        // A joint of the skin, at a place in the quad's units: x to the
+        // right and y up from the actor's feet (skins themselves count y
+        // downwards, as the screen does).
         struct CJointSpec
         {
             std::string m_strName;
@@ -52,7 +53,8 @@ namespace Tools
         std::string FolderOf(const CActorSpec& _actor) { return "Data/Entities/" + _actor.m_strName + "/"; }
 
         // One quad of the whole picture on a joint "Body", standing on the
-        // actor's position, and the other joints below the root.
+        // actor's position, and the other joints below the root. Corners and
+        // triangles are laid out as the imported skins lay out theirs.
         void SaveSkin(CSampleDataWriter& _writer, const CActorSpec& _actor, const std::string& _strMaterial)
         {
             Engine::CResourceManager& manager = _writer.GetManager();
@@ -66,14 +68,14 @@ namespace Tools
             {
                 Engine::CJoint* pJoint = pRoot->CreateChild();
                 pJoint->SetName(Base::CHierarchicalName(joint.m_strName.c_str()));
-                pJoint->SetPosition(Maths::C3DVector(joint.m_fX, joint.m_fY, 0.0f));
+                pJoint->SetPosition(Maths::C3DVector(joint.m_fX, -joint.m_fY, 0.0f));
             }
 
             const float fHalf = _actor.m_fWidth / 2.0f;
-            const float aCorners[4][4] = {{-fHalf, 0.0f, 0.0f, 1.0f},
-                                          {fHalf, 0.0f, 1.0f, 1.0f},
-                                          {fHalf, _actor.m_fHeight, 1.0f, 0.0f},
-                                          {-fHalf, _actor.m_fHeight, 0.0f, 0.0f}};
+            const float aCorners[4][4] = {{-fHalf, -_actor.m_fHeight, 0.0f, 0.0f},
+                                          {fHalf, -_actor.m_fHeight, 1.0f, 0.0f},
+                                          {-fHalf, 0.0f, 0.0f, 1.0f},
+                                          {fHalf, 0.0f, 1.0f, 1.0f}};
             std::vector<Engine::CSkinVertex> vertices;
             for (const auto& corner : aCorners)
             {
@@ -86,7 +88,7 @@ namespace Tools
                 vertices.push_back(vertex);
             }
             hSkin->SetVertices(vertices, true, true, false);
-            hSkin->SetIndices({0, 1, 2, 0, 2, 3});
+            hSkin->SetIndices({0, 1, 2, 1, 3, 2});
             hSkin->SetMaterial(manager.GetOrCreateResource<Engine::CMaterial>(
                 CSampleDataWriter::ResourceNameOf(_strMaterial).c_str()));
             hSkin->SetReady();
