@@ -5,9 +5,11 @@
 #include "engine/animation/AnimationMessage.h"
 #include "engine/animation/AnimationMessageHandler.h"
 #include "engine/animation/Joint.h"
+#include "engine/animation/PatchData.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkinData.h"
 #include "engine/render/Material.h"
+#include "maths/Size2D.h"
 #include "maths/Vector2D.h"
 #include "maths/Vector3D.h"
 #include "tools/sampledata/SampleDataWriter.h"
@@ -219,10 +221,70 @@ namespace Tools
             picture.FillRect(88, 92, 32, 32, CRgba{90, 60, 40, 255});
             return SaveActor(_writer, juicer, picture);
         }
+
+        // A flat picture shown at the size: "<name>.png", its material and
+        // "<name>.ahspatch" in the folder.
+        bool SavePatch(CSampleDataWriter& _writer, const std::string& _strFolder, const std::string& _strName,
+                       const CSampleImage& _picture, float _fWidth, float _fHeight)
+        {
+            const std::string strBase = _strFolder + _strName;
+            if (!_writer.WriteImage(strBase + ".png", _picture))
+                return false;
+            _writer.SaveMaterial(strBase + ".ahsmaterial", strBase + ".png");
+            Engine::CResourceManager& manager = _writer.GetManager();
+            const Engine::CTypedResourceHandle<Engine::CPatchData> hPatch =
+                manager.GetOrCreateResource<Engine::CPatchData>(
+                    CSampleDataWriter::ResourceNameOf(strBase + ".ahspatch").c_str());
+            hPatch->SetSize(Maths::C2DSize<float>(_fWidth, _fHeight));
+            hPatch->SetMaterial(manager.GetOrCreateResource<Engine::CMaterial>(
+                CSampleDataWriter::ResourceNameOf(strBase + ".ahsmaterial").c_str()));
+            hPatch->SetReady();
+            _writer.Save(hPatch, strBase + ".ahspatch");
+            return true;
+        }
+
+        // What lies on the ground: the plot, the tools Marvin carries and
+        // the products.
+        bool MakeProps(CSampleDataWriter& _writer)
+        {
+            CSampleImage plot(64, 32);
+            plot.VerticalGradient(CRgba{110, 75, 45, 255}, CRgba{80, 50, 30, 255});
+            for (std::int32_t iFurrow = 4; iFurrow < 32; iFurrow += 8)
+                plot.FillRect(2, iFurrow, 60, 2, CRgba{60, 38, 22, 255});
+
+            CSampleImage can(32, 32);
+            can.Fill(s_Clear);
+            can.FillRect(8, 12, 16, 16, CRgba{90, 140, 200, 255});
+            can.FillRect(24, 14, 6, 3, CRgba{90, 140, 200, 255});
+            can.FillEllipse(16.0f, 10.0f, 6.0f, 3.0f, CRgba{60, 100, 160, 255});
+
+            CSampleImage bag(32, 32);
+            bag.Fill(s_Clear);
+            bag.FillEllipse(16.0f, 19.0f, 11.0f, 11.0f, CRgba{200, 170, 110, 255});
+            bag.FillRect(12, 4, 8, 6, CRgba{170, 140, 90, 255});
+            bag.FillEllipse(16.0f, 20.0f, 4.0f, 6.0f, CRgba{235, 130, 30, 255});
+
+            CSampleImage carrot(32, 32);
+            carrot.Fill(s_Clear);
+            carrot.FillEllipse(16.0f, 19.0f, 5.0f, 11.0f, CRgba{235, 130, 30, 255});
+            carrot.FillEllipse(16.0f, 5.0f, 4.0f, 4.0f, CRgba{60, 160, 60, 255});
+
+            CSampleImage juice(32, 32);
+            juice.Fill(s_Clear);
+            juice.FillRect(10, 8, 12, 22, CRgba{240, 150, 40, 255});
+            juice.FillRect(13, 2, 6, 6, CRgba{220, 220, 220, 255});
+
+            return SavePatch(_writer, "Data/Entities/Plot/", "Plot", plot, 128.0f, 64.0f) &&
+                   SavePatch(_writer, "Data/Entities/Tools/", "WateringCan", can, 32.0f, 32.0f) &&
+                   SavePatch(_writer, "Data/Entities/Tools/", "CarrotSeeds", bag, 32.0f, 32.0f) &&
+                   SavePatch(_writer, "Data/Entities/Products/", "Carrot", carrot, 32.0f, 32.0f) &&
+                   SavePatch(_writer, "Data/Entities/Products/", "Juice", juice, 32.0f, 32.0f);
+        }
     }
 
     bool MakeActorArt(CSampleDataWriter& _writer)
     {
-        return MakeMarvin(_writer) && MakeCrop(_writer) && MakeTobrin(_writer) && MakeJuicer(_writer);
+        return MakeMarvin(_writer) && MakeCrop(_writer) && MakeTobrin(_writer) && MakeJuicer(_writer) &&
+               MakeProps(_writer);
     }
 }
