@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "base/FileName.h"
+#include "engine/animation/AnimationPlayer.h"
 #include "engine/application/Application.h"
 #include "engine/resources/LoaderSupport.h"
 #include "engine/resources/ResourceManager.h"
@@ -168,5 +169,15 @@ namespace Engine
                           "Import message params should be PlayVfx <VFX Relative Path><Optional Layer><Optional "
                           "Depth>");
         LoadFirstParameter(_message);
+    }
+
+    void AddStandardHandlers(CAnimationPlayer& _player)
+    {
+        _player.AddHandler(new CPlaySoundHandler());
+        _player.AddHandler(new CPlayVfxHandler());
+        _player.AddHandler(new CImportHandler());
+        _player.AddHandler(new CSetAnimationHandler());
+        _player.AddHandler(new CDoEventHandler());
+        _player.AddHandler(new CDestroyHandler());
     }
 }

@@ -135,4 +135,10 @@ namespace Engine
         // requested, ends the program.
         void PreProcess(CAnimationMessage& _message) override;
     };
+
+    class CAnimationPlayer;
+
+    // Gives the player one handler of every message type the engine knows,
+    // as the game's start-up does.
+    void AddStandardHandlers(CAnimationPlayer& _player);
 }

@@ -220,12 +220,7 @@ namespace Engine
         *GetTarget<CAnimationPlayer>() = pPlayer;
         pPlayer->Activate();
         CApplication::GetInstance()->GetMainActor()->AddChild(pPlayer);
-        pPlayer->AddHandler(new CPlaySoundHandler());
-        pPlayer->AddHandler(new CPlayVfxHandler());
-        pPlayer->AddHandler(new CImportHandler());
-        pPlayer->AddHandler(new CSetAnimationHandler());
-        pPlayer->AddHandler(new CDoEventHandler());
-        pPlayer->AddHandler(new CDestroyHandler());
+        AddStandardHandlers(*pPlayer);
         Log("Animation Player Started");
         Finish();
         return true;

@@ -4,6 +4,12 @@
 #include "base/FileName.h"
 #include "base/StreamReader.h"
 #include "base/String.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationMessageHandler.h"
+#include "engine/animation/AnimationPlayer.h"
+#include "engine/animation/Joint.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/animation/SkinData.h"
 #include "engine/resources/DataFileTestSupport.h"
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceHandle.h"
@@ -109,8 +115,24 @@ namespace
         {
             Tools::RegisterGameFileTypes(Manager());
             Manager().SetDataDirectory(Base::CDirName(GeneratedData().string() + "/"));
+            Engine::AddStandardHandlers(m_Player);
+            m_Application.SetAnimationPlayer(&m_Player);
         }
-        ~CGeneratedDataTest() override { Tools::UnregisterGameFileTypes(Manager()); }
+        ~CGeneratedDataTest() override
+        {
+            Tools::UnregisterGameFileTypes(Manager());
+            m_Application.SetAnimationPlayer(nullptr);
+        }
+
+        template <class T>
+        Engine::CTypedResourceHandle<T> Load(const std::string& _strName)
+        {
+            Base::CString strError;
+            const Engine::CResourceHandle hResource =
+                Manager().TryLoadResource(Base::CFileName(_strName.c_str()), &strError);
+            EXPECT_TRUE(hResource.IsValidHandle()) << _strName << ": " << strError;
+            return Engine::CTypedResourceHandle<T>(hResource);
+        }
 
         // The files that start with a resource file header, by their game
         // names ("Data/...").
@@ -129,6 +151,7 @@ namespace
             return names;
         }
 
+        Engine::CAnimationPlayer m_Player;
     };
 
     TEST_F(CGeneratedDataTest, EveryHeaderFileLoadsWithItsRegisteredVersionAndSavesBackToItsBytes)
@@ -174,5 +197,65 @@ namespace
             }
         }
         EXPECT_GT(iSaved, 0);
+    }
+
+    // The states the actors play, the joints the game looks up on their
+    // skins, and an action's effect well before the action ends.
+    TEST_F(CGeneratedDataTest, TheActorsHaveTheirNamedAnimationsAndJoints)
+    {
+        struct CActor
+        {
+            std::string m_strName;
+            std::vector<std::string> m_vAnimations;
+            std::vector<std::string> m_vJoints;
+        };
+        const std::vector<std::string> vActions = {"Fix",     "Spray", "Operate", "Activate", "Drop",
+                                                   "Harvest", "HarvestRotten",    "Dig",      "Seed",
+                                                   "Water",   "Shake", "Grab",    "PickUp",   "Cure"};
+        std::vector<CActor> actors = {
+            {"Marvin", {"Idle", "Move"}, {"Pivot"}},
+            {"Carrot", {}, {"Pivot"}},
+            {"Tobrin", {"Idle", "ReceiveProduct", "DestroyProduct"}, {"Pivot"}},
+            {"Juicer", {"Idle", "Produce", "ProductionBlocked", "Down", "Repair"}, {"Pivot"}}};
+        actors[0].m_vAnimations.insert(actors[0].m_vAnimations.end(), vActions.begin(), vActions.end());
+        for (int i = 0; i <= 5; ++i)
+        {
+            actors[1].m_vAnimations.push_back("Idle" + std::to_string(i));
+            actors[1].m_vAnimations.push_back("Eaten" + std::to_string(i));
+            if (i > 0)
+                actors[1].m_vAnimations.push_back("Transition" + std::to_string(i));
+        }
+        for (int i = 0; i < 4; ++i)
+            for (const char* szPrefix : {"DUMMY_IN_0_", "DUMMY_SIGN_0_", "DUMMY_OUT_"})
+                actors[3].m_vJoints.push_back(szPrefix + std::to_string(i));
+
+        for (const CActor& actor : actors)
+        {
+            SCOPED_TRACE(actor.m_strName);
+            const std::string strFolder = "Data/Entities/" + actor.m_strName + "/";
+            const auto hSkin = Load<Engine::CSkinData>(strFolder + actor.m_strName + ".ahsskin");
+            ASSERT_TRUE(hSkin.IsValidHandle());
+            EXPECT_TRUE(hSkin->GetMaterial().IsValidHandle());
+            const Engine::CJoint* pRoot = hSkin->GetSkeleton()->GetRootJoint();
+            for (const std::string& strJoint : actor.m_vJoints)
+                EXPECT_NE(pRoot->FindDescendantByLeafName(strJoint.c_str()), nullptr) << strJoint;
+
+            for (const std::string& strAnimation : actor.m_vAnimations)
+            {
+                SCOPED_TRACE(strAnimation);
+                const auto hAnimation =
+                    Load<Engine::CAnimation>(strFolder + "Animations/" + strAnimation + ".ahsanimation");
+                ASSERT_TRUE(hAnimation.IsValidHandle());
+                EXPECT_GT(hAnimation->GetLength(), 0.0f);
+                const bool bAction = actor.m_strName == "Marvin" &&
+                                     std::find(vActions.begin(), vActions.end(), strAnimation) != vActions.end();
+                if (!bAction)
+                    continue;
+                ASSERT_EQ(hAnimation->GetMessageCount(), 1u);
+                const Engine::CAnimationMessage& message = hAnimation->GetMessage(0);
+                EXPECT_EQ(message.m_iTypeId, Engine::AnimationMessageType::DoEvent);
+                EXPECT_LE(message.m_fTime, hAnimation->GetLength() / 2.0f);
+            }
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "tools/sampledata/GeneratorApplication.h"
 
+#include "engine/animation/AnimationMessageHandler.h"
+#include "engine/animation/AnimationPlayer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/resources/ResourceManager.h"
 #include "maths/Size2D.h"
@@ -18,10 +20,15 @@ namespace Tools
         m_pResourceManager = new Engine::CResourceManager();
         m_pResourceManager->Init();
         m_pResourceManager->SetDeferredLoading(false);
+        // Animations name their messages' types through the player.
+        m_pAnimationPlayer = new Engine::CAnimationPlayer();
+        Engine::AddStandardHandlers(*m_pAnimationPlayer);
     }
 
     CGeneratorApplication::~CGeneratorApplication()
     {
+        delete m_pAnimationPlayer;
+        m_pAnimationPlayer = nullptr;
         m_pResourceManager->Release();
         delete m_pResourceManager;
         m_pResourceManager = nullptr;

@@ -1,14 +1,11 @@
 #include "tools/sampledata/SampleDataSet.h"
 
-#include "engine/render/Material.h"
-#include "engine/render/Texture.h"
-#include "engine/resources/ResourceHandle.h"
-#include "maths/Vector2D.h"
+#include "tools/sampledata/SampleActorArt.h"
 #include "tools/sampledata/SampleDataWriter.h"
+#include "tools/sampledata/SampleFont.h"
 #include "tools/sampledata/SampleImage.h"
 #include "tools/sampledata/SampleTone.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -18,17 +15,6 @@ namespace Tools
 {
     namespace
     {
-        bool WriteImage(CSampleDataWriter& _writer, const std::string& _strName, const CSampleImage& _image)
-        {
-            std::vector<std::uint8_t> vFile;
-            if (!_image.EncodePng(vFile))
-            {
-                std::cerr << "hm_sampledata: cannot encode " << _strName << '\n';
-                return false;
-            }
-            return _writer.WriteBytes(_strName, vFile);
-        }
-
         bool WriteTone(CSampleDataWriter& _writer, const std::string& _strName, const CToneSpec& _spec)
         {
             std::vector<std::uint8_t> vFile;
@@ -38,26 +24,6 @@ namespace Tools
                 return false;
             }
             return _writer.WriteBytes(_strName, vFile);
-        }
-
-        // The name a resource of the file has once the game loaded it: the
-        // file's name with back slashes.
-        std::string ResourceNameOf(std::string _strName)
-        {
-            std::replace(_strName.begin(), _strName.end(), '/', '\\');
-            return _strName;
-        }
-
-        // The material that shows the whole of one generated texture.
-        void SaveMaterial(CSampleDataWriter& _writer, const std::string& _strName, const std::string& _strTexture)
-        {
-            Engine::CResourceManager& manager = _writer.GetManager();
-            const Engine::CTypedResourceHandle<Engine::CMaterial> hMaterial =
-                manager.GetOrCreateResource<Engine::CMaterial>(ResourceNameOf(_strName).c_str());
-            hMaterial->SetTexture(manager.GetOrCreateResource<Engine::CTexture>(ResourceNameOf(_strTexture).c_str()));
-            hMaterial->SetUVMin(Maths::C2DVector<float>(0.0f, 0.0f));
-            hMaterial->SetUVMax(Maths::C2DVector<float>(1.0f, 1.0f));
-            _writer.Save(hMaterial, _strName);
         }
 
         bool MakeSounds(CSampleDataWriter& _writer)
@@ -75,9 +41,21 @@ namespace Tools
             // The ground under every level: a meadow that darkens downwards.
             CSampleImage ground(256, 256);
             ground.VerticalGradient(CRgba{120, 170, 80, 255}, CRgba{70, 120, 50, 255});
-            if (!WriteImage(_writer, "Data/Textures/Farm/Ground.png", ground))
+            if (!_writer.WriteImage("Data/Textures/Farm/Ground.png", ground))
                 return false;
-            SaveMaterial(_writer, "Data/Materials/Farm/Ground.ahsmaterial", "Data/Textures/Farm/Ground.png");
+            _writer.SaveMaterial("Data/Materials/Farm/Ground.ahsmaterial", "Data/Textures/Farm/Ground.png");
+
+            // The main menu's title, in the GUI's own font.
+            CSampleImage title(256, 64);
+            title.VerticalGradient(CRgba{40, 70, 120, 255}, CRgba{20, 35, 60, 255});
+            const CSampleFont font;
+            const std::string strTitle = "HOLLOWMERE";
+            const std::int32_t iScale = 2;
+            font.Draw(title, (256 - font.GetWidth(strTitle, iScale)) / 2, (64 - CSampleFont::CellHeight * iScale) / 2,
+                      strTitle, CRgba{250, 230, 160, 255}, iScale);
+            if (!_writer.WriteImage("Data/Textures/GUI/Title.png", title))
+                return false;
+            _writer.SaveMaterial("Data/Materials/GUI/Title.ahsmaterial", "Data/Textures/GUI/Title.png");
             return true;
         }
     }
@@ -87,6 +65,6 @@ namespace Tools
     {
         CSampleDataWriter writer(_output);
         return writer.IsReady() && writer.CopyTree(_source) && writer.CopyTexts(_texts) && MakeArt(writer) &&
-               MakeSounds(writer) && writer.WriteMasterFile();
+               MakeActorArt(writer) && MakeSounds(writer) && writer.WriteMasterFile();
     }
 }

@@ -5,11 +5,14 @@
 #include "base/FileName.h"
 #include "base/StreamWriter.h"
 #include "base/String.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceSaverManager.h"
 #include "game/GameInitActions.h"
+#include "maths/Vector2D.h"
 #include "gui/core/GuiManager.h"
 #include "tools/MasterFileMaking.h"
 #include "veve/levels/VeveInitActions.h"
@@ -212,6 +215,34 @@ namespace Tools
         std::error_code error;
         fs::create_directories(PathOf(_strName).parent_path(), error);
         GetManager().Save(_handle, Base::CFileName(_strName.c_str()));
+    }
+
+    bool CSampleDataWriter::WriteImage(const std::string& _strName, const CSampleImage& _image)
+    {
+        std::vector<std::uint8_t> vFile;
+        if (!_image.EncodePng(vFile))
+        {
+            std::cerr << "hm_sampledata: cannot encode " << _strName << '\n';
+            return false;
+        }
+        return WriteBytes(_strName, vFile);
+    }
+
+    void CSampleDataWriter::SaveMaterial(const std::string& _strName, const std::string& _strTexture)
+    {
+        Engine::CResourceManager& manager = GetManager();
+        const Engine::CTypedResourceHandle<Engine::CMaterial> hMaterial =
+            manager.GetOrCreateResource<Engine::CMaterial>(ResourceNameOf(_strName).c_str());
+        hMaterial->SetTexture(manager.GetOrCreateResource<Engine::CTexture>(ResourceNameOf(_strTexture).c_str()));
+        hMaterial->SetUVMin(Maths::C2DVector<float>(0.0f, 0.0f));
+        hMaterial->SetUVMax(Maths::C2DVector<float>(1.0f, 1.0f));
+        Save(hMaterial, _strName);
+    }
+
+    std::string CSampleDataWriter::ResourceNameOf(std::string _strName)
+    {
+        std::replace(_strName.begin(), _strName.end(), '/', '\\');
+        return _strName;
     }
 
     bool CSampleDataWriter::WriteMasterFile()

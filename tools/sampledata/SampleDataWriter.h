@@ -3,6 +3,7 @@
 #include "engine/resources/ResourceHandle.h"
 #include "engine/resources/ResourceManager.h"
 #include "tools/sampledata/GeneratorApplication.h"
+#include "tools/sampledata/SampleImage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -55,6 +56,14 @@ namespace Tools
         bool WriteHeaderedText(const std::string& _strName, const std::string& _strText);
         // Through the saver of the name's extension.
         void Save(const Engine::CResourceHandle& _handle, const std::string& _strName);
+        // The picture as a PNG file.
+        bool WriteImage(const std::string& _strName, const CSampleImage& _image);
+        // A material that shows the whole of one generated texture.
+        void SaveMaterial(const std::string& _strName, const std::string& _strTexture);
+
+        // The name a resource of the file has once the game loaded it: the
+        // file's name with back slashes.
+        static std::string ResourceNameOf(std::string _strName);
         // The master file of everything written; the last file made.
         bool WriteMasterFile();
 

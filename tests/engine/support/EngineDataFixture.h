@@ -68,15 +68,7 @@ namespace Test
         Engine::CAnimationPlayer& Player() { return *m_pPlayer; }
 
         // The six handlers of the running program, in its order.
-        void AddStandardHandlers()
-        {
-            m_pPlayer->AddHandler(new Engine::CPlaySoundHandler());
-            m_pPlayer->AddHandler(new Engine::CPlayVfxHandler());
-            m_pPlayer->AddHandler(new Engine::CImportHandler());
-            m_pPlayer->AddHandler(new Engine::CSetAnimationHandler());
-            m_pPlayer->AddHandler(new Engine::CDoEventHandler());
-            m_pPlayer->AddHandler(new Engine::CDestroyHandler());
-        }
+        void AddStandardHandlers() { Engine::AddStandardHandlers(*m_pPlayer); }
 
         // The full name of a file of the temporary folder, as the resource
         // manager names its resource (back slashes).
