@@ -73,12 +73,7 @@ namespace
                                                         Maths::C2DSize<std::uint32_t>(64, 64), false));
             m_Application.SetRenderer(m_pRenderer.get());
             m_pRenderer->Init();
-            m_Player.AddHandler(new Engine::CPlaySoundHandler());
-            m_Player.AddHandler(new Engine::CPlayVfxHandler());
-            m_Player.AddHandler(new Engine::CImportHandler());
-            m_Player.AddHandler(new Engine::CSetAnimationHandler());
-            m_Player.AddHandler(new Engine::CDoEventHandler());
-            m_Player.AddHandler(new Engine::CDestroyHandler());
+            Engine::AddStandardHandlers(m_Player);
             m_Application.*CPlayerSlot::Slot() = &m_Player;
         }
         ~CImportScene()

@@ -149,12 +149,7 @@ namespace Fuzz
         static Engine::CAnimationPlayer* s_pPlayer = []
         {
             Engine::CAnimationPlayer* pPlayer = new Engine::CAnimationPlayer();
-            pPlayer->AddHandler(new Engine::CPlaySoundHandler());
-            pPlayer->AddHandler(new Engine::CPlayVfxHandler());
-            pPlayer->AddHandler(new Engine::CImportHandler());
-            pPlayer->AddHandler(new Engine::CSetAnimationHandler());
-            pPlayer->AddHandler(new Engine::CDoEventHandler());
-            pPlayer->AddHandler(new Engine::CDestroyHandler());
+            Engine::AddStandardHandlers(*pPlayer);
             return pPlayer;
         }();
         return *s_pPlayer;

@@ -114,12 +114,7 @@ namespace
             Make(64, 64);
             for (const char* szFolder : {"Skins", "Anims", "Textures", "Materials"})
                 ::mkdir(m_Dir.File(szFolder).c_str(), 0755);
-            m_Player.AddHandler(new Engine::CPlaySoundHandler());
-            m_Player.AddHandler(new Engine::CPlayVfxHandler());
-            m_Player.AddHandler(new Engine::CImportHandler());
-            m_Player.AddHandler(new Engine::CSetAnimationHandler());
-            m_Player.AddHandler(new Engine::CDoEventHandler());
-            m_Player.AddHandler(new Engine::CDestroyHandler());
+            Engine::AddStandardHandlers(m_Player);
             m_Player.Activate();
             m_Application.*CPlayerSlot::Slot() = &m_Player;
         }
