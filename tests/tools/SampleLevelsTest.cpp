@@ -10,6 +10,8 @@
 #include "engine/resources/ResourceLoaderManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/support/AppTestSupport.h"
+#include "engine/animation/Patch.h"
+#include "game/GameResource.h"
 #include "game/GameState.h"
 #include "game/GameZone.h"
 #include "game/TileManager.h"
@@ -192,7 +194,8 @@ namespace
             const Game::CGameObject* pObject = pWorld->GetGameObject(placement.m_strName.c_str());
             ASSERT_NE(pObject, nullptr);
             const std::string& strType = placement.m_strType;
-            const bool bOfType = (strType == "Zone" && dynamic_cast<const Game::CGameZone*>(pObject)) ||
+            const bool bOfType = (strType == "Patch" && dynamic_cast<const Game::CGameResource<Engine::CPatch>*>(pObject)) ||
+                                 (strType == "Zone" && dynamic_cast<const Game::CGameZone*>(pObject)) ||
                                  (strType == "VeveLand" && dynamic_cast<const Orx::CVeveLand*>(pObject)) ||
                                  (strType == "MarvinTool" && dynamic_cast<const Orx::CMarvinTool*>(pObject)) ||
                                  (strType == "Tobrin" && dynamic_cast<const Orx::CTobrin*>(pObject)) ||
@@ -241,6 +244,7 @@ namespace
 
         // What Marvin plays, with or without a tool, is in his data.
         const Orx::CMarvinData& marvin = *pLevel->GetMarvin()->GetMarvinData();
+        EXPECT_TRUE(marvin.m_hTickMaterial.IsValidHandle()) << "orders show their markers";
         for (const Orx::CMarvinTool* pTool : {pCan, pBag})
         {
             const Orx::CMarvinToolData& tool = *pTool->GetToolData();
@@ -277,6 +281,15 @@ namespace
         EXPECT_FALSE(juicer.m_bNeedsMarvin);
         EXPECT_FALSE(juicer.m_bBreakable);
         EXPECT_NE(pJuicer->GetSkin(), nullptr);
+
+        // Nobody needs to operate it: two carrots in, one juice out.
+        pJuicer->AddInput();
+        TickUntil([] { return false; }, juicer.m_fCycleLength + 1.0f);
+        EXPECT_TRUE(pJuicer->GetOutputStore().empty()) << "one carrot makes nothing";
+        pJuicer->AddInput();
+        ASSERT_TRUE(TickUntil([&] { return !pJuicer->GetOutputStore().empty(); }, juicer.m_fCycleLength + 1.0f));
+        EXPECT_EQ(pJuicer->GetOutputStore().size(), 1u);
+        EXPECT_EQ(pJuicer->GetInputStocks(), std::vector<std::uint32_t>{0});
     }
 
     // The crop drinks 1 a second over its 15 seconds of growth on a plot

@@ -1,6 +1,9 @@
 #include "tools/sampledata/SampleLevels.h"
 
+#include "engine/animation/PatchData.h"
+#include "engine/render/Material.h"
 #include "game/GameObjectInstanceInfo.h"
+#include "game/GameResourceData.h"
 #include "game/WorldData.h"
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleImage.h"
@@ -9,6 +12,8 @@
 #include "veve/actors/VeveLandData.h"
 #include "veve/levels/LevelData.h"
 
+#include "maths/Size2D.h"
+
 #include <memory>
 
 namespace Tools
@@ -16,14 +21,24 @@ namespace Tools
     namespace
     {
         using Vector = Maths::C2DVector<float>;
+        namespace Layer = Game::DisplayLayer;
+
+        const char* const s_szGround = "Data/Levels/Ground.ahsgameresource";
+
+        // The meadow under the whole field, below everything.
+        CPlacement Ground()
+        {
+            return {"Ground", "Patch", s_szGround, Vector(0.0f, 0.0f), Layer::Ground, 0};
+        }
 
         // Level 1: the crop loop. The plot in the middle, the tools on the
         // left, Tobrin on the right, Marvin below; nothing overlaps.
         const std::vector<CPlacement>& LevelOne()
         {
             static const std::vector<CPlacement> s_Placements = {
+                Ground(),
                 {"GameplayZone", "Zone", SampleObjects::GameplayZone, Vector(0.0f, 0.0f)},
-                {"Plot", "VeveLand", SampleObjects::Plot, Vector(448.0f, 352.0f)},
+                {"Plot", "VeveLand", SampleObjects::Plot, Vector(448.0f, 352.0f), Layer::Ground, 1},
                 {"SeedBag", "MarvinTool", SampleObjects::SeedBag, Vector(200.0f, 300.0f)},
                 {"WateringCan", "MarvinTool", SampleObjects::WateringCan, Vector(200.0f, 450.0f)},
                 {"Tobrin", "Tobrin", SampleObjects::Tobrin, Vector(820.0f, 420.0f)},
@@ -35,9 +50,10 @@ namespace Tools
         const std::vector<CPlacement>& LevelTwo()
         {
             static const std::vector<CPlacement> s_Placements = {
+                Ground(),
                 {"GameplayZone", "Zone", SampleObjects::GameplayZone, Vector(0.0f, 0.0f)},
-                {"Plot1", "VeveLand", SampleObjects::Plot, Vector(320.0f, 300.0f)},
-                {"Plot2", "VeveLand", SampleObjects::Plot, Vector(320.0f, 460.0f)},
+                {"Plot1", "VeveLand", SampleObjects::Plot, Vector(320.0f, 300.0f), Layer::Ground, 1},
+                {"Plot2", "VeveLand", SampleObjects::Plot, Vector(320.0f, 460.0f), Layer::Ground, 1},
                 {"SeedBag", "MarvinTool", SampleObjects::SeedBag, Vector(120.0f, 300.0f)},
                 {"WateringCan", "MarvinTool", SampleObjects::WateringCan, Vector(120.0f, 460.0f)},
                 {"Juicer", "Factory", SampleObjects::Juicer, Vector(640.0f, 500.0f)},
@@ -62,6 +78,8 @@ namespace Tools
                 pInfo->m_strName = placement.m_strName.c_str();
                 pInfo->m_strTypeName = placement.m_strType.c_str();
                 pInfo->m_vPosition = placement.m_vPosition;
+                pInfo->m_DisplayLayer = placement.m_eLayer;
+                pInfo->m_Depth = placement.m_uDepth;
                 pInfo->m_hData = _writer.Resource<Game::CGameObjectData>(placement.m_strData);
                 auto* pNode = new Game::CWorldData::InstanceNode();
                 pNode->GetData() = pInfo.release();
@@ -131,6 +149,16 @@ namespace Tools
 
     bool MakeLevels(CSampleDataWriter& _writer)
     {
+        const auto hPatch = _writer.Resource<Engine::CPatchData>("Data/Levels/Ground.ahspatch");
+        hPatch->SetSize(Maths::C2DSize<float>(SampleObjects::FieldWidth, SampleObjects::FieldHeight));
+        hPatch->SetMaterial(_writer.Resource<Engine::CMaterial>("Data/Materials/Farm/Ground.ahsmaterial"));
+        hPatch->SetReady();
+        _writer.Save(hPatch, "Data/Levels/Ground.ahspatch");
+        const auto hGround = _writer.Resource<Game::CGameResourceData>(s_szGround);
+        hGround->m_hResource = hPatch;
+        hGround->SetReady();
+        _writer.Save(hGround, s_szGround);
+
         SaveLevelOne(_writer);
         return SaveLevelTwo(_writer);
     }

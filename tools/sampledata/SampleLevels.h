@@ -1,6 +1,9 @@
 #pragma once
 
+#include "game/GameObjectInstanceInfo.h"
 #include "maths/Vector2D.h"
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -10,13 +13,16 @@ namespace Tools
     class CSampleDataWriter;
 
     // One placed object of a generated world: its world node's name, its
-    // type, its data file and its position (world units, y downwards).
+    // type, its data file, its position (world units, y downwards) and how
+    // it is drawn among the others.
     struct CPlacement
     {
         std::string m_strName;
         std::string m_strType;
         std::string m_strData;
         Maths::C2DVector<float> m_vPosition;
+        Game::DisplayLayer::Type m_eLayer = Game::DisplayLayer::Normal;
+        std::uint32_t m_uDepth = 0;
     };
 
     // The objects of the story line's levels, in the order their worlds
@@ -26,6 +32,7 @@ namespace Tools
     // The two levels of the story line, on the objects of MakeObjects (which
     // runs first): their worlds "Data/Levels/Level<n>.ahsworld" and level
     // files "Data/Levels/Level<n>.ahslevel", the names the level infos give,
-    // and the second level's entropy gauge picture.
+    // the ground both are played on and the second level's entropy gauge
+    // picture.
     bool MakeLevels(CSampleDataWriter& _writer);
 }

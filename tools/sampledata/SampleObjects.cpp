@@ -58,8 +58,25 @@ namespace Tools
             return _writer.Resource<Engine::CPatchData>(_strBase + ".ahspatch");
         }
 
-        void SaveMarvin(CSampleDataWriter& _writer)
+        // A round marker of an order, on a clear square.
+        bool SaveMarker(CSampleDataWriter& _writer, const std::string& _strName, const CRgba& _colour)
         {
+            CSampleImage picture(16, 16);
+            picture.Fill(CRgba{0, 0, 0, 0});
+            picture.FillEllipse(8.0f, 8.0f, 7.0f, 7.0f, CRgba{40, 40, 40, 200});
+            picture.FillEllipse(8.0f, 8.0f, 5.0f, 5.0f, _colour);
+            const std::string strBase = "Data/Entities/Marvin/" + _strName;
+            if (!_writer.WriteImage(strBase + ".png", picture))
+                return false;
+            _writer.SaveMaterial(strBase + ".ahsmaterial", strBase + ".png");
+            return true;
+        }
+
+        bool SaveMarvin(CSampleDataWriter& _writer)
+        {
+            if (!SaveMarker(_writer, "Tick", CRgba{250, 210, 60, 255}) ||
+                !SaveMarker(_writer, "InactiveTick", CRgba{230, 230, 230, 255}))
+                return false;
             const auto hMarvin = Begin<Orx::CMarvinData>(_writer, SampleObjects::Marvin);
             std::vector<std::string> vStates = {"Idle", "Move"};
             for (const char* szAction : {"Fix", "Spray", "Operate", "Activate", "Drop", "Harvest", "HarvestRotten",
@@ -69,7 +86,11 @@ namespace Tools
             // Across the field in about five seconds.
             hMarvin->m_fSpeed = 200.0f;
             hMarvin->m_uCargoSize = 4;
+            hMarvin->m_hTickMaterial = _writer.Resource<Engine::CMaterial>("Data/Entities/Marvin/Tick.ahsmaterial");
+            hMarvin->m_hInactiveTickMaterial =
+                _writer.Resource<Engine::CMaterial>("Data/Entities/Marvin/InactiveTick.ahsmaterial");
             Finish(_writer, hMarvin, SampleObjects::Marvin);
+            return true;
         }
 
         void SaveZone(CSampleDataWriter& _writer)
@@ -206,7 +227,8 @@ namespace Tools
 
     bool MakeObjects(CSampleDataWriter& _writer)
     {
-        SaveMarvin(_writer);
+        if (!SaveMarvin(_writer))
+            return false;
         SaveZone(_writer);
         SaveProduct(_writer, SampleObjects::Carrot, "Carrot");
         SaveProduct(_writer, SampleObjects::Juice, "Juice");

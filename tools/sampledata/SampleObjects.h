@@ -28,8 +28,9 @@ namespace Tools
     }
 
     // The objects' data, through their savers, on the actors' art
-    // (MakeActorArt runs first): Marvin, the gameplay zone, the carrot and
-    // juice products, the carrot seed, the plot, the watering can, the seed
-    // bag, Tobrin and the juicer with its tray and sign pictures.
+    // (MakeActorArt runs first): Marvin with his order markers, the gameplay
+    // zone, the carrot and juice products, the carrot seed, the plot, the
+    // watering can, the seed bag, Tobrin and the juicer with its sign
+    // pictures.
     bool MakeObjects(CSampleDataWriter& _writer);
 }
