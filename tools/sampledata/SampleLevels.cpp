@@ -117,8 +117,9 @@ namespace Tools
             _writer.Save(hLevel, szFile);
         }
 
-        // The entropy gauge fills in about 170 seconds and loses the level
-        // when full: slower than a player who keeps the juicer busy.
+        // The entropy gauge fills in 200 seconds and loses the level when
+        // full: the limit of a casual player, whom the time limit of 150
+        // seconds does not bind.
         bool SaveLevelTwo(CSampleDataWriter& _writer)
         {
             CSampleImage gauge(128, 16);
@@ -131,10 +132,10 @@ namespace Tools
             const char* const szFile = "Data/Levels/Level2.ahslevel";
             const auto hLevel =
                 BeginLevel(_writer, szFile, "Data/Levels/Level2.ahsworld", LevelTwo(), SampleObjects::Juice);
-            hLevel->m_fLoseTime = 180.0f;
-            hLevel->m_fMaxGoldTime = 100.0f;
+            hLevel->m_fLoseTime = 150.0f;
+            hLevel->m_fMaxGoldTime = 90.0f;
             hLevel->m_hEntropyMaterial = _writer.Resource<Engine::CMaterial>("Data/Levels/Entropy.ahsmaterial");
-            hLevel->m_fEntropyRate = 0.006f;
+            hLevel->m_fEntropyRate = 0.005f;
             hLevel->m_bEntropyDefeat = true;
             hLevel->SetReady();
             _writer.Save(hLevel, szFile);
