@@ -163,6 +163,11 @@ namespace
         for (const std::string& strName : names)
         {
             SCOPED_TRACE(strName);
+            // Worlds, and the levels that load them, are read only by the
+            // farm application: SampleLevelsTest checks them under it.
+            const std::string strExtension = fs::path(strName).extension().string();
+            if (strExtension == ".ahsworld" || strExtension == ".ahslevel")
+                continue;
             const Base::CFileName fileName(strName.c_str());
             const Engine::CResourceInfo* pInfo = Manager().GetLoaderManager()->FindResourceInfo(fileName);
             ASSERT_NE(pInfo, nullptr) << "no loader";

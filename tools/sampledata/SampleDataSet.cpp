@@ -4,6 +4,8 @@
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleFont.h"
 #include "tools/sampledata/SampleImage.h"
+#include "tools/sampledata/SampleLevels.h"
+#include "tools/sampledata/SampleObjects.h"
 #include "tools/sampledata/SampleTone.h"
 
 #include <cstdint>
@@ -65,6 +67,6 @@ namespace Tools
     {
         CSampleDataWriter writer(_output);
         return writer.IsReady() && writer.CopyTree(_source) && writer.CopyTexts(_texts) && MakeArt(writer) &&
-               MakeActorArt(writer) && MakeSounds(writer) && writer.WriteMasterFile();
+               MakeActorArt(writer) && MakeObjects(writer) && MakeLevels(writer) && MakeSounds(writer) && writer.WriteMasterFile();
     }
 }

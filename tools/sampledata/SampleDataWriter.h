@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileName.h"
 #include "engine/resources/ResourceHandle.h"
 #include "engine/resources/ResourceManager.h"
 #include "tools/sampledata/GeneratorApplication.h"
@@ -56,6 +57,18 @@ namespace Tools
         bool WriteHeaderedText(const std::string& _strName, const std::string& _strText);
         // Through the saver of the name's extension.
         void Save(const Engine::CResourceHandle& _handle, const std::string& _strName);
+        // The resource the file's name gives once loaded, created empty when
+        // the manager has none: to fill and save, or for another file to
+        // name (savers write a resource's file name, which it gets here).
+        template <class T>
+        Engine::CTypedResourceHandle<T> Resource(const std::string& _strName)
+        {
+            const Engine::CTypedResourceHandle<T> hResource =
+                GetManager().GetOrCreateResource<T>(ResourceNameOf(_strName).c_str());
+            if (hResource.IsValidHandle() && !hResource->GetFileName().IsValid())
+                hResource->SetFileName(Base::CFileName(_strName.c_str()));
+            return hResource;
+        }
         // The picture as a PNG file.
         bool WriteImage(const std::string& _strName, const CSampleImage& _image);
         // A material that shows the whole of one generated texture.

@@ -1,0 +1,357 @@
+// The generated levels played by the farm application itself, on the
+// generated tree read checked against its master file.
+#include "base/Buffer.h"
+#include "base/DirName.h"
+#include "base/FileName.h"
+#include "base/FileSystem.h"
+#include "base/StreamReader.h"
+#include "engine/resources/ResourceFileHeader.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/support/AppTestSupport.h"
+#include "engine/animation/Patch.h"
+#include "game/GameResource.h"
+#include "game/GameState.h"
+#include "game/GameZone.h"
+#include "game/TileManager.h"
+#include "game/World.h"
+#include "support/SourceRoot.h"
+#include "support/TempDir.h"
+#include "tools/sampledata/SampleDataSet.h"
+#include "tools/sampledata/SampleLevels.h"
+#include "tools/sampledata/SampleObjects.h"
+#include "veve/actors/Factory.h"
+#include "veve/actors/FactoryData.h"
+#include "veve/actors/InteractiveStuff.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/MarvinData.h"
+#include "veve/actors/MarvinTool.h"
+#include "veve/actors/MarvinToolData.h"
+#include "veve/actors/Seed.h"
+#include "veve/actors/Tobrin.h"
+#include "veve/actors/VeveLand.h"
+#include "veve/actors/VeveLandData.h"
+#include "veve/levels/Haldrun.h"
+#include "veve/levels/Level.h"
+#include "veve/levels/LevelData.h"
+#include "veve/levels/LevelInfo.h"
+#include "veve/support/HaldrunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    namespace fs = std::filesystem;
+    using Vector = Maths::C2DVector<float>;
+
+    // One generated tree for the whole program, in a folder of its own that
+    // the game works in: "<folder>/Data".
+    const fs::path& GeneratedFolder()
+    {
+        static ::Test::CTempDir s_Dir;
+        static const bool s_bMade = [] {
+            const fs::path root(::Test::SourceRoot());
+            return Tools::MakeSampleData(root / "Data", root / "tools" / "sampledata" / "texts",
+                                         fs::path(s_Dir.GetPath()) / "Data");
+        }();
+        EXPECT_TRUE(s_bMade);
+        static const fs::path s_Folder(s_Dir.GetPath());
+        return s_Folder;
+    }
+
+    // The farm application started in the generated folder, reading its
+    // data checked (no "-unsafe"), its user folder the test platform's
+    // temporary home, frames of 20 ms on a fake clock.
+    class CSampleLevelsTest : public ::testing::Test
+    {
+    public:
+        // The generator runs its own resource manager: before the game's.
+        static void SetUpTestSuite() { GeneratedFolder(); }
+
+    protected:
+        void SetUp() override
+        {
+            char szFolder[4096] = {};
+            m_strPrevious = getcwd(szFolder, sizeof(szFolder)) ? szFolder : "/";
+            ASSERT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(
+                Base::CDirName((GeneratedFolder().string() + "/").c_str())));
+            ASSERT_TRUE(m_Application.InitWith(""));
+            m_Application.PerformInitActions();
+            ASSERT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::MainMenu));
+        }
+
+        void TearDown() override
+        {
+            m_Application.UnloadLevel();
+            ::Test::CLogCapture log;
+            m_Application.Stop();
+            EXPECT_EQ(::Test::Reports(log), "");
+            EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(
+                Base::CDirName((m_strPrevious + "/").c_str())));
+        }
+
+        Engine::CResourceManager& Manager() { return *m_Application.GetResourceManager(); }
+
+        // The story line as the scripts request it, when they have not yet.
+        Orx::CLevelProgression& Story()
+        {
+            Orx::CLevelProgression* pStory = m_Application.GetStoryLine();
+            if (pStory->GetLevelInfoCount() == 0)
+                m_Application.SetStoryLineFromFile(Base::CFileName("Data/Levels/Story.ahsprogression"));
+            for (int i = 0; i < 20 && pStory->GetLevelInfoCount() == 0; ++i)
+                Tick();
+            return *pStory;
+        }
+
+        // The level of the story line's step, launched as the player
+        // launches one and played until the gameplay starts.
+        Orx::CLevel* Launch(std::uint32_t _uStep)
+        {
+            Orx::CLevelProgression& story = Story();
+            EXPECT_EQ(story.GetLevelInfoCount(), 2u);
+            Orx::CLevelInfo* pInfo = _uStep < story.GetLevelInfoCount() ? story.GetLevelInfo(_uStep) : nullptr;
+            if (!pInfo)
+                return nullptr;
+            m_Application.LaunchLevel(pInfo);
+            EXPECT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::Gameplay));
+            return m_Application.GetCurrentLevel();
+        }
+
+        void Tick()
+        {
+            m_Clock.Advance(20000);
+            m_Application.Tick();
+        }
+        // Ticks until the condition holds, at most the seconds; whether it
+        // does.
+        bool TickUntil(const std::function<bool()>& _condition, float _fSeconds)
+        {
+            for (int i = 0; i < static_cast<int>(_fSeconds * 50.0f) && !_condition(); ++i)
+                Tick();
+            return _condition();
+        }
+
+        ::Test::CNullSoundDevice m_SoundDevice;
+        ::Test::CFakeClock m_Clock;
+        ::Test::CTestApplication<Orx::CHaldrun> m_Application;
+        std::string m_strPrevious;
+    };
+
+    // The names of the objects Marvin can be ordered to that a click on
+    // the point reaches.
+    std::vector<std::string> ObjectsAt(const Game::CWorld& _world, const Vector& _vPoint)
+    {
+        std::vector<std::string> names;
+        for (Game::CGameObject* pObject : _world.GetTileManager()->GetCell(_vPoint))
+        {
+            if (dynamic_cast<Orx::IInteractiveStuff*>(pObject) && pObject->Contains(_vPoint))
+                names.push_back(pObject->GetName().c_str());
+        }
+        return names;
+    }
+
+    // Where a player clicks each interactive object, from its placement:
+    // a plot's and a tool's picture in the middle, Tobrin's body, the
+    // juicer's input and output trays.
+    std::vector<std::pair<std::string, Vector>> ClickPoints(int _iLevel)
+    {
+        std::vector<std::pair<std::string, Vector>> points;
+        for (const Tools::CPlacement& placement : Tools::GetLevelPlacements(_iLevel))
+        {
+            const Vector& v = placement.m_vPosition;
+            if (placement.m_strType == "VeveLand")
+                points.emplace_back(placement.m_strName, v + Vector(64.0f, 32.0f));
+            else if (placement.m_strType == "MarvinTool")
+                points.emplace_back(placement.m_strName, v + Vector(16.0f, 16.0f));
+            else if (placement.m_strType == "Tobrin")
+                points.emplace_back(placement.m_strName, v + Vector(0.0f, -64.0f));
+            else if (placement.m_strType == "Factory")
+            {
+                points.emplace_back(placement.m_strName, v + Vector(-34.0f, -70.0f));
+                points.emplace_back(placement.m_strName, v + Vector(34.0f, -14.0f));
+            }
+        }
+        return points;
+    }
+
+    // Every placed object exists as its type; each click point reaches its
+    // object and no other; Marvin stands inside the gameplay zone.
+    void ExpectPlacedAndReachable(const Orx::CLevel& _level, int _iLevel)
+    {
+        Game::CWorld* pWorld = _level.GetWorld();
+        ASSERT_NE(pWorld, nullptr);
+        for (const Tools::CPlacement& placement : Tools::GetLevelPlacements(_iLevel))
+        {
+            SCOPED_TRACE(placement.m_strName);
+            const Game::CGameObject* pObject = pWorld->GetGameObject(placement.m_strName.c_str());
+            ASSERT_NE(pObject, nullptr);
+            const std::string& strType = placement.m_strType;
+            const bool bOfType = (strType == "Patch" && dynamic_cast<const Game::CGameResource<Engine::CPatch>*>(pObject)) ||
+                                 (strType == "Zone" && dynamic_cast<const Game::CGameZone*>(pObject)) ||
+                                 (strType == "VeveLand" && dynamic_cast<const Orx::CVeveLand*>(pObject)) ||
+                                 (strType == "MarvinTool" && dynamic_cast<const Orx::CMarvinTool*>(pObject)) ||
+                                 (strType == "Tobrin" && dynamic_cast<const Orx::CTobrin*>(pObject)) ||
+                                 (strType == "Factory" && dynamic_cast<const Orx::CFactory*>(pObject)) ||
+                                 (strType == "Marvin" && dynamic_cast<const Orx::CMarvin*>(pObject));
+            EXPECT_TRUE(bOfType) << strType;
+        }
+        for (const auto& [strName, vPoint] : ClickPoints(_iLevel))
+            EXPECT_EQ(ObjectsAt(*pWorld, vPoint), std::vector<std::string>{strName})
+                << "a click at " << vPoint.x << " " << vPoint.y;
+
+        const Orx::CMarvin* pMarvin = _level.GetMarvin();
+        ASSERT_NE(pMarvin, nullptr);
+        EXPECT_NE(pMarvin->GetSkin(), nullptr);
+        const Game::CGameObject* pZone = pWorld->GetGameObject("GameplayZone");
+        ASSERT_NE(pZone, nullptr);
+        EXPECT_TRUE(pZone->Game::CGameObject::Contains(pMarvin->Game::CGameObject::GetWorldPosition()));
+        EXPECT_TRUE(pZone->Game::CGameObject::Contains(Vector(1000.0f, 740.0f)));
+    }
+
+    TEST_F(CSampleLevelsTest, LevelOneComesFromTheStoryLineWithMarvinThePlotItsToolsAndTobrin)
+    {
+        Orx::CLevel* pLevel = Launch(0);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level1.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 1);
+
+        const Orx::CLevelData& data = *pLevel->GetLevelData();
+        EXPECT_EQ(data.m_fLoseTime, 60.0f);
+        EXPECT_EQ(data.m_fMaxGoldTime, 40.0f);
+        EXPECT_FALSE(pLevel->HasEntropyGauge());
+        ASSERT_EQ(data.m_Products.size(), 1u);
+        EXPECT_EQ(data.m_Products[0]->m_strName, "Carrot");
+        EXPECT_EQ(pLevel->GetGoalMissingQuantity(0), 1u);
+
+        Game::CWorld& world = *pLevel->GetWorld();
+        auto* pPlot = dynamic_cast<Orx::CVeveLand*>(world.GetGameObject("Plot"));
+        auto* pCan = dynamic_cast<Orx::CMarvinTool*>(world.GetGameObject("WateringCan"));
+        auto* pBag = dynamic_cast<Orx::CMarvinTool*>(world.GetGameObject("SeedBag"));
+        ASSERT_TRUE(pPlot && pCan && pBag);
+        EXPECT_FALSE(pCan->GetName().IsEmpty());
+        EXPECT_NE(pBag->GetName(), pCan->GetName());
+        EXPECT_EQ(pPlot->GetLandData()->m_strWateringToolName, pCan->GetName());
+        EXPECT_EQ(pCan->GetToolData()->m_uUsesCount, 1u);
+        EXPECT_TRUE(pBag->GetToolData()->m_hResource.IsValidHandle()) << "the bag holds the seed";
+
+        // What Marvin plays, with or without a tool, is in his data.
+        const Orx::CMarvinData& marvin = *pLevel->GetMarvin()->GetMarvinData();
+        EXPECT_TRUE(marvin.m_hTickMaterial.IsValidHandle()) << "orders show their markers";
+        for (const Orx::CMarvinTool* pTool : {pCan, pBag})
+        {
+            const Orx::CMarvinToolData& tool = *pTool->GetToolData();
+            for (const Base::CString& strAnimation :
+                 {tool.m_strMarvinIdleAnim, tool.m_strMarvinMoveAnim, tool.m_strMarvinPickUpAnim})
+                EXPECT_TRUE(marvin.GetAnimation(strAnimation).IsValidHandle()) << strAnimation.c_str();
+        }
+    }
+
+    TEST_F(CSampleLevelsTest, LevelTwoHasTwoPlotsTheJuicerAndASlowEntropyGaugeThatDefeats)
+    {
+        Orx::CLevel* pLevel = Launch(1);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level2.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 2);
+
+        const Orx::CLevelData& data = *pLevel->GetLevelData();
+        ASSERT_TRUE(pLevel->HasEntropyGauge());
+        EXPECT_TRUE(pLevel->GetEntropyMaterial().IsValidHandle());
+        EXPECT_GT(pLevel->GetEntropyRate(), 0.0f);
+        EXPECT_LT(pLevel->GetEntropyRate() * data.m_fMaxGoldTime, 1.0f) << "a gold run never fills it";
+        EXPECT_TRUE(data.m_bEntropyDefeat);
+        EXPECT_GT(data.m_fLoseTime, data.m_fMaxGoldTime);
+        ASSERT_EQ(data.m_Products.size(), 1u);
+        EXPECT_EQ(data.m_Products[0]->m_strName, "Juice");
+
+        auto* pJuicer = dynamic_cast<Orx::CFactory*>(pLevel->GetWorld()->GetGameObject("Juicer"));
+        ASSERT_NE(pJuicer, nullptr);
+        const Orx::CFactoryData& juicer = *pJuicer->GetFactoryData();
+        ASSERT_EQ(juicer.m_InputProducts.size(), 1u);
+        EXPECT_EQ(juicer.m_InputProducts[0]->m_strName, "Carrot");
+        EXPECT_EQ(juicer.m_Quantities, std::vector<std::uint32_t>{2});
+        EXPECT_EQ(juicer.m_hOutputProduct, data.m_Products[0]) << "the juice it makes is the one the level wants";
+        EXPECT_FALSE(juicer.m_bNeedsMarvin);
+        EXPECT_FALSE(juicer.m_bBreakable);
+        EXPECT_NE(pJuicer->GetSkin(), nullptr);
+
+        // Nobody needs to operate it: two carrots in, one juice out.
+        pJuicer->AddInput();
+        TickUntil([] { return false; }, juicer.m_fCycleLength + 1.0f);
+        EXPECT_TRUE(pJuicer->GetOutputStore().empty()) << "one carrot makes nothing";
+        pJuicer->AddInput();
+        ASSERT_TRUE(TickUntil([&] { return !pJuicer->GetOutputStore().empty(); }, juicer.m_fCycleLength + 1.0f));
+        EXPECT_EQ(pJuicer->GetOutputStore().size(), 1u);
+        EXPECT_EQ(pJuicer->GetInputStocks(), std::vector<std::uint32_t>{0});
+    }
+
+    // The crop drinks 1 a second over its 15 seconds of growth on a plot
+    // holding 14: dry, it stops in its third stage; watered once when it has
+    // drunk more than 1 (here 2), it ripens. Exactly 1 leaves no margin.
+    TEST_F(CSampleLevelsTest, TheCropStallsUnwateredAndRipensAfterOneWatering)
+    {
+        Orx::CLevel* pLevel = Launch(1);
+        ASSERT_NE(pLevel, nullptr);
+        Game::CWorld& world = *pLevel->GetWorld();
+        auto* pDry = dynamic_cast<Orx::CVeveLand*>(world.GetGameObject("Plot1"));
+        auto* pWatered = dynamic_cast<Orx::CVeveLand*>(world.GetGameObject("Plot2"));
+        auto* pBag = dynamic_cast<Orx::CMarvinTool*>(world.GetGameObject("SeedBag"));
+        ASSERT_TRUE(pDry && pWatered && pBag);
+        EXPECT_EQ(pDry->GetWater(), 14.0f);
+        pDry->PlantSeed(pBag->GetToolData()->m_hResource);
+        pWatered->PlantSeed(pBag->GetToolData()->m_hResource);
+        ASSERT_TRUE(pDry->GetSeed() && pWatered->GetSeed());
+
+        ASSERT_TRUE(TickUntil([&] { return pWatered->GetWater() <= 12.0f; }, 3.0f));
+        pWatered->Water();
+        EXPECT_EQ(pWatered->GetWater(), 14.0f);
+
+        ASSERT_TRUE(TickUntil([&] { return pWatered->GetSeed()->IsGrown(); }, 20.0f));
+        EXPECT_GT(pWatered->GetWater(), 0.0f);
+        EXPECT_EQ(pDry->GetWater(), 0.0f);
+        EXPECT_EQ(pDry->GetSeed()->GetGrowthStage(), 2);
+        TickUntil([] { return false; }, 10.0f);
+        EXPECT_EQ(pDry->GetSeed()->GetGrowthStage(), 2) << "dry, it grows no further";
+        EXPECT_FALSE(pDry->GetSeed()->IsGrown());
+    }
+
+    // The files only the farm application reads: each loads with its
+    // registered version and without a report, and saves back to its bytes.
+    TEST_F(CSampleLevelsTest, TheWorldAndLevelFilesLoadAndSaveBackToTheirBytes)
+    {
+        ::Test::CTempDir saved;
+        for (const char* szName : {"Data/Levels/Level1.ahsworld", "Data/Levels/Level2.ahsworld",
+                                   "Data/Levels/Level1.ahslevel", "Data/Levels/Level2.ahslevel"})
+        {
+            SCOPED_TRACE(szName);
+            const Base::CFileName fileName(szName);
+            const std::string strBytes = ::Test::ReadWholeFile((GeneratedFolder() / szName).string());
+            Base::CBuffer bytes(strBytes.data(), static_cast<std::uint32_t>(strBytes.size()));
+            Base::CStreamReader reader(&bytes);
+            Engine::CResourceFileHeader header(true);
+            Base::CString strError;
+            ASSERT_TRUE(header.TryRead(reader, strError)) << strError.c_str();
+            const Engine::CResourceInfo* pInfo = Manager().GetLoaderManager()->FindResourceInfo(fileName);
+            ASSERT_NE(pInfo, nullptr);
+            EXPECT_EQ(header.GetDataVersion(), pInfo->m_Version);
+
+            Engine::CResourceHandle hResource;
+            {
+                ::Test::CLogCapture log;
+                hResource = Manager().TryLoadResource(fileName, &strError);
+                ASSERT_TRUE(hResource.IsValidHandle()) << strError.c_str();
+                EXPECT_TRUE(log.GetLines().empty()) << log.GetLines().front();
+            }
+            const std::string strCopy = saved.File(fs::path(szName).filename().string());
+            Manager().TrySave(hResource, Base::CFileName(strCopy.c_str()), &strError);
+            EXPECT_TRUE(::Test::ReadWholeFile(strCopy) == strBytes) << "saved again differently";
+        }
+    }
+}

@@ -1,0 +1,166 @@
+#include "tools/sampledata/SampleLevels.h"
+
+#include "engine/animation/PatchData.h"
+#include "engine/render/Material.h"
+#include "game/GameObjectInstanceInfo.h"
+#include "game/GameResourceData.h"
+#include "game/WorldData.h"
+#include "tools/sampledata/SampleDataWriter.h"
+#include "tools/sampledata/SampleImage.h"
+#include "tools/sampledata/SampleObjects.h"
+#include "veve/actors/ProductData.h"
+#include "veve/actors/VeveLandData.h"
+#include "veve/levels/LevelData.h"
+
+#include "maths/Size2D.h"
+
+#include <memory>
+
+namespace Tools
+{
+    namespace
+    {
+        using Vector = Maths::C2DVector<float>;
+        namespace Layer = Game::DisplayLayer;
+
+        const char* const s_szGround = "Data/Levels/Ground.ahsgameresource";
+
+        // The meadow under the whole field, below everything.
+        CPlacement Ground()
+        {
+            return {"Ground", "Patch", s_szGround, Vector(0.0f, 0.0f), Layer::Ground, 0};
+        }
+
+        // Level 1: the crop loop. The plot in the middle, the tools on the
+        // left, Tobrin on the right, Marvin below; nothing overlaps.
+        const std::vector<CPlacement>& LevelOne()
+        {
+            static const std::vector<CPlacement> s_Placements = {
+                Ground(),
+                {"GameplayZone", "Zone", SampleObjects::GameplayZone, Vector(0.0f, 0.0f)},
+                {"Plot", "VeveLand", SampleObjects::Plot, Vector(448.0f, 352.0f), Layer::Ground, 1},
+                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, Vector(200.0f, 300.0f)},
+                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, Vector(200.0f, 450.0f)},
+                {"Tobrin", "Tobrin", SampleObjects::Tobrin, Vector(820.0f, 420.0f)},
+                {"Marvin", "Marvin", SampleObjects::Marvin, Vector(300.0f, 600.0f)}};
+            return s_Placements;
+        }
+
+        // Level 2: two plots feed the juicer, whose juice goes to Tobrin.
+        const std::vector<CPlacement>& LevelTwo()
+        {
+            static const std::vector<CPlacement> s_Placements = {
+                Ground(),
+                {"GameplayZone", "Zone", SampleObjects::GameplayZone, Vector(0.0f, 0.0f)},
+                {"Plot1", "VeveLand", SampleObjects::Plot, Vector(320.0f, 300.0f), Layer::Ground, 1},
+                {"Plot2", "VeveLand", SampleObjects::Plot, Vector(320.0f, 460.0f), Layer::Ground, 1},
+                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, Vector(120.0f, 300.0f)},
+                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, Vector(120.0f, 460.0f)},
+                {"Juicer", "Factory", SampleObjects::Juicer, Vector(640.0f, 500.0f)},
+                {"Tobrin", "Tobrin", SampleObjects::Tobrin, Vector(880.0f, 460.0f)},
+                {"Marvin", "Marvin", SampleObjects::Marvin, Vector(500.0f, 680.0f)}};
+            return s_Placements;
+        }
+
+        // The world file of the placements, each object at the top of the
+        // tree. Plots keep their own instance keys, as the loader reads them.
+        Engine::CTypedResourceHandle<Game::CWorldData> SaveWorld(CSampleDataWriter& _writer, const std::string& _strFile,
+                                                                 const std::vector<CPlacement>& _placements)
+        {
+            const auto hWorld = _writer.Resource<Game::CWorldData>(_strFile);
+            for (const CPlacement& placement : _placements)
+            {
+                std::unique_ptr<Game::CGameObjectInstanceInfo> pInfo;
+                if (placement.m_strType == "VeveLand")
+                    pInfo = std::make_unique<Orx::CVeveLandInstanceInfo>();
+                else
+                    pInfo = std::make_unique<Game::CGameObjectInstanceInfo>();
+                pInfo->m_strName = placement.m_strName.c_str();
+                pInfo->m_strTypeName = placement.m_strType.c_str();
+                pInfo->m_vPosition = placement.m_vPosition;
+                pInfo->m_DisplayLayer = placement.m_eLayer;
+                pInfo->m_Depth = placement.m_uDepth;
+                pInfo->m_hData = _writer.Resource<Game::CGameObjectData>(placement.m_strData);
+                auto* pNode = new Game::CWorldData::InstanceNode();
+                pNode->GetData() = pInfo.release();
+                hWorld->AddRootNode(pNode);
+            }
+            hWorld->SetReady();
+            _writer.Save(hWorld, _strFile);
+            return hWorld;
+        }
+
+        // The level of the world with one objective: one product of the
+        // file, worth 10.
+        Engine::CTypedResourceHandle<Orx::CLevelData> BeginLevel(CSampleDataWriter& _writer, const std::string& _strFile,
+                                                                  const std::string& _strWorld,
+                                                                  const std::vector<CPlacement>& _placements,
+                                                                  const char* _szProduct)
+        {
+            const auto hLevel = _writer.Resource<Orx::CLevelData>(_strFile);
+            hLevel->m_hWorld = SaveWorld(_writer, _strWorld, _placements);
+            hLevel->m_Products = {_writer.Resource<Orx::CProductData>(_szProduct)};
+            hLevel->m_Quantities = {1};
+            hLevel->m_Scores = {10};
+            return hLevel;
+        }
+
+        void SaveLevelOne(CSampleDataWriter& _writer)
+        {
+            const char* const szFile = "Data/Levels/Level1.ahslevel";
+            const auto hLevel =
+                BeginLevel(_writer, szFile, "Data/Levels/Level1.ahsworld", LevelOne(), SampleObjects::Carrot);
+            hLevel->m_fLoseTime = 60.0f;
+            hLevel->m_fMaxGoldTime = 40.0f;
+            hLevel->m_fEntropyRate = 0.0f;
+            hLevel->SetReady();
+            _writer.Save(hLevel, szFile);
+        }
+
+        // The entropy gauge fills in 200 seconds and loses the level when
+        // full: the limit of a casual player, whom the time limit of 150
+        // seconds does not bind.
+        bool SaveLevelTwo(CSampleDataWriter& _writer)
+        {
+            CSampleImage gauge(128, 16);
+            gauge.VerticalGradient(CRgba{230, 90, 200, 255}, CRgba{120, 30, 110, 255});
+            gauge.FillRect(0, 0, 128, 2, CRgba{250, 200, 240, 255});
+            if (!_writer.WriteImage("Data/Levels/Entropy.png", gauge))
+                return false;
+            _writer.SaveMaterial("Data/Levels/Entropy.ahsmaterial", "Data/Levels/Entropy.png");
+
+            const char* const szFile = "Data/Levels/Level2.ahslevel";
+            const auto hLevel =
+                BeginLevel(_writer, szFile, "Data/Levels/Level2.ahsworld", LevelTwo(), SampleObjects::Juice);
+            hLevel->m_fLoseTime = 150.0f;
+            hLevel->m_fMaxGoldTime = 90.0f;
+            hLevel->m_hEntropyMaterial = _writer.Resource<Engine::CMaterial>("Data/Levels/Entropy.ahsmaterial");
+            hLevel->m_fEntropyRate = 0.005f;
+            hLevel->m_bEntropyDefeat = true;
+            hLevel->SetReady();
+            _writer.Save(hLevel, szFile);
+            return true;
+        }
+    }
+
+    const std::vector<CPlacement>& GetLevelPlacements(int _iLevel)
+    {
+        return _iLevel == 1 ? LevelOne() : LevelTwo();
+    }
+
+    bool MakeLevels(CSampleDataWriter& _writer)
+    {
+        const auto hPatch = _writer.Resource<Engine::CPatchData>("Data/Levels/Ground.ahspatch");
+        hPatch->SetSize(Maths::C2DSize<float>(SampleObjects::FieldWidth, SampleObjects::FieldHeight));
+        hPatch->SetMaterial(_writer.Resource<Engine::CMaterial>("Data/Materials/Farm/Ground.ahsmaterial"));
+        hPatch->SetReady();
+        _writer.Save(hPatch, "Data/Levels/Ground.ahspatch");
+        const auto hGround = _writer.Resource<Game::CGameResourceData>(s_szGround);
+        hGround->m_hResource = hPatch;
+        hGround->SetReady();
+        _writer.Save(hGround, s_szGround);
+
+        SaveLevelOne(_writer);
+        return SaveLevelTwo(_writer);
+    }
+}

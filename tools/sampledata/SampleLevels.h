@@ -1,0 +1,38 @@
+#pragma once
+
+#include "game/GameObjectInstanceInfo.h"
+#include "maths/Vector2D.h"
+
+#include <cstdint>
+
+#include <string>
+#include <vector>
+
+namespace Tools
+{
+    class CSampleDataWriter;
+
+    // One placed object of a generated world: its world node's name, its
+    // type, its data file, its position (world units, y downwards) and how
+    // it is drawn among the others.
+    struct CPlacement
+    {
+        std::string m_strName;
+        std::string m_strType;
+        std::string m_strData;
+        Maths::C2DVector<float> m_vPosition;
+        Game::DisplayLayer::Type m_eLayer = Game::DisplayLayer::Normal;
+        std::uint32_t m_uDepth = 0;
+    };
+
+    // The objects of the story line's levels, in the order their worlds
+    // place them; "Data/Levels/Level<n>.ahsworld" for n = 1 and 2.
+    const std::vector<CPlacement>& GetLevelPlacements(int _iLevel);
+
+    // The two levels of the story line, on the objects of MakeObjects (which
+    // runs first): their worlds "Data/Levels/Level<n>.ahsworld" and level
+    // files "Data/Levels/Level<n>.ahslevel", the names the level infos give,
+    // the ground both are played on and the second level's entropy gauge
+    // picture.
+    bool MakeLevels(CSampleDataWriter& _writer);
+}

@@ -1,0 +1,243 @@
+#include "tools/sampledata/SampleObjects.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/PatchData.h"
+#include "engine/animation/SkinData.h"
+#include "engine/render/Material.h"
+#include "game/GameZone.h"
+#include "maths/Rect.h"
+#include "maths/Size2D.h"
+#include "tools/sampledata/SampleDataWriter.h"
+#include "tools/sampledata/SampleFont.h"
+#include "tools/sampledata/SampleImage.h"
+#include "veve/actors/FactoryData.h"
+#include "veve/actors/MarvinData.h"
+#include "veve/actors/MarvinToolData.h"
+#include "veve/actors/ProductData.h"
+#include "veve/actors/SeedData.h"
+#include "veve/actors/TobrinData.h"
+#include "veve/actors/VeveLandData.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tools
+{
+    namespace
+    {
+        using MaterialHandle = Engine::CTypedResourceHandle<Engine::CMaterial>;
+
+        // The actor's skin and the named state animations the art made for
+        // it under "Data/Entities/<actor>/".
+        void SetActorArt(CSampleDataWriter& _writer, Game::CGameActorData& _data, const std::string& _strActor,
+                         const std::vector<std::string>& _vStates)
+        {
+            const std::string strFolder = "Data/Entities/" + _strActor + "/";
+            _data.m_hSkin = _writer.Resource<Engine::CSkinData>(strFolder + _strActor + ".ahsskin");
+            for (const std::string& strState : _vStates)
+                _data.SetAnimation(strState.c_str(), _writer.Resource<Engine::CAnimation>(
+                                                         strFolder + "Animations/" + strState + ".ahsanimation"));
+        }
+
+        template <class T>
+        Engine::CTypedResourceHandle<T> Begin(CSampleDataWriter& _writer, const char* _szFile)
+        {
+            return _writer.Resource<T>(_szFile);
+        }
+
+        template <class T>
+        void Finish(CSampleDataWriter& _writer, const Engine::CTypedResourceHandle<T>& _hData, const char* _szFile)
+        {
+            _hData->SetReady();
+            _writer.Save(_hData, _szFile);
+        }
+
+        Engine::CTypedResourceHandle<Engine::CPatchData> Patch(CSampleDataWriter& _writer, const std::string& _strBase)
+        {
+            return _writer.Resource<Engine::CPatchData>(_strBase + ".ahspatch");
+        }
+
+        // A round marker of an order, on a clear square.
+        bool SaveMarker(CSampleDataWriter& _writer, const std::string& _strName, const CRgba& _colour)
+        {
+            CSampleImage picture(16, 16);
+            picture.Fill(CRgba{0, 0, 0, 0});
+            picture.FillEllipse(8.0f, 8.0f, 7.0f, 7.0f, CRgba{40, 40, 40, 200});
+            picture.FillEllipse(8.0f, 8.0f, 5.0f, 5.0f, _colour);
+            const std::string strBase = "Data/Entities/Marvin/" + _strName;
+            if (!_writer.WriteImage(strBase + ".png", picture))
+                return false;
+            _writer.SaveMaterial(strBase + ".ahsmaterial", strBase + ".png");
+            return true;
+        }
+
+        bool SaveMarvin(CSampleDataWriter& _writer)
+        {
+            if (!SaveMarker(_writer, "Tick", CRgba{250, 210, 60, 255}) ||
+                !SaveMarker(_writer, "InactiveTick", CRgba{230, 230, 230, 255}))
+                return false;
+            const auto hMarvin = Begin<Orx::CMarvinData>(_writer, SampleObjects::Marvin);
+            std::vector<std::string> vStates = {"Idle", "Move"};
+            for (const char* szAction : {"Fix", "Spray", "Operate", "Activate", "Drop", "Harvest", "HarvestRotten",
+                                         "Dig", "Seed", "Water", "Shake", "Grab", "PickUp", "Cure"})
+                vStates.push_back(szAction);
+            SetActorArt(_writer, *hMarvin, "Marvin", vStates);
+            // Across the field in about five seconds.
+            hMarvin->m_fSpeed = 200.0f;
+            hMarvin->m_uCargoSize = 4;
+            hMarvin->m_hTickMaterial = _writer.Resource<Engine::CMaterial>("Data/Entities/Marvin/Tick.ahsmaterial");
+            hMarvin->m_hInactiveTickMaterial =
+                _writer.Resource<Engine::CMaterial>("Data/Entities/Marvin/InactiveTick.ahsmaterial");
+            Finish(_writer, hMarvin, SampleObjects::Marvin);
+            return true;
+        }
+
+        void SaveZone(CSampleDataWriter& _writer)
+        {
+            const auto hZone = Begin<Game::CGameZoneData>(_writer, SampleObjects::GameplayZone);
+            hZone->m_Size = Maths::C2DSize<float>(SampleObjects::FieldWidth, SampleObjects::FieldHeight);
+            Finish(_writer, hZone, SampleObjects::GameplayZone);
+        }
+
+        void SaveProduct(CSampleDataWriter& _writer, const char* _szFile, const char* _szName)
+        {
+            const auto hProduct = Begin<Orx::CProductData>(_writer, _szFile);
+            hProduct->m_strName = _szName;
+            hProduct->m_hPatch = Patch(_writer, std::string("Data/Entities/Products/") + _szName);
+            Finish(_writer, hProduct, _szFile);
+        }
+
+        // Grows a stage every 5 seconds and drinks 5 a stage: 1 a second
+        // over the 15 seconds from seed to ripe. Harvested once; it never
+        // rots and is never infested.
+        void SaveSeed(CSampleDataWriter& _writer)
+        {
+            const auto hSeed = Begin<Orx::CSeedData>(_writer, SampleObjects::CarrotSeed);
+            std::vector<std::string> vStates;
+            for (int iStage = 0; iStage <= 5; ++iStage)
+            {
+                const std::string strStage = std::to_string(iStage);
+                vStates.push_back("Idle" + strStage);
+                vStates.push_back("Eaten" + strStage);
+                if (iStage > 0)
+                    vStates.push_back("Transition" + strStage);
+            }
+            SetActorArt(_writer, *hSeed, "Carrot", vStates);
+            hSeed->m_hProductGrown = _writer.Resource<Orx::CProductData>(SampleObjects::Carrot);
+            hSeed->m_fMinGrowTime = 5.0f;
+            hSeed->m_fBonusGrowTime = 0.0f;
+            hSeed->m_fMinWaterNeeded = 5.0f;
+            hSeed->m_fBonusWaterNeeded = 0.0f;
+            hSeed->m_iMinCycles = 0;
+            hSeed->m_uBonusCycles = 0;
+            hSeed->m_fMinTimeBeforeInfestation = -1.0f;
+            hSeed->m_fBonusTimeBeforeInfestation = 0.0f;
+            hSeed->m_bCanRot = false;
+            Finish(_writer, hSeed, SampleObjects::CarrotSeed);
+        }
+
+        // A full plot holds 14: a crop left dry runs out in its third stage,
+        // one watering after its first second carries it to ripeness.
+        void SavePlot(CSampleDataWriter& _writer)
+        {
+            const auto hPlot = Begin<Orx::CVeveLandData>(_writer, SampleObjects::Plot);
+            hPlot->m_hPatch = Patch(_writer, "Data/Entities/Plot/Plot");
+            hPlot->m_fWaterAmount = 14.0f;
+            hPlot->m_strWateringToolName = SampleObjects::WateringCanName;
+            // The whole picture (128 by 64) around its centre.
+            hPlot->m_InteractiveArea = Maths::CRect<float>(-64.0f, -32.0f, 64.0f, 32.0f);
+            Finish(_writer, hPlot, SampleObjects::Plot);
+        }
+
+        // Marvin plays his own idle, walk and pick-up animations with a tool.
+        void SaveTool(CSampleDataWriter& _writer, const char* _szFile, const char* _szName,
+                      const Engine::CResourceHandle& _hResource)
+        {
+            const auto hTool = Begin<Orx::CMarvinToolData>(_writer, _szFile);
+            hTool->m_strName = _szName;
+            hTool->m_uUsesCount = 1;
+            hTool->m_hResource = _hResource;
+            hTool->m_hPatch = Patch(_writer, std::string("Data/Entities/Tools/") + _szName);
+            hTool->m_strMarvinIdleAnim = "Idle";
+            hTool->m_strMarvinMoveAnim = "Move";
+            hTool->m_strMarvinPickUpAnim = "PickUp";
+            Finish(_writer, hTool, _szFile);
+        }
+
+        void SaveTobrin(CSampleDataWriter& _writer)
+        {
+            const auto hTobrin = Begin<Orx::CTobrinData>(_writer, SampleObjects::Tobrin);
+            SetActorArt(_writer, *hTobrin, "Tobrin", {"Idle", "ReceiveProduct", "DestroyProduct"});
+            Finish(_writer, hTobrin, SampleObjects::Tobrin);
+        }
+
+        // A sign of the juicer: a round plate with the text on it.
+        bool SaveSign(CSampleDataWriter& _writer, const std::string& _strName, const std::string& _strText,
+                      const CRgba& _plate)
+        {
+            CSampleImage picture(32, 32);
+            picture.Fill(CRgba{0, 0, 0, 0});
+            picture.FillEllipse(16.0f, 16.0f, 15.0f, 15.0f, _plate);
+            const CSampleFont font;
+            font.Draw(picture, (32 - font.GetWidth(_strText, 1)) / 2, (32 - CSampleFont::CellHeight) / 2, _strText,
+                      CRgba{255, 255, 255, 255}, 1);
+            const std::string strBase = "Data/Entities/Juicer/" + _strName;
+            if (!_writer.WriteImage(strBase + ".png", picture))
+                return false;
+            _writer.SaveMaterial(strBase + ".ahsmaterial", strBase + ".png");
+            return true;
+        }
+
+        // Two carrots make one juice in 4 seconds, as soon as both are in:
+        // Marvin only brings the carrots and takes the juice. It never
+        // breaks. The trays show the products they hold, the sign how many
+        // carrots are missing.
+        bool SaveJuicer(CSampleDataWriter& _writer)
+        {
+            if (!SaveSign(_writer, "SignMissing1", "1", CRgba{200, 60, 40, 255}) ||
+                !SaveSign(_writer, "SignMissing2", "2", CRgba{200, 60, 40, 255}) ||
+                !SaveSign(_writer, "SignOK", "OK", CRgba{60, 160, 60, 255}))
+                return false;
+            const auto material = [&](const std::string& _strFile) {
+                return _writer.Resource<Engine::CMaterial>(_strFile);
+            };
+            const MaterialHandle hCarrot = material("Data/Entities/Products/Carrot.ahsmaterial");
+            const MaterialHandle hJuice = material("Data/Entities/Products/Juice.ahsmaterial");
+
+            const auto hJuicer = Begin<Orx::CFactoryData>(_writer, SampleObjects::Juicer);
+            SetActorArt(_writer, *hJuicer, "Juicer", {"Idle", "Produce", "ProductionBlocked", "Down", "Repair"});
+            hJuicer->m_fCycleLength = 4.0f;
+            hJuicer->m_InputProducts = {_writer.Resource<Orx::CProductData>(SampleObjects::Carrot)};
+            hJuicer->m_Quantities = {2};
+            hJuicer->m_InputMaterials = {Orx::MaterialList(3, hCarrot)};
+            hJuicer->m_hOutputProduct = _writer.Resource<Orx::CProductData>(SampleObjects::Juice);
+            hJuicer->m_uOutputSize = 4;
+            hJuicer->m_OutputMaterials = Orx::MaterialList(4, hJuice);
+            hJuicer->m_SignMaterials = {material("Data/Entities/Juicer/SignMissing1.ahsmaterial"),
+                                        material("Data/Entities/Juicer/SignMissing2.ahsmaterial")};
+            hJuicer->m_hMaterialOK = material("Data/Entities/Juicer/SignOK.ahsmaterial");
+            hJuicer->m_bNeedsMarvin = false;
+            hJuicer->m_bBreakable = false;
+            hJuicer->m_bCanBeUpgraded = false;
+            Finish(_writer, hJuicer, SampleObjects::Juicer);
+            return true;
+        }
+    }
+
+    bool MakeObjects(CSampleDataWriter& _writer)
+    {
+        if (!SaveMarvin(_writer))
+            return false;
+        SaveZone(_writer);
+        SaveProduct(_writer, SampleObjects::Carrot, "Carrot");
+        SaveProduct(_writer, SampleObjects::Juice, "Juice");
+        SaveSeed(_writer);
+        SavePlot(_writer);
+        SaveTool(_writer, SampleObjects::WateringCan, SampleObjects::WateringCanName, Engine::CResourceHandle());
+        SaveTool(_writer, SampleObjects::SeedBag, SampleObjects::SeedBagName,
+                 _writer.Resource<Orx::CSeedData>(SampleObjects::CarrotSeed));
+        SaveTobrin(_writer);
+        return SaveJuicer(_writer);
+    }
+}
