@@ -3,6 +3,7 @@
 #include "tools/sampledata/SampleActorArt.h"
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleFont.h"
+#include "tools/sampledata/SampleGuiArt.h"
 #include "tools/sampledata/SampleImage.h"
 #include "tools/sampledata/SampleTone.h"
 
@@ -65,6 +66,6 @@ namespace Tools
     {
         CSampleDataWriter writer(_output);
         return writer.IsReady() && writer.CopyTree(_source) && writer.CopyTexts(_texts) && MakeArt(writer) &&
-               MakeActorArt(writer) && MakeSounds(writer) && writer.WriteMasterFile();
+               MakeActorArt(writer) && MakeGuiArt(writer) && MakeSounds(writer) && writer.WriteMasterFile();
     }
 }
