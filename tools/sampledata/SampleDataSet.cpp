@@ -3,6 +3,7 @@
 #include "tools/sampledata/SampleActorArt.h"
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleFont.h"
+#include "tools/sampledata/SampleGuiArt.h"
 #include "tools/sampledata/SampleImage.h"
 #include "tools/sampledata/SampleLevels.h"
 #include "tools/sampledata/SampleObjects.h"
@@ -67,6 +68,7 @@ namespace Tools
     {
         CSampleDataWriter writer(_output);
         return writer.IsReady() && writer.CopyTree(_source) && writer.CopyTexts(_texts) && MakeArt(writer) &&
-               MakeActorArt(writer) && MakeObjects(writer) && MakeLevels(writer) && MakeSounds(writer) && writer.WriteMasterFile();
+               MakeActorArt(writer) && MakeGuiArt(writer) && MakeObjects(writer) && MakeLevels(writer) &&
+               MakeSounds(writer) && writer.WriteMasterFile();
     }
 }
