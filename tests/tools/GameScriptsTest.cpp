@@ -122,7 +122,8 @@ namespace
         std::string strErrors;
         for (const std::string& strLine : _log.GetLines())
         {
-            if (strLine.find("ERROR: ") != std::string::npos || strLine.find("failed\n") != std::string::npos)
+            if (strLine.find("ERROR: ") != std::string::npos || strLine.find("][Error]") != std::string::npos ||
+                strLine.find("][Warning]") != std::string::npos || strLine.find("failed\n") != std::string::npos)
                 strErrors += strLine + "\n";
         }
         return strErrors;
