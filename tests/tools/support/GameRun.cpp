@@ -227,40 +227,70 @@ namespace Test
         return RunUntil([&] { return GetStateId() == _iState; }, _uFrames);
     }
 
-    bool CGameRun::ClickScreen(const Maths::C2DVector<float>& _vScreen)
+    bool PushMouseEvent(const Engine::CApplication& _application, std::uint32_t _uSdlType,
+                        const Maths::C2DVector<float>& _vScreen)
     {
-        auto* pInput = dynamic_cast<Engine::CSdlInputManager*>(m_pApplication->GetInputManager());
+        auto* pInput = dynamic_cast<Engine::CSdlInputManager*>(_application.GetInputManager());
         EXPECT_NE(pInput, nullptr);
         if (!pInput)
             return false;
         const int iX = static_cast<int>(_vScreen.x + 0.5f);
         const int iY = static_cast<int>(_vScreen.y + 0.5f);
+        SDL_Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = _uSdlType;
+        if (_uSdlType == SDL_MOUSEMOTION)
+        {
+            event.motion.windowID = pInput->GetWindowID();
+            event.motion.x = iX;
+            event.motion.y = iY;
+        }
+        else
+        {
+            event.button.windowID = pInput->GetWindowID();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = _uSdlType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = iX;
+            event.button.y = iY;
+        }
+        const int iPushed = SDL_PushEvent(&event);
+        EXPECT_EQ(iPushed, 1) << SDL_GetError();
+        return iPushed == 1;
+    }
+
+    bool ScreenOfWindow(const std::string& _strModule, const std::string& _strForm, const std::string& _strWindow,
+                        Maths::C2DVector<float>& _vScreen)
+    {
+        GUI::CWindow* pWindow = CGameRun::FindWindow(_strModule, _strForm, _strWindow);
+        if (!pWindow)
+            return false;
+        const Maths::CRect<float> rect = pWindow->GetAbsoluteRect();
+        _vScreen = Maths::C2DVector<float>((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f);
+        // From the module's view to the screen: the inverse of how the GUI
+        // places the pointer in a module.
+        GUI::CGuiModule* pModule = GUI::GetGuiManager()->GetModule(Base::CString(_strModule));
+        Engine::CRenderTarget* pTarget = pModule->GetRenderTarget();
+        if (!pTarget)
+            return true;
+        const Maths::CRect<float>& view = pModule->GetCamera().ComputeViewRect(pTarget);
+        const float fWidth = static_cast<float>(pTarget->GetSize().width);
+        const float fHeight = static_cast<float>(pTarget->GetSize().height);
+        if (fWidth > 0.0f && fHeight > 0.0f && view.right != view.left && view.bottom != view.top)
+            _vScreen = Maths::C2DVector<float>(
+                static_cast<float>(pTarget->GetPosition().x) + (_vScreen.x - view.left) / (view.right - view.left) * fWidth,
+                static_cast<float>(pTarget->GetPosition().y) + (_vScreen.y - view.top) / (view.bottom - view.top) * fHeight);
+        return true;
+    }
+
+    bool CGameRun::ClickScreen(const Maths::C2DVector<float>& _vScreen)
+    {
         // A button takes a press only with the pointer already over it, and
         // the mouse tells its buttons before its moves within a frame: the
         // move comes a frame ahead, as a real pointer's does.
         for (const std::uint32_t uType : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
         {
-            SDL_Event event;
-            std::memset(&event, 0, sizeof(event));
-            event.type = uType;
-            if (uType == SDL_MOUSEMOTION)
-            {
-                event.motion.windowID = pInput->GetWindowID();
-                event.motion.x = iX;
-                event.motion.y = iY;
-            }
-            else
-            {
-                event.button.windowID = pInput->GetWindowID();
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.state = uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                event.button.clicks = 1;
-                event.button.x = iX;
-                event.button.y = iY;
-            }
-            const int iPushed = SDL_PushEvent(&event);
-            EXPECT_EQ(iPushed, 1) << SDL_GetError();
-            if (iPushed != 1 || !Frame())
+            if (!PushMouseEvent(*m_pApplication, uType, _vScreen) || !Frame())
                 return false;
         }
         return true;
@@ -300,28 +330,10 @@ namespace Test
     bool CGameRun::ClickWindow(const std::string& _strModule, const std::string& _strForm,
                                const std::string& _strWindow)
     {
-        GUI::CWindow* pWindow = FindWindow(_strModule, _strForm, _strWindow);
-        EXPECT_NE(pWindow, nullptr) << _strModule << "/" << _strForm << "/" << _strWindow;
-        if (!pWindow)
-            return false;
-        const Maths::CRect<float> rect = pWindow->GetAbsoluteRect();
-        Maths::C2DVector<float> vWhere((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f);
-        // From the module's view to the screen: the inverse of how the GUI
-        // places the pointer in a module.
-        GUI::CGuiModule* pModule = GUI::GetGuiManager()->GetModule(Base::CString(_strModule));
-        if (Engine::CRenderTarget* pTarget = pModule->GetRenderTarget())
-        {
-            const Maths::CRect<float>& view = pModule->GetCamera().ComputeViewRect(pTarget);
-            const float fWidth = static_cast<float>(pTarget->GetSize().width);
-            const float fHeight = static_cast<float>(pTarget->GetSize().height);
-            if (fWidth > 0.0f && fHeight > 0.0f && view.right != view.left && view.bottom != view.top)
-                vWhere = Maths::C2DVector<float>(
-                    static_cast<float>(pTarget->GetPosition().x) +
-                        (vWhere.x - view.left) / (view.right - view.left) * fWidth,
-                    static_cast<float>(pTarget->GetPosition().y) +
-                        (vWhere.y - view.top) / (view.bottom - view.top) * fHeight);
-        }
-        return ClickScreen(vWhere);
+        Maths::C2DVector<float> vWhere;
+        const bool bFound = ScreenOfWindow(_strModule, _strForm, _strWindow, vWhere);
+        EXPECT_TRUE(bFound) << "no window " << _strModule << "/" << _strForm << "/" << _strWindow;
+        return bFound && ClickScreen(vWhere);
     }
 
     Orx::CHaldrun& CGameRun::Game()

@@ -52,6 +52,17 @@ namespace Test
         std::uint64_t m_uFrameMicroseconds = 15625;
     };
 
+    // Queues one SDL mouse event (motion, left button down or up) at the
+    // screen position for the application's window, as the platform gives
+    // it; the input manager reads it in the next frame. False when SDL
+    // refuses it.
+    bool PushMouseEvent(const Engine::CApplication& _application, std::uint32_t _uSdlType,
+                        const Maths::C2DVector<float>& _vScreen);
+    // The screen position of the middle of a GUI window (module, form,
+    // child; an empty child: the form); false when there is no such window.
+    bool ScreenOfWindow(const std::string& _strModule, const std::string& _strForm, const std::string& _strWindow,
+                        Maths::C2DVector<float>& _vScreen);
+
     // The folder holding "Data", the tree the generator makes from the
     // repository's data and texts, once for the whole program.
     const std::filesystem::path& GeneratedGameFolder();
