@@ -6,8 +6,6 @@
 #include "base/Logger.h"
 #include "engine/application/EntryPoint.h"
 #include "engine/platform/PlatformTestSetup.h"
-#include "engine/platform/InputManager.h"
-#include "engine/platform/Mouse.h"
 #include "engine/platform/SdlSystem.h"
 #include "game/GameState.h"
 #include "gui/core/GuiManager.h"
@@ -16,9 +14,8 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Form.h"
 #include "gui/widgets/Image.h"
-#include "support/SourceRoot.h"
 #include "support/TempDir.h"
-#include "tools/sampledata/SampleDataSet.h"
+#include "tools/support/GameRun.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
@@ -26,6 +23,7 @@
 #include "veve/levels/SaveManager.h"
 #include "veve/support/HaldrunFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,19 +35,6 @@
 namespace
 {
     namespace fs = std::filesystem;
-
-    // One generated tree for the whole program, in "<folder>/Data".
-    const fs::path& GeneratedFolder()
-    {
-        static ::Test::CTempDir s_Dir;
-        static const fs::path s_Folder = [] {
-            const fs::path root(::Test::SourceRoot());
-            EXPECT_TRUE(Tools::MakeSampleData(root / "Data", root / "tools" / "sampledata" / "texts",
-                                              fs::path(s_Dir.GetPath()) / "Data"));
-            return fs::path(s_Dir.GetPath());
-        }();
-        return s_Folder;
-    }
 
     // The home folder of the running test: its user folder lies below.
     Base::CString s_strHome;
@@ -76,7 +61,7 @@ namespace
             Engine::CSdlSystem::SetHomeFolderFunction(&TestHome);
             Engine::CSdlSystem::SetDataHomeFunction(&NoDataHome);
             EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(
-                Base::CDirName(GeneratedFolder().string() + "/")));
+                Base::CDirName(::Test::GeneratedGameFolder().string() + "/")));
         }
         ~CGameFolder()
         {
@@ -191,7 +176,8 @@ namespace
 
     // The farm application of a whole program run that, once in the main
     // menu, either asks for an ordered end (exit code 0) or clicks the
-    // menu's "Quit" as a player does, one platform event per frame.
+    // menu's "Quit" as a player does: the platform's mouse events, one a
+    // frame (the pointer onto the button, the press, the release).
     bool s_bClickQuit = false;
 
     class CMenuHaldrun : public Orx::CHaldrun
@@ -209,10 +195,16 @@ namespace
             {
                 m_bActed = true;
                 m_uActedFrame = GetFrameCount();
-                if (s_bClickQuit)
-                    Click(FindWindow("MainMenu", "MainMenuForm", "QuitButton"));
-                else
+                if (!s_bClickQuit)
                     RequestQuit(0);
+                else
+                    EXPECT_TRUE(::Test::ScreenOfWindow("MainMenu", "MainMenuForm", "QuitButton", m_vQuit));
+            }
+            // Each event is read by the next frame.
+            if (m_bActed && s_bClickQuit && m_uClickStep < 3)
+            {
+                static const std::uint32_t s_auEvents[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP};
+                EXPECT_TRUE(::Test::PushMouseEvent(*this, s_auEvents[m_uClickStep++], m_vQuit));
             }
             // A click that does nothing must not keep the test waiting.
             if (m_bActed && GetFrameCount() > m_uActedFrame + 300)
@@ -221,26 +213,10 @@ namespace
         }
 
     private:
-        // A move onto the middle of the window, a left press and a release,
-        // told to the application as its mouse tells them.
-        void Click(const GUI::CWindow* _pWindow)
-        {
-            Engine::CMouse* pMouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
-            EXPECT_NE(_pWindow, nullptr);
-            EXPECT_NE(pMouse, nullptr);
-            if (!_pWindow || !pMouse)
-                return;
-            const Maths::CRect<float> rect = _pWindow->GetAbsoluteRect();
-            const Maths::C2DVector<float> vCentre((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f);
-            const Maths::C2DVector<float> vFrom = pMouse->GetPosition();
-            pMouse->SetPosition(vCentre);
-            OnMouseMoved(pMouse, vCentre - vFrom);
-            OnMouseButtonPressed(pMouse, Engine::MouseButton::LeftButton);
-            OnMouseButtonReleased(pMouse, Engine::MouseButton::LeftButton);
-        }
-
         bool m_bActed = false;
         std::uint64_t m_uActedFrame = 0;
+        std::uint32_t m_uClickStep = 0;
+        Maths::C2DVector<float> m_vQuit;
     };
 
     struct CGameProgramTest : public ::testing::Test
