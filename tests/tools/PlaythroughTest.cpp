@@ -361,4 +361,5 @@ namespace
         EXPECT_TRUE(run.Game().GetStoryLine()->IsOver());
         EXPECT_EQ(run.GetErrorLines(), "");
     }
+
 }

@@ -136,8 +136,15 @@ namespace Test
 
     CGameRun::CGameRun(const CGameRunOptions& _options) : m_Options(_options)
     {
-        // OpenAL's device without output, before anything opens one.
+        // OpenAL's device without output, before anything opens one, and
+        // the video driver of the renderer while the run lives.
         setenv("ALSOFT_DRIVERS", "null", 1);
+        if (const char* szDriver = std::getenv("SDL_VIDEODRIVER"))
+        {
+            m_bHadVideoDriver = true;
+            m_strPreviousVideoDriver = szDriver;
+        }
+        setenv("SDL_VIDEODRIVER", m_Options.m_eRenderer == GameRenderer::OpenGL ? "offscreen" : "dummy", 1);
         if (m_Options.m_strHome.empty())
         {
             m_pOwnHome = std::make_unique<CTempDir>();
@@ -169,6 +176,10 @@ namespace Test
         {
             EXPECT_EQ(chdir("/"), 0);
         }
+        if (m_bHadVideoDriver)
+            setenv("SDL_VIDEODRIVER", m_strPreviousVideoDriver.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
         InstallTestPlatform();
         // The log file lay in the user folder, which may go now.
         Base::CLogger::GetLogFileName() = m_PreviousLogFile;

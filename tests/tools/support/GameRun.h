@@ -29,8 +29,9 @@ namespace Orx
 namespace Test
 {
     // The renderer of a run. The null renderer draws nothing; the software
-    // device draws as the shipped program does without OpenGL; OpenGL wants
-    // a video driver with an OpenGL context (SDL_VIDEODRIVER=offscreen).
+    // device draws as the shipped program does without OpenGL; both run on
+    // SDL's dummy video driver. OpenGL runs on the offscreen driver, which
+    // has an OpenGL context without a display.
     enum class GameRenderer
     {
         Null,
@@ -141,6 +142,8 @@ namespace Test
         std::unique_ptr<CTempDir> m_pOwnHome;
         std::string m_strHome;
         std::string m_strPreviousFolder;
+        std::string m_strPreviousVideoDriver;
+        bool m_bHadVideoDriver = false;
         Base::CFileName m_PreviousLogFile;
         CLogCapture m_Log;
         CFakeClock m_Clock;
