@@ -361,5 +361,4 @@ namespace
         EXPECT_TRUE(run.Game().GetStoryLine()->IsOver());
         EXPECT_EQ(run.GetErrorLines(), "");
     }
-
 }
