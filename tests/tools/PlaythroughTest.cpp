@@ -3,7 +3,10 @@
 // the game scripts, frames of 1/64 s.
 #include "game/GameState.h"
 #include "game/World.h"
+#include "gui/core/GuiManager.h"
+#include "gui/core/GuiModule.h"
 #include "gui/core/Window.h"
+#include "gui/widgets/Text.h"
 #include "maths/MathUtils.h"
 #include "support/TempDir.h"
 #include "tools/support/GameRun.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -123,13 +127,19 @@ namespace
         return records;
     }
 
-    // Level 1 played to its win from the menu's Play: the seed and the
-    // watering ordered at once, the harvest once the crop is ripe, the
-    // delivery once the carrot is in the cargo. The level's timer at the win.
-    float WinLevel1(::Test::CGameRun& _run)
+    // The text of a window of the level's display.
+    std::string HudText(const char* _szForm, const char* _szWindow)
     {
-        EXPECT_TRUE(ClickPlay(_run));
-        EXPECT_TRUE(_run.RunUntilState(Game::State::Gameplay));
+        const auto* pText = Base::DynamicCast<GUI::CText>(::Test::CGameRun::FindWindow("InGame", _szForm, _szWindow));
+        EXPECT_NE(pText, nullptr) << _szForm << "/" << _szWindow;
+        return pText ? std::string(pText->GetText()) : std::string();
+    }
+
+    // Level 1, running, played to its win: the seed and the watering
+    // ordered at once, the harvest once the crop is ripe, the delivery once
+    // the carrot is in the cargo. The level's timer at the win.
+    float PlayLevel1ToItsWin(::Test::CGameRun& _run)
+    {
         Orx::CLevel* pLevel = _run.GetLevel();
         EXPECT_NE(pLevel, nullptr);
         if (!pLevel)
@@ -162,12 +172,35 @@ namespace
         return fTimer;
     }
 
+    // Level 1 launched from the menu's Play and won.
+    float WinLevel1(::Test::CGameRun& _run)
+    {
+        EXPECT_TRUE(ClickPlay(_run));
+        EXPECT_TRUE(_run.RunUntilState(Game::State::Gameplay));
+        return PlayLevel1ToItsWin(_run);
+    }
+
     TEST(PlaythroughTest, Level1IsWonFromTheMenusPlay)
     {
         ::Test::CGameRun run;
         ASSERT_TRUE(run.Start());
-        const float fTimer = WinLevel1(run);
+        // The display of the level: the goal and the time, as they change.
+        ASSERT_TRUE(ClickPlay(run));
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
+        GUI::CGuiModule* pHud = GUI::GetGuiManager()->GetModule("InGame");
+        ASSERT_NE(pHud, nullptr);
+        EXPECT_TRUE(pHud->IsVisible());
+        EXPECT_EQ(HudText("ObjectivesForm", "ObjectiveCount0"), "1");
+        run.RunUntil([] { return false; }, 64 * 3);
+        // Level 1 is lost at 60 s: the display counts down.
+        const float fLeft = 60.0f - run.GetLevel()->GetTimer();
+        EXPECT_GT(fLeft, 56.0f);
+        EXPECT_EQ(HudText("TimerForm", "TimerText"),
+                  "Time left: " + std::to_string(static_cast<int>(std::floor(fLeft))) + " s");
+        EXPECT_FALSE(run.FindWindow("InGame", "EntropyForm", "")->IsVisible()) << "no entropy gauge";
+        const float fTimer = PlayLevel1ToItsWin(run);
         ASSERT_GT(fTimer, 0.0f);
+        EXPECT_EQ(HudText("ObjectivesForm", "ObjectiveCount0"), "0");
 
         Orx::CLevelInfo* pLevel1 = run.GetStoryLevelInfo(0);
         ASSERT_NE(pLevel1, nullptr);
@@ -321,6 +354,9 @@ namespace
         ASSERT_NE(pLevel, nullptr);
         Orx::CLevelInfo* pLevel2 = run.GetStoryLevelInfo(1);
         ASSERT_EQ(pLevel->GetLevelInfo(), pLevel2);
+        // The level's entropy gauge is on display.
+        EXPECT_TRUE(run.FindWindow("InGame", "EntropyForm", "")->IsVisible());
+        EXPECT_EQ(HudText("EntropyForm", "EntropyText").rfind("Entropy: ", 0), 0u);
         Game::CWorld* pWorld = pLevel->GetWorld();
         auto* pPlot1 = dynamic_cast<Orx::CVeveLand*>(pWorld->GetGameObject("Plot1"));
         auto* pPlot2 = dynamic_cast<Orx::CVeveLand*>(pWorld->GetGameObject("Plot2"));
