@@ -1,12 +1,7 @@
 // The game scripts of the generated data, run by the real farm application
 // in this process: checked data, a user folder of the test's own, the dummy
-// video driver and the null renderer.
-#include "base/DirName.h"
-#include "base/FileSystem.h"
-#include "base/Logger.h"
+// video driver and the renderer of the software device.
 #include "engine/application/EntryPoint.h"
-#include "engine/platform/PlatformTestSetup.h"
-#include "engine/platform/SdlSystem.h"
 #include "game/GameState.h"
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
@@ -14,7 +9,6 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Form.h"
 #include "gui/widgets/Image.h"
-#include "support/TempDir.h"
 #include "tools/support/GameRun.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/LevelInfo.h"
@@ -26,98 +20,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-    namespace fs = std::filesystem;
-
-    // The home folder of the running test: its user folder lies below.
-    Base::CString s_strHome;
-    Base::CString TestHome()
-    {
-        return s_strHome;
-    }
-    Base::CString NoDataHome()
-    {
-        return Base::CString();
-    }
-
-    // The game works in the generated folder with an empty user folder of
-    // its own while the object lives.
-    class CGameFolder
-    {
-    public:
-        CGameFolder()
-        {
-            m_PreviousLogFile = Base::CLogger::GetLogFileName();
-            char szFolder[4096] = {};
-            m_strPrevious = getcwd(szFolder, sizeof(szFolder)) ? szFolder : "/";
-            s_strHome = Base::CString(m_Home.GetPath());
-            Engine::CSdlSystem::SetHomeFolderFunction(&TestHome);
-            Engine::CSdlSystem::SetDataHomeFunction(&NoDataHome);
-            EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(
-                Base::CDirName(::Test::GeneratedGameFolder().string() + "/")));
-        }
-        ~CGameFolder()
-        {
-            if (!Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strPrevious + "/")))
-            {
-                EXPECT_EQ(chdir("/"), 0);
-            }
-            ::Test::InstallTestPlatform();
-            // The log file lay in the user folder that goes now.
-            Base::CLogger::GetLogFileName() = m_PreviousLogFile;
-        }
-        CGameFolder(const CGameFolder&) = delete;
-        CGameFolder& operator=(const CGameFolder&) = delete;
-
-    private:
-        ::Test::CTempDir m_Home;
-        std::string m_strPrevious;
-        Base::CFileName m_PreviousLogFile;
-    };
-
-    // Every save file of the save folder, by file name.
-    std::vector<std::string> SaveFiles()
-    {
-        std::string strFolder = Orx::CSaveManager::GetSaveFolder();
-        std::replace(strFolder.begin(), strFolder.end(), '\\', '/');
-        std::vector<std::string> files;
-        std::error_code error;
-        for (const fs::directory_entry& entry : fs::directory_iterator(strFolder, error))
-            files.push_back(entry.path().filename().string());
-        return files;
-    }
-
     GUI::CWindow* FindWindow(const char* _szModule, const char* _szForm, const char* _szWindow)
     {
-        GUI::CGuiManager* pGui = GUI::GetGuiManager();
-        GUI::CGuiModule* pModule = pGui ? pGui->GetModule(_szModule) : nullptr;
-        GUI::CForm* pForm = pModule ? pModule->GetForm(_szForm) : nullptr;
-        return pForm ? pForm->GetChild(Base::CString(_szWindow)) : nullptr;
-    }
-
-    std::string ErrorLines(const ::Test::CLogCapture& _log)
-    {
-        std::string strErrors;
-        for (const std::string& strLine : _log.GetLines())
-        {
-            if (strLine.find("ERROR: ") != std::string::npos || strLine.find("][Error]") != std::string::npos ||
-                strLine.find("][Warning]") != std::string::npos || strLine.find("failed\n") != std::string::npos)
-                strErrors += strLine + "\n";
-        }
-        return strErrors;
+        return ::Test::CGameRun::FindWindow(_szModule, _szForm, _szWindow);
     }
 
     TEST(GameScriptsTest, TheFirstMainMenuHasThePlayersSaveTheFirstStoryLevelAndTheForms)
     {
-        ::Test::CNullSoundDevice soundDevice;
-        CGameFolder folder;
+        ::Test::CGameFolder folder;
         ::Test::CFakeClock clock;
         ::Test::CLogCapture log;
         ::Test::CTestApplication<Orx::CHaldrun> application;
@@ -131,7 +46,7 @@ namespace
         ASSERT_EQ(pSaves->GetProfileCount(), 1u);
         EXPECT_EQ(pSaves->GetSave(0)->GetName(), "Player");
         EXPECT_EQ(pSaves->GetCurrentProfile(), pSaves->GetSave(0));
-        EXPECT_EQ(SaveFiles(), std::vector<std::string>{Orx::CSaveManager::EncodeProfileName("Player") + "." +
+        EXPECT_EQ(::Test::SaveFileNames(), std::vector<std::string>{Orx::CSaveManager::EncodeProfileName("Player") + "." +
                                                         Orx::CSaveManager::s_szExtension});
         // The save's casual mode is off, so time limits count.
         ASSERT_NE(application.GetPlayer(), nullptr);
@@ -171,7 +86,7 @@ namespace
         EXPECT_TRUE(pGui->IsStyleAvailable());
 
         application.Stop();
-        EXPECT_EQ(ErrorLines(log), "");
+        EXPECT_EQ(::Test::ErrorLines(log), "");
     }
 
     // The farm application of a whole program run that, once in the main
@@ -221,8 +136,7 @@ namespace
 
     struct CGameProgramTest : public ::testing::Test
     {
-        ::Test::CNullSoundDevice m_SoundDevice;
-        CGameFolder m_Folder;
+        ::Test::CGameFolder m_Folder;
         // The real clock: the screen's fade-in takes its time.
         ::Test::CLogCapture m_Log;
 
@@ -247,7 +161,7 @@ namespace
         EXPECT_TRUE(m_Log.HasInOrder({"[Information] Entering MainMenu", "[Information] Game scripts released",
                                       "[System][Information] Stopping Gui Manager"}));
         EXPECT_FALSE(m_Log.HasContaining("Entry point '"));
-        EXPECT_EQ(ErrorLines(m_Log), "");
+        EXPECT_EQ(::Test::ErrorLines(m_Log), "");
     }
 
     TEST_F(CGameProgramTest, TheMenusQuitEndsTheProgramWithMinusOne)
@@ -257,6 +171,6 @@ namespace
         EXPECT_TRUE(m_Log.Has("[Information] Entering MainMenu"));
         // ExitGame leaves at once, without the ordered end.
         EXPECT_FALSE(m_Log.Has("[Information] Game scripts released"));
-        EXPECT_EQ(ErrorLines(m_Log), "");
+        EXPECT_EQ(::Test::ErrorLines(m_Log), "");
     }
 }

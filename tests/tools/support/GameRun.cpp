@@ -134,21 +134,27 @@ namespace Test
         return s_Folder;
     }
 
-    CGameRun::CGameRun(const CGameRunOptions& _options) : m_Options(_options)
+    CGameFolder::CGameFolder(const std::string& _strHome, GameRenderer _eRenderer)
     {
-        // OpenAL's device without output, before anything opens one.
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        if (m_Options.m_strHome.empty())
+        if (_strHome.empty())
         {
             m_pOwnHome = std::make_unique<CTempDir>();
             m_strHome = m_pOwnHome->GetPath();
         }
         else
         {
-            m_strHome = m_Options.m_strHome;
+            m_strHome = _strHome;
             if (m_strHome.back() != '/')
                 m_strHome += '/';
         }
+        // OpenAL's device without output, before anything opens one.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        if (const char* szDriver = std::getenv("SDL_VIDEODRIVER"))
+        {
+            m_bHadVideoDriver = true;
+            m_strPreviousVideoDriver = szDriver;
+        }
+        setenv("SDL_VIDEODRIVER", _eRenderer == GameRenderer::OpenGL ? "offscreen" : "dummy", 1);
         m_PreviousLogFile = Base::CLogger::GetLogFileName();
         char szFolder[4096] = {};
         m_strPreviousFolder = getcwd(szFolder, sizeof(szFolder)) ? szFolder : "/";
@@ -157,6 +163,48 @@ namespace Test
         Engine::CSdlSystem::SetDataHomeFunction(&NoDataHome);
         EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(
             Base::CDirName(GeneratedGameFolder().string() + "/")));
+    }
+
+    CGameFolder::~CGameFolder()
+    {
+        if (!Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strPreviousFolder + "/")))
+        {
+            EXPECT_EQ(chdir("/"), 0);
+        }
+        if (m_bHadVideoDriver)
+            setenv("SDL_VIDEODRIVER", m_strPreviousVideoDriver.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        InstallTestPlatform();
+        Base::CLogger::GetLogFileName() = m_PreviousLogFile;
+    }
+
+    std::string ErrorLines(const CLogCapture& _log)
+    {
+        std::string strErrors;
+        for (const std::string& strLine : _log.GetLines())
+        {
+            if (strLine.find("ERROR: ") != std::string::npos || strLine.find("][Error]") != std::string::npos ||
+                strLine.find("][Warning]") != std::string::npos || strLine.find("failed\n") != std::string::npos)
+                strErrors += strLine + "\n";
+        }
+        return strErrors;
+    }
+
+    std::vector<std::string> SaveFileNames()
+    {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(Slashes(std::string(Orx::CSaveManager::GetSaveFolder())), error))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    CGameRun::CGameRun(const CGameRunOptions& _options)
+        : m_Options(_options), m_Folder(_options.m_strHome, _options.m_eRenderer)
+    {
         Base::RuntimeSRand(m_Options.m_uSeed);
         m_pApplication = std::make_unique<CApplication>(m_Options.m_eRenderer);
     }
@@ -165,13 +213,6 @@ namespace Test
     {
         Stop();
         m_pApplication.reset();
-        if (!Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strPreviousFolder + "/")))
-        {
-            EXPECT_EQ(chdir("/"), 0);
-        }
-        InstallTestPlatform();
-        // The log file lay in the user folder, which may go now.
-        Base::CLogger::GetLogFileName() = m_PreviousLogFile;
     }
 
     bool CGameRun::Start()
@@ -386,18 +427,6 @@ namespace Test
         return true;
     }
 
-    std::string CGameRun::GetErrorLines() const
-    {
-        std::string strErrors;
-        for (const std::string& strLine : m_Log.GetLines())
-        {
-            if (strLine.find("ERROR: ") != std::string::npos || strLine.find("][Error]") != std::string::npos ||
-                strLine.find("][Warning]") != std::string::npos || strLine.find("failed\n") != std::string::npos)
-                strErrors += strLine + "\n";
-        }
-        return strErrors;
-    }
-
     std::string CGameRun::ReadSaveFile(const std::string& _strProfile) const
     {
         const std::string strPath = Slashes(std::string(Orx::CSaveManager::GetSaveFolder())) +
@@ -405,16 +434,5 @@ namespace Test
                                     Orx::CSaveManager::s_szExtension;
         std::ifstream file(strPath, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-
-    std::vector<std::string> CGameRun::GetSaveFileNames() const
-    {
-        std::vector<std::string> files;
-        std::error_code error;
-        for (const fs::directory_entry& entry :
-             fs::directory_iterator(Slashes(std::string(Orx::CSaveManager::GetSaveFolder())), error))
-            files.push_back(entry.path().filename().string());
-        std::sort(files.begin(), files.end());
-        return files;
     }
 }

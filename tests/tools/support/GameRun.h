@@ -29,8 +29,9 @@ namespace Orx
 namespace Test
 {
     // The renderer of a run. The null renderer draws nothing; the software
-    // device draws as the shipped program does without OpenGL; OpenGL wants
-    // a video driver with an OpenGL context (SDL_VIDEODRIVER=offscreen).
+    // device draws as the shipped program does without OpenGL; both run on
+    // SDL's dummy video driver. OpenGL runs on the offscreen driver, which
+    // has an OpenGL context without a display.
     enum class GameRenderer
     {
         Null,
@@ -66,6 +67,37 @@ namespace Test
     // The folder holding "Data", the tree the generator makes from the
     // repository's data and texts, once for the whole program.
     const std::filesystem::path& GeneratedGameFolder();
+
+    // The game's surroundings while the object lives: the generated folder
+    // as the working folder, the user folder below the home folder (empty:
+    // a fresh one of the object's own), and, for the renderer, SDL's video
+    // driver (dummy, or offscreen for OpenGL). All are given back after,
+    // the log file's name too (it lies in the user folder).
+    class CGameFolder
+    {
+    public:
+        explicit CGameFolder(const std::string& _strHome = std::string(),
+                             GameRenderer _eRenderer = GameRenderer::Null);
+        ~CGameFolder();
+        CGameFolder(const CGameFolder&) = delete;
+        CGameFolder& operator=(const CGameFolder&) = delete;
+
+        // With a final "/".
+        const std::string& GetHome() const { return m_strHome; }
+
+    private:
+        std::unique_ptr<CTempDir> m_pOwnHome;
+        std::string m_strHome;
+        std::string m_strPreviousFolder;
+        std::string m_strPreviousVideoDriver;
+        bool m_bHadVideoDriver = false;
+        Base::CFileName m_PreviousLogFile;
+    };
+
+    // The error, warning and failed-assertion lines of the log, one a line.
+    std::string ErrorLines(const CLogCapture& _log);
+    // The names of the files in the save folder "Saves", sorted.
+    std::vector<std::string> SaveFileNames();
 
     // One run of the game. Only one lives at a time (the application is a
     // single instance); the process works in the generated folder while it
@@ -125,23 +157,20 @@ namespace Test
         // Whether the flow's lines hold these in this order (others between).
         bool HasFlowInOrder(const std::vector<std::string>& _lines) const;
         // The error, warning and failed-assertion lines, one a line.
-        std::string GetErrorLines() const;
+        std::string GetErrorLines() const { return ErrorLines(m_Log); }
 
         // The home folder of the run (with a final "/").
-        const std::string& GetHome() const { return m_strHome; }
+        const std::string& GetHome() const { return m_Folder.GetHome(); }
         // The bytes of a profile's save file in "Saves"; empty when missing.
         std::string ReadSaveFile(const std::string& _strProfile = "Player") const;
         // The names of the files in "Saves".
-        std::vector<std::string> GetSaveFileNames() const;
+        std::vector<std::string> GetSaveFileNames() const { return SaveFileNames(); }
 
     private:
         class CApplication;
 
         CGameRunOptions m_Options;
-        std::unique_ptr<CTempDir> m_pOwnHome;
-        std::string m_strHome;
-        std::string m_strPreviousFolder;
-        Base::CFileName m_PreviousLogFile;
+        CGameFolder m_Folder;
         CLogCapture m_Log;
         CFakeClock m_Clock;
         std::unique_ptr<CApplication> m_pApplication;
