@@ -4,7 +4,11 @@
 // frame waits): frames per second over the win of level 1 at 1024 x 768,
 // drawn by the software device and by the OpenGL renderer on Mesa's
 // llvmpipe (LP_NUM_THREADS=1, then its default threads), and the time from
-// the start to "Entering MainMenu".
+// the start to "Entering MainMenu". The software device draws with its
+// default threads, one per processor, as the program runs it. Since llvmpipe
+// with one thread still draws beside the game's thread, a second pair of runs
+// holds the whole process to one processor: the software device and
+// llvmpipe with one thread on equal terms.
 //
 // Floors, told in the labels: 60 frames per second each, the software device
 // at least 0.5x llvmpipe with one thread, the menu within 2 s.
@@ -30,8 +34,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sched.h>
 #include <string>
 #include <sys/types.h>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,15 +47,18 @@ namespace
     using Vector = Maths::C2DVector<float>;
 
     // How a run draws: the software device, or OpenGL on llvmpipe with that
-    // many threads (0: its default).
+    // many threads (0: its default); whether the process is held to one
+    // processor.
     struct CRunKind
     {
         bool m_bOpenGL;
         int m_iThreads;
+        bool m_bOneProcessor;
 
         bool operator<(const CRunKind& _other) const
         {
-            return m_bOpenGL != _other.m_bOpenGL ? !m_bOpenGL : m_iThreads < _other.m_iThreads;
+            return std::tie(m_bOpenGL, m_iThreads, m_bOneProcessor) <
+                   std::tie(_other.m_bOpenGL, _other.m_iThreads, _other.m_bOneProcessor);
         }
     };
 
@@ -133,6 +142,25 @@ namespace
         return szName ? reinterpret_cast<const char*>(szName) : "";
     }
 
+    // The calling process runs on the first processor it may run on, alone.
+    bool HoldToOneProcessor()
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+            return false;
+        for (int iProcessor = 0; iProcessor < CPU_SETSIZE; ++iProcessor)
+        {
+            if (!CPU_ISSET(iProcessor, &allowed))
+                continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(iProcessor, &one);
+            return sched_setaffinity(0, sizeof(one), &one) == 0;
+        }
+        return false;
+    }
+
     CRunFigures Play(const CRunKind& _kind)
     {
         CRunFigures figures;
@@ -188,6 +216,8 @@ namespace
             }
             else
                 setenv("SDL_VIDEODRIVER", "dummy", 1);
+            if (_kind.m_bOneProcessor && !HoldToOneProcessor())
+                _exit(1);
             const CRunFigures childFigures = Play(_kind);
             const bool bWritten = write(pipeEnds[1], &childFigures, sizeof(childFigures)) == sizeof(childFigures);
             _exit(bWritten ? 0 : 1);
@@ -218,8 +248,7 @@ namespace
         return it->second;
     }
 
-    const CRunKind s_Software{false, 0};
-    const CRunKind s_OpenGLOneThread{true, 1};
+    const CRunKind s_Software{false, 0, false};
 
     // Reports the win's figures of the kind; false when the run failed.
     bool ReportWin(benchmark::State& _state, const CRunFigures& _figures)
@@ -242,13 +271,17 @@ namespace
         return _dFramesPerSecond >= 60.0 ? "at least 60 fps" : "BELOW 60 fps";
     }
 
+    // Argument 1: the process held to one processor.
     void BM_GameLevelOneWinSoftwareDevice(benchmark::State& _state)
     {
-        const CRunFigures& figures = Figures(s_Software);
+        const bool bOneProcessor = _state.range(0) == 1;
+        const CRunFigures& figures = Figures(CRunKind{false, 0, bOneProcessor});
         if (!ReportWin(_state, figures))
             return;
-        std::string strLabel = FloorText(figures.GetFramesPerSecond());
-        const CRunFigures& reference = Figures(s_OpenGLOneThread);
+        std::string strLabel = std::string(bOneProcessor ? "one processor, " : "default threads, ") +
+                               FloorText(figures.GetFramesPerSecond());
+        // Next to llvmpipe with one thread, on the same processors.
+        const CRunFigures& reference = Figures(CRunKind{true, 1, bOneProcessor});
         if (reference.m_bDone && reference.GetFramesPerSecond() > 0.0)
         {
             const double dRatio = figures.GetFramesPerSecond() / reference.GetFramesPerSecond();
@@ -259,14 +292,17 @@ namespace
         _state.SetLabel(strLabel);
     }
 
+    // Arguments: llvmpipe's threads (0: its default); 1 when the process is
+    // held to one processor.
     void BM_GameLevelOneWinOpenGL(benchmark::State& _state)
     {
         const int iThreads = static_cast<int>(_state.range(0));
-        const CRunFigures& figures = Figures(CRunKind{true, iThreads});
+        const bool bOneProcessor = _state.range(1) == 1;
+        const CRunFigures& figures = Figures(CRunKind{true, iThreads, bOneProcessor});
         if (!ReportWin(_state, figures))
             return;
         _state.SetLabel(std::string(iThreads > 0 ? "LP_NUM_THREADS=1, " : "default threads, ") +
-                        FloorText(figures.GetFramesPerSecond()));
+                        (bOneProcessor ? "one processor, " : "") + FloorText(figures.GetFramesPerSecond()));
     }
 
     // The start of the shipped renderer's run, from the application's
@@ -286,6 +322,10 @@ namespace
     }
 }
 
-BENCHMARK(BM_GameLevelOneWinSoftwareDevice)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameLevelOneWinOpenGL)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLevelOneWinSoftwareDevice)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLevelOneWinOpenGL)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameStartToMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
