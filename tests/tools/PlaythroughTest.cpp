@@ -1,6 +1,9 @@
 // The generated game played through as a player plays it: clicks on the
 // menu, on the farm and on the win screen, in the real farm application with
 // the game scripts, frames of 1/64 s.
+#include "base/CRC32.h"
+#include "base/EventSubscriber.h"
+#include "engine/resources/ResourceTestSupport.h"
 #include "game/GameState.h"
 #include "game/World.h"
 #include "gui/core/GuiManager.h"
@@ -10,16 +13,13 @@
 #include "maths/MathUtils.h"
 #include "support/TempDir.h"
 #include "tools/support/GameRun.h"
+#include "veve/actors/Factory.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/Seed.h"
 #include "veve/actors/VeveLand.h"
 #include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
-#include "veve/actors/Factory.h"
 #include "veve/support/SaveBytes.h"
-#include "engine/resources/ResourceTestSupport.h"
-#include "base/CRC32.h"
-#include "base/EventSubscriber.h"
 
 #include <gtest/gtest.h>
 

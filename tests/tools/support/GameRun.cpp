@@ -31,7 +31,6 @@
 #include <fstream>
 #include <iterator>
 #include <list>
-#include <sstream>
 #include <unistd.h>
 
 namespace Test
