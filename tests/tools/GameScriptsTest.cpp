@@ -1,14 +1,7 @@
 // The game scripts of the generated data, run by the real farm application
 // in this process: checked data, a user folder of the test's own, the dummy
-// video driver and the null renderer.
-#include "base/DirName.h"
-#include "base/FileSystem.h"
-#include "base/Logger.h"
+// video driver and the renderer of the software device.
 #include "engine/application/EntryPoint.h"
-#include "engine/platform/PlatformTestSetup.h"
-#include "engine/platform/InputManager.h"
-#include "engine/platform/Mouse.h"
-#include "engine/platform/SdlSystem.h"
 #include "game/GameState.h"
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
@@ -16,9 +9,7 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Form.h"
 #include "gui/widgets/Image.h"
-#include "support/SourceRoot.h"
-#include "support/TempDir.h"
-#include "tools/sampledata/SampleDataSet.h"
+#include "tools/support/GameRun.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
@@ -26,113 +17,22 @@
 #include "veve/levels/SaveManager.h"
 #include "veve/support/HaldrunFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-    namespace fs = std::filesystem;
-
-    // One generated tree for the whole program, in "<folder>/Data".
-    const fs::path& GeneratedFolder()
-    {
-        static ::Test::CTempDir s_Dir;
-        static const fs::path s_Folder = [] {
-            const fs::path root(::Test::SourceRoot());
-            EXPECT_TRUE(Tools::MakeSampleData(root / "Data", root / "tools" / "sampledata" / "texts",
-                                              fs::path(s_Dir.GetPath()) / "Data"));
-            return fs::path(s_Dir.GetPath());
-        }();
-        return s_Folder;
-    }
-
-    // The home folder of the running test: its user folder lies below.
-    Base::CString s_strHome;
-    Base::CString TestHome()
-    {
-        return s_strHome;
-    }
-    Base::CString NoDataHome()
-    {
-        return Base::CString();
-    }
-
-    // The game works in the generated folder with an empty user folder of
-    // its own while the object lives.
-    class CGameFolder
-    {
-    public:
-        CGameFolder()
-        {
-            m_PreviousLogFile = Base::CLogger::GetLogFileName();
-            char szFolder[4096] = {};
-            m_strPrevious = getcwd(szFolder, sizeof(szFolder)) ? szFolder : "/";
-            s_strHome = Base::CString(m_Home.GetPath());
-            Engine::CSdlSystem::SetHomeFolderFunction(&TestHome);
-            Engine::CSdlSystem::SetDataHomeFunction(&NoDataHome);
-            EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(
-                Base::CDirName(GeneratedFolder().string() + "/")));
-        }
-        ~CGameFolder()
-        {
-            if (!Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strPrevious + "/")))
-            {
-                EXPECT_EQ(chdir("/"), 0);
-            }
-            ::Test::InstallTestPlatform();
-            // The log file lay in the user folder that goes now.
-            Base::CLogger::GetLogFileName() = m_PreviousLogFile;
-        }
-        CGameFolder(const CGameFolder&) = delete;
-        CGameFolder& operator=(const CGameFolder&) = delete;
-
-    private:
-        ::Test::CTempDir m_Home;
-        std::string m_strPrevious;
-        Base::CFileName m_PreviousLogFile;
-    };
-
-    // Every save file of the save folder, by file name.
-    std::vector<std::string> SaveFiles()
-    {
-        std::string strFolder = Orx::CSaveManager::GetSaveFolder();
-        std::replace(strFolder.begin(), strFolder.end(), '\\', '/');
-        std::vector<std::string> files;
-        std::error_code error;
-        for (const fs::directory_entry& entry : fs::directory_iterator(strFolder, error))
-            files.push_back(entry.path().filename().string());
-        return files;
-    }
-
     GUI::CWindow* FindWindow(const char* _szModule, const char* _szForm, const char* _szWindow)
     {
-        GUI::CGuiManager* pGui = GUI::GetGuiManager();
-        GUI::CGuiModule* pModule = pGui ? pGui->GetModule(_szModule) : nullptr;
-        GUI::CForm* pForm = pModule ? pModule->GetForm(_szForm) : nullptr;
-        return pForm ? pForm->GetChild(Base::CString(_szWindow)) : nullptr;
-    }
-
-    std::string ErrorLines(const ::Test::CLogCapture& _log)
-    {
-        std::string strErrors;
-        for (const std::string& strLine : _log.GetLines())
-        {
-            if (strLine.find("ERROR: ") != std::string::npos || strLine.find("][Error]") != std::string::npos ||
-                strLine.find("][Warning]") != std::string::npos || strLine.find("failed\n") != std::string::npos)
-                strErrors += strLine + "\n";
-        }
-        return strErrors;
+        return ::Test::CGameRun::FindWindow(_szModule, _szForm, _szWindow);
     }
 
     TEST(GameScriptsTest, TheFirstMainMenuHasThePlayersSaveTheFirstStoryLevelAndTheForms)
     {
-        ::Test::CNullSoundDevice soundDevice;
-        CGameFolder folder;
+        ::Test::CGameFolder folder;
         ::Test::CFakeClock clock;
         ::Test::CLogCapture log;
         ::Test::CTestApplication<Orx::CHaldrun> application;
@@ -146,7 +46,7 @@ namespace
         ASSERT_EQ(pSaves->GetProfileCount(), 1u);
         EXPECT_EQ(pSaves->GetSave(0)->GetName(), "Player");
         EXPECT_EQ(pSaves->GetCurrentProfile(), pSaves->GetSave(0));
-        EXPECT_EQ(SaveFiles(), std::vector<std::string>{Orx::CSaveManager::EncodeProfileName("Player") + "." +
+        EXPECT_EQ(::Test::SaveFileNames(), std::vector<std::string>{Orx::CSaveManager::EncodeProfileName("Player") + "." +
                                                         Orx::CSaveManager::s_szExtension});
         // The save's casual mode is off, so time limits count.
         ASSERT_NE(application.GetPlayer(), nullptr);
@@ -186,12 +86,13 @@ namespace
         EXPECT_TRUE(pGui->IsStyleAvailable());
 
         application.Stop();
-        EXPECT_EQ(ErrorLines(log), "");
+        EXPECT_EQ(::Test::ErrorLines(log), "");
     }
 
     // The farm application of a whole program run that, once in the main
     // menu, either asks for an ordered end (exit code 0) or clicks the
-    // menu's "Quit" as a player does, one platform event per frame.
+    // menu's "Quit" as a player does: the platform's mouse events, one a
+    // frame (the pointer onto the button, the press, the release).
     bool s_bClickQuit = false;
 
     class CMenuHaldrun : public Orx::CHaldrun
@@ -209,10 +110,16 @@ namespace
             {
                 m_bActed = true;
                 m_uActedFrame = GetFrameCount();
-                if (s_bClickQuit)
-                    Click(FindWindow("MainMenu", "MainMenuForm", "QuitButton"));
-                else
+                if (!s_bClickQuit)
                     RequestQuit(0);
+                else
+                    EXPECT_TRUE(::Test::ScreenOfWindow("MainMenu", "MainMenuForm", "QuitButton", m_vQuit));
+            }
+            // Each event is read by the next frame.
+            if (m_bActed && s_bClickQuit && m_uClickStep < 3)
+            {
+                static const std::uint32_t s_auEvents[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP};
+                EXPECT_TRUE(::Test::PushMouseEvent(*this, s_auEvents[m_uClickStep++], m_vQuit));
             }
             // A click that does nothing must not keep the test waiting.
             if (m_bActed && GetFrameCount() > m_uActedFrame + 300)
@@ -221,32 +128,15 @@ namespace
         }
 
     private:
-        // A move onto the middle of the window, a left press and a release,
-        // told to the application as its mouse tells them.
-        void Click(const GUI::CWindow* _pWindow)
-        {
-            Engine::CMouse* pMouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
-            EXPECT_NE(_pWindow, nullptr);
-            EXPECT_NE(pMouse, nullptr);
-            if (!_pWindow || !pMouse)
-                return;
-            const Maths::CRect<float> rect = _pWindow->GetAbsoluteRect();
-            const Maths::C2DVector<float> vCentre((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f);
-            const Maths::C2DVector<float> vFrom = pMouse->GetPosition();
-            pMouse->SetPosition(vCentre);
-            OnMouseMoved(pMouse, vCentre - vFrom);
-            OnMouseButtonPressed(pMouse, Engine::MouseButton::LeftButton);
-            OnMouseButtonReleased(pMouse, Engine::MouseButton::LeftButton);
-        }
-
         bool m_bActed = false;
         std::uint64_t m_uActedFrame = 0;
+        std::uint32_t m_uClickStep = 0;
+        Maths::C2DVector<float> m_vQuit;
     };
 
     struct CGameProgramTest : public ::testing::Test
     {
-        ::Test::CNullSoundDevice m_SoundDevice;
-        CGameFolder m_Folder;
+        ::Test::CGameFolder m_Folder;
         // The real clock: the screen's fade-in takes its time.
         ::Test::CLogCapture m_Log;
 
@@ -271,7 +161,7 @@ namespace
         EXPECT_TRUE(m_Log.HasInOrder({"[Information] Entering MainMenu", "[Information] Game scripts released",
                                       "[System][Information] Stopping Gui Manager"}));
         EXPECT_FALSE(m_Log.HasContaining("Entry point '"));
-        EXPECT_EQ(ErrorLines(m_Log), "");
+        EXPECT_EQ(::Test::ErrorLines(m_Log), "");
     }
 
     TEST_F(CGameProgramTest, TheMenusQuitEndsTheProgramWithMinusOne)
@@ -281,6 +171,6 @@ namespace
         EXPECT_TRUE(m_Log.Has("[Information] Entering MainMenu"));
         // ExitGame leaves at once, without the ordered end.
         EXPECT_FALSE(m_Log.Has("[Information] Game scripts released"));
-        EXPECT_EQ(ErrorLines(m_Log), "");
+        EXPECT_EQ(::Test::ErrorLines(m_Log), "");
     }
 }

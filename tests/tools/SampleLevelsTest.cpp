@@ -213,7 +213,9 @@ namespace
         const Game::CGameObject* pZone = pWorld->GetGameObject("GameplayZone");
         ASSERT_NE(pZone, nullptr);
         EXPECT_TRUE(pZone->Game::CGameObject::Contains(pMarvin->Game::CGameObject::GetWorldPosition()));
-        EXPECT_TRUE(pZone->Game::CGameObject::Contains(Vector(1000.0f, 740.0f)));
+        // The zone spreads from its position over the whole screen.
+        EXPECT_TRUE(pZone->Game::CGameObject::Contains(pZone->Game::CGameObject::GetWorldPosition() +
+                                                       Vector(1000.0f, 740.0f)));
     }
 
     TEST_F(CSampleLevelsTest, LevelOneComesFromTheStoryLineWithMarvinThePlotItsToolsAndTobrin)

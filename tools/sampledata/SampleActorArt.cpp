@@ -236,8 +236,9 @@ namespace Tools
                 manager.GetOrCreateResource<Engine::CPatchData>(
                     CSampleDataWriter::ResourceNameOf(strBase + ".ahspatch").c_str());
             hPatch->SetSize(Maths::C2DSize<float>(_fWidth, _fHeight));
-            hPatch->SetMaterial(manager.GetOrCreateResource<Engine::CMaterial>(
-                CSampleDataWriter::ResourceNameOf(strBase + ".ahsmaterial").c_str()));
+            // Through the writer, which gives the material its file name: the
+            // patch file names its material by that.
+            hPatch->SetMaterial(_writer.Resource<Engine::CMaterial>(strBase + ".ahsmaterial"));
             hPatch->SetReady();
             _writer.Save(hPatch, strBase + ".ahspatch");
             return true;

@@ -25,10 +25,18 @@ namespace Tools
 
         const char* const s_szGround = "Data/Levels/Ground.ahsgameresource";
 
+        // The farm's camera is centred on the world's origin, so a point laid
+        // out on the 1024 x 768 screen (top-left corner at 0, 0) lies half
+        // the field up and to the left of it in the world.
+        Vector OnScreen(float _fX, float _fY)
+        {
+            return Vector(_fX - SampleObjects::FieldWidth / 2.0f, _fY - SampleObjects::FieldHeight / 2.0f);
+        }
+
         // The meadow under the whole field, below everything.
         CPlacement Ground()
         {
-            return {"Ground", "Patch", s_szGround, Vector(0.0f, 0.0f), Layer::Ground, 0};
+            return {"Ground", "Patch", s_szGround, OnScreen(0.0f, 0.0f), Layer::Ground, 0};
         }
 
         // Level 1: the crop loop. The plot in the middle, the tools on the
@@ -37,12 +45,12 @@ namespace Tools
         {
             static const std::vector<CPlacement> s_Placements = {
                 Ground(),
-                {"GameplayZone", "Zone", SampleObjects::GameplayZone, Vector(0.0f, 0.0f)},
-                {"Plot", "VeveLand", SampleObjects::Plot, Vector(448.0f, 352.0f), Layer::Ground, 1},
-                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, Vector(200.0f, 300.0f)},
-                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, Vector(200.0f, 450.0f)},
-                {"Tobrin", "Tobrin", SampleObjects::Tobrin, Vector(820.0f, 420.0f)},
-                {"Marvin", "Marvin", SampleObjects::Marvin, Vector(300.0f, 600.0f)}};
+                {"GameplayZone", "Zone", SampleObjects::GameplayZone, OnScreen(0.0f, 0.0f)},
+                {"Plot", "VeveLand", SampleObjects::Plot, OnScreen(448.0f, 352.0f), Layer::Ground, 1},
+                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, OnScreen(200.0f, 300.0f)},
+                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, OnScreen(200.0f, 450.0f)},
+                {"Tobrin", "Tobrin", SampleObjects::Tobrin, OnScreen(820.0f, 420.0f)},
+                {"Marvin", "Marvin", SampleObjects::Marvin, OnScreen(300.0f, 600.0f)}};
             return s_Placements;
         }
 
@@ -51,14 +59,14 @@ namespace Tools
         {
             static const std::vector<CPlacement> s_Placements = {
                 Ground(),
-                {"GameplayZone", "Zone", SampleObjects::GameplayZone, Vector(0.0f, 0.0f)},
-                {"Plot1", "VeveLand", SampleObjects::Plot, Vector(320.0f, 300.0f), Layer::Ground, 1},
-                {"Plot2", "VeveLand", SampleObjects::Plot, Vector(320.0f, 460.0f), Layer::Ground, 1},
-                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, Vector(120.0f, 300.0f)},
-                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, Vector(120.0f, 460.0f)},
-                {"Juicer", "Factory", SampleObjects::Juicer, Vector(640.0f, 500.0f)},
-                {"Tobrin", "Tobrin", SampleObjects::Tobrin, Vector(880.0f, 460.0f)},
-                {"Marvin", "Marvin", SampleObjects::Marvin, Vector(500.0f, 680.0f)}};
+                {"GameplayZone", "Zone", SampleObjects::GameplayZone, OnScreen(0.0f, 0.0f)},
+                {"Plot1", "VeveLand", SampleObjects::Plot, OnScreen(320.0f, 300.0f), Layer::Ground, 1},
+                {"Plot2", "VeveLand", SampleObjects::Plot, OnScreen(320.0f, 460.0f), Layer::Ground, 1},
+                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, OnScreen(120.0f, 300.0f)},
+                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, OnScreen(120.0f, 460.0f)},
+                {"Juicer", "Factory", SampleObjects::Juicer, OnScreen(640.0f, 500.0f)},
+                {"Tobrin", "Tobrin", SampleObjects::Tobrin, OnScreen(880.0f, 460.0f)},
+                {"Marvin", "Marvin", SampleObjects::Marvin, OnScreen(500.0f, 680.0f)}};
             return s_Placements;
         }
 

@@ -274,14 +274,16 @@ namespace Test
     }
 
     // Compares A8R8G8B8 pixels exactly with the golden PNG image of that
-    // name. With HM_UPDATE_GOLDEN set in the environment the image is
-    // written instead; on a mismatch the actual image is left in the working
-    // folder as "<name>.actual.png" for inspection.
-    inline void ExpectMatchesGolden(IDirect3DDevice9* _pDevice, const std::string& _strName)
+    // name in the folder (the render tests' unless given). With
+    // HM_UPDATE_GOLDEN set in the environment the image is written instead;
+    // on a mismatch the actual image is left in the working folder as
+    // "<name>.actual.png" for inspection.
+    inline void ExpectMatchesGolden(IDirect3DDevice9* _pDevice, const std::string& _strName,
+                                    const std::string& _strFolder = GoldenFolder())
     {
         IDirect3DSurface9* pBackBuffer = nullptr;
         ASSERT_EQ(_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBackBuffer), S_OK);
-        const std::string strGolden = GoldenFolder() + _strName + ".png";
+        const std::string strGolden = _strFolder + _strName + ".png";
         if (std::getenv("HM_UPDATE_GOLDEN"))
         {
             EXPECT_EQ(D3DXSaveSurfaceToFileA(strGolden.c_str(), D3DXIFF_PNG, pBackBuffer, nullptr, nullptr), S_OK);

@@ -1,0 +1,331 @@
+// The generated game, played in this process as the playthrough tests play
+// it (the farm application, checked data, the menu's Play, clicks as the
+// platform's mouse events, frames of 1/64 s with vertical sync off, so no
+// frame waits): frames per second over the win of level 1 at 1024 x 768,
+// drawn by the software device and by the OpenGL renderer on Mesa's
+// llvmpipe (LP_NUM_THREADS=1, then its default threads), and the time from
+// the start to "Entering MainMenu". The software device draws with its
+// default threads, one per processor, as the program runs it. Since llvmpipe
+// with one thread still draws beside the game's thread, a second pair of runs
+// holds the whole process to one processor: the software device and
+// llvmpipe with one thread on equal terms.
+//
+// Floors, told in the labels: 60 frames per second each, the software device
+// at least 0.5x llvmpipe with one thread, the menu within 2 s.
+//
+// Every run is a child process of its own: the application is one per
+// process and Mesa reads LP_NUM_THREADS once per process. The data is
+// generated once, before the first child starts.
+#include "base/Logger.h"
+#include "engine/render/opengl/OpenGLFunctions.h"
+#include "game/GameState.h"
+#include "game/World.h"
+#include "tools/support/GameRun.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/Seed.h"
+#include "veve/actors/VeveLand.h"
+#include "veve/levels/Level.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sched.h>
+#include <string>
+#include <sys/types.h>
+#include <tuple>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+    using Vector = Maths::C2DVector<float>;
+
+    // How a run draws: the software device, or OpenGL on llvmpipe with that
+    // many threads (0: its default); whether the process is held to one
+    // processor.
+    struct CRunKind
+    {
+        bool m_bOpenGL;
+        int m_iThreads;
+        bool m_bOneProcessor;
+
+        bool operator<(const CRunKind& _other) const
+        {
+            return std::tie(m_bOpenGL, m_iThreads, m_bOneProcessor) <
+                   std::tie(_other.m_bOpenGL, _other.m_iThreads, _other.m_bOneProcessor);
+        }
+    };
+
+    // What a child answers; m_bDone false when the run failed (m_szError
+    // says why).
+    struct CRunFigures
+    {
+        bool m_bDone = false;
+        double m_dMenuSeconds = 0.0;
+        double m_dWinSeconds = 0.0;
+        std::uint64_t m_uWinFrames = 0;
+        char m_szError[128] = {};
+
+        double GetFramesPerSecond() const { return m_dWinSeconds > 0.0 ? m_uWinFrames / m_dWinSeconds : 0.0; }
+    };
+
+    // When the log first told "Entering MainMenu".
+    class CMenuWatch : public Base::CLogger::LogSubscriber
+    {
+    public:
+        CMenuWatch() { Base::CLogger::GetInstance().RegisterToLogEvent(this); }
+        ~CMenuWatch() override { Base::CLogger::GetInstance().UnregisterFromLogEvent(this); }
+        CMenuWatch(const CMenuWatch&) = delete;
+        CMenuWatch& operator=(const CMenuWatch&) = delete;
+
+        void Invoke(const Base::CString& _strLine) override
+        {
+            if (!m_bSeen && std::string(_strLine).find("Entering MainMenu") != std::string::npos)
+            {
+                m_bSeen = true;
+                m_Time = Clock::now();
+            }
+        }
+        bool HasSeen() const { return m_bSeen; }
+        Clock::time_point GetTime() const { return m_Time; }
+
+    private:
+        bool m_bSeen = false;
+        Clock::time_point m_Time;
+    };
+
+    double SecondsBetween(Clock::time_point _start, Clock::time_point _end)
+    {
+        return std::chrono::duration<double>(_end - _start).count();
+    }
+
+    // Level 1 won from its first gameplay frame, by the player's clicks: the
+    // bag, the plot, the can and the plot at once; the plot again once the
+    // crop is ripe; Tobrin once the carrot is in the cargo. Ends in the win
+    // screen; an empty answer, or what did not happen.
+    std::string WinLevelOne(::Test::CGameRun& _run)
+    {
+        Orx::CLevel* pLevel = _run.GetLevel();
+        auto* pPlot =
+            pLevel ? dynamic_cast<Orx::CVeveLand*>(pLevel->GetWorld()->GetGameObject("Plot")) : nullptr;
+        Orx::CMarvin* pMarvin = pLevel ? pLevel->GetMarvin() : nullptr;
+        if (!pPlot || !pMarvin)
+            return "no plot or no Marvin in level 1";
+        const Vector vToolMiddle(16.0f, 16.0f);
+        const Vector vPlotMiddle(64.0f, 32.0f);
+        if (!_run.ClickObject("SeedBag", vToolMiddle) || !_run.ClickObject("Plot", vPlotMiddle) ||
+            !_run.ClickObject("WateringCan", vToolMiddle) || !_run.ClickObject("Plot", vPlotMiddle))
+            return "the first clicks";
+        if (!_run.RunUntil([&] { return pPlot->GetSeed() && pPlot->GetSeed()->IsGrown(); }, 64 * 40))
+            return "the crop does not ripen";
+        if (!_run.ClickObject("Plot", vPlotMiddle) ||
+            !_run.RunUntil([&] { return pMarvin->GetProductCount() == 1; }, 64 * 10))
+            return "the carrot does not reach the cargo";
+        if (!_run.ClickObject("Tobrin", Vector(0.0f, -64.0f)) ||
+            !_run.RunUntilState(Game::State::WinLevel, 64 * 10))
+            return "the level is not won";
+        return std::string();
+    }
+
+    // The renderer's name as the OpenGL driver gives it, in the thread that
+    // holds the context.
+    std::string OpenGLRendererName()
+    {
+        auto pGetString = reinterpret_cast<const GLubyte* (*)(GLenum)>(SDL_GL_GetProcAddress("glGetString"));
+        const GLubyte* szName = pGetString ? pGetString(GL_RENDERER) : nullptr;
+        return szName ? reinterpret_cast<const char*>(szName) : "";
+    }
+
+    // The calling process runs on the first processor it may run on, alone.
+    bool HoldToOneProcessor()
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+            return false;
+        for (int iProcessor = 0; iProcessor < CPU_SETSIZE; ++iProcessor)
+        {
+            if (!CPU_ISSET(iProcessor, &allowed))
+                continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(iProcessor, &one);
+            return sched_setaffinity(0, sizeof(one), &one) == 0;
+        }
+        return false;
+    }
+
+    CRunFigures Play(const CRunKind& _kind)
+    {
+        CRunFigures figures;
+        const auto fail = [&](const std::string& _strError) {
+            std::strncpy(figures.m_szError, _strError.c_str(), sizeof(figures.m_szError) - 1);
+            return figures;
+        };
+        ::Test::CGameRunOptions options;
+        options.m_eRenderer = _kind.m_bOpenGL ? ::Test::GameRenderer::OpenGL : ::Test::GameRenderer::Software;
+        CMenuWatch menu;
+        const Clock::time_point start = Clock::now();
+        ::Test::CGameRun run(options);
+        if (!run.Start() || !menu.HasSeen())
+            return fail("no main menu: " + run.GetErrorLines());
+        figures.m_dMenuSeconds = SecondsBetween(start, menu.GetTime());
+        if (_kind.m_bOpenGL && OpenGLRendererName().find("llvmpipe") == std::string::npos)
+            return fail("OpenGL is not on llvmpipe: " + OpenGLRendererName());
+
+        if (!run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton") ||
+            !run.RunUntilState(Game::State::Gameplay))
+            return fail("level 1 does not start");
+        const std::uint64_t uFirstFrame = run.GetFrameCount();
+        const Clock::time_point winStart = Clock::now();
+        const std::string strError = WinLevelOne(run);
+        if (!strError.empty())
+            return fail(strError);
+        figures.m_dWinSeconds = SecondsBetween(winStart, Clock::now());
+        figures.m_uWinFrames = run.GetFrameCount() - uFirstFrame;
+        figures.m_bDone = true;
+        return figures;
+    }
+
+    // Plays in a child process with the environment of the kind and reads
+    // its figures back.
+    CRunFigures PlayInChild(const CRunKind& _kind)
+    {
+        CRunFigures figures;
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return figures;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(pipeEnds[0]);
+            if (_kind.m_bOpenGL)
+            {
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+                setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+                if (_kind.m_iThreads > 0)
+                    setenv("LP_NUM_THREADS", std::to_string(_kind.m_iThreads).c_str(), 1);
+                else
+                    unsetenv("LP_NUM_THREADS");
+            }
+            else
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+            if (_kind.m_bOneProcessor && !HoldToOneProcessor())
+                _exit(1);
+            const CRunFigures childFigures = Play(_kind);
+            const bool bWritten = write(pipeEnds[1], &childFigures, sizeof(childFigures)) == sizeof(childFigures);
+            _exit(bWritten ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        if (child > 0)
+        {
+            if (read(pipeEnds[0], &figures, sizeof(figures)) != sizeof(figures))
+                figures = CRunFigures();
+            int iStatus = 0;
+            waitpid(child, &iStatus, 0);
+        }
+        close(pipeEnds[0]);
+        return figures;
+    }
+
+    // Each kind played once per program, the first time it is asked for.
+    const CRunFigures& Figures(const CRunKind& _kind)
+    {
+        static std::map<CRunKind, CRunFigures> s_Figures;
+        auto it = s_Figures.find(_kind);
+        if (it == s_Figures.end())
+        {
+            // Generated here, before any child: every child finds the tree.
+            ::Test::GeneratedGameFolder();
+            it = s_Figures.emplace(_kind, PlayInChild(_kind)).first;
+        }
+        return it->second;
+    }
+
+    const CRunKind s_Software{false, 0, false};
+
+    // Reports the win's figures of the kind; false when the run failed.
+    bool ReportWin(benchmark::State& _state, const CRunFigures& _figures)
+    {
+        for (auto _ : _state)
+            _state.SetIterationTime(_figures.m_dWinSeconds);
+        if (!_figures.m_bDone)
+        {
+            _state.SkipWithError(*_figures.m_szError ? _figures.m_szError : "the game's process ended");
+            return false;
+        }
+        _state.counters["fps"] = _figures.GetFramesPerSecond();
+        _state.counters["frames"] = static_cast<double>(_figures.m_uWinFrames);
+        _state.counters["menu_s"] = _figures.m_dMenuSeconds;
+        return true;
+    }
+
+    std::string FloorText(double _dFramesPerSecond)
+    {
+        return _dFramesPerSecond >= 60.0 ? "at least 60 fps" : "BELOW 60 fps";
+    }
+
+    // Argument 1: the process held to one processor.
+    void BM_GameLevelOneWinSoftwareDevice(benchmark::State& _state)
+    {
+        const bool bOneProcessor = _state.range(0) == 1;
+        const CRunFigures& figures = Figures(CRunKind{false, 0, bOneProcessor});
+        if (!ReportWin(_state, figures))
+            return;
+        std::string strLabel = std::string(bOneProcessor ? "one processor, " : "default threads, ") +
+                               FloorText(figures.GetFramesPerSecond());
+        // Next to llvmpipe with one thread, on the same processors.
+        const CRunFigures& reference = Figures(CRunKind{true, 1, bOneProcessor});
+        if (reference.m_bDone && reference.GetFramesPerSecond() > 0.0)
+        {
+            const double dRatio = figures.GetFramesPerSecond() / reference.GetFramesPerSecond();
+            _state.counters["vs_llvmpipe_1"] = dRatio;
+            strLabel += dRatio >= 0.5 ? ", at least 0.5x llvmpipe with one thread"
+                                      : ", BELOW 0.5x llvmpipe with one thread";
+        }
+        _state.SetLabel(strLabel);
+    }
+
+    // Arguments: llvmpipe's threads (0: its default); 1 when the process is
+    // held to one processor.
+    void BM_GameLevelOneWinOpenGL(benchmark::State& _state)
+    {
+        const int iThreads = static_cast<int>(_state.range(0));
+        const bool bOneProcessor = _state.range(1) == 1;
+        const CRunFigures& figures = Figures(CRunKind{true, iThreads, bOneProcessor});
+        if (!ReportWin(_state, figures))
+            return;
+        _state.SetLabel(std::string(iThreads > 0 ? "LP_NUM_THREADS=1, " : "default threads, ") +
+                        (bOneProcessor ? "one processor, " : "") + FloorText(figures.GetFramesPerSecond()));
+    }
+
+    // The start of the shipped renderer's run, from the application's
+    // creation to the log's "Entering MainMenu".
+    void BM_GameStartToMainMenu(benchmark::State& _state)
+    {
+        const CRunFigures& figures = Figures(s_Software);
+        for (auto _ : _state)
+            _state.SetIterationTime(figures.m_dMenuSeconds);
+        if (!figures.m_bDone)
+        {
+            _state.SkipWithError(*figures.m_szError ? figures.m_szError : "the game's process ended");
+            return;
+        }
+        _state.counters["menu_s"] = figures.m_dMenuSeconds;
+        _state.SetLabel(figures.m_dMenuSeconds <= 2.0 ? "within 2 s" : "LONGER than 2 s");
+    }
+}
+
+BENCHMARK(BM_GameLevelOneWinSoftwareDevice)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLevelOneWinOpenGL)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStartToMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

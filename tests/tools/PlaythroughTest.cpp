@@ -1,0 +1,400 @@
+// The generated game played through as a player plays it: clicks on the
+// menu, on the farm and on the win screen, in the real farm application with
+// the game scripts, frames of 1/64 s.
+#include "base/CRC32.h"
+#include "base/EventSubscriber.h"
+#include "engine/resources/ResourceTestSupport.h"
+#include "game/GameState.h"
+#include "game/World.h"
+#include "gui/core/GuiManager.h"
+#include "gui/core/GuiModule.h"
+#include "gui/core/Window.h"
+#include "gui/widgets/Text.h"
+#include "maths/MathUtils.h"
+#include "support/TempDir.h"
+#include "tools/support/GameRun.h"
+#include "veve/actors/Factory.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/Seed.h"
+#include "veve/actors/VeveLand.h"
+#include "veve/levels/Level.h"
+#include "veve/levels/LevelInfo.h"
+#include "veve/support/SaveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using Vector = Maths::C2DVector<float>;
+
+    // Where a click on a placed object lands, from its position: the middle
+    // of a plot's or a tool's picture, Tobrin's body.
+    const Vector s_vPlotMiddle(64.0f, 32.0f);
+    const Vector s_vToolMiddle(16.0f, 16.0f);
+    const Vector s_vTobrinBody(0.0f, -64.0f);
+    const Vector s_vJuicerInput(-34.0f, -70.0f);
+    const Vector s_vJuicerOutput(34.0f, -14.0f);
+
+    bool ClickPlay(::Test::CGameRun& _run)
+    {
+        return _run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton");
+    }
+
+    // One chunk of a save file: id, children, own data.
+    struct CChunk
+    {
+        std::uint32_t m_uID = 0;
+        std::vector<CChunk> m_Children;
+        std::string m_strData;
+
+        const CChunk* Find(const char (&_szID)[5]) const
+        {
+            for (const CChunk& child : m_Children)
+                if (child.m_uID == ::Test::ChunkId(_szID))
+                    return &child;
+            return nullptr;
+        }
+    };
+
+    std::uint32_t ReadU32(const std::string& _strBytes, std::size_t _uAt)
+    {
+        std::uint32_t uValue = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            uValue |= static_cast<std::uint32_t>(static_cast<unsigned char>(_strBytes[_uAt + i])) << (8 * i);
+        return uValue;
+    }
+
+    // A chunk and its children from the bytes at _uAt: a header of id, size
+    // of children and data, child count and CRC-32, then the children, then
+    // the data. False on bytes that do not hold one.
+    bool ReadChunk(const std::string& _strBytes, std::size_t& _uAt, CChunk& _chunk)
+    {
+        if (_strBytes.size() < _uAt + 16)
+            return false;
+        _chunk.m_uID = ReadU32(_strBytes, _uAt);
+        const std::size_t uEnd = _uAt + 16 + ReadU32(_strBytes, _uAt + 4);
+        const std::uint32_t uChildren = ReadU32(_strBytes, _uAt + 8);
+        if (uEnd > _strBytes.size())
+            return false;
+        _uAt += 16;
+        for (std::uint32_t i = 0; i < uChildren; ++i)
+        {
+            _chunk.m_Children.emplace_back();
+            if (!ReadChunk(_strBytes, _uAt, _chunk.m_Children.back()) || _uAt > uEnd)
+                return false;
+        }
+        _chunk.m_strData = _strBytes.substr(_uAt, uEnd - _uAt);
+        _uAt = uEnd;
+        return true;
+    }
+
+    // The player's save file as a tree; a failure when it holds none.
+    CChunk ReadSave(const ::Test::CGameRun& _run)
+    {
+        // A binary resource header of the save type, then the tree.
+        const std::string strFile = _run.ReadSaveFile("Player");
+        const std::size_t uHeader = ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, "").size();
+        const std::string strTree = strFile.size() > uHeader ? strFile.substr(uHeader) : std::string();
+        EXPECT_EQ(strFile, ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, strTree)) << "the save's header";
+        CChunk root;
+        std::size_t uAt = 0;
+        EXPECT_TRUE(ReadChunk(strTree, uAt, root) && uAt == strTree.size()) << strTree.size() << " bytes";
+        EXPECT_EQ(root.m_uID, ::Test::ChunkId("Root"));
+        return root;
+    }
+
+    // The key of a level's record in a save.
+    std::uint32_t RecordKey(const Orx::CLevelInfo& _info)
+    {
+        const Base::CString strName = _info.GetLevelName().GetFullFileName();
+        return Base::CCRC32(strName.data(), static_cast<std::uint32_t>(strName.size())).GetValue();
+    }
+
+    // The level records of a save, by key.
+    std::map<std::uint32_t, std::string> Records(const CChunk& _save)
+    {
+        std::map<std::uint32_t, std::string> records;
+        if (const CChunk* pLevels = _save.Find("LVLS"))
+            for (const CChunk& record : pLevels->m_Children)
+                records[record.m_uID] = record.m_strData;
+        return records;
+    }
+
+    // The text of a window of the level's display.
+    std::string HudText(const char* _szForm, const char* _szWindow)
+    {
+        const auto* pText = Base::DynamicCast<GUI::CText>(::Test::CGameRun::FindWindow("InGame", _szForm, _szWindow));
+        EXPECT_NE(pText, nullptr) << _szForm << "/" << _szWindow;
+        return pText ? std::string(pText->GetText()) : std::string();
+    }
+
+    // Level 1, running, played to its win: the seed and the watering
+    // ordered at once, the harvest once the crop is ripe, the delivery once
+    // the carrot is in the cargo. The level's timer at the win.
+    float PlayLevel1ToItsWin(::Test::CGameRun& _run)
+    {
+        Orx::CLevel* pLevel = _run.GetLevel();
+        EXPECT_NE(pLevel, nullptr);
+        if (!pLevel)
+            return -1.0f;
+        auto* pPlot = dynamic_cast<Orx::CVeveLand*>(pLevel->GetWorld()->GetGameObject("Plot"));
+        Orx::CMarvin* pMarvin = pLevel->GetMarvin();
+        EXPECT_NE(pPlot, nullptr);
+        EXPECT_NE(pMarvin, nullptr);
+        if (!pPlot || !pMarvin)
+            return -1.0f;
+
+        EXPECT_TRUE(_run.ClickObject("SeedBag", s_vToolMiddle));
+        EXPECT_TRUE(_run.ClickObject("Plot", s_vPlotMiddle));
+        EXPECT_TRUE(_run.ClickObject("WateringCan", s_vToolMiddle));
+        EXPECT_TRUE(_run.ClickObject("Plot", s_vPlotMiddle));
+        EXPECT_TRUE(_run.RunUntil([&] { return pPlot->GetSeed() && pPlot->GetSeed()->IsGrown(); }, 64 * 40))
+            << "the watered crop ripens";
+        EXPECT_TRUE(_run.ClickObject("Plot", s_vPlotMiddle));
+        EXPECT_TRUE(_run.RunUntil([&] { return pMarvin->GetProductCount() == 1; }, 64 * 10))
+            << "the carrot reaches the cargo";
+        EXPECT_TRUE(_run.ClickObject("Tobrin", s_vTobrinBody));
+        float fTimer = -1.0f;
+        EXPECT_TRUE(_run.RunUntil(
+            [&] {
+                if (_run.Game().IsLevelWon() && fTimer < 0.0f && _run.GetLevel())
+                    fTimer = _run.GetLevel()->GetTimer();
+                return _run.GetStateId() == Game::State::WinLevel;
+            },
+            64 * 10));
+        return fTimer;
+    }
+
+    // Level 1 launched from the menu's Play and won.
+    float WinLevel1(::Test::CGameRun& _run)
+    {
+        EXPECT_TRUE(ClickPlay(_run));
+        EXPECT_TRUE(_run.RunUntilState(Game::State::Gameplay));
+        return PlayLevel1ToItsWin(_run);
+    }
+
+    TEST(PlaythroughTest, Level1IsWonFromTheMenusPlay)
+    {
+        ::Test::CGameRun run;
+        ASSERT_TRUE(run.Start());
+        // The display of the level: the goal and the time, as they change.
+        ASSERT_TRUE(ClickPlay(run));
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
+        GUI::CGuiModule* pHud = GUI::GetGuiManager()->GetModule("InGame");
+        ASSERT_NE(pHud, nullptr);
+        EXPECT_TRUE(pHud->IsVisible());
+        EXPECT_EQ(HudText("ObjectivesForm", "ObjectiveCount0"), "1");
+        run.RunUntil([] { return false; }, 64 * 3);
+        // Level 1 is lost at 60 s: the display counts down.
+        const float fLeft = 60.0f - run.GetLevel()->GetTimer();
+        EXPECT_GT(fLeft, 56.0f);
+        EXPECT_EQ(HudText("TimerForm", "TimerText"),
+                  "Time left: " + std::to_string(static_cast<int>(std::floor(fLeft))) + " s");
+        EXPECT_FALSE(run.FindWindow("InGame", "EntropyForm", "")->IsVisible()) << "no entropy gauge";
+        const float fTimer = PlayLevel1ToItsWin(run);
+        ASSERT_GT(fTimer, 0.0f);
+        EXPECT_EQ(HudText("ObjectivesForm", "ObjectiveCount0"), "0");
+
+        Orx::CLevelInfo* pLevel1 = run.GetStoryLevelInfo(0);
+        ASSERT_NE(pLevel1, nullptr);
+        EXPECT_EQ(pLevel1->GetWonCount(), 1u);
+        EXPECT_EQ(pLevel1->GetPlayCount(), 1u);
+        EXPECT_EQ(pLevel1->GetGoldCount(), 1u) << "won within 40 s: " << fTimer;
+        EXPECT_EQ(pLevel1->GetBestScore(),
+                  static_cast<std::uint32_t>(static_cast<std::int32_t>(Maths::Round(fTimer * 100.0f))));
+        EXPECT_TRUE(run.HasFlowInOrder(
+            {"Exiting Game::State::Gameplay", "Entering BeforeWinLevel", "Entering WinLevel"}));
+
+        EXPECT_EQ(run.Game().GetStoryLine()->GetCurrentIndex(), 1u);
+        EXPECT_FALSE(run.GetStoryLevelInfo(1)->IsLocked());
+        // The win screen waits for the player's choice.
+        run.RunUntil([] { return false; }, 64);
+        EXPECT_EQ(run.GetStateId(), Game::State::WinLevel);
+        EXPECT_EQ(run.GetFlowLines().back(), "Entering WinLevel");
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    TEST(PlaythroughTest, TheWinIsSavedAndASecondStartRestoresItAndPlaysLevel2)
+    {
+        ::Test::CTempDir home;
+        ::Test::CGameRunOptions options;
+        options.m_strHome = home.GetPath();
+        std::string strLevel1Record;
+        std::uint32_t uKey1 = 0;
+        std::uint32_t uKey2 = 0;
+        {
+            ::Test::CGameRun run(options);
+            ASSERT_TRUE(run.Start());
+            const float fTimer = WinLevel1(run);
+            ASSERT_GT(fTimer, 0.0f);
+            const std::uint32_t uBest =
+                static_cast<std::uint32_t>(static_cast<std::int32_t>(Maths::Round(fTimer * 100.0f)));
+            uKey1 = RecordKey(*run.GetStoryLevelInfo(0));
+            uKey2 = RecordKey(*run.GetStoryLevelInfo(1));
+            EXPECT_NE(uKey1, uKey2);
+
+            EXPECT_EQ(run.GetSaveFileNames().size(), 1u) << "one save, the player's";
+            const CChunk save = ReadSave(run);
+            ASSERT_NE(save.Find("NAME"), nullptr);
+            EXPECT_EQ(save.Find("NAME")->m_strData, std::string("Player") + '\0');
+            ASSERT_NE(save.Find("OPTN"), nullptr);
+            ASSERT_GT(save.Find("OPTN")->m_strData.size(), 8u);
+            EXPECT_EQ(save.Find("OPTN")->m_strData[8], '\0') << "casual mode off";
+            const std::map<std::uint32_t, std::string> records = Records(save);
+            EXPECT_EQ(records.size(), 2u);
+            strLevel1Record = ::Test::RecordData(uBest, 1, 1, 1, 0, 0, 0, 0);
+            EXPECT_EQ(records.count(uKey1) ? records.at(uKey1) : "", strLevel1Record);
+            EXPECT_EQ(records.count(uKey2) ? records.at(uKey2) : "", ::Test::RecordData(4294967295u, 0, 0, 0, 0, 0, 0, 0));
+            EXPECT_EQ(run.GetErrorLines(), "");
+        }
+
+        ::Test::CGameRun second(options);
+        ASSERT_TRUE(second.Start());
+        Orx::CLevelInfo* pLevel1 = second.GetStoryLevelInfo(0);
+        Orx::CLevelInfo* pLevel2 = second.GetStoryLevelInfo(1);
+        ASSERT_NE(pLevel1, nullptr);
+        ASSERT_NE(pLevel2, nullptr);
+        EXPECT_EQ(pLevel1->GetWonCount(), 1u);
+        EXPECT_EQ(pLevel1->GetPlayCount(), 1u);
+        EXPECT_EQ(pLevel1->GetGoldCount(), 1u);
+        EXPECT_EQ(::Test::RecordData(pLevel1->GetBestScore(), 1, 1, 1, 0, 0, 0, 0), strLevel1Record);
+        EXPECT_EQ(pLevel1->GetResults().m_uLostCount, 0u);
+        EXPECT_EQ(pLevel2->GetBestScore(), 4294967295u);
+        EXPECT_EQ(pLevel2->GetPlayCount(), 0u);
+        EXPECT_EQ(pLevel2->GetWonCount(), 0u);
+        EXPECT_FALSE(pLevel2->IsLocked());
+
+        ASSERT_TRUE(ClickPlay(second));
+        ASSERT_TRUE(second.RunUntilState(Game::State::Gameplay));
+        ASSERT_NE(second.GetLevel(), nullptr);
+        EXPECT_EQ(second.GetLevel()->GetLevelInfo(), pLevel2);
+        EXPECT_EQ(pLevel2->GetPlayCount(), 1u);
+        EXPECT_EQ(second.GetErrorLines(), "");
+    }
+
+    // Counts the level's timer steps and notes whether one came after the
+    // level was lost.
+    struct CTimerSteps
+    {
+        explicit CTimerSteps(Orx::CHaldrun& _game) : m_Game(_game) {}
+        void OnTimerChanged()
+        {
+            ++m_uCount;
+            if (m_Game.IsLevelLost())
+                m_bAfterLoss = true;
+        }
+
+        Orx::CHaldrun& m_Game;
+        std::uint32_t m_uCount = 0;
+        bool m_bAfterLoss = false;
+        Base::CEventMemberSubscriber<CTimerSteps, void()> m_Subscriber{this, &CTimerSteps::OnTimerChanged};
+    };
+
+    TEST(PlaythroughTest, AnUnwateredCropLosesLevel1AtSixtySecondsAndTheLevelStartsAgain)
+    {
+        ::Test::CGameRun run;
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(ClickPlay(run));
+        // Every step of the timer is counted, from the level's creation.
+        ASSERT_TRUE(run.RunUntil([&] { return run.GetLevel() != nullptr; }, 64 * 10));
+        Orx::CLevel* pLevel = run.GetLevel();
+        CTimerSteps steps(run.Game());
+        pLevel->RegisterToEventTimerChanged(&steps.m_Subscriber);
+        EXPECT_LE(pLevel->GetTimer(), 0.0f);
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
+        auto* pPlot = dynamic_cast<Orx::CVeveLand*>(pLevel->GetWorld()->GetGameObject("Plot"));
+        ASSERT_NE(pPlot, nullptr);
+
+        ASSERT_TRUE(run.ClickObject("SeedBag", s_vToolMiddle));
+        ASSERT_TRUE(run.ClickObject("Plot", s_vPlotMiddle));
+        ASSERT_TRUE(run.RunUntil([&] { return pPlot->GetSeed() != nullptr; }, 64 * 10));
+        Orx::CSeed* pSeed = pPlot->GetSeed();
+        ASSERT_TRUE(run.RunUntil([&] { return run.Game().IsLevelLost(); }, 64 * 61));
+        // Lost in the update of the 3840th step of 1/64 s: at 60 s exactly.
+        EXPECT_EQ(steps.m_uCount, 60u * 64u);
+        EXPECT_FALSE(steps.m_bAfterLoss);
+        EXPECT_EQ(pPlot->GetSeed(), pSeed);
+        EXPECT_EQ(pSeed->GetGrowthStage(), 2) << "the dry crop stalls";
+        EXPECT_FALSE(pSeed->IsGrown());
+        Orx::CLevelInfo* pLevel1 = run.GetStoryLevelInfo(0);
+        ASSERT_NE(pLevel1, nullptr);
+
+        // The level starts again at once, after the save.
+        ASSERT_TRUE(run.RunUntil(
+            [&] { return run.HasFlowInOrder({"Entering BeforeLoseLevel", "Entering LoseLevel",
+                                             "Entering BeforeLoadingLevel", "Entering Gameplay"}); },
+            64 * 10));
+        EXPECT_EQ(run.GetStateId(), Game::State::Gameplay);
+        EXPECT_EQ(pLevel1->GetPlayCount(), 2u);
+        EXPECT_EQ(pLevel1->GetResults().m_uLostCount, 1u);
+        EXPECT_EQ(pLevel1->GetWonCount(), 0u);
+
+        const std::map<std::uint32_t, std::string> records = Records(ReadSave(run));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records.begin()->first, RecordKey(*pLevel1));
+        EXPECT_EQ(records.begin()->second, ::Test::RecordData(4294967295u, 1, 0, 0, 1, 0, 0, 0));
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    TEST(PlaythroughTest, NextLevelOnTheWinScreenPlaysLevel2ToItsWinAndTheStoryLineIsOver)
+    {
+        ::Test::CGameRun run;
+        ASSERT_TRUE(run.Start());
+        ASSERT_GT(WinLevel1(run), 0.0f);
+        ASSERT_TRUE(run.ClickWindow("Popups", "WinForm", "NextLevelButton"));
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
+        Orx::CLevel* pLevel = run.GetLevel();
+        ASSERT_NE(pLevel, nullptr);
+        Orx::CLevelInfo* pLevel2 = run.GetStoryLevelInfo(1);
+        ASSERT_EQ(pLevel->GetLevelInfo(), pLevel2);
+        // The level's entropy gauge is on display.
+        EXPECT_TRUE(run.FindWindow("InGame", "EntropyForm", "")->IsVisible());
+        EXPECT_EQ(HudText("EntropyForm", "EntropyText").rfind("Entropy: ", 0), 0u);
+        Game::CWorld* pWorld = pLevel->GetWorld();
+        auto* pPlot1 = dynamic_cast<Orx::CVeveLand*>(pWorld->GetGameObject("Plot1"));
+        auto* pPlot2 = dynamic_cast<Orx::CVeveLand*>(pWorld->GetGameObject("Plot2"));
+        auto* pJuicer = dynamic_cast<Orx::CFactory*>(pWorld->GetGameObject("Juicer"));
+        Orx::CMarvin* pMarvin = pLevel->GetMarvin();
+        ASSERT_NE(pPlot1, nullptr);
+        ASSERT_NE(pPlot2, nullptr);
+        ASSERT_NE(pJuicer, nullptr);
+        ASSERT_NE(pMarvin, nullptr);
+
+        // The bag and the can serve one plot each time they are taken.
+        for (const char* szPlot : {"Plot1", "Plot2"})
+        {
+            ASSERT_TRUE(run.ClickObject("SeedBag", s_vToolMiddle));
+            ASSERT_TRUE(run.ClickObject(szPlot, s_vPlotMiddle));
+        }
+        for (const char* szPlot : {"Plot1", "Plot2"})
+        {
+            ASSERT_TRUE(run.ClickObject("WateringCan", s_vToolMiddle));
+            ASSERT_TRUE(run.ClickObject(szPlot, s_vPlotMiddle));
+        }
+        const auto ripe = [](const Orx::CVeveLand* _pPlot) { return _pPlot->GetSeed() && _pPlot->GetSeed()->IsGrown(); };
+        ASSERT_TRUE(run.RunUntil([&] { return ripe(pPlot1) && ripe(pPlot2); }, 64 * 60)) << "both crops ripen";
+        ASSERT_TRUE(run.ClickObject("Plot1", s_vPlotMiddle));
+        ASSERT_TRUE(run.ClickObject("Plot2", s_vPlotMiddle));
+        ASSERT_TRUE(run.RunUntil([&] { return pMarvin->GetProductCount() == 2; }, 64 * 10)) << "two carrots";
+
+        // Both carrots into the juicer's input, the juice out of its output.
+        ASSERT_TRUE(run.ClickObject("Juicer", s_vJuicerInput));
+        ASSERT_TRUE(run.RunUntil([&] { return pMarvin->GetProductCount() == 0; }, 64 * 10)) << "the carrots go in";
+        ASSERT_TRUE(run.RunUntil([&] { return !pJuicer->GetOutputStore().empty(); }, 64 * 10)) << "the juice is made";
+        ASSERT_TRUE(run.ClickObject("Juicer", s_vJuicerOutput));
+        ASSERT_TRUE(run.RunUntil([&] { return pMarvin->GetProductCount() == 1; }, 64 * 10)) << "the juice is grabbed";
+        ASSERT_TRUE(run.ClickObject("Tobrin", s_vTobrinBody));
+        ASSERT_TRUE(run.RunUntilState(Game::State::WinLevel, 64 * 10));
+
+        EXPECT_EQ(pLevel2->GetWonCount(), 1u);
+        EXPECT_TRUE(run.Game().GetStoryLine()->IsOver());
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+}

@@ -1,0 +1,437 @@
+#include "tools/support/GameRun.h"
+
+#include "base/DirName.h"
+#include "base/FileSystem.h"
+#include "base/Logger.h"
+#include "base/Random.h"
+#include "engine/application/EngineInitActions.h"
+#include "engine/platform/PlatformTestSetup.h"
+#include "engine/platform/SdlInputManager.h"
+#include "engine/platform/SdlSystem.h"
+#include "engine/render/NullRenderer.h"
+#include "game/GameObject.h"
+#include "game/GameState.h"
+#include "game/World.h"
+#include "gui/core/GuiManager.h"
+#include "gui/core/GuiModule.h"
+#include "gui/core/Window.h"
+#include "gui/widgets/Form.h"
+#include "support/SourceRoot.h"
+#include "tools/sampledata/SampleDataSet.h"
+#include "veve/levels/Level.h"
+#include "veve/levels/LevelInfo.h"
+#include "veve/levels/SaveManager.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <unistd.h>
+
+namespace Test
+{
+    namespace
+    {
+        namespace fs = std::filesystem;
+
+        // The home folder of the living run: the platform asks a function.
+        Base::CString s_strRunHome;
+        Base::CString RunHome()
+        {
+            return s_strRunHome;
+        }
+        Base::CString NoDataHome()
+        {
+            return Base::CString();
+        }
+
+        // The renderer's start-up, with a renderer that draws nothing.
+        class CNullRendererState : public Engine::CCreateRendererState
+        {
+        public:
+            bool Update(float _fDt) override
+            {
+                if (!CInitAction::Update(_fDt))
+                    return false;
+                Log("Starting Renderer");
+                Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
+                const Maths::C2DSize<std::uint32_t> size(static_cast<std::uint32_t>(pApplication->GetWidth()),
+                                                         static_cast<std::uint32_t>(pApplication->GetHeight()));
+                Engine::CRenderer* pRenderer = new Engine::CNullRenderer(size, size, pApplication->IsFullScreen());
+                pRenderer->Init();
+                *GetTarget<Engine::CRenderer>() = pRenderer;
+                pApplication->CreateViewports();
+                Finish("Renderer Started");
+                return true;
+            }
+        };
+
+        std::string Slashes(std::string _strPath)
+        {
+            std::replace(_strPath.begin(), _strPath.end(), '\\', '/');
+            return _strPath;
+        }
+    }
+
+    // The farm application as the tests start it: focus is never lost (the
+    // dummy driver's window has none to give), and the renderer is the one
+    // the run asks for.
+    class CGameRun::CApplication : public CTestApplication<Orx::CHaldrun>
+    {
+    public:
+        explicit CApplication(GameRenderer _eRenderer) : m_eRenderer(_eRenderer) {}
+
+        bool OnFocusLost() override { return false; }
+
+        void PerformInitActions() override
+        {
+            if (m_eRenderer == GameRenderer::Null)
+                ReplaceRendererAction();
+            CTestApplication<Orx::CHaldrun>::PerformInitActions();
+        }
+
+    private:
+        // The queue's renderer action gives way to one of the null renderer,
+        // in its place: the queue's order is more than its dependencies (the
+        // last action starts the game whatever follows it), so the action is
+        // swapped where it stands rather than queued again. The queue is the
+        // application's own, not a constant.
+        void ReplaceRendererAction()
+        {
+            auto& actions = const_cast<std::list<Engine::CInitAction*>&>(GetInitActions());
+            for (Engine::CInitAction*& pAction : actions)
+            {
+                if (!Base::DynamicCast<Engine::CCreateRendererState>(pAction))
+                    continue;
+                auto* pNull = new CNullRendererState();
+                pNull->Init(new Engine::CTypedInitActionParams<Engine::CRenderer*>(GetLogSystemsMask(),
+                                                                                 &this->m_pRenderer));
+                delete pAction;
+                pAction = pNull;
+                return;
+            }
+            ADD_FAILURE() << "no renderer action to replace";
+        }
+
+        GameRenderer m_eRenderer;
+    };
+
+    const std::filesystem::path& GeneratedGameFolder()
+    {
+        static CTempDir s_Dir;
+        static const fs::path s_Folder = [] {
+            const fs::path root(SourceRoot());
+            EXPECT_TRUE(Tools::MakeSampleData(root / "Data", root / "tools" / "sampledata" / "texts",
+                                              fs::path(s_Dir.GetPath()) / "Data"));
+            return fs::path(s_Dir.GetPath());
+        }();
+        return s_Folder;
+    }
+
+    CGameFolder::CGameFolder(const std::string& _strHome, GameRenderer _eRenderer)
+    {
+        if (_strHome.empty())
+        {
+            m_pOwnHome = std::make_unique<CTempDir>();
+            m_strHome = m_pOwnHome->GetPath();
+        }
+        else
+        {
+            m_strHome = _strHome;
+            if (m_strHome.back() != '/')
+                m_strHome += '/';
+        }
+        // OpenAL's device without output, before anything opens one.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        if (const char* szDriver = std::getenv("SDL_VIDEODRIVER"))
+        {
+            m_bHadVideoDriver = true;
+            m_strPreviousVideoDriver = szDriver;
+        }
+        setenv("SDL_VIDEODRIVER", _eRenderer == GameRenderer::OpenGL ? "offscreen" : "dummy", 1);
+        m_PreviousLogFile = Base::CLogger::GetLogFileName();
+        char szFolder[4096] = {};
+        m_strPreviousFolder = getcwd(szFolder, sizeof(szFolder)) ? szFolder : "/";
+        s_strRunHome = Base::CString(m_strHome);
+        Engine::CSdlSystem::SetHomeFolderFunction(&RunHome);
+        Engine::CSdlSystem::SetDataHomeFunction(&NoDataHome);
+        EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(
+            Base::CDirName(GeneratedGameFolder().string() + "/")));
+    }
+
+    CGameFolder::~CGameFolder()
+    {
+        if (!Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_strPreviousFolder + "/")))
+        {
+            EXPECT_EQ(chdir("/"), 0);
+        }
+        if (m_bHadVideoDriver)
+            setenv("SDL_VIDEODRIVER", m_strPreviousVideoDriver.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        InstallTestPlatform();
+        Base::CLogger::GetLogFileName() = m_PreviousLogFile;
+    }
+
+    std::string ErrorLines(const CLogCapture& _log)
+    {
+        std::string strErrors;
+        for (const std::string& strLine : _log.GetLines())
+        {
+            if (strLine.find("ERROR: ") != std::string::npos || strLine.find("][Error]") != std::string::npos ||
+                strLine.find("][Warning]") != std::string::npos || strLine.find("failed\n") != std::string::npos)
+                strErrors += strLine + "\n";
+        }
+        return strErrors;
+    }
+
+    std::vector<std::string> SaveFileNames()
+    {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(Slashes(std::string(Orx::CSaveManager::GetSaveFolder())), error))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    CGameRun::CGameRun(const CGameRunOptions& _options)
+        : m_Options(_options), m_Folder(_options.m_strHome, _options.m_eRenderer)
+    {
+        Base::RuntimeSRand(m_Options.m_uSeed);
+        m_pApplication = std::make_unique<CApplication>(m_Options.m_eRenderer);
+    }
+
+    CGameRun::~CGameRun()
+    {
+        Stop();
+        m_pApplication.reset();
+    }
+
+    bool CGameRun::Start()
+    {
+        std::string strCommandLine = "-novsync";
+        if (m_Options.m_eRenderer == GameRenderer::OpenGL)
+            strCommandLine += " -renderer OpenGL";
+        if (!m_pApplication->InitWith(strCommandLine))
+            return false;
+        m_bStarted = true;
+        m_pApplication->PerformInitActions();
+        if (!RunUntilState(Game::State::MainMenu, 2000))
+            return false;
+        // The menu takes clicks once the screen has faded in.
+        return RunUntil(
+            [this] {
+                const GUI::CGuiManager* pGui = m_pApplication->GetGuiManager();
+                return pGui && !pGui->IsFading();
+            },
+            2000);
+    }
+
+    void CGameRun::Stop()
+    {
+        if (!m_bStarted || m_bStopped)
+            return;
+        m_bStopped = true;
+        m_pApplication->Stop();
+    }
+
+    bool CGameRun::Frame()
+    {
+        if (HasReachedFrameCap())
+            return false;
+        m_Clock.Advance(m_Options.m_uFrameMicroseconds);
+        m_pApplication->Tick();
+        ++m_uFrames;
+        return true;
+    }
+
+    bool CGameRun::RunUntil(const std::function<bool()>& _condition, std::uint64_t _uFrames)
+    {
+        for (std::uint64_t i = 0; i < _uFrames && !_condition(); ++i)
+        {
+            if (!Frame())
+                break;
+        }
+        return _condition();
+    }
+
+    bool CGameRun::RunUntilState(std::int32_t _iState, std::uint64_t _uFrames)
+    {
+        return RunUntil([&] { return GetStateId() == _iState; }, _uFrames);
+    }
+
+    bool PushMouseEvent(const Engine::CApplication& _application, std::uint32_t _uSdlType,
+                        const Maths::C2DVector<float>& _vScreen)
+    {
+        auto* pInput = dynamic_cast<Engine::CSdlInputManager*>(_application.GetInputManager());
+        EXPECT_NE(pInput, nullptr);
+        if (!pInput)
+            return false;
+        const int iX = static_cast<int>(_vScreen.x + 0.5f);
+        const int iY = static_cast<int>(_vScreen.y + 0.5f);
+        SDL_Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = _uSdlType;
+        if (_uSdlType == SDL_MOUSEMOTION)
+        {
+            event.motion.windowID = pInput->GetWindowID();
+            event.motion.x = iX;
+            event.motion.y = iY;
+        }
+        else
+        {
+            event.button.windowID = pInput->GetWindowID();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = _uSdlType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = iX;
+            event.button.y = iY;
+        }
+        const int iPushed = SDL_PushEvent(&event);
+        EXPECT_EQ(iPushed, 1) << SDL_GetError();
+        return iPushed == 1;
+    }
+
+    bool ScreenOfWindow(const std::string& _strModule, const std::string& _strForm, const std::string& _strWindow,
+                        Maths::C2DVector<float>& _vScreen)
+    {
+        GUI::CWindow* pWindow = CGameRun::FindWindow(_strModule, _strForm, _strWindow);
+        if (!pWindow)
+            return false;
+        const Maths::CRect<float> rect = pWindow->GetAbsoluteRect();
+        _vScreen = Maths::C2DVector<float>((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f);
+        // From the module's view to the screen: the inverse of how the GUI
+        // places the pointer in a module.
+        GUI::CGuiModule* pModule = GUI::GetGuiManager()->GetModule(Base::CString(_strModule));
+        Engine::CRenderTarget* pTarget = pModule->GetRenderTarget();
+        if (!pTarget)
+            return true;
+        const Maths::CRect<float>& view = pModule->GetCamera().ComputeViewRect(pTarget);
+        const float fWidth = static_cast<float>(pTarget->GetSize().width);
+        const float fHeight = static_cast<float>(pTarget->GetSize().height);
+        if (fWidth > 0.0f && fHeight > 0.0f && view.right != view.left && view.bottom != view.top)
+            _vScreen = Maths::C2DVector<float>(
+                static_cast<float>(pTarget->GetPosition().x) + (_vScreen.x - view.left) / (view.right - view.left) * fWidth,
+                static_cast<float>(pTarget->GetPosition().y) + (_vScreen.y - view.top) / (view.bottom - view.top) * fHeight);
+        return true;
+    }
+
+    bool CGameRun::ClickScreen(const Maths::C2DVector<float>& _vScreen)
+    {
+        // A button takes a press only with the pointer already over it, and
+        // the mouse tells its buttons before its moves within a frame: the
+        // move comes a frame ahead, as a real pointer's does.
+        for (const std::uint32_t uType : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            if (!PushMouseEvent(*m_pApplication, uType, _vScreen) || !Frame())
+                return false;
+        }
+        return true;
+    }
+
+    Maths::C2DVector<float> CGameRun::ScreenOfWorld(const Maths::C2DVector<float>& _vWorld) const
+    {
+        // The game camera only moves and scales the world.
+        using Vector = Maths::C2DVector<float>;
+        const Vector vOrigin = m_pApplication->GetWorldPosition(Vector(0.0f, 0.0f));
+        const Vector vUnit = m_pApplication->GetWorldPosition(Vector(100.0f, 100.0f)) - vOrigin;
+        return Vector((_vWorld.x - vOrigin.x) * 100.0f / vUnit.x, (_vWorld.y - vOrigin.y) * 100.0f / vUnit.y);
+    }
+
+    bool CGameRun::ClickObject(const std::string& _strName, const Maths::C2DVector<float>& _vOffset)
+    {
+        Orx::CLevel* pLevel = GetLevel();
+        Game::CWorld* pWorld = pLevel ? pLevel->GetWorld() : nullptr;
+        Game::CGameObject* pObject = pWorld ? pWorld->GetGameObject(Base::CString(_strName)) : nullptr;
+        EXPECT_NE(pObject, nullptr) << "no object " << _strName << " in the running level";
+        if (!pObject)
+            return false;
+        return ClickScreen(ScreenOfWorld(pObject->GetPosition() + _vOffset));
+    }
+
+    GUI::CWindow* CGameRun::FindWindow(const std::string& _strModule, const std::string& _strForm,
+                                       const std::string& _strWindow)
+    {
+        GUI::CGuiManager* pGui = GUI::GetGuiManager();
+        GUI::CGuiModule* pModule = pGui ? pGui->GetModule(Base::CString(_strModule)) : nullptr;
+        GUI::CForm* pForm = pModule ? pModule->GetForm(Base::CString(_strForm)) : nullptr;
+        if (!pForm || _strWindow.empty())
+            return pForm;
+        return pForm->GetChild(Base::CString(_strWindow));
+    }
+
+    bool CGameRun::ClickWindow(const std::string& _strModule, const std::string& _strForm,
+                               const std::string& _strWindow)
+    {
+        Maths::C2DVector<float> vWhere;
+        const bool bFound = ScreenOfWindow(_strModule, _strForm, _strWindow, vWhere);
+        EXPECT_TRUE(bFound) << "no window " << _strModule << "/" << _strForm << "/" << _strWindow;
+        return bFound && ClickScreen(vWhere);
+    }
+
+    Orx::CHaldrun& CGameRun::Game()
+    {
+        return *m_pApplication;
+    }
+
+    Orx::CLevel* CGameRun::GetLevel() const
+    {
+        return m_pApplication->GetCurrentLevel();
+    }
+
+    std::int32_t CGameRun::GetStateId() const
+    {
+        const Base::CState* pState = m_pApplication->GetCurrentState();
+        return pState ? pState->GetId() : -1;
+    }
+
+    Orx::CLevelInfo* CGameRun::GetStoryLevelInfo(std::uint32_t _uIndex) const
+    {
+        Orx::CLevelProgression* pStory = m_pApplication->GetStoryLine();
+        return pStory && _uIndex < pStory->GetLevelInfoCount() ? pStory->GetLevelInfo(_uIndex) : nullptr;
+    }
+
+    std::vector<std::string> CGameRun::GetFlowLines() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& strLine : m_Log.GetLines())
+        {
+            // "[System][Level] text": the text follows the last "] ".
+            const std::size_t uText = strLine.rfind("] ");
+            const std::string strText = uText == std::string::npos ? strLine : strLine.substr(uText + 2);
+            if (strText.rfind("Entering ", 0) == 0 || strText.rfind("Exiting Game::State::", 0) == 0)
+                lines.push_back(strText);
+        }
+        return lines;
+    }
+
+    bool CGameRun::HasFlowInOrder(const std::vector<std::string>& _lines) const
+    {
+        const std::vector<std::string> flow = GetFlowLines();
+        auto it = flow.begin();
+        for (const std::string& strLine : _lines)
+        {
+            it = std::find(it, flow.end(), strLine);
+            if (it == flow.end())
+                return false;
+            ++it;
+        }
+        return true;
+    }
+
+    std::string CGameRun::ReadSaveFile(const std::string& _strProfile) const
+    {
+        const std::string strPath = Slashes(std::string(Orx::CSaveManager::GetSaveFolder())) +
+                                    std::string(Orx::CSaveManager::EncodeProfileName(Base::CString(_strProfile))) + "." +
+                                    Orx::CSaveManager::s_szExtension;
+        std::ifstream file(strPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+}

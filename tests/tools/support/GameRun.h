@@ -1,0 +1,181 @@
+#pragma once
+
+#include "engine/support/AppTestSupport.h"
+#include "maths/Vector2D.h"
+#include "support/TempDir.h"
+#include "veve/levels/Haldrun.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GUI
+{
+    class CWindow;
+}
+namespace Orx
+{
+    class CLevel;
+    class CLevelInfo;
+}
+
+// The whole game on the generated data, played in this process as a player
+// plays it: the farm application started checked, clicks given as the
+// platform's mouse events, frames of a fixed length. Shared by the tests and
+// the benchmark.
+namespace Test
+{
+    // The renderer of a run. The null renderer draws nothing; the software
+    // device draws as the shipped program does without OpenGL; both run on
+    // SDL's dummy video driver. OpenGL runs on the offscreen driver, which
+    // has an OpenGL context without a display.
+    enum class GameRenderer
+    {
+        Null,
+        Software,
+        OpenGL
+    };
+
+    struct CGameRunOptions
+    {
+        GameRenderer m_eRenderer = GameRenderer::Null;
+        // The seed of the runtime's random numbers.
+        std::uint32_t m_uSeed = 1;
+        // The home folder the user folder lies below; empty: a fresh one of
+        // the run's own. A later run given the same folder finds the saves.
+        std::string m_strHome;
+        // A run that reaches this many frames is over, whatever it waits for.
+        std::uint64_t m_uFrameCap = 20000;
+        // The fake clock's step, in microseconds: every time step is 1/64 s.
+        std::uint64_t m_uFrameMicroseconds = 15625;
+    };
+
+    // Queues one SDL mouse event (motion, left button down or up) at the
+    // screen position for the application's window, as the platform gives
+    // it; the input manager reads it in the next frame. False when SDL
+    // refuses it.
+    bool PushMouseEvent(const Engine::CApplication& _application, std::uint32_t _uSdlType,
+                        const Maths::C2DVector<float>& _vScreen);
+    // The screen position of the middle of a GUI window (module, form,
+    // child; an empty child: the form); false when there is no such window.
+    bool ScreenOfWindow(const std::string& _strModule, const std::string& _strForm, const std::string& _strWindow,
+                        Maths::C2DVector<float>& _vScreen);
+
+    // The folder holding "Data", the tree the generator makes from the
+    // repository's data and texts, once for the whole program.
+    const std::filesystem::path& GeneratedGameFolder();
+
+    // The game's surroundings while the object lives: the generated folder
+    // as the working folder, the user folder below the home folder (empty:
+    // a fresh one of the object's own), and, for the renderer, SDL's video
+    // driver (dummy, or offscreen for OpenGL). All are given back after,
+    // the log file's name too (it lies in the user folder).
+    class CGameFolder
+    {
+    public:
+        explicit CGameFolder(const std::string& _strHome = std::string(),
+                             GameRenderer _eRenderer = GameRenderer::Null);
+        ~CGameFolder();
+        CGameFolder(const CGameFolder&) = delete;
+        CGameFolder& operator=(const CGameFolder&) = delete;
+
+        // With a final "/".
+        const std::string& GetHome() const { return m_strHome; }
+
+    private:
+        std::unique_ptr<CTempDir> m_pOwnHome;
+        std::string m_strHome;
+        std::string m_strPreviousFolder;
+        std::string m_strPreviousVideoDriver;
+        bool m_bHadVideoDriver = false;
+        Base::CFileName m_PreviousLogFile;
+    };
+
+    // The error, warning and failed-assertion lines of the log, one a line.
+    std::string ErrorLines(const CLogCapture& _log);
+    // The names of the files in the save folder "Saves", sorted.
+    std::vector<std::string> SaveFileNames();
+
+    // One run of the game. Only one lives at a time (the application is a
+    // single instance); the process works in the generated folder while it
+    // lives.
+    class CGameRun
+    {
+    public:
+        explicit CGameRun(const CGameRunOptions& _options = CGameRunOptions());
+        ~CGameRun();
+        CGameRun(const CGameRun&) = delete;
+        CGameRun& operator=(const CGameRun&) = delete;
+
+        // Starts the application and plays frames until the main menu shows
+        // and has faded in; false when it does not before the frame cap.
+        bool Start();
+        // The ordered end; the destructor does it when the test has not.
+        void Stop();
+
+        // One frame of the fixed length; false once the frame cap is reached.
+        bool Frame();
+        // Frames until the condition holds, at most _uFrames (and never past
+        // the cap); whether it holds.
+        bool RunUntil(const std::function<bool()>& _condition, std::uint64_t _uFrames);
+        // Frames until the application's flow state has the id.
+        bool RunUntilState(std::int32_t _iState, std::uint64_t _uFrames = 2000);
+        std::uint64_t GetFrameCount() const { return m_uFrames; }
+        bool HasReachedFrameCap() const { return m_uFrames >= m_Options.m_uFrameCap; }
+
+        // A left click as the mouse gives one, one event a frame: the pointer
+        // moves onto the screen position, the button goes down, then up.
+        // False when the events cannot be queued or the frame cap is reached.
+        bool ClickScreen(const Maths::C2DVector<float>& _vScreen);
+        // The screen position of a world position, through the game camera.
+        Maths::C2DVector<float> ScreenOfWorld(const Maths::C2DVector<float>& _vWorld) const;
+        // A click at the named object of the running level's world, at its
+        // position plus the offset (world units).
+        bool ClickObject(const std::string& _strName,
+                         const Maths::C2DVector<float>& _vOffset = Maths::C2DVector<float>(0.0f, 0.0f));
+        // A click at the middle of a GUI window: module, form, child (an
+        // empty child: the form itself).
+        bool ClickWindow(const std::string& _strModule, const std::string& _strForm, const std::string& _strWindow);
+        // The window, or null.
+        static GUI::CWindow* FindWindow(const std::string& _strModule, const std::string& _strForm,
+                                        const std::string& _strWindow);
+
+        Orx::CHaldrun& Game();
+        Orx::CLevel* GetLevel() const;
+        std::int32_t GetStateId() const;
+        // The story line's step, or null.
+        Orx::CLevelInfo* GetStoryLevelInfo(std::uint32_t _uIndex) const;
+
+        // Every log line since the run was made.
+        const CLogCapture& GetLog() const { return m_Log; }
+        // The flow's lines, "Entering X" and "Exiting Game::State::X", in order,
+        // without the logger's prefix.
+        std::vector<std::string> GetFlowLines() const;
+        // Whether the flow's lines hold these in this order (others between).
+        bool HasFlowInOrder(const std::vector<std::string>& _lines) const;
+        // The error, warning and failed-assertion lines, one a line.
+        std::string GetErrorLines() const { return ErrorLines(m_Log); }
+
+        // The home folder of the run (with a final "/").
+        const std::string& GetHome() const { return m_Folder.GetHome(); }
+        // The bytes of a profile's save file in "Saves"; empty when missing.
+        std::string ReadSaveFile(const std::string& _strProfile = "Player") const;
+        // The names of the files in "Saves".
+        std::vector<std::string> GetSaveFileNames() const { return SaveFileNames(); }
+
+    private:
+        class CApplication;
+
+        CGameRunOptions m_Options;
+        CGameFolder m_Folder;
+        CLogCapture m_Log;
+        CFakeClock m_Clock;
+        std::unique_ptr<CApplication> m_pApplication;
+        std::uint64_t m_uFrames = 0;
+        bool m_bStarted = false;
+        bool m_bStopped = false;
+    };
+}
