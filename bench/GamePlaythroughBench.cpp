@@ -19,12 +19,7 @@
 #include "base/Logger.h"
 #include "engine/render/opengl/OpenGLFunctions.h"
 #include "game/GameState.h"
-#include "game/World.h"
 #include "tools/support/GameRun.h"
-#include "veve/actors/Marvin.h"
-#include "veve/actors/Seed.h"
-#include "veve/actors/VeveLand.h"
-#include "veve/levels/Level.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -44,7 +39,6 @@
 namespace
 {
     using Clock = std::chrono::steady_clock;
-    using Vector = Maths::C2DVector<float>;
 
     // How a run draws: the software device, or OpenGL on llvmpipe with that
     // many threads (0: its default); whether the process is held to one
@@ -105,34 +99,6 @@ namespace
         return std::chrono::duration<double>(_end - _start).count();
     }
 
-    // Level 1 won from its first gameplay frame, by the player's clicks: the
-    // bag, the plot, the can and the plot at once; the plot again once the
-    // crop is ripe; Tobrin once the carrot is in the cargo. Ends in the win
-    // screen; an empty answer, or what did not happen.
-    std::string WinLevelOne(::Test::CGameRun& _run)
-    {
-        Orx::CLevel* pLevel = _run.GetLevel();
-        auto* pPlot =
-            pLevel ? dynamic_cast<Orx::CVeveLand*>(pLevel->GetWorld()->GetGameObject("Plot")) : nullptr;
-        Orx::CMarvin* pMarvin = pLevel ? pLevel->GetMarvin() : nullptr;
-        if (!pPlot || !pMarvin)
-            return "no plot or no Marvin in level 1";
-        const Vector vToolMiddle(16.0f, 16.0f);
-        const Vector vPlotMiddle(64.0f, 32.0f);
-        if (!_run.ClickObject("SeedBag", vToolMiddle) || !_run.ClickObject("Plot", vPlotMiddle) ||
-            !_run.ClickObject("WateringCan", vToolMiddle) || !_run.ClickObject("Plot", vPlotMiddle))
-            return "the first clicks";
-        if (!_run.RunUntil([&] { return pPlot->GetSeed() && pPlot->GetSeed()->IsGrown(); }, 64 * 40))
-            return "the crop does not ripen";
-        if (!_run.ClickObject("Plot", vPlotMiddle) ||
-            !_run.RunUntil([&] { return pMarvin->GetProductCount() == 1; }, 64 * 10))
-            return "the carrot does not reach the cargo";
-        if (!_run.ClickObject("Tobrin", Vector(0.0f, -64.0f)) ||
-            !_run.RunUntilState(Game::State::WinLevel, 64 * 10))
-            return "the level is not won";
-        return std::string();
-    }
-
     // The renderer's name as the OpenGL driver gives it, in the thread that
     // holds the context.
     std::string OpenGLRendererName()
@@ -184,7 +150,7 @@ namespace
             return fail("level 1 does not start");
         const std::uint64_t uFirstFrame = run.GetFrameCount();
         const Clock::time_point winStart = Clock::now();
-        const std::string strError = WinLevelOne(run);
+        const std::string strError = ::Test::PlayLevel1ToItsWin(run);
         if (!strError.empty())
             return fail(strError);
         figures.m_dWinSeconds = SecondsBetween(winStart, Clock::now());

@@ -33,12 +33,13 @@ namespace
 {
     // Counts operator new while set. The memory comes from malloc, as the
     // library's own operator new takes it, so the library's operator delete
-    // still frees it.
+    // still frees it. Kept out of line: inlined, the compiler would pair
+    // the malloc with that delete and warn of a mismatch.
     std::atomic<bool> s_bCounting{false};
     std::atomic<std::uint64_t> s_uAllocations{0};
 }
 
-void* operator new(std::size_t _uSize)
+[[gnu::noinline]] void* operator new(std::size_t _uSize)
 {
     if (s_bCounting.load(std::memory_order_relaxed))
         s_uAllocations.fetch_add(1, std::memory_order_relaxed);

@@ -32,15 +32,6 @@
 
 namespace
 {
-    using Vector = Maths::C2DVector<float>;
-
-    // Where a click on a placed object lands, from its position: the middle
-    // of a plot's or a tool's picture, Tobrin's body.
-    const Vector s_vPlotMiddle(64.0f, 32.0f);
-    const Vector s_vToolMiddle(16.0f, 16.0f);
-    const Vector s_vTobrinBody(0.0f, -64.0f);
-    const Vector s_vJuicerInput(-34.0f, -70.0f);
-    const Vector s_vJuicerOutput(34.0f, -14.0f);
 
     bool ClickPlay(::Test::CGameRun& _run)
     {
@@ -135,49 +126,14 @@ namespace
         return pText ? std::string(pText->GetText()) : std::string();
     }
 
-    // Level 1, running, played to its win: the seed and the watering
-    // ordered at once, the harvest once the crop is ripe, the delivery once
-    // the carrot is in the cargo. The level's timer at the win.
-    float PlayLevel1ToItsWin(::Test::CGameRun& _run)
-    {
-        Orx::CLevel* pLevel = _run.GetLevel();
-        EXPECT_NE(pLevel, nullptr);
-        if (!pLevel)
-            return -1.0f;
-        auto* pPlot = dynamic_cast<Orx::CVeveLand*>(pLevel->GetWorld()->GetGameObject("Plot"));
-        Orx::CMarvin* pMarvin = pLevel->GetMarvin();
-        EXPECT_NE(pPlot, nullptr);
-        EXPECT_NE(pMarvin, nullptr);
-        if (!pPlot || !pMarvin)
-            return -1.0f;
-
-        EXPECT_TRUE(_run.ClickObject("SeedBag", s_vToolMiddle));
-        EXPECT_TRUE(_run.ClickObject("Plot", s_vPlotMiddle));
-        EXPECT_TRUE(_run.ClickObject("WateringCan", s_vToolMiddle));
-        EXPECT_TRUE(_run.ClickObject("Plot", s_vPlotMiddle));
-        EXPECT_TRUE(_run.RunUntil([&] { return pPlot->GetSeed() && pPlot->GetSeed()->IsGrown(); }, 64 * 40))
-            << "the watered crop ripens";
-        EXPECT_TRUE(_run.ClickObject("Plot", s_vPlotMiddle));
-        EXPECT_TRUE(_run.RunUntil([&] { return pMarvin->GetProductCount() == 1; }, 64 * 10))
-            << "the carrot reaches the cargo";
-        EXPECT_TRUE(_run.ClickObject("Tobrin", s_vTobrinBody));
-        float fTimer = -1.0f;
-        EXPECT_TRUE(_run.RunUntil(
-            [&] {
-                if (_run.Game().IsLevelWon() && fTimer < 0.0f && _run.GetLevel())
-                    fTimer = _run.GetLevel()->GetTimer();
-                return _run.GetStateId() == Game::State::WinLevel;
-            },
-            64 * 10));
-        return fTimer;
-    }
-
     // Level 1 launched from the menu's Play and won.
     float WinLevel1(::Test::CGameRun& _run)
     {
         EXPECT_TRUE(ClickPlay(_run));
         EXPECT_TRUE(_run.RunUntilState(Game::State::Gameplay));
-        return PlayLevel1ToItsWin(_run);
+        float fTimer = -1.0f;
+        EXPECT_EQ(::Test::PlayLevel1ToItsWin(_run, &fTimer), "");
+        return fTimer;
     }
 
     TEST(PlaythroughTest, Level1IsWonFromTheMenusPlay)
@@ -198,7 +154,8 @@ namespace
         EXPECT_EQ(HudText("TimerForm", "TimerText"),
                   "Time left: " + std::to_string(static_cast<int>(std::floor(fLeft))) + " s");
         EXPECT_FALSE(run.FindWindow("InGame", "EntropyForm", "")->IsVisible()) << "no entropy gauge";
-        const float fTimer = PlayLevel1ToItsWin(run);
+        float fTimer = -1.0f;
+        ASSERT_EQ(::Test::PlayLevel1ToItsWin(run, &fTimer), "");
         ASSERT_GT(fTimer, 0.0f);
         EXPECT_EQ(HudText("ObjectivesForm", "ObjectiveCount0"), "0");
 
@@ -312,8 +269,8 @@ namespace
         auto* pPlot = dynamic_cast<Orx::CVeveLand*>(pLevel->GetWorld()->GetGameObject("Plot"));
         ASSERT_NE(pPlot, nullptr);
 
-        ASSERT_TRUE(run.ClickObject("SeedBag", s_vToolMiddle));
-        ASSERT_TRUE(run.ClickObject("Plot", s_vPlotMiddle));
+        ASSERT_TRUE(run.ClickObject("SeedBag", ::Test::ClickOffset::ToolMiddle));
+        ASSERT_TRUE(run.ClickObject("Plot", ::Test::ClickOffset::PlotMiddle));
         ASSERT_TRUE(run.RunUntil([&] { return pPlot->GetSeed() != nullptr; }, 64 * 10));
         Orx::CSeed* pSeed = pPlot->GetSeed();
         ASSERT_TRUE(run.RunUntil([&] { return run.Game().IsLevelLost(); }, 64 * 61));
@@ -370,27 +327,27 @@ namespace
         // The bag and the can serve one plot each time they are taken.
         for (const char* szPlot : {"Plot1", "Plot2"})
         {
-            ASSERT_TRUE(run.ClickObject("SeedBag", s_vToolMiddle));
-            ASSERT_TRUE(run.ClickObject(szPlot, s_vPlotMiddle));
+            ASSERT_TRUE(run.ClickObject("SeedBag", ::Test::ClickOffset::ToolMiddle));
+            ASSERT_TRUE(run.ClickObject(szPlot, ::Test::ClickOffset::PlotMiddle));
         }
         for (const char* szPlot : {"Plot1", "Plot2"})
         {
-            ASSERT_TRUE(run.ClickObject("WateringCan", s_vToolMiddle));
-            ASSERT_TRUE(run.ClickObject(szPlot, s_vPlotMiddle));
+            ASSERT_TRUE(run.ClickObject("WateringCan", ::Test::ClickOffset::ToolMiddle));
+            ASSERT_TRUE(run.ClickObject(szPlot, ::Test::ClickOffset::PlotMiddle));
         }
         const auto ripe = [](const Orx::CVeveLand* _pPlot) { return _pPlot->GetSeed() && _pPlot->GetSeed()->IsGrown(); };
         ASSERT_TRUE(run.RunUntil([&] { return ripe(pPlot1) && ripe(pPlot2); }, 64 * 60)) << "both crops ripen";
-        ASSERT_TRUE(run.ClickObject("Plot1", s_vPlotMiddle));
-        ASSERT_TRUE(run.ClickObject("Plot2", s_vPlotMiddle));
+        ASSERT_TRUE(run.ClickObject("Plot1", ::Test::ClickOffset::PlotMiddle));
+        ASSERT_TRUE(run.ClickObject("Plot2", ::Test::ClickOffset::PlotMiddle));
         ASSERT_TRUE(run.RunUntil([&] { return pMarvin->GetProductCount() == 2; }, 64 * 10)) << "two carrots";
 
         // Both carrots into the juicer's input, the juice out of its output.
-        ASSERT_TRUE(run.ClickObject("Juicer", s_vJuicerInput));
+        ASSERT_TRUE(run.ClickObject("Juicer", ::Test::ClickOffset::JuicerInput));
         ASSERT_TRUE(run.RunUntil([&] { return pMarvin->GetProductCount() == 0; }, 64 * 10)) << "the carrots go in";
         ASSERT_TRUE(run.RunUntil([&] { return !pJuicer->GetOutputStore().empty(); }, 64 * 10)) << "the juice is made";
-        ASSERT_TRUE(run.ClickObject("Juicer", s_vJuicerOutput));
+        ASSERT_TRUE(run.ClickObject("Juicer", ::Test::ClickOffset::JuicerOutput));
         ASSERT_TRUE(run.RunUntil([&] { return pMarvin->GetProductCount() == 1; }, 64 * 10)) << "the juice is grabbed";
-        ASSERT_TRUE(run.ClickObject("Tobrin", s_vTobrinBody));
+        ASSERT_TRUE(run.ClickObject("Tobrin", ::Test::ClickOffset::TobrinBody));
         ASSERT_TRUE(run.RunUntilState(Game::State::WinLevel, 64 * 10));
 
         EXPECT_EQ(pLevel2->GetWonCount(), 1u);

@@ -18,6 +18,9 @@
 #include "gui/widgets/Form.h"
 #include "support/SourceRoot.h"
 #include "tools/sampledata/SampleDataSet.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/Seed.h"
+#include "veve/actors/VeveLand.h"
 #include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/SaveManager.h"
@@ -433,5 +436,36 @@ namespace Test
                                     Orx::CSaveManager::s_szExtension;
         std::ifstream file(strPath, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    std::string PlayLevel1ToItsWin(CGameRun& _run, float* _pfTimerAtWin)
+    {
+        Orx::CLevel* pLevel = _run.GetLevel();
+        auto* pPlot = pLevel ? dynamic_cast<Orx::CVeveLand*>(pLevel->GetWorld()->GetGameObject("Plot")) : nullptr;
+        Orx::CMarvin* pMarvin = pLevel ? pLevel->GetMarvin() : nullptr;
+        if (!pPlot || !pMarvin)
+            return "no plot or no Marvin in level 1";
+        if (!_run.ClickObject("SeedBag", ClickOffset::ToolMiddle) ||
+            !_run.ClickObject("Plot", ClickOffset::PlotMiddle) ||
+            !_run.ClickObject("WateringCan", ClickOffset::ToolMiddle) ||
+            !_run.ClickObject("Plot", ClickOffset::PlotMiddle))
+            return "the first clicks";
+        if (!_run.RunUntil([&] { return pPlot->GetSeed() && pPlot->GetSeed()->IsGrown(); }, 64 * 40))
+            return "the watered crop does not ripen";
+        if (!_run.ClickObject("Plot", ClickOffset::PlotMiddle) ||
+            !_run.RunUntil([&] { return pMarvin->GetProductCount() == 1; }, 64 * 10))
+            return "the carrot does not reach the cargo";
+        float fTimer = -1.0f;
+        const bool bWon = _run.ClickObject("Tobrin", ClickOffset::TobrinBody) &&
+                          _run.RunUntil(
+                              [&] {
+                                  if (_run.Game().IsLevelWon() && fTimer < 0.0f && _run.GetLevel())
+                                      fTimer = _run.GetLevel()->GetTimer();
+                                  return _run.GetStateId() == Game::State::WinLevel;
+                              },
+                              64 * 10);
+        if (_pfTimerAtWin)
+            *_pfTimerAtWin = fTimer;
+        return bWon ? std::string() : "the level is not won";
     }
 }

@@ -178,4 +178,23 @@ namespace Test
         bool m_bStarted = false;
         bool m_bStopped = false;
     };
+
+    // Where the player clicks the generated objects, from their position
+    // (world units): the middle of a plot's and a tool's picture, Tobrin's
+    // body, the juicer's input and output trays.
+    namespace ClickOffset
+    {
+        inline const Maths::C2DVector<float> PlotMiddle(64.0f, 32.0f);
+        inline const Maths::C2DVector<float> ToolMiddle(16.0f, 16.0f);
+        inline const Maths::C2DVector<float> TobrinBody(0.0f, -64.0f);
+        inline const Maths::C2DVector<float> JuicerInput(-34.0f, -70.0f);
+        inline const Maths::C2DVector<float> JuicerOutput(34.0f, -14.0f);
+    }
+
+    // Level 1 played from its first gameplay frame to the win screen by the
+    // player's clicks: the bag, the plot, the can and the plot at once; the
+    // plot again once the crop is ripe; Tobrin once the carrot is in the
+    // cargo. The level's timer when it was won goes to _pfTimerAtWin. An
+    // empty answer, or what did not happen.
+    std::string PlayLevel1ToItsWin(CGameRun& _run, float* _pfTimerAtWin = nullptr);
 }
