@@ -1,6 +1,7 @@
 // The game scripts of the generated data, run by the real farm application
 // in this process: checked data, a user folder of the test's own, the dummy
-// video driver and the renderer of the software device.
+// video driver; the first menu with the null renderer, the whole program's
+// runs with the renderer it picks (the software device).
 #include "engine/application/EntryPoint.h"
 #include "game/GameState.h"
 #include "gui/core/GuiManager.h"
@@ -32,13 +33,9 @@ namespace
 
     TEST(GameScriptsTest, TheFirstMainMenuHasThePlayersSaveTheFirstStoryLevelAndTheForms)
     {
-        ::Test::CGameFolder folder;
-        ::Test::CFakeClock clock;
-        ::Test::CLogCapture log;
-        ::Test::CTestApplication<Orx::CHaldrun> application;
-        ASSERT_TRUE(application.InitWith(""));
-        application.PerformInitActions();
-        ASSERT_TRUE(::Test::TickUntilState(application, clock, Game::State::MainMenu, 400));
+        ::Test::CGameRun run;
+        ASSERT_TRUE(run.StartToMainMenu());
+        Orx::CHaldrun& application = run.Game();
 
         // One save, the player's, current and on disk.
         Orx::CSaveManager* pSaves = application.GetSaveManager();
@@ -85,8 +82,8 @@ namespace
         EXPECT_NE(Base::DynamicCast<GUI::CButton>(FindWindow("MainMenu", "MainMenuForm", "QuitButton")), nullptr);
         EXPECT_TRUE(pGui->IsStyleAvailable());
 
-        application.Stop();
-        EXPECT_EQ(::Test::ErrorLines(log), "");
+        run.Stop();
+        EXPECT_EQ(run.GetErrorLines(), "");
     }
 
     // The farm application of a whole program run that, once in the main

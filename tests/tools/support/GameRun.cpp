@@ -217,7 +217,7 @@ namespace Test
         m_pApplication.reset();
     }
 
-    bool CGameRun::Start()
+    bool CGameRun::StartToMainMenu()
     {
         std::string strCommandLine = "-novsync";
         if (m_Options.m_eRenderer == GameRenderer::OpenGL)
@@ -226,7 +226,12 @@ namespace Test
             return false;
         m_bStarted = true;
         m_pApplication->PerformInitActions();
-        if (!RunUntilState(Game::State::MainMenu, 2000))
+        return RunUntilState(Game::State::MainMenu, 2000);
+    }
+
+    bool CGameRun::Start()
+    {
+        if (!StartToMainMenu())
             return false;
         // The menu takes clicks once the screen has faded in.
         return RunUntil(

@@ -113,6 +113,8 @@ namespace Test
         // Starts the application and plays frames until the main menu shows
         // and has faded in; false when it does not before the frame cap.
         bool Start();
+        // Only until the first frame of the main menu.
+        bool StartToMainMenu();
         // The ordered end; the destructor does it when the test has not.
         void Stop();
 
