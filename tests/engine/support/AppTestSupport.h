@@ -23,6 +23,21 @@
 
 namespace Test
 {
+    // Whether the lines hold the expected ones in this order (others may lie
+    // between).
+    inline bool HasInOrder(const std::vector<std::string>& _lines, const std::vector<std::string>& _expected)
+    {
+        auto it = _lines.begin();
+        for (const std::string& strLine : _expected)
+        {
+            it = std::find(it, _lines.end(), strLine);
+            if (it == _lines.end())
+                return false;
+            ++it;
+        }
+        return true;
+    }
+
     // Every line the logger announces while the capture lives.
     class CLogCapture : public Base::CLogger::LogSubscriber
     {
@@ -52,15 +67,7 @@ namespace Test
         // Whether the lines hold these, in this order (others may lie between).
         bool HasInOrder(const std::vector<std::string>& _expected) const
         {
-            auto it = m_Lines.begin();
-            for (const std::string& strLine : _expected)
-            {
-                it = std::find(it, m_Lines.end(), strLine);
-                if (it == m_Lines.end())
-                    return false;
-                ++it;
-            }
-            return true;
+            return ::Test::HasInOrder(m_Lines, _expected);
         }
 
     private:

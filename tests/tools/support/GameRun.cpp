@@ -422,16 +422,7 @@ namespace Test
 
     bool CGameRun::HasFlowInOrder(const std::vector<std::string>& _lines) const
     {
-        const std::vector<std::string> flow = GetFlowLines();
-        auto it = flow.begin();
-        for (const std::string& strLine : _lines)
-        {
-            it = std::find(it, flow.end(), strLine);
-            if (it == flow.end())
-                return false;
-            ++it;
-        }
-        return true;
+        return ::Test::HasInOrder(GetFlowLines(), _lines);
     }
 
     std::string CGameRun::ReadSaveFile(const std::string& _strProfile) const
