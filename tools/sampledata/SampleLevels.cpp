@@ -5,14 +5,13 @@
 #include "game/GameObjectInstanceInfo.h"
 #include "game/GameResourceData.h"
 #include "game/WorldData.h"
+#include "maths/Size2D.h"
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleImage.h"
 #include "tools/sampledata/SampleObjects.h"
 #include "veve/actors/ProductData.h"
 #include "veve/actors/VeveLandData.h"
 #include "veve/levels/LevelData.h"
-
-#include "maths/Size2D.h"
 
 #include <memory>
 

@@ -41,12 +41,6 @@ namespace Tools
         }
 
         template <class T>
-        Engine::CTypedResourceHandle<T> Begin(CSampleDataWriter& _writer, const char* _szFile)
-        {
-            return _writer.Resource<T>(_szFile);
-        }
-
-        template <class T>
         void Finish(CSampleDataWriter& _writer, const Engine::CTypedResourceHandle<T>& _hData, const char* _szFile)
         {
             _hData->SetReady();
@@ -77,7 +71,7 @@ namespace Tools
             if (!SaveMarker(_writer, "Tick", CRgba{250, 210, 60, 255}) ||
                 !SaveMarker(_writer, "InactiveTick", CRgba{230, 230, 230, 255}))
                 return false;
-            const auto hMarvin = Begin<Orx::CMarvinData>(_writer, SampleObjects::Marvin);
+            const auto hMarvin = _writer.Resource<Orx::CMarvinData>(SampleObjects::Marvin);
             std::vector<std::string> vStates = {"Idle", "Move"};
             for (const char* szAction : {"Fix", "Spray", "Operate", "Activate", "Drop", "Harvest", "HarvestRotten",
                                          "Dig", "Seed", "Water", "Shake", "Grab", "PickUp", "Cure"})
@@ -95,14 +89,14 @@ namespace Tools
 
         void SaveZone(CSampleDataWriter& _writer)
         {
-            const auto hZone = Begin<Game::CGameZoneData>(_writer, SampleObjects::GameplayZone);
+            const auto hZone = _writer.Resource<Game::CGameZoneData>(SampleObjects::GameplayZone);
             hZone->m_Size = Maths::C2DSize<float>(SampleObjects::FieldWidth, SampleObjects::FieldHeight);
             Finish(_writer, hZone, SampleObjects::GameplayZone);
         }
 
         void SaveProduct(CSampleDataWriter& _writer, const char* _szFile, const char* _szName)
         {
-            const auto hProduct = Begin<Orx::CProductData>(_writer, _szFile);
+            const auto hProduct = _writer.Resource<Orx::CProductData>(_szFile);
             hProduct->m_strName = _szName;
             hProduct->m_hPatch = Patch(_writer, std::string("Data/Entities/Products/") + _szName);
             Finish(_writer, hProduct, _szFile);
@@ -113,7 +107,7 @@ namespace Tools
         // rots and is never infested.
         void SaveSeed(CSampleDataWriter& _writer)
         {
-            const auto hSeed = Begin<Orx::CSeedData>(_writer, SampleObjects::CarrotSeed);
+            const auto hSeed = _writer.Resource<Orx::CSeedData>(SampleObjects::CarrotSeed);
             std::vector<std::string> vStates;
             for (int iStage = 0; iStage <= 5; ++iStage)
             {
@@ -141,7 +135,7 @@ namespace Tools
         // one watering after its first second carries it to ripeness.
         void SavePlot(CSampleDataWriter& _writer)
         {
-            const auto hPlot = Begin<Orx::CVeveLandData>(_writer, SampleObjects::Plot);
+            const auto hPlot = _writer.Resource<Orx::CVeveLandData>(SampleObjects::Plot);
             hPlot->m_hPatch = Patch(_writer, "Data/Entities/Plot/Plot");
             hPlot->m_fWaterAmount = 14.0f;
             hPlot->m_strWateringToolName = SampleObjects::WateringCanName;
@@ -154,7 +148,7 @@ namespace Tools
         void SaveTool(CSampleDataWriter& _writer, const char* _szFile, const char* _szName,
                       const Engine::CResourceHandle& _hResource)
         {
-            const auto hTool = Begin<Orx::CMarvinToolData>(_writer, _szFile);
+            const auto hTool = _writer.Resource<Orx::CMarvinToolData>(_szFile);
             hTool->m_strName = _szName;
             hTool->m_uUsesCount = 1;
             hTool->m_hResource = _hResource;
@@ -167,7 +161,7 @@ namespace Tools
 
         void SaveTobrin(CSampleDataWriter& _writer)
         {
-            const auto hTobrin = Begin<Orx::CTobrinData>(_writer, SampleObjects::Tobrin);
+            const auto hTobrin = _writer.Resource<Orx::CTobrinData>(SampleObjects::Tobrin);
             SetActorArt(_writer, *hTobrin, "Tobrin", {"Idle", "ReceiveProduct", "DestroyProduct"});
             Finish(_writer, hTobrin, SampleObjects::Tobrin);
         }
@@ -205,7 +199,7 @@ namespace Tools
             const MaterialHandle hCarrot = material("Data/Entities/Products/Carrot.ahsmaterial");
             const MaterialHandle hJuice = material("Data/Entities/Products/Juice.ahsmaterial");
 
-            const auto hJuicer = Begin<Orx::CFactoryData>(_writer, SampleObjects::Juicer);
+            const auto hJuicer = _writer.Resource<Orx::CFactoryData>(SampleObjects::Juicer);
             SetActorArt(_writer, *hJuicer, "Juicer", {"Idle", "Produce", "ProductionBlocked", "Down", "Repair"});
             hJuicer->m_fCycleLength = 4.0f;
             hJuicer->m_InputProducts = {_writer.Resource<Orx::CProductData>(SampleObjects::Carrot)};
