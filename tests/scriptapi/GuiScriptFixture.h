@@ -9,6 +9,7 @@
 #include "scripting/AngelScriptCompiler.h"
 #include "scripting/AngelScriptProgram.h"
 
+#include "engine/platform/SdlClick.h"
 #include "engine/support/AppTestSupport.h"
 #include "gui/ControlFixture.h"
 #include "scripting/ScriptingTestSupport.h"
@@ -138,26 +139,15 @@ namespace Test
             const Maths::CRect<float> rect = _pWindow->GetAbsoluteRect();
             const int iX = static_cast<int>((rect.left + rect.right) * 0.5f);
             const int iY = static_cast<int>((rect.top + rect.bottom) * 0.5f);
-            SDL_Event event;
             // From the corner, so that the pointer always moves onto it.
             for (const int iStep : {0, 1})
             {
-                std::memset(&event, 0, sizeof(event));
-                event.type = SDL_MOUSEMOTION;
-                event.motion.windowID = s_uWindowID;
-                event.motion.x = iX * iStep;
-                event.motion.y = iY * iStep;
+                SDL_Event event = ::Test::MakeMouseEvent(SDL_MOUSEMOTION, s_uWindowID, iX * iStep, iY * iStep);
                 PushFrame(event);
             }
             for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
             {
-                std::memset(&event, 0, sizeof(event));
-                event.type = uType;
-                event.button.windowID = s_uWindowID;
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.state = uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                event.button.x = iX;
-                event.button.y = iY;
+                SDL_Event event = ::Test::MakeMouseEvent(uType, s_uWindowID, iX, iY);
                 PushFrame(event);
             }
         }

@@ -10,6 +10,41 @@
 
 namespace Test
 {
+    // One mouse event as SDL gives it for the window: a move to the window
+    // position (SDL_MOUSEMOTION), or the button going down or up there.
+    inline SDL_Event MakeMouseEvent(std::uint32_t _uType, std::uint32_t _uWindowID, int _iX, int _iY,
+                                    std::uint8_t _uButton = SDL_BUTTON_LEFT)
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = _uType;
+        if (_uType == SDL_MOUSEMOTION)
+        {
+            event.motion.windowID = _uWindowID;
+            event.motion.x = _iX;
+            event.motion.y = _iY;
+            return event;
+        }
+        event.button.windowID = _uWindowID;
+        event.button.button = _uButton;
+        event.button.state = _uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = _iX;
+        event.button.y = _iY;
+        return event;
+    }
+
+    // The event queued for the next pump; false, failing the test, when SDL
+    // refuses it.
+    inline bool PushMouseEvent(std::uint32_t _uType, std::uint32_t _uWindowID, int _iX, int _iY,
+                               std::uint8_t _uButton = SDL_BUTTON_LEFT)
+    {
+        SDL_Event event = MakeMouseEvent(_uType, _uWindowID, _iX, _iY, _uButton);
+        const bool bPushed = SDL_PushEvent(&event) == 1;
+        EXPECT_TRUE(bPushed) << SDL_GetError();
+        return bPushed;
+    }
+
     // A press and a release of the button at the window position, each
     // pushed to SDL and read by a frame of the input manager, as the
     // program's pump reads them.
@@ -18,15 +53,7 @@ namespace Test
     {
         for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
         {
-            SDL_Event event;
-            std::memset(&event, 0, sizeof(event));
-            event.type = uType;
-            event.button.windowID = _uWindowID;
-            event.button.button = _uButton;
-            event.button.state = uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = _iX;
-            event.button.y = _iY;
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            ASSERT_TRUE(PushMouseEvent(uType, _uWindowID, _iX, _iY, _uButton));
             _input.Update(0.016f);
         }
     }

@@ -4,6 +4,7 @@
 #include "engine/platform/InputRecorder.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/SdlClick.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -84,26 +85,12 @@ namespace
 
         static void PushButton(Uint32 _uType, Uint8 _uButton, Sint32 _iX, Sint32 _iY)
         {
-            SDL_Event event;
-            std::memset(&event, 0, sizeof(event));
-            event.type = _uType;
-            event.button.windowID = s_uWindow;
-            event.button.button = _uButton;
-            event.button.state = _uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = _iX;
-            event.button.y = _iY;
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            ASSERT_TRUE(::Test::PushMouseEvent(_uType, s_uWindow, _iX, _iY, _uButton));
         }
 
         static void PushMotion(Sint32 _iX, Sint32 _iY)
         {
-            SDL_Event event;
-            std::memset(&event, 0, sizeof(event));
-            event.type = SDL_MOUSEMOTION;
-            event.motion.windowID = s_uWindow;
-            event.motion.x = _iX;
-            event.motion.y = _iY;
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            ASSERT_TRUE(::Test::PushMouseEvent(SDL_MOUSEMOTION, s_uWindow, _iX, _iY));
         }
 
         static void PushText(const char* _szText)

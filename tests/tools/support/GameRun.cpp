@@ -6,6 +6,7 @@
 #include "base/Random.h"
 #include "engine/application/EngineInitActions.h"
 #include "engine/platform/PlatformTestSetup.h"
+#include "engine/platform/SdlClick.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/SdlSystem.h"
 #include "engine/render/NullRenderer.h"
@@ -24,6 +25,7 @@
 #include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/SaveManager.h"
+#include "veve/support/HaldrunFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -282,29 +284,8 @@ namespace Test
         EXPECT_NE(pInput, nullptr);
         if (!pInput)
             return false;
-        const int iX = static_cast<int>(_vScreen.x + 0.5f);
-        const int iY = static_cast<int>(_vScreen.y + 0.5f);
-        SDL_Event event;
-        std::memset(&event, 0, sizeof(event));
-        event.type = _uSdlType;
-        if (_uSdlType == SDL_MOUSEMOTION)
-        {
-            event.motion.windowID = pInput->GetWindowID();
-            event.motion.x = iX;
-            event.motion.y = iY;
-        }
-        else
-        {
-            event.button.windowID = pInput->GetWindowID();
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = _uSdlType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = iX;
-            event.button.y = iY;
-        }
-        const int iPushed = SDL_PushEvent(&event);
-        EXPECT_EQ(iPushed, 1) << SDL_GetError();
-        return iPushed == 1;
+        return ::Test::PushMouseEvent(_uSdlType, pInput->GetWindowID(), static_cast<int>(_vScreen.x + 0.5f),
+                                      static_cast<int>(_vScreen.y + 0.5f));
     }
 
     bool ScreenOfWindow(const std::string& _strModule, const std::string& _strForm, const std::string& _strWindow,
@@ -346,11 +327,7 @@ namespace Test
 
     Maths::C2DVector<float> CGameRun::ScreenOfWorld(const Maths::C2DVector<float>& _vWorld) const
     {
-        // The game camera only moves and scales the world.
-        using Vector = Maths::C2DVector<float>;
-        const Vector vOrigin = m_pApplication->GetWorldPosition(Vector(0.0f, 0.0f));
-        const Vector vUnit = m_pApplication->GetWorldPosition(Vector(100.0f, 100.0f)) - vOrigin;
-        return Vector((_vWorld.x - vOrigin.x) * 100.0f / vUnit.x, (_vWorld.y - vOrigin.y) * 100.0f / vUnit.y);
+        return ::Test::ScreenOfWorld(*m_pApplication, _vWorld);
     }
 
     bool CGameRun::ClickObject(const std::string& _strName, const Maths::C2DVector<float>& _vOffset)

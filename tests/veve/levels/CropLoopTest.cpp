@@ -1,6 +1,7 @@
 #include "veve/levels/Level.h"
 
 #include "engine/animation/PatchData.h"
+#include "engine/platform/SdlClick.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceTestSupport.h"
@@ -204,23 +205,13 @@ namespace
         // release by the next.
         void Click(const Vector& _vWorld)
         {
-            // The camera only moves and scales the world.
-            const Vector vOrigin = m_Application.GetWorldPosition(Vector(0.0f, 0.0f));
-            const Vector vUnit = m_Application.GetWorldPosition(Vector(100.0f, 100.0f)) - vOrigin;
-            const Vector vWhere((_vWorld.x - vOrigin.x) * 100.0f / vUnit.x, (_vWorld.y - vOrigin.y) * 100.0f / vUnit.y);
+            const Vector vWhere = ::Test::ScreenOfWorld(m_Application, _vWorld);
             auto* pInput = dynamic_cast<Engine::CSdlInputManager*>(m_Application.GetInputManager());
             ASSERT_NE(pInput, nullptr);
             for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
             {
-                SDL_Event event;
-                std::memset(&event, 0, sizeof(event));
-                event.type = uType;
-                event.button.windowID = pInput->GetWindowID();
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.state = uType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                event.button.x = static_cast<int>(vWhere.x + 0.5f);
-                event.button.y = static_cast<int>(vWhere.y + 0.5f);
-                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+                ASSERT_TRUE(::Test::PushMouseEvent(uType, pInput->GetWindowID(), static_cast<int>(vWhere.x + 0.5f),
+                                                   static_cast<int>(vWhere.y + 0.5f)));
                 Tick();
             }
         }

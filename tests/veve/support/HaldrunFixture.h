@@ -5,6 +5,8 @@
 #include "engine/application/Application.h"
 #include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/AppTestSupport.h"
+#include "game/Game.h"
+#include "maths/Vector2D.h"
 #include "support/GameScripts.h"
 #include "support/TempDir.h"
 
@@ -78,6 +80,16 @@ namespace Test
         CTempDir m_Dir;
         std::string m_strPrevious;
     };
+
+    // The screen position of a world position, through the game camera,
+    // which only moves and scales the world.
+    inline Maths::C2DVector<float> ScreenOfWorld(const Game::CGame& _game, const Maths::C2DVector<float>& _vWorld)
+    {
+        using Vector = Maths::C2DVector<float>;
+        const Vector vOrigin = _game.GetWorldPosition(Vector(0.0f, 0.0f));
+        const Vector vUnit = _game.GetWorldPosition(Vector(100.0f, 100.0f)) - vOrigin;
+        return Vector((_vWorld.x - vOrigin.x) * 100.0f / vUnit.x, (_vWorld.y - vOrigin.y) * 100.0f / vUnit.y);
+    }
 
     // OpenAL's device without output, whatever the machine has, before
     // anything opens a device.
