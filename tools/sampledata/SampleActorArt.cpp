@@ -1,20 +1,13 @@
 #include "tools/sampledata/SampleActorArt.h"
 
-#include "base/HierarchicalName.h"
-#include "engine/animation/Animation.h"
-#include "engine/animation/AnimationMessage.h"
-#include "engine/animation/AnimationMessageHandler.h"
-#include "engine/animation/Joint.h"
 #include "engine/animation/PatchData.h"
-#include "engine/animation/Skeleton.h"
-#include "engine/animation/SkinData.h"
 #include "engine/render/Material.h"
 #include "maths/Size2D.h"
-#include "maths/Vector2D.h"
-#include "maths/Vector3D.h"
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleFont.h"
 #include "tools/sampledata/SampleImage.h"
+#include "tools/sampledata/SampleSkin.h"
+#include "tools/sampledata/SampleSounds.h"
 
 #include <cstdint>
 #include <string>
@@ -24,25 +17,6 @@ namespace Tools
 {
     namespace
     {
-        // A joint of the skin, at a place in the quad's units: x to the
-        // right and y up from the actor's feet (skins themselves count y
-        // downwards, as the screen does).
-        struct CJointSpec
-        {
-            std::string m_strName;
-            float m_fX = 0.0f;
-            float m_fY = 0.0f;
-        };
-
-        // An animation of the length; a negative event time gives it no
-        // "DoEvent".
-        struct CAnimationSpec
-        {
-            std::string m_strName;
-            float m_fLength = 1.0f;
-            float m_fDoEventTime = -1.0f;
-        };
-
         struct CActorSpec
         {
             std::string m_strName;
@@ -50,70 +24,26 @@ namespace Tools
             float m_fHeight = 0.0f;
             std::vector<CJointSpec> m_vJoints;
             std::vector<CAnimationSpec> m_vAnimations;
+            // Empty: one quad "Body" of the whole picture, standing on the
+            // actor's position, m_fWidth by m_fHeight.
+            std::vector<CQuadSpec> m_vQuads;
         };
 
         std::string FolderOf(const CActorSpec& _actor) { return "Data/Entities/" + _actor.m_strName + "/"; }
 
-        // One quad of the whole picture on a joint "Body", standing on the
-        // actor's position, and the other joints below the root. Corners and
-        // triangles are laid out as the imported skins lay out theirs.
-        void SaveSkin(CSampleDataWriter& _writer, const CActorSpec& _actor, const std::string& _strMaterial)
+        // An animation of the length whose effect ("DoEvent") lands at the
+        // time, with the sound played at that moment.
+        CAnimationSpec Action(const std::string& _strName, float _fLength, float _fDoEventTime,
+                              const char* _szSound = nullptr)
         {
-            Engine::CResourceManager& manager = _writer.GetManager();
-            const std::string strName = FolderOf(_actor) + _actor.m_strName + ".ahsskin";
-            const Engine::CTypedResourceHandle<Engine::CSkinData> hSkin =
-                manager.GetOrCreateResource<Engine::CSkinData>(CSampleDataWriter::ResourceNameOf(strName).c_str());
-            Engine::CJoint* pRoot = hSkin->GetSkeleton()->GetRootJoint();
-            Engine::CJoint* pBody = pRoot->CreateChild();
-            pBody->SetName(Base::CHierarchicalName("Body"));
-            for (const CJointSpec& joint : _actor.m_vJoints)
-            {
-                Engine::CJoint* pJoint = pRoot->CreateChild();
-                pJoint->SetName(Base::CHierarchicalName(joint.m_strName.c_str()));
-                pJoint->SetPosition(Maths::C3DVector(joint.m_fX, -joint.m_fY, 0.0f));
-            }
-
-            const float fHalf = _actor.m_fWidth / 2.0f;
-            const float aCorners[4][4] = {{-fHalf, -_actor.m_fHeight, 0.0f, 0.0f},
-                                          {fHalf, -_actor.m_fHeight, 1.0f, 0.0f},
-                                          {-fHalf, 0.0f, 0.0f, 1.0f},
-                                          {fHalf, 0.0f, 1.0f, 1.0f}};
-            std::vector<Engine::CSkinVertex> vertices;
-            for (const auto& corner : aCorners)
-            {
-                Engine::CSkinVertex vertex;
-                vertex.m_vPosition = Maths::C3DVector(corner[0], corner[1], 0.0f);
-                vertex.m_vUV = Maths::C2DVector<float>(corner[2], corner[3]);
-                vertex.m_uColor = 0xFFFFFFFFu;
-                vertex.m_fWeight = 1.0f;
-                vertex.m_pJoint = pBody;
-                vertices.push_back(vertex);
-            }
-            hSkin->SetVertices(vertices, true, true, false);
-            hSkin->SetIndices({0, 1, 2, 1, 3, 2});
-            hSkin->SetMaterial(manager.GetOrCreateResource<Engine::CMaterial>(
-                CSampleDataWriter::ResourceNameOf(_strMaterial).c_str()));
-            hSkin->SetReady();
-            _writer.Save(hSkin, strName);
+            CAnimationSpec spec{_strName, _fLength, {}, {}};
+            if (_szSound)
+                spec.m_vMessages.push_back(PlaySoundAt(_fDoEventTime, _szSound));
+            spec.m_vMessages.push_back(CMessageSpec{_fDoEventTime, "DoEvent", {}});
+            return spec;
         }
 
-        void SaveAnimation(CSampleDataWriter& _writer, const std::string& _strName, const CAnimationSpec& _spec)
-        {
-            const Engine::CTypedResourceHandle<Engine::CAnimation> hAnimation =
-                _writer.GetManager().GetOrCreateResource<Engine::CAnimation>(
-                    CSampleDataWriter::ResourceNameOf(_strName).c_str());
-            hAnimation->SetLength(_spec.m_fLength);
-            if (_spec.m_fDoEventTime >= 0.0f)
-            {
-                Engine::CAnimationMessage message;
-                message.m_fTime = _spec.m_fDoEventTime;
-                message.m_iTypeId = Engine::AnimationMessageType::DoEvent;
-                hAnimation->AddMessage(message);
-            }
-            hAnimation->SetReady();
-            _writer.Save(hAnimation, _strName);
-        }
-
+        // The picture, its material, the skin and one animation per state.
         bool SaveActor(CSampleDataWriter& _writer, const CActorSpec& _actor, const CSampleImage& _picture)
         {
             const std::string strFolder = FolderOf(_actor);
@@ -122,7 +52,10 @@ namespace Tools
             if (!_writer.WriteImage(strTexture, _picture))
                 return false;
             _writer.SaveMaterial(strMaterial, strTexture);
-            SaveSkin(_writer, _actor, strMaterial);
+            std::vector<CQuadSpec> vQuads = _actor.m_vQuads;
+            if (vQuads.empty())
+                vQuads.push_back(CQuadSpec{"Body", -_actor.m_fWidth / 2.0f, 0.0f, _actor.m_fWidth, _actor.m_fHeight});
+            SaveSkin(_writer, strFolder + _actor.m_strName + ".ahsskin", strMaterial, vQuads, _actor.m_vJoints);
             for (const CAnimationSpec& animation : _actor.m_vAnimations)
                 SaveAnimation(_writer, strFolder + "Animations/" + animation.m_strName + ".ahsanimation", animation);
             return true;
@@ -142,83 +75,329 @@ namespace Tools
 
         bool MakeMarvin(CSampleDataWriter& _writer)
         {
-            CActorSpec marvin{"Marvin", 48.0f, 64.0f, {{"Pivot", 0.0f, 0.0f}}, {}};
-            // Walking and waiting loop; every other state is an action whose
-            // effect ("DoEvent") lands a good while before it ends, so that a
-            // state change at the very end never skips it.
-            marvin.m_vAnimations.push_back({"Idle", 1.0f, -1.0f});
-            marvin.m_vAnimations.push_back({"Move", 0.5f, -1.0f});
-            for (const char* szAction : {"Fix", "Spray", "Operate", "Activate", "Drop", "Harvest", "HarvestRotten",
-                                         "Dig", "Seed", "Water", "Shake", "Grab", "PickUp", "Cure"})
-                marvin.m_vAnimations.push_back({szAction, 0.8f, 0.3f});
+            CActorSpec marvin{"Marvin", 48.0f, 64.0f, {{"Pivot", 0.0f, 0.0f}}, {}, {}};
+            // Waiting, and walking with a bob; every other state is an action
+            // whose effect ("DoEvent") and sound land a good while before it
+            // ends, so that a state change at the very end never skips them.
+            marvin.m_vAnimations.push_back({"Idle", 1.0f, {}, {}});
+            CAnimationSpec move{"Move", 0.5f, {}, {}};
+            move.m_vPoses.push_back(CPose{0.0f, "Body"});
+            CPose up{0.25f, "Body"};
+            up.m_fY = 3.0f;
+            move.m_vPoses.push_back(up);
+            marvin.m_vAnimations.push_back(move);
+            const std::vector<std::pair<const char*, const char*>> actions = {
+                {"Fix", nullptr},
+                {"Spray", nullptr},
+                {"Operate", nullptr},
+                {"Activate", nullptr},
+                {"Drop", SampleSounds::PutIn},
+                {"Harvest", SampleSounds::Harvest},
+                {"HarvestRotten", SampleSounds::Harvest},
+                {"Dig", nullptr},
+                {"Seed", SampleSounds::Sow},
+                {"Water", SampleSounds::Water},
+                {"Shake", nullptr},
+                {"Grab", SampleSounds::TakeOut},
+                {"PickUp", SampleSounds::PickUp},
+                {"Cure", nullptr}};
+            for (const auto& action : actions)
+                marvin.m_vAnimations.push_back(Action(action.first, 0.8f, 0.3f, action.second));
 
             CSampleImage picture(64, 64);
             picture.Fill(s_Clear);
             picture.FillEllipse(32.0f, 40.0f, 20.0f, 22.0f, CRgba{70, 110, 200, 255});
+            picture.FillEllipse(32.0f, 44.0f, 12.0f, 12.0f, CRgba{110, 150, 230, 255});
             DrawHead(picture, 18, 14, CRgba{230, 200, 160, 255});
             return SaveActor(_writer, marvin, picture);
         }
 
+        // The crop's looks, one 64 x 64 cell each in a 256 x 128 picture:
+        // sown, seedling, growing, ripe and rotten.
+        enum CropLook
+        {
+            Sown,
+            Seedling,
+            Growing,
+            Ripe,
+            Rotten,
+            LookCount
+        };
+
+        // The look each growth stage shows: 0 sown, 1 seedling, 2 growing,
+        // 3 and 4 ripe, 5 rotten.
+        CropLook LookOfStage(int _iStage)
+        {
+            static const CropLook s_Looks[6] = {Sown, Seedling, Growing, Ripe, Ripe, Rotten};
+            return s_Looks[_iStage];
+        }
+
+        std::string LookJoint(int _iLook) { return "Look" + std::to_string(_iLook); }
+
+        void DrawLeaf(CSampleImage& _picture, std::int32_t _iCell, float _fX, float _fY, float _fRadiusX, float _fRadiusY,
+                      const CRgba& _colour)
+        {
+            const float fLeft = static_cast<float>((_iCell % 4) * 64);
+            const float fTop = static_cast<float>((_iCell / 4) * 64);
+            _picture.FillEllipse(fLeft + _fX, fTop + _fY, _fRadiusX, _fRadiusY, _colour);
+        }
+
+        // The cells are drawn with a clear border of a pixel or more, so
+        // that filtering never brings in a neighbour's colour. The earth
+        // line is 14 pixels above a cell's bottom (row 50).
+        CSampleImage CropPicture()
+        {
+            CSampleImage picture(256, 128);
+            picture.Fill(s_Clear);
+            const CRgba soil{70, 45, 25, 255};
+            const CRgba seed{235, 215, 150, 255};
+            const CRgba leaf{60, 170, 60, 255};
+            const CRgba darkLeaf{35, 120, 40, 255};
+            const CRgba orange{240, 130, 30, 255};
+            const CRgba gold{255, 230, 60, 255};
+            const CRgba brown{110, 80, 40, 255};
+            const CRgba grey{120, 110, 90, 255};
+
+            // Sown: a mound of fresh earth with the seeds on it.
+            DrawLeaf(picture, Sown, 32.0f, 50.0f, 20.0f, 7.0f, soil);
+            for (const float fX : {24.0f, 32.0f, 40.0f})
+                DrawLeaf(picture, Sown, fX, 47.0f, 2.5f, 2.0f, seed);
+
+            // Seedling: two small leaves on the mound.
+            DrawLeaf(picture, Seedling, 32.0f, 51.0f, 16.0f, 5.0f, soil);
+            picture.FillRect(64 + 31, 36, 2, 12, darkLeaf);
+            DrawLeaf(picture, Seedling, 27.0f, 36.0f, 5.0f, 3.0f, leaf);
+            DrawLeaf(picture, Seedling, 37.0f, 36.0f, 5.0f, 3.0f, leaf);
+
+            // Growing: a bushy tuft with an orange shoulder showing.
+            DrawLeaf(picture, Growing, 32.0f, 51.0f, 16.0f, 5.0f, soil);
+            DrawLeaf(picture, Growing, 32.0f, 48.0f, 6.0f, 3.0f, orange);
+            DrawLeaf(picture, Growing, 24.0f, 32.0f, 5.0f, 12.0f, leaf);
+            DrawLeaf(picture, Growing, 40.0f, 32.0f, 5.0f, 12.0f, leaf);
+            DrawLeaf(picture, Growing, 32.0f, 28.0f, 5.0f, 15.0f, darkLeaf);
+
+            // Ripe: a big orange carrot pushing out of the earth under tall
+            // leaves, with golden sparkles: ready to pull.
+            DrawLeaf(picture, Ripe, 32.0f, 53.0f, 17.0f, 5.0f, soil);
+            DrawLeaf(picture, Ripe, 32.0f, 44.0f, 12.0f, 10.0f, orange);
+            picture.FillRect(3 * 64 + 25, 42, 6, 2, brown);
+            picture.FillRect(3 * 64 + 33, 47, 6, 2, brown);
+            DrawLeaf(picture, Ripe, 24.0f, 22.0f, 6.0f, 14.0f, leaf);
+            DrawLeaf(picture, Ripe, 40.0f, 22.0f, 6.0f, 14.0f, leaf);
+            DrawLeaf(picture, Ripe, 32.0f, 18.0f, 5.0f, 16.0f, darkLeaf);
+            for (const auto& sparkle : {std::pair<float, float>{8.0f, 14.0f}, {56.0f, 10.0f}, {54.0f, 40.0f}})
+            {
+                DrawLeaf(picture, Ripe, sparkle.first, sparkle.second, 5.0f, 1.5f, gold);
+                DrawLeaf(picture, Ripe, sparkle.first, sparkle.second, 1.5f, 5.0f, gold);
+            }
+
+            // Rotten: a grey-brown stump under wilted leaves lying flat.
+            DrawLeaf(picture, Rotten, 32.0f, 51.0f, 16.0f, 5.0f, soil);
+            DrawLeaf(picture, Rotten, 32.0f, 46.0f, 10.0f, 7.0f, grey);
+            DrawLeaf(picture, Rotten, 28.0f, 45.0f, 2.0f, 2.0f, soil);
+            DrawLeaf(picture, Rotten, 36.0f, 48.0f, 2.0f, 2.0f, soil);
+            DrawLeaf(picture, Rotten, 18.0f, 42.0f, 12.0f, 3.0f, brown);
+            DrawLeaf(picture, Rotten, 46.0f, 42.0f, 12.0f, 3.0f, brown);
+            return picture;
+        }
+
+        // The look of the stage shown, every other one hidden, from the
+        // start of an animation.
+        void ShowOnly(CAnimationSpec& _animation, int _iLook, const CPose& _shown)
+        {
+            for (int iLook = 0; iLook < LookCount; ++iLook)
+            {
+                if (iLook != _iLook)
+                    _animation.m_vPoses.push_back(Hidden(0.0f, LookJoint(iLook)));
+            }
+            CPose pose = _shown;
+            pose.m_strJoint = LookJoint(_iLook);
+            _animation.m_vPoses.push_back(pose);
+        }
+
         bool MakeCrop(CSampleDataWriter& _writer)
         {
-            CActorSpec crop{"Carrot", 32.0f, 32.0f, {{"Pivot", 0.0f, 0.0f}}, {}};
-            // One set per growth stage: the stage is the name's number.
+            CActorSpec crop{"Carrot", 64.0f, 64.0f, {{"Pivot", 0.0f, 0.0f}}, {}, {}};
+            for (int iLook = 0; iLook < LookCount; ++iLook)
+            {
+                const float fU = static_cast<float>(iLook % 4) / 4.0f;
+                const float fV = static_cast<float>(iLook / 4) / 2.0f;
+                crop.m_vQuads.push_back(
+                    CQuadSpec{LookJoint(iLook), -32.0f, -14.0f, 64.0f, 64.0f, fU, fV, fU + 0.25f, fV + 0.5f});
+            }
+            // The thirst alert: a drop in a bubble above the crop's right,
+            // corners top left, top right, bottom left, bottom right.
+            const float aAlert[4][2] = {{22.0f, 74.0f}, {50.0f, 74.0f}, {22.0f, 46.0f}, {50.0f, 46.0f}};
+            for (int iCorner = 0; iCorner < 4; ++iCorner)
+                crop.m_vJoints.push_back(
+                    {"DUMMY_ALERT_" + std::to_string(iCorner), aAlert[iCorner][0], aAlert[iCorner][1]});
+
+            // One set per growth stage: the stage is the name's number. A
+            // ripe crop beats gently; a new stage pops up larger for a
+            // moment; an eaten crop fades.
             for (int iStage = 0; iStage <= 5; ++iStage)
             {
                 const std::string strStage = std::to_string(iStage);
-                crop.m_vAnimations.push_back({"Idle" + strStage, 1.0f, -1.0f});
+                const int iLook = LookOfStage(iStage);
+                CAnimationSpec idle{"Idle" + strStage, 1.0f, {}, {}};
+                ShowOnly(idle, iLook, CPose{0.0f, ""});
+                if (iLook == Ripe)
+                {
+                    CPose beat{0.5f, LookJoint(iLook)};
+                    beat.m_fScale = 1.08f;
+                    idle.m_vPoses.push_back(beat);
+                }
+                crop.m_vAnimations.push_back(idle);
                 if (iStage > 0)
-                    crop.m_vAnimations.push_back({"Transition" + strStage, 0.5f, -1.0f});
-                crop.m_vAnimations.push_back({"Eaten" + strStage, 0.5f, -1.0f});
+                {
+                    CAnimationSpec transition{"Transition" + strStage, 0.5f, {}, {}};
+                    CPose pop{0.0f, ""};
+                    pop.m_fScale = 1.25f;
+                    ShowOnly(transition, iLook, pop);
+                    transition.m_vPoses.push_back(CPose{0.25f, LookJoint(iLook)});
+                    crop.m_vAnimations.push_back(transition);
+                }
+                CAnimationSpec eaten{"Eaten" + strStage, 0.5f, {}, {}};
+                ShowOnly(eaten, iLook, CPose{0.0f, ""});
+                CPose faded{0.25f, LookJoint(iLook)};
+                faded.m_Color = Base::CColor(0.6f, 0.5f, 0.4f, 0.5f);
+                eaten.m_vPoses.push_back(faded);
+                crop.m_vAnimations.push_back(eaten);
             }
+            if (!SaveActor(_writer, crop, CropPicture()))
+                return false;
 
-            CSampleImage picture(32, 32);
-            picture.Fill(s_Clear);
-            picture.FillEllipse(16.0f, 22.0f, 6.0f, 9.0f, CRgba{235, 130, 30, 255});
-            picture.FillEllipse(12.0f, 8.0f, 4.0f, 7.0f, CRgba{60, 160, 60, 255});
-            picture.FillEllipse(20.0f, 8.0f, 4.0f, 7.0f, CRgba{60, 160, 60, 255});
-            return SaveActor(_writer, crop, picture);
+            // The alert's picture: a blue drop in a white bubble with a red
+            // rim.
+            CSampleImage alert(32, 32);
+            alert.Fill(s_Clear);
+            alert.FillEllipse(16.0f, 16.0f, 15.0f, 15.0f, CRgba{200, 40, 40, 255});
+            alert.FillEllipse(16.0f, 16.0f, 12.5f, 12.5f, CRgba{255, 255, 255, 255});
+            alert.FillEllipse(16.0f, 19.0f, 6.0f, 6.0f, CRgba{40, 120, 230, 255});
+            alert.FillEllipse(16.0f, 12.0f, 3.0f, 7.0f, CRgba{40, 120, 230, 255});
+            if (!_writer.WriteImage("Data/Entities/Carrot/ThirstAlert.png", alert))
+                return false;
+            _writer.SaveMaterial("Data/Entities/Carrot/ThirstAlert.ahsmaterial", "Data/Entities/Carrot/ThirstAlert.png");
+            return true;
         }
 
         bool MakeTobrin(CSampleDataWriter& _writer)
         {
-            const CActorSpec tobrin{"Tobrin",
-                                    64.0f,
-                                    128.0f,
-                                    {{"Pivot", 0.0f, 0.0f}},
-                                    {{"Idle", 1.0f, -1.0f},
-                                     {"ReceiveProduct", 0.8f, -1.0f},
-                                     {"DestroyProduct", 0.8f, -1.0f}}};
+            CActorSpec tobrin{"Tobrin", 64.0f, 128.0f, {{"Pivot", 0.0f, 0.0f}}, {}, {}};
+            tobrin.m_vAnimations.push_back({"Idle", 1.0f, {}, {}});
+            // A happy hop with the coin's sound.
+            CAnimationSpec receive{"ReceiveProduct", 0.8f, {CPose{0.0f, "Body"}}, {PlaySoundAt(0.0f, SampleSounds::Deliver)}};
+            CPose hop{0.2f, "Body"};
+            hop.m_fY = 10.0f;
+            receive.m_vPoses.push_back(hop);
+            receive.m_vPoses.push_back(CPose{0.4f, "Body"});
+            tobrin.m_vAnimations.push_back(receive);
+            tobrin.m_vAnimations.push_back({"DestroyProduct", 0.8f, {}, {}});
             CSampleImage picture(64, 128);
             picture.Fill(s_Clear);
             picture.FillRect(12, 48, 40, 80, CRgba{120, 80, 50, 255});
+            picture.FillRect(12, 80, 40, 6, CRgba{80, 50, 30, 255});
             DrawHead(picture, 28, 18, CRgba{220, 180, 140, 255});
             return SaveActor(_writer, tobrin, picture);
         }
 
+        // The juicer: a 128 x 128 machine. Upper left the input tray
+        // (DUMMY_IN_0_*) with its sign to its right (DUMMY_SIGN_0_*), upper
+        // right a lamp and the glass tank that fills while a juice is made,
+        // lower right the output tray (DUMMY_OUT_*). Corners are given top
+        // left, top right, bottom left, bottom right, as the trays are drawn.
         bool MakeJuicer(CSampleDataWriter& _writer)
         {
-            CActorSpec juicer{"Juicer", 96.0f, 96.0f, {{"Pivot", 0.0f, 0.0f}}, {}};
-            for (const char* szState : {"Idle", "Produce", "ProductionBlocked", "Down", "Repair"})
-                juicer.m_vAnimations.push_back({szState, 1.0f, -1.0f});
-            // Corners 0 to 3 of the input tray, its sign and the output tray.
-            const float aCorners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-            for (int iCorner = 0; iCorner < 4; ++iCorner)
-            {
-                const std::string strCorner = std::to_string(iCorner);
-                const float fX = aCorners[iCorner][0] * 20.0f;
-                const float fY = aCorners[iCorner][1] * 20.0f;
-                juicer.m_vJoints.push_back({"DUMMY_IN_0_" + strCorner, -44.0f + fX, 60.0f + fY});
-                juicer.m_vJoints.push_back({"DUMMY_SIGN_0_" + strCorner, -44.0f + fX, 84.0f + fY * 0.5f});
-                juicer.m_vJoints.push_back({"DUMMY_OUT_" + strCorner, 24.0f + fX, 4.0f + fY});
-            }
+            CActorSpec juicer{"Juicer", 128.0f, 128.0f, {{"Pivot", 0.0f, 0.0f}}, {}, {}};
+            const auto corners = [&juicer](const std::string& _strPrefix, float _fLeft, float _fTop, float _fSize) {
+                const float aCorners[4][2] = {{_fLeft, _fTop},
+                                              {_fLeft + _fSize, _fTop},
+                                              {_fLeft, _fTop - _fSize},
+                                              {_fLeft + _fSize, _fTop - _fSize}};
+                for (int iCorner = 0; iCorner < 4; ++iCorner)
+                    juicer.m_vJoints.push_back(
+                        {_strPrefix + std::to_string(iCorner), aCorners[iCorner][0], aCorners[iCorner][1]});
+            };
+            corners("DUMMY_IN_0_", -52.0f, 90.0f, 40.0f);
+            corners("DUMMY_SIGN_0_", -6.0f, 86.0f, 32.0f);
+            corners("DUMMY_OUT_", 12.0f, 42.0f, 38.0f);
 
-            CSampleImage picture(128, 128);
-            picture.VerticalGradient(CRgba{180, 190, 200, 255}, CRgba{110, 120, 135, 255});
-            picture.FillRect(8, 8, 32, 24, CRgba{240, 230, 120, 255});
-            CSampleFont().Draw(picture, 9, 13, "JUICE", CRgba{60, 40, 20, 255}, 1);
-            picture.FillEllipse(64.0f, 64.0f, 24.0f, 24.0f, CRgba{240, 150, 40, 255});
-            picture.FillRect(88, 92, 32, 32, CRgba{90, 60, 40, 255});
+            // The body is the left half of a 256 x 128 picture; the lamp and
+            // the tank's juice are white and orange cells of the right half.
+            juicer.m_vQuads.push_back(CQuadSpec{"Body", -64.0f, 0.0f, 128.0f, 128.0f, 0.0f, 0.0f, 0.5f, 1.0f});
+            juicer.m_vQuads.push_back(
+                CQuadSpec{"Lamp", 38.0f, 106.0f, 12.0f, 12.0f, 136.0f / 256, 8.0f / 128, 152.0f / 256, 24.0f / 128});
+            for (int iLevel = 0; iLevel < 4; ++iLevel)
+                juicer.m_vQuads.push_back(CQuadSpec{"Fill" + std::to_string(iLevel), 34.0f,
+                                                    42.0f + 10.0f * static_cast<float>(iLevel), 16.0f, 10.0f,
+                                                    168.0f / 256, 8.0f / 128, 184.0f / 256, 24.0f / 128});
+
+            const auto tankAt = [](CAnimationSpec& _animation, float _fTime, int _iFull) {
+                for (int iLevel = 0; iLevel < 4; ++iLevel)
+                {
+                    if (iLevel < _iFull)
+                        _animation.m_vPoses.push_back(CPose{_fTime, "Fill" + std::to_string(iLevel)});
+                    else
+                        _animation.m_vPoses.push_back(Hidden(_fTime, "Fill" + std::to_string(iLevel)));
+                }
+            };
+            const auto lamp = [](float _fTime, float _fR, float _fG, float _fB) {
+                CPose pose{_fTime, "Lamp"};
+                pose.m_Color = Base::CColor(_fR, _fG, _fB, 1.0f);
+                return pose;
+            };
+            // Waiting: the tank empty, the lamp dark.
+            CAnimationSpec idle{"Idle", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 0.3f, 0.3f, 0.3f)}, {}};
+            tankAt(idle, 0.0f, 0);
+            // Working: the lamp blinks green, the machine hums and shakes and
+            // the tank fills a quarter a second, over the 4-second cycle.
+            CAnimationSpec produce{"Produce", 4.0f, {}, {}};
+            for (int iStep = 0; iStep < 16; ++iStep)
+            {
+                const float fTime = 0.25f * static_cast<float>(iStep);
+                CPose shake{fTime, "Body"};
+                shake.m_fX = iStep % 2 == 0 ? -1.0f : 1.0f;
+                produce.m_vPoses.push_back(shake);
+                produce.m_vPoses.push_back(iStep % 2 == 0 ? lamp(fTime, 0.2f, 1.0f, 0.2f) : lamp(fTime, 0.1f, 0.4f, 0.1f));
+                if (iStep % 4 == 0)
+                    tankAt(produce, fTime, iStep / 4 + 1);
+            }
+            // The output full: the lamp red.
+            CAnimationSpec blocked{"ProductionBlocked", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 1.0f, 0.2f, 0.2f)}, {}};
+            tankAt(blocked, 0.0f, 4);
+            CAnimationSpec down{"Down", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 1.0f, 0.6f, 0.1f)}, {}};
+            tankAt(down, 0.0f, 0);
+            CAnimationSpec repair{"Repair", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 1.0f, 0.6f, 0.1f)}, {}};
+            tankAt(repair, 0.0f, 0);
+            juicer.m_vAnimations = {idle, produce, blocked, down, repair};
+
+            CSampleImage picture(256, 128);
+            picture.Fill(s_Clear);
+            const CRgba rim{60, 65, 80, 255};
+            // The body, its rim and its name plate.
+            picture.FillRect(6, 22, 116, 106, rim);
+            picture.FillRect(9, 25, 110, 100, CRgba{170, 180, 195, 255});
+            picture.FillRect(9, 25, 110, 8, CRgba{200, 210, 225, 255});
+            picture.FillRect(30, 4, 68, 20, rim);
+            picture.FillRect(32, 6, 64, 16, CRgba{240, 230, 120, 255});
+            const CSampleFont font;
+            font.Draw(picture, 64 - font.GetWidth("JUICER", 1) / 2, 7, "JUICER", CRgba{60, 40, 20, 255}, 1);
+            // The input tray, dark and sunken, with "IN" above it.
+            font.Draw(picture, 14, 26, "IN", rim, 1);
+            picture.FillRect(10, 36, 44, 44, rim);
+            picture.FillRect(12, 38, 40, 40, CRgba{70, 75, 90, 255});
+            // The tank's glass and the lamp's socket.
+            picture.FillRect(96, 44, 20, 44, rim);
+            picture.FillRect(98, 46, 16, 40, CRgba{215, 235, 245, 255});
+            picture.FillRect(100, 8, 16, 16, rim);
+            // A pipe from the tank down to the output tray, "OUT" beside it.
+            picture.FillRect(104, 88, 4, 4, rim);
+            font.Draw(picture, 18, 100, "OUT", rim, 1);
+            picture.FillRect(74, 84, 42, 42, rim);
+            picture.FillRect(76, 86, 38, 38, CRgba{110, 80, 55, 255});
+            // The lamp's and the juice's cells.
+            picture.FillEllipse(144.0f, 16.0f, 7.5f, 7.5f, CRgba{255, 255, 255, 255});
+            picture.FillRect(166, 6, 20, 20, CRgba{245, 150, 30, 255});
             return SaveActor(_writer, juicer, picture);
         }
 

@@ -1,13 +1,14 @@
 #include "tools/sampledata/SampleDataSet.h"
 
 #include "tools/sampledata/SampleActorArt.h"
+#include "tools/sampledata/SampleCutScene.h"
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleFont.h"
 #include "tools/sampledata/SampleGuiArt.h"
 #include "tools/sampledata/SampleImage.h"
 #include "tools/sampledata/SampleLevels.h"
 #include "tools/sampledata/SampleObjects.h"
-#include "tools/sampledata/SampleTone.h"
+#include "tools/sampledata/SampleSounds.h"
 
 #include <cstdint>
 #include <iostream>
@@ -18,27 +19,6 @@ namespace Tools
 {
     namespace
     {
-        bool WriteTone(CSampleDataWriter& _writer, const std::string& _strName, const CToneSpec& _spec)
-        {
-            std::vector<std::uint8_t> vFile;
-            if (!EncodeTone(_spec, vFile))
-            {
-                std::cerr << "hm_sampledata: cannot encode " << _strName << '\n';
-                return false;
-            }
-            return _writer.WriteBytes(_strName, vFile);
-        }
-
-        bool MakeSounds(CSampleDataWriter& _writer)
-        {
-            // Marvin's answer to an order: a short rising blip.
-            CToneSpec tic;
-            tic.m_fStartHz = 660.0f;
-            tic.m_fEndHz = 990.0f;
-            tic.m_fSeconds = 0.08f;
-            return WriteTone(_writer, "Data/Entities/Marvin/SFX/TicOrder.ogg", tic);
-        }
-
         bool MakeArt(CSampleDataWriter& _writer)
         {
             // The ground under every level: a meadow that darkens downwards.
@@ -69,6 +49,6 @@ namespace Tools
         CSampleDataWriter writer(_output);
         return writer.IsReady() && writer.CopyTree(_source) && writer.CopyTexts(_texts) && MakeArt(writer) &&
                MakeActorArt(writer) && MakeGuiArt(writer) && MakeObjects(writer) && MakeLevels(writer) &&
-               MakeSounds(writer) && writer.WriteMasterFile();
+               MakeSounds(writer) && MakeCutScenes(writer) && writer.WriteMasterFile();
     }
 }

@@ -3,6 +3,7 @@
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleImage.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Tools
@@ -19,23 +20,44 @@ namespace Tools
         }
     }
 
+    namespace
+    {
+        // A wooden board with a rim, drawn larger than it is shown so that
+        // the stretch keeps the rim thin.
+        CSampleImage Board(const CRgba& _top, const CRgba& _bottom, const CRgba& _rim, std::int32_t _iRim)
+        {
+            CSampleImage button(256, 64);
+            button.VerticalGradient(_top, _bottom);
+            button.FillRect(0, 0, 256, _iRim, _rim);
+            button.FillRect(0, 64 - _iRim, 256, _iRim, _rim);
+            button.FillRect(0, 0, _iRim, 64, _rim);
+            button.FillRect(256 - _iRim, 0, _iRim, 64, _rim);
+            return button;
+        }
+    }
+
     bool MakeGuiArt(CSampleDataWriter& _writer)
     {
-        // A wooden board with a darker rim, drawn larger than it is shown so
-        // that the stretch keeps the rim thin.
-        CSampleImage button(256, 64);
-        button.VerticalGradient(CRgba{170, 120, 70, 255}, CRgba{120, 80, 45, 255});
-        const CRgba rim{70, 45, 25, 255};
-        button.FillRect(0, 0, 256, 3, rim);
-        button.FillRect(0, 61, 256, 3, rim);
-        button.FillRect(0, 0, 3, 64, rim);
-        button.FillRect(253, 0, 3, 64, rim);
+        // At rest; lit with a golden rim under the pointer; pressed in,
+        // darker with its light edge at the bottom.
+        const CSampleImage button = Board(CRgba{170, 120, 70, 255}, CRgba{120, 80, 45, 255}, CRgba{70, 45, 25, 255}, 3);
+        const CSampleImage over = Board(CRgba{215, 165, 95, 255}, CRgba{160, 110, 60, 255}, CRgba{250, 210, 80, 255}, 5);
+        CSampleImage down = Board(CRgba{90, 60, 35, 255}, CRgba{125, 85, 50, 255}, CRgba{50, 30, 15, 255}, 5);
+        down.FillRect(5, 55, 246, 4, CRgba{170, 120, 70, 255});
 
-        // A dark, half see-through panel under the HUD and the pop-ups.
+        // A dark, half see-through panel under the HUD.
         CSampleImage panel(64, 64);
         panel.Fill(CRgba{20, 30, 25, 200});
         panel.FillRect(2, 2, 60, 60, CRgba{35, 50, 40, 210});
 
-        return WritePicture(_writer, "Button", button) && WritePicture(_writer, "Panel", panel);
+        // The pop-ups' panel: opaque, so that nothing of the field shows
+        // through their text.
+        CSampleImage popup(64, 64);
+        popup.Fill(CRgba{200, 170, 90, 255});
+        popup.FillRect(3, 3, 58, 58, CRgba{30, 45, 35, 255});
+
+        return WritePicture(_writer, "Button", button) && WritePicture(_writer, "ButtonOver", over) &&
+               WritePicture(_writer, "ButtonDown", down) && WritePicture(_writer, "Panel", panel) &&
+               WritePicture(_writer, "PopupPanel", popup);
     }
 }

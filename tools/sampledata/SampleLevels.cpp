@@ -13,6 +13,7 @@
 #include "veve/actors/VeveLandData.h"
 #include "veve/levels/LevelData.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Tools
@@ -38,6 +39,14 @@ namespace Tools
             return {"Ground", "Patch", s_szGround, OnScreen(0.0f, 0.0f), Layer::Ground, 0};
         }
 
+        // How the standing objects are drawn: the tools, Tobrin and the
+        // juicer in the back layer, Marvin in it too but over them, so that
+        // he never disappears behind the machine he works at. A crop comes
+        // up in the normal layer, above him: he never hides the crop he
+        // stands on.
+        constexpr std::uint32_t s_uStandingDepth = 0;
+        constexpr std::uint32_t s_uMarvinDepth = 1;
+
         // Level 1: the crop loop. The plot in the middle, the tools on the
         // left, Tobrin on the right, Marvin below; nothing overlaps.
         const std::vector<CPlacement>& LevelOne()
@@ -46,10 +55,10 @@ namespace Tools
                 Ground(),
                 {"GameplayZone", "Zone", SampleObjects::GameplayZone, OnScreen(0.0f, 0.0f)},
                 {"Plot", "VeveLand", SampleObjects::Plot, OnScreen(448.0f, 352.0f), Layer::Ground, 1},
-                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, OnScreen(200.0f, 300.0f)},
-                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, OnScreen(200.0f, 450.0f)},
-                {"Tobrin", "Tobrin", SampleObjects::Tobrin, OnScreen(820.0f, 420.0f)},
-                {"Marvin", "Marvin", SampleObjects::Marvin, OnScreen(300.0f, 600.0f)}};
+                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, OnScreen(200.0f, 300.0f), Layer::Back, s_uStandingDepth},
+                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, OnScreen(200.0f, 450.0f), Layer::Back, s_uStandingDepth},
+                {"Tobrin", "Tobrin", SampleObjects::Tobrin, OnScreen(820.0f, 420.0f), Layer::Back, s_uStandingDepth},
+                {"Marvin", "Marvin", SampleObjects::Marvin, OnScreen(300.0f, 600.0f), Layer::Back, s_uMarvinDepth}};
             return s_Placements;
         }
 
@@ -61,11 +70,11 @@ namespace Tools
                 {"GameplayZone", "Zone", SampleObjects::GameplayZone, OnScreen(0.0f, 0.0f)},
                 {"Plot1", "VeveLand", SampleObjects::Plot, OnScreen(320.0f, 300.0f), Layer::Ground, 1},
                 {"Plot2", "VeveLand", SampleObjects::Plot, OnScreen(320.0f, 460.0f), Layer::Ground, 1},
-                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, OnScreen(120.0f, 300.0f)},
-                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, OnScreen(120.0f, 460.0f)},
-                {"Juicer", "Factory", SampleObjects::Juicer, OnScreen(640.0f, 500.0f)},
-                {"Tobrin", "Tobrin", SampleObjects::Tobrin, OnScreen(880.0f, 460.0f)},
-                {"Marvin", "Marvin", SampleObjects::Marvin, OnScreen(500.0f, 680.0f)}};
+                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, OnScreen(120.0f, 300.0f), Layer::Back, s_uStandingDepth},
+                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, OnScreen(120.0f, 460.0f), Layer::Back, s_uStandingDepth},
+                {"Juicer", "Factory", SampleObjects::Juicer, OnScreen(640.0f, 500.0f), Layer::Back, s_uStandingDepth},
+                {"Tobrin", "Tobrin", SampleObjects::Tobrin, OnScreen(880.0f, 460.0f), Layer::Back, s_uStandingDepth},
+                {"Marvin", "Marvin", SampleObjects::Marvin, OnScreen(500.0f, 680.0f), Layer::Back, s_uMarvinDepth}};
             return s_Placements;
         }
 

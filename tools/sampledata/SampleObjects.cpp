@@ -4,12 +4,14 @@
 #include "engine/animation/PatchData.h"
 #include "engine/animation/SkinData.h"
 #include "engine/render/Material.h"
+#include "engine/sound/Sound.h"
 #include "game/GameZone.h"
 #include "maths/Rect.h"
 #include "maths/Size2D.h"
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleFont.h"
 #include "tools/sampledata/SampleImage.h"
+#include "tools/sampledata/SampleSounds.h"
 #include "veve/actors/FactoryData.h"
 #include "veve/actors/MarvinData.h"
 #include "veve/actors/MarvinToolData.h"
@@ -18,6 +20,7 @@
 #include "veve/actors/TobrinData.h"
 #include "veve/actors/VeveLandData.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -128,6 +131,8 @@ namespace Tools
             hSeed->m_fMinTimeBeforeInfestation = -1.0f;
             hSeed->m_fBonusTimeBeforeInfestation = 0.0f;
             hSeed->m_bCanRot = false;
+            hSeed->m_hThirstAlertMaterial =
+                _writer.Resource<Engine::CMaterial>("Data/Entities/Carrot/ThirstAlert.ahsmaterial");
             Finish(_writer, hSeed, SampleObjects::CarrotSeed);
         }
 
@@ -166,51 +171,99 @@ namespace Tools
             Finish(_writer, hTobrin, SampleObjects::Tobrin);
         }
 
-        // A sign of the juicer: a round plate with the text on it.
-        bool SaveSign(CSampleDataWriter& _writer, const std::string& _strName, const std::string& _strText,
-                      const CRgba& _plate)
+        // A picture of the juicer's, with its material: "Data/Entities/Juicer/<name>".
+        MaterialHandle SaveJuicerPicture(CSampleDataWriter& _writer, const std::string& _strName,
+                                         const CSampleImage& _picture)
+        {
+            const std::string strBase = "Data/Entities/Juicer/" + _strName;
+            if (!_writer.WriteImage(strBase + ".png", _picture))
+                return MaterialHandle();
+            _writer.SaveMaterial(strBase + ".ahsmaterial", strBase + ".png");
+            return _writer.Resource<Engine::CMaterial>(strBase + ".ahsmaterial");
+        }
+
+        // A sign of the juicer: a round plate with the text on it and, for
+        // the missing carrots, a small carrot beside the number.
+        MaterialHandle SaveSign(CSampleDataWriter& _writer, const std::string& _strName, const std::string& _strText,
+                                const CRgba& _plate, bool _bCarrot)
         {
             CSampleImage picture(32, 32);
             picture.Fill(CRgba{0, 0, 0, 0});
-            picture.FillEllipse(16.0f, 16.0f, 15.0f, 15.0f, _plate);
+            picture.FillEllipse(16.0f, 16.0f, 15.5f, 15.5f, CRgba{255, 255, 255, 255});
+            picture.FillEllipse(16.0f, 16.0f, 14.0f, 14.0f, _plate);
             const CSampleFont font;
-            font.Draw(picture, (32 - font.GetWidth(_strText, 1)) / 2, (32 - CSampleFont::CellHeight) / 2, _strText,
-                      CRgba{255, 255, 255, 255}, 1);
-            const std::string strBase = "Data/Entities/Juicer/" + _strName;
-            if (!_writer.WriteImage(strBase + ".png", picture))
-                return false;
-            _writer.SaveMaterial(strBase + ".ahsmaterial", strBase + ".png");
-            return true;
+            const std::int32_t iScale = _bCarrot ? 2 : 1;
+            const std::int32_t iLeft = _bCarrot ? 5 : (32 - font.GetWidth(_strText, 1)) / 2;
+            font.Draw(picture, iLeft, (32 - CSampleFont::CellHeight * iScale) / 2 + 1, _strText,
+                      CRgba{255, 255, 255, 255}, iScale);
+            if (_bCarrot)
+            {
+                picture.FillEllipse(22.0f, 18.0f, 3.0f, 7.0f, CRgba{245, 140, 40, 255});
+                picture.FillEllipse(22.0f, 9.0f, 2.5f, 3.0f, CRgba{80, 200, 80, 255});
+            }
+            return SaveJuicerPicture(_writer, _strName, picture);
+        }
+
+        // A tray of _uCount things side by side, each drawn by _draw at its
+        // centre column, upright and whole within the 32 x 32 picture.
+        template <class TDraw>
+        CSampleImage Tray(std::uint32_t _uCount, TDraw _draw)
+        {
+            CSampleImage picture(32, 32);
+            picture.Fill(CRgba{0, 0, 0, 0});
+            const float fStep = 28.0f / static_cast<float>(_uCount);
+            for (std::uint32_t i = 0; i < _uCount; ++i)
+                _draw(picture, 2.0f + fStep * (static_cast<float>(i) + 0.5f), fStep);
+            return picture;
         }
 
         // Two carrots make one juice in 4 seconds, as soon as both are in:
         // Marvin only brings the carrots and takes the juice. It never
-        // breaks. The trays show the products they hold, the sign how many
-        // carrots are missing.
+        // breaks. The input tray shows the carrots in it, the sign how many
+        // are still missing, the output tray the juices ready, and a bell
+        // rings for each.
         bool SaveJuicer(CSampleDataWriter& _writer)
         {
-            if (!SaveSign(_writer, "SignMissing1", "1", CRgba{200, 60, 40, 255}) ||
-                !SaveSign(_writer, "SignMissing2", "2", CRgba{200, 60, 40, 255}) ||
-                !SaveSign(_writer, "SignOK", "OK", CRgba{60, 160, 60, 255}))
+            const CRgba red{200, 60, 40, 255};
+            const MaterialHandle hMissing1 = SaveSign(_writer, "SignMissing1", "1", red, true);
+            const MaterialHandle hMissing2 = SaveSign(_writer, "SignMissing2", "2", red, true);
+            const MaterialHandle hOK = SaveSign(_writer, "SignOK", "OK", CRgba{60, 160, 60, 255}, false);
+            Orx::MaterialList carrots;
+            Orx::MaterialList juices;
+            for (std::uint32_t uCount = 1; uCount <= 4; ++uCount)
+            {
+                const CSampleImage carrotTray = Tray(uCount, [](CSampleImage& _picture, float _fX, float _fWidth) {
+                    const float fRadius = std::min(5.0f, _fWidth * 0.4f);
+                    _picture.FillEllipse(_fX, 19.0f, fRadius, 10.0f, CRgba{240, 130, 30, 255});
+                    _picture.FillEllipse(_fX, 6.0f, fRadius * 0.8f, 4.0f, CRgba{60, 170, 60, 255});
+                });
+                const CSampleImage juiceTray = Tray(uCount, [](CSampleImage& _picture, float _fX, float _fWidth) {
+                    const std::int32_t iHalf = static_cast<std::int32_t>(std::min(6.0f, _fWidth * 0.4f));
+                    const std::int32_t iX = static_cast<std::int32_t>(_fX);
+                    _picture.FillRect(iX - iHalf, 10, 2 * iHalf, 20, CRgba{245, 150, 30, 255});
+                    _picture.FillRect(iX - iHalf, 10, 2 * iHalf, 3, CRgba{255, 200, 120, 255});
+                    _picture.FillRect(iX - iHalf / 2, 3, iHalf, 7, CRgba{230, 230, 230, 255});
+                });
+                const std::string strCount = std::to_string(uCount);
+                carrots.push_back(SaveJuicerPicture(_writer, "Carrots" + strCount, carrotTray));
+                juices.push_back(SaveJuicerPicture(_writer, "Juices" + strCount, juiceTray));
+            }
+            if (!hMissing1.IsValidHandle() || !hMissing2.IsValidHandle() || !hOK.IsValidHandle() ||
+                !carrots.back().IsValidHandle() || !juices.back().IsValidHandle())
                 return false;
-            const auto material = [&](const std::string& _strFile) {
-                return _writer.Resource<Engine::CMaterial>(_strFile);
-            };
-            const MaterialHandle hCarrot = material("Data/Entities/Products/Carrot.ahsmaterial");
-            const MaterialHandle hJuice = material("Data/Entities/Products/Juice.ahsmaterial");
 
             const auto hJuicer = _writer.Resource<Orx::CFactoryData>(SampleObjects::Juicer);
             SetActorArt(_writer, *hJuicer, "Juicer", {"Idle", "Produce", "ProductionBlocked", "Down", "Repair"});
             hJuicer->m_fCycleLength = 4.0f;
             hJuicer->m_InputProducts = {_writer.Resource<Orx::CProductData>(SampleObjects::Carrot)};
             hJuicer->m_Quantities = {2};
-            hJuicer->m_InputMaterials = {Orx::MaterialList(3, hCarrot)};
+            hJuicer->m_InputMaterials = {Orx::MaterialList(carrots.begin(), carrots.begin() + 3)};
             hJuicer->m_hOutputProduct = _writer.Resource<Orx::CProductData>(SampleObjects::Juice);
             hJuicer->m_uOutputSize = 4;
-            hJuicer->m_OutputMaterials = Orx::MaterialList(4, hJuice);
-            hJuicer->m_SignMaterials = {material("Data/Entities/Juicer/SignMissing1.ahsmaterial"),
-                                        material("Data/Entities/Juicer/SignMissing2.ahsmaterial")};
-            hJuicer->m_hMaterialOK = material("Data/Entities/Juicer/SignOK.ahsmaterial");
+            hJuicer->m_OutputMaterials = juices;
+            hJuicer->m_SignMaterials = {hMissing1, hMissing2};
+            hJuicer->m_hMaterialOK = hOK;
+            hJuicer->m_hSound = _writer.Resource<Engine::CSound>(SampleSounds::JuiceReady);
             hJuicer->m_bNeedsMarvin = false;
             hJuicer->m_bBreakable = false;
             hJuicer->m_bCanBeUpgraded = false;
