@@ -1,17 +1,30 @@
-// The generated game's first two screens as the software device draws them
-// at 1024 x 768 (the shipped program's renderer without OpenGL), compared
-// pixel for pixel with the images of tests/data/playthrough; with
-// HM_UPDATE_GOLDEN set the images are written instead.
+// The generated game as the software device draws it at 1024 x 768 (the
+// shipped program's renderer without OpenGL), compared pixel for pixel with
+// the images of tests/data/playthrough; with HM_UPDATE_GOLDEN set the
+// images are written instead: the first two screens, a button's looks, the
+// crop's stages and the juicer's states.
 #include "engine/render/d3d9/D3D9Renderer.h"
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
+#include "gui/core/Window.h"
 #include "game/GameState.h"
+#include "game/World.h"
 #include "support/SourceRoot.h"
 #include "tools/support/GameRun.h"
+#include "veve/actors/Factory.h"
+#include "veve/actors/FactoryData.h"
+#include "veve/actors/MachineSupport.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/MarvinStates.h"
+#include "veve/actors/Seed.h"
+#include "veve/actors/VeveLand.h"
+#include "veve/levels/Level.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -45,6 +58,33 @@ namespace
         return pRenderer ? pRenderer->GetDevice() : nullptr;
     }
 
+    // The back buffer's pixels inside the rectangle.
+    std::vector<std::uint32_t> Pixels(::Test::CGameRun& _run, const Maths::CRect<float>& _rect)
+    {
+        using namespace D3D9;
+        std::vector<std::uint32_t> pixels;
+        IDirect3DSurface9* pBackBuffer = nullptr;
+        if (!Device(_run) || Device(_run)->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBackBuffer) != S_OK)
+            return pixels;
+        const std::vector<std::uint32_t> all = ::Test::ReadSurface(pBackBuffer);
+        pBackBuffer->Release();
+        for (int iY = static_cast<int>(_rect.top); iY < static_cast<int>(_rect.bottom); ++iY)
+            for (int iX = static_cast<int>(_rect.left); iX < static_cast<int>(_rect.right); ++iX)
+                pixels.push_back(all[static_cast<std::size_t>(iY) * 1024 + static_cast<std::size_t>(iX)]);
+        return pixels;
+    }
+
+    // Frames until Marvin has nothing left to do: no order, idle.
+    bool RunUntilMarvinRests(::Test::CGameRun& _run, Orx::CMarvin& _marvin)
+    {
+        return _run.RunUntil(
+            [&] {
+                const Base::CState* pState = _marvin.GetCurrentState();
+                return !_marvin.HasOrders() && pState && pState->GetId() == Orx::MarvinState::Idle;
+            },
+            64 * 10);
+    }
+
     TEST(PlaythroughGoldenTest, TheMainMenuOnceFadedIn)
     {
         ::Test::CGameRun run(SoftwareRun());
@@ -67,6 +107,125 @@ namespace
         ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
         ASSERT_NE(Device(run), nullptr);
         ::Test::ExpectMatchesGolden(Device(run), "Level1", GoldenFolder());
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    TEST(PlaythroughGoldenTest, AButtonLightsUpUnderThePointerAndSinksInWhenPressed)
+    {
+        ::Test::CGameRun run(SoftwareRun());
+        ASSERT_TRUE(run.Start());
+        ParkPointer(run);
+        ASSERT_TRUE(run.Frame());
+        const GUI::CWindow* pPlay = run.FindWindow("MainMenu", "MainMenuForm", "PlayButton");
+        ASSERT_NE(pPlay, nullptr);
+        const Maths::CRect<float> rect = pPlay->GetAbsoluteRect();
+        const std::vector<std::uint32_t> normal = Pixels(run, rect);
+        ASSERT_FALSE(normal.empty());
+
+        Maths::C2DVector<float> vPlay;
+        ASSERT_TRUE(::Test::ScreenOfWindow("MainMenu", "MainMenuForm", "PlayButton", vPlay));
+        ASSERT_TRUE(::Test::PushMouseEvent(run.Game(), SDL_MOUSEMOTION, vPlay));
+        ASSERT_TRUE(run.Frame());
+        const std::vector<std::uint32_t> hovered = Pixels(run, rect);
+        ::Test::ExpectMatchesGolden(Device(run), "MainMenuPlayHovered", GoldenFolder());
+        ASSERT_TRUE(::Test::PushMouseEvent(run.Game(), SDL_MOUSEBUTTONDOWN, vPlay));
+        ASSERT_TRUE(run.Frame());
+        const std::vector<std::uint32_t> pressed = Pixels(run, rect);
+        ::Test::ExpectMatchesGolden(Device(run), "MainMenuPlayPressed", GoldenFolder());
+        EXPECT_NE(hovered, normal);
+        EXPECT_NE(pressed, normal);
+        EXPECT_NE(pressed, hovered);
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // Sown on a dry plot (the thirst alert up), watered, then ripe, Marvin
+    // standing on the plot all along under the crop. The crop grows eight
+    // times faster here, as under a growth tool, to keep the software
+    // device's frames few.
+    TEST(PlaythroughGoldenTest, Level1sCropSownOnADryPlotWateredAndRipeWithMarvinOnThePlot)
+    {
+        ::Test::CGameRun run(SoftwareRun());
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton"));
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
+        auto* pPlot = dynamic_cast<Orx::CVeveLand*>(run.GetLevel()->GetWorld()->GetGameObject("Plot"));
+        Orx::CMarvin* pMarvin = run.GetLevel()->GetMarvin();
+        ASSERT_NE(pPlot, nullptr);
+        ASSERT_NE(pMarvin, nullptr);
+
+        ASSERT_TRUE(run.ClickObject("SeedBag", ::Test::ClickOffset::ToolMiddle));
+        ASSERT_TRUE(run.ClickObject("Plot", ::Test::ClickOffset::PlotMiddle));
+        ParkPointer(run);
+        ASSERT_TRUE(run.RunUntil([&] { return pPlot->GetSeed() != nullptr; }, 64 * 10));
+        pPlot->ConsumeWater(1000.0f);
+        ASSERT_TRUE(RunUntilMarvinRests(run, *pMarvin));
+        ::Test::ExpectMatchesGolden(Device(run), "Level1SownDry", GoldenFolder());
+
+        ASSERT_TRUE(run.ClickObject("WateringCan", ::Test::ClickOffset::ToolMiddle));
+        ASSERT_TRUE(run.ClickObject("Plot", ::Test::ClickOffset::PlotMiddle));
+        ParkPointer(run);
+        ASSERT_TRUE(run.RunUntil([&] { return pPlot->GetWater() > 0.0f; }, 64 * 10));
+        ASSERT_TRUE(RunUntilMarvinRests(run, *pMarvin));
+        Orx::CSeed* pSeed = pPlot->GetSeed();
+        ASSERT_NE(pSeed, nullptr);
+        EXPECT_EQ(pSeed->GetGrowthStage(), 0);
+        ::Test::ExpectMatchesGolden(Device(run), "Level1Watered", GoldenFolder());
+
+        pSeed->SetGrowthFactor(8.0f);
+        ASSERT_TRUE(run.RunUntil([&] { return pSeed->IsGrown(); }, 64 * 5));
+        // Past the ripening's pop, on the ripe crop's own look.
+        run.RunUntil([] { return false; }, 40);
+        ::Test::ExpectMatchesGolden(Device(run), "Level1Ripe", GoldenFolder());
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // Level 2's juicer: empty; one carrot in, its sign saying one is
+    // missing; both in, which starts the press at once (the two carrots then
+    // show in its window, the sign asks for the next two); and the juice
+    // ready in its output tray. Marvin is handed the carrots rather than
+    // growing them, and steps aside when he has dropped them.
+    TEST(PlaythroughGoldenTest, TheJuicerEmptyWithOneAndTwoCarrotsInAndAJuiceReady)
+    {
+        ::Test::CGameRun run(SoftwareRun());
+        ASSERT_TRUE(run.Start());
+        ASSERT_NE(run.GetStoryLevelInfo(1), nullptr);
+        run.Game().LaunchLevel(run.GetStoryLevelInfo(1));
+        ParkPointer(run);
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
+        auto* pJuicer = dynamic_cast<Orx::CFactory*>(run.GetLevel()->GetWorld()->GetGameObject("Juicer"));
+        Orx::CMarvin* pMarvin = run.GetLevel()->GetMarvin();
+        ASSERT_NE(pJuicer, nullptr);
+        ASSERT_NE(pMarvin, nullptr);
+        ::Test::ExpectMatchesGolden(Device(run), "JuicerEmpty", GoldenFolder());
+
+        const auto bringCarrot = [&] {
+            pMarvin->AddProduct(Orx::MakeProduct(*pJuicer, pJuicer->GetFactoryData()->m_InputProducts[0]));
+            const bool bClicked = run.ClickObject("Juicer", ::Test::ClickOffset::JuicerInput);
+            ParkPointer(run);
+            return bClicked;
+        };
+        // Left of the juicer, on the bare field.
+        const auto stepAside = [&] {
+            const bool bClicked = run.ClickScreen(Maths::C2DVector<float>(520.0f, 600.0f));
+            ParkPointer(run);
+            return bClicked && RunUntilMarvinRests(run, *pMarvin);
+        };
+        ASSERT_TRUE(bringCarrot());
+        ASSERT_TRUE(run.RunUntil([&] { return pJuicer->GetInputStocks()[0] == 1; }, 64 * 10));
+        ASSERT_TRUE(RunUntilMarvinRests(run, *pMarvin));
+        ASSERT_TRUE(stepAside());
+        ::Test::ExpectMatchesGolden(Device(run), "JuicerOneCarrot", GoldenFolder());
+
+        ASSERT_TRUE(bringCarrot());
+        ASSERT_TRUE(run.RunUntil(
+            [&] { return pJuicer->GetCurrentState()->GetId() == Orx::FactoryState::Produce; }, 64 * 10));
+        EXPECT_EQ(pJuicer->GetInputStocks()[0], 0u) << "both taken for the juice";
+        ::Test::ExpectMatchesGolden(Device(run), "JuicerTwoCarrots", GoldenFolder());
+
+        ASSERT_TRUE(RunUntilMarvinRests(run, *pMarvin));
+        ASSERT_TRUE(stepAside());
+        ASSERT_TRUE(run.RunUntil([&] { return !pJuicer->GetOutputStore().empty(); }, 64 * 6));
+        ::Test::ExpectMatchesGolden(Device(run), "JuicerJuiceReady", GoldenFolder());
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 }

@@ -4,11 +4,15 @@
 #include "base/CRC32.h"
 #include "base/EventSubscriber.h"
 #include "engine/resources/ResourceTestSupport.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundTrack.h"
 #include "game/GameState.h"
 #include "game/World.h"
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
 #include "gui/core/Window.h"
+#include "gui/widgets/Component.h"
 #include "gui/widgets/Text.h"
 #include "maths/MathUtils.h"
 #include "support/TempDir.h"
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -126,6 +131,92 @@ namespace
         return pText ? std::string(pText->GetText()) : std::string();
     }
 
+    // The text of a pop-up's label.
+    std::string PopupText(const char* _szForm, const char* _szWindow)
+    {
+        const auto* pText = Base::DynamicCast<GUI::CText>(::Test::CGameRun::FindWindow("Popups", _szForm, _szWindow));
+        EXPECT_NE(pText, nullptr) << _szForm << "/" << _szWindow;
+        return pText ? std::string(pText->GetText()) : std::string();
+    }
+
+    bool IsShown(const char* _szModule, const char* _szForm)
+    {
+        const GUI::CWindow* pForm = ::Test::CGameRun::FindWindow(_szModule, _szForm, "");
+        return pForm && pForm->IsVisible();
+    }
+
+    std::string PlayButtonText()
+    {
+        const auto* pButton =
+            dynamic_cast<const GUI::IHasText*>(::Test::CGameRun::FindWindow("MainMenu", "MainMenuForm", "PlayButton"));
+        EXPECT_NE(pButton, nullptr);
+        return pButton ? std::string(pButton->GetText()) : std::string();
+    }
+
+    // The name of a track's sound file without folder and extension
+    // ("PickUp").
+    std::string SoundName(const Engine::CSoundTrack* _pTrack)
+    {
+        const Engine::CSound* pSound = _pTrack ? _pTrack->GetSoundHandle().Get() : nullptr;
+        std::string strName = pSound ? std::string(pSound->GetFileName().GetFullFileName()) : std::string();
+        strName = strName.substr(strName.find_last_of("/\\") + 1);
+        return strName.substr(0, strName.rfind('.'));
+    }
+
+    // The sounds of the tracks playing now.
+    std::vector<std::string> PlayingSounds(::Test::CGameRun& _run)
+    {
+        std::vector<std::string> names;
+        const Engine::CSoundPlayer* pPlayer = _run.Game().GetSoundPlayer();
+        for (std::uint32_t i = 0; pPlayer && i < pPlayer->GetTrackCount(); ++i)
+            names.push_back(SoundName(pPlayer->GetTrack(i)));
+        return names;
+    }
+
+    bool IsPlaying(::Test::CGameRun& _run, const std::string& _strName)
+    {
+        const std::vector<std::string> names = PlayingSounds(_run);
+        return std::find(names.begin(), names.end(), _strName) != names.end();
+    }
+
+    // Every sound the player starts, by its file's name without folder and
+    // extension ("PickUp"), in order.
+    class CSoundLog
+    {
+    public:
+        explicit CSoundLog(::Test::CGameRun& _run) : m_pPlayer(_run.Game().GetSoundPlayer())
+        {
+            EXPECT_NE(m_pPlayer, nullptr);
+            if (m_pPlayer)
+                m_pPlayer->SubscribeTrackStarted(&m_Subscriber);
+        }
+        ~CSoundLog()
+        {
+            if (m_pPlayer)
+                m_pPlayer->UnsubscribeTrackStarted(&m_Subscriber);
+        }
+        CSoundLog(const CSoundLog&) = delete;
+        CSoundLog& operator=(const CSoundLog&) = delete;
+
+        const std::vector<std::string>& GetNames() const { return m_Names; }
+        bool HasInOrder(const std::vector<std::string>& _names) const { return ::Test::HasInOrder(m_Names, _names); }
+        // The names joined, for failure messages.
+        std::string Text() const
+        {
+            std::string strText;
+            for (const std::string& strName : m_Names)
+                strText += strName + " ";
+            return strText;
+        }
+
+    private:
+        void OnTrackStarted(Engine::CSoundTrack* _pTrack) { m_Names.push_back(SoundName(_pTrack)); }
+
+        Engine::CSoundPlayer* m_pPlayer;
+        std::vector<std::string> m_Names;
+        Base::CEventMemberSubscriber<CSoundLog, void(Engine::CSoundTrack*)> m_Subscriber{this, &CSoundLog::OnTrackStarted};
+    };
+
     // Level 1 launched from the menu's Play and won.
     float WinLevel1(::Test::CGameRun& _run)
     {
@@ -140,24 +231,43 @@ namespace
     {
         ::Test::CGameRun run;
         ASSERT_TRUE(run.Start());
-        // The display of the level: the goal and the time, as they change.
+        // The menu's music, then the level's in its place.
+        EXPECT_TRUE(IsPlaying(run, "MenuMusic"));
+        CSoundLog sounds(run);
         ASSERT_TRUE(ClickPlay(run));
         ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
+        EXPECT_TRUE(sounds.HasInOrder({"Click", "FarmMusic"})) << sounds.Text();
+        EXPECT_TRUE(IsPlaying(run, "FarmMusic"));
+        // The display of the level: the goal line, what is to deliver and
+        // the time, as they change.
         GUI::CGuiModule* pHud = GUI::GetGuiManager()->GetModule("InGame");
         ASSERT_NE(pHud, nullptr);
         EXPECT_TRUE(pHud->IsVisible());
         EXPECT_EQ(HudText("ObjectivesForm", "ObjectiveCount0"), "1");
+        EXPECT_TRUE(IsShown("InGame", "GoalForm"));
+        EXPECT_EQ(HudText("GoalForm", "GoalText"), "Grow a carrot and sell it to Tobrin");
         run.RunUntil([] { return false; }, 64 * 3);
+        EXPECT_TRUE(IsShown("InGame", "GoalForm")) << "kept for 5 seconds";
+        EXPECT_FALSE(IsPlaying(run, "MenuMusic")) << "faded out";
         // Level 1 is lost at 60 s: the display counts down.
         const float fLeft = 60.0f - run.GetLevel()->GetTimer();
         EXPECT_GT(fLeft, 56.0f);
         EXPECT_EQ(HudText("TimerForm", "TimerText"),
                   "Time left: " + std::to_string(static_cast<int>(std::floor(fLeft))) + " s");
         EXPECT_FALSE(run.FindWindow("InGame", "EntropyForm", "")->IsVisible()) << "no entropy gauge";
+        run.RunUntil([&] { return run.GetLevel()->GetTimer() >= 5.0f; }, 64 * 3);
+        EXPECT_FALSE(IsShown("InGame", "GoalForm"));
         float fTimer = -1.0f;
         ASSERT_EQ(::Test::PlayLevel1ToItsWin(run, &fTimer), "");
         ASSERT_GT(fTimer, 0.0f);
         EXPECT_EQ(HudText("ObjectivesForm", "ObjectiveCount0"), "0");
+        // Each action its own sound: the bag and the can picked up, sowing,
+        // watering, the harvest, the carrot delivered (Tobrin's coin with
+        // Marvin's hand-over), the win.
+        EXPECT_TRUE(sounds.HasInOrder({"PickUp", "Sow", "PickUp", "Water", "Harvest", "Deliver", "Win"}))
+            << sounds.Text();
+        EXPECT_TRUE(sounds.HasInOrder({"Harvest", "PutIn", "Win"})) << sounds.Text();
+        EXPECT_EQ(PopupText("WinForm", "WinTitle"), "Level complete!");
 
         Orx::CLevelInfo* pLevel1 = run.GetStoryLevelInfo(0);
         ASSERT_NE(pLevel1, nullptr);
@@ -269,10 +379,14 @@ namespace
         auto* pPlot = dynamic_cast<Orx::CVeveLand*>(pLevel->GetWorld()->GetGameObject("Plot"));
         ASSERT_NE(pPlot, nullptr);
 
+        // The goal line goes with the first click.
+        EXPECT_TRUE(IsShown("InGame", "GoalForm"));
         ASSERT_TRUE(run.ClickObject("SeedBag", ::Test::ClickOffset::ToolMiddle));
+        EXPECT_FALSE(IsShown("InGame", "GoalForm"));
         ASSERT_TRUE(run.ClickObject("Plot", ::Test::ClickOffset::PlotMiddle));
         ASSERT_TRUE(run.RunUntil([&] { return pPlot->GetSeed() != nullptr; }, 64 * 10));
         Orx::CSeed* pSeed = pPlot->GetSeed();
+        CSoundLog sounds(run);
         ASSERT_TRUE(run.RunUntil([&] { return run.Game().IsLevelLost(); }, 64 * 61));
         // Lost in the update of the 3840th step of 1/64 s: at 60 s exactly.
         EXPECT_EQ(steps.m_uCount, 60u * 64u);
@@ -283,7 +397,23 @@ namespace
         Orx::CLevelInfo* pLevel1 = run.GetStoryLevelInfo(0);
         ASSERT_NE(pLevel1, nullptr);
 
-        // The level starts again at once, after the save.
+        // The lose cut-scene plays for 2 seconds, with its sound, under the
+        // "Time's up" pop-up; then the level starts again.
+        ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64));
+        std::uint32_t uFramesLost = 0;
+        ASSERT_TRUE(run.RunUntil(
+            [&] {
+                if (run.GetStateId() != Game::State::LoseLevel)
+                    return true;
+                EXPECT_TRUE(IsShown("Popups", "LoseForm")) << "frame " << uFramesLost;
+                ++uFramesLost;
+                return false;
+            },
+            64 * 10));
+        EXPECT_EQ(PopupText("LoseForm", "LoseText"), "Time's up");
+        EXPECT_GE(uFramesLost, 2u * 64u - 4u);
+        EXPECT_LE(uFramesLost, 2u * 64u + 8u);
+        EXPECT_TRUE(sounds.HasInOrder({"Lose"})) << sounds.Text();
         ASSERT_TRUE(run.RunUntil(
             [&] { return run.HasFlowInOrder({"Entering BeforeLoseLevel", "Entering LoseLevel",
                                              "Entering BeforeLoadingLevel", "Entering Gameplay"}); },
@@ -305,10 +435,12 @@ namespace
         ::Test::CGameRun run;
         ASSERT_TRUE(run.Start());
         ASSERT_GT(WinLevel1(run), 0.0f);
+        CSoundLog sounds(run);
         ASSERT_TRUE(run.ClickWindow("Popups", "WinForm", "NextLevelButton"));
         ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
         Orx::CLevel* pLevel = run.GetLevel();
         ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(HudText("GoalForm", "GoalText"), "Make a juice: two carrots in the juicer");
         Orx::CLevelInfo* pLevel2 = run.GetStoryLevelInfo(1);
         ASSERT_EQ(pLevel->GetLevelInfo(), pLevel2);
         // The level's entropy gauge is on display.
@@ -337,6 +469,11 @@ namespace
         }
         const auto ripe = [](const Orx::CVeveLand* _pPlot) { return _pPlot->GetSeed() && _pPlot->GetSeed()->IsGrown(); };
         ASSERT_TRUE(run.RunUntil([&] { return ripe(pPlot1) && ripe(pPlot2); }, 64 * 60)) << "both crops ripen";
+        // Drawn over what they stand on: the crop over Marvin, Marvin over
+        // the juicer and Tobrin.
+        EXPECT_TRUE(pPlot1->GetSeed()->IsDrawnAfter(*pMarvin));
+        EXPECT_TRUE(pMarvin->IsDrawnAfter(*pJuicer));
+        EXPECT_TRUE(pMarvin->IsDrawnAfter(*pWorld->GetGameObject("Tobrin")));
         ASSERT_TRUE(run.ClickObject("Plot1", ::Test::ClickOffset::PlotMiddle));
         ASSERT_TRUE(run.ClickObject("Plot2", ::Test::ClickOffset::PlotMiddle));
         ASSERT_TRUE(run.RunUntil([&] { return pMarvin->GetProductCount() == 2; }, 64 * 10)) << "two carrots";
@@ -352,6 +489,18 @@ namespace
 
         EXPECT_EQ(pLevel2->GetWonCount(), 1u);
         EXPECT_TRUE(run.Game().GetStoryLine()->IsOver());
+        EXPECT_TRUE(sounds.HasInOrder({"PutIn", "JuiceReady", "TakeOut", "Deliver", "Win"})) << sounds.Text();
+        // The last win says the story is over; the main menu's Play then
+        // offers the last level again.
+        EXPECT_EQ(PopupText("WinForm", "WinTitle"), "The story is complete");
+        EXPECT_FALSE(run.FindWindow("Popups", "WinForm", "NextLevelButton")->IsVisible());
+        ASSERT_TRUE(run.ClickWindow("Popups", "WinForm", "WinMainMenuButton"));
+        ASSERT_TRUE(run.RunUntilState(Game::State::MainMenu));
+        EXPECT_EQ(PlayButtonText(), "Play the last level again");
+        ASSERT_TRUE(run.RunUntil([] { return !GUI::GetGuiManager()->IsFading(); }, 2000));
+        ASSERT_TRUE(ClickPlay(run));
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
+        EXPECT_EQ(run.GetLevel()->GetLevelInfo(), pLevel2);
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 }

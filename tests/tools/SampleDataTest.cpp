@@ -234,8 +234,16 @@ namespace
                 actors[1].m_vAnimations.push_back("Transition" + std::to_string(i));
         }
         for (int i = 0; i < 4; ++i)
+        {
             for (const char* szPrefix : {"DUMMY_IN_0_", "DUMMY_SIGN_0_", "DUMMY_OUT_"})
                 actors[3].m_vJoints.push_back(szPrefix + std::to_string(i));
+            actors[1].m_vJoints.push_back("DUMMY_ALERT_" + std::to_string(i));
+        }
+        // The sound each action of Marvin's plays with its effect; none for
+        // those the sample levels never use.
+        const std::map<std::string, std::string> actionSounds = {
+            {"Drop", "PutIn"}, {"Harvest", "Harvest"}, {"HarvestRotten", "Harvest"}, {"Seed", "Sow"},
+            {"Water", "Water"}, {"Grab", "TakeOut"}, {"PickUp", "PickUp"}};
 
         for (const CActor& actor : actors)
         {
@@ -259,10 +267,18 @@ namespace
                                      std::find(vActions.begin(), vActions.end(), strAnimation) != vActions.end();
                 if (!bAction)
                     continue;
-                ASSERT_EQ(hAnimation->GetMessageCount(), 1u);
-                const Engine::CAnimationMessage& message = hAnimation->GetMessage(0);
-                EXPECT_EQ(message.m_iTypeId, Engine::AnimationMessageType::DoEvent);
-                EXPECT_LE(message.m_fTime, hAnimation->GetLength() / 2.0f);
+                const auto sound = actionSounds.find(strAnimation);
+                ASSERT_EQ(hAnimation->GetMessageCount(), sound == actionSounds.end() ? 1u : 2u);
+                const Engine::CAnimationMessage& event = hAnimation->GetMessage(hAnimation->GetMessageCount() - 1);
+                EXPECT_EQ(event.m_iTypeId, Engine::AnimationMessageType::DoEvent);
+                EXPECT_LE(event.m_fTime, hAnimation->GetLength() / 2.0f);
+                if (sound == actionSounds.end())
+                    continue;
+                const Engine::CAnimationMessage& play = hAnimation->GetMessage(0);
+                EXPECT_EQ(play.m_iTypeId, Engine::AnimationMessageType::PlaySound);
+                EXPECT_EQ(play.m_fTime, event.m_fTime);
+                ASSERT_EQ(play.m_ParamArray.size(), 1u);
+                EXPECT_EQ(std::string(play.m_ParamArray[0]), "Data/Sounds/" + sound->second + ".ogg");
             }
         }
     }

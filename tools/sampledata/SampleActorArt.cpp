@@ -302,10 +302,12 @@ namespace Tools
         }
 
         // The juicer: a 128 x 128 machine. Upper left the input tray
-        // (DUMMY_IN_0_*) with its sign to its right (DUMMY_SIGN_0_*), upper
-        // right a lamp and the glass tank that fills while a juice is made,
-        // lower right the output tray (DUMMY_OUT_*). Corners are given top
-        // left, top right, bottom left, bottom right, as the trays are drawn.
+        // (DUMMY_IN_0_*), its sign below it (DUMMY_SIGN_0_*), where Marvin
+        // standing at the tray does not hide it; upper right the press
+        // window, where the two carrots are juiced while the juice rises;
+        // lower right the output tray (DUMMY_OUT_*); a lamp on top. Corners
+        // are given top left, top right, bottom left, bottom right, as the
+        // trays are drawn.
         bool MakeJuicer(CSampleDataWriter& _writer)
         {
             CActorSpec juicer{"Juicer", 128.0f, 128.0f, {{"Pivot", 0.0f, 0.0f}}, {}, {}};
@@ -318,19 +320,26 @@ namespace Tools
                     juicer.m_vJoints.push_back(
                         {_strPrefix + std::to_string(iCorner), aCorners[iCorner][0], aCorners[iCorner][1]});
             };
-            corners("DUMMY_IN_0_", -52.0f, 90.0f, 40.0f);
-            corners("DUMMY_SIGN_0_", -6.0f, 86.0f, 32.0f);
-            corners("DUMMY_OUT_", 12.0f, 42.0f, 38.0f);
+            corners("DUMMY_IN_0_", -54.0f, 92.0f, 40.0f);
+            corners("DUMMY_SIGN_0_", -50.0f, 44.0f, 32.0f);
+            corners("DUMMY_OUT_", 12.0f, 40.0f, 38.0f);
 
-            // The body is the left half of a 256 x 128 picture; the lamp and
-            // the tank's juice are white and orange cells of the right half.
+            // The body is the left half of a 256 x 128 picture; the lamp,
+            // the juice and a carrot are cells of the right half.
+            const float fTexel = 1.0f / 256.0f;
+            const float fRow = 1.0f / 128.0f;
             juicer.m_vQuads.push_back(CQuadSpec{"Body", -64.0f, 0.0f, 128.0f, 128.0f, 0.0f, 0.0f, 0.5f, 1.0f});
             juicer.m_vQuads.push_back(
-                CQuadSpec{"Lamp", 38.0f, 106.0f, 12.0f, 12.0f, 136.0f / 256, 8.0f / 128, 152.0f / 256, 24.0f / 128});
+                CQuadSpec{"Lamp", 38.0f, 108.0f, 12.0f, 12.0f, 136 * fTexel, 8 * fRow, 152 * fTexel, 24 * fRow});
+            // The carrots stand on the window's floor (46 up), 16 by 32.
+            const float aPressLeft[2] = {6.0f, 26.0f};
+            for (int iCarrot = 0; iCarrot < 2; ++iCarrot)
+                juicer.m_vQuads.push_back(CQuadSpec{"Press" + std::to_string(iCarrot), aPressLeft[iCarrot], 46.0f,
+                                                    16.0f, 32.0f, 200 * fTexel, 4 * fRow, 216 * fTexel, 36 * fRow});
             for (int iLevel = 0; iLevel < 4; ++iLevel)
-                juicer.m_vQuads.push_back(CQuadSpec{"Fill" + std::to_string(iLevel), 34.0f,
-                                                    42.0f + 10.0f * static_cast<float>(iLevel), 16.0f, 10.0f,
-                                                    168.0f / 256, 8.0f / 128, 184.0f / 256, 24.0f / 128});
+                juicer.m_vQuads.push_back(CQuadSpec{"Fill" + std::to_string(iLevel), -2.0f,
+                                                    46.0f + 6.0f * static_cast<float>(iLevel), 52.0f, 6.0f,
+                                                    170 * fTexel, 10 * fRow, 182 * fTexel, 22 * fRow});
 
             const auto tankAt = [](CAnimationSpec& _animation, float _fTime, int _iFull) {
                 for (int iLevel = 0; iLevel < 4; ++iLevel)
@@ -341,16 +350,39 @@ namespace Tools
                         _animation.m_vPoses.push_back(Hidden(_fTime, "Fill" + std::to_string(iLevel)));
                 }
             };
+            // The carrots in the press at the scale (0: gone), shrinking
+            // towards their foot's middle.
+            const auto pressAt = [&aPressLeft](CAnimationSpec& _animation, float _fTime, float _fScale) {
+                for (int iCarrot = 0; iCarrot < 2; ++iCarrot)
+                {
+                    const std::string strJoint = "Press" + std::to_string(iCarrot);
+                    if (_fScale <= 0.0f)
+                    {
+                        _animation.m_vPoses.push_back(Hidden(_fTime, strJoint));
+                        continue;
+                    }
+                    CPose pose{_fTime, strJoint};
+                    pose.m_fScale = _fScale;
+                    pose.m_fX = (aPressLeft[iCarrot] + 8.0f) * (1.0f - _fScale);
+                    pose.m_fY = 46.0f * (1.0f - _fScale);
+                    _animation.m_vPoses.push_back(pose);
+                }
+            };
             const auto lamp = [](float _fTime, float _fR, float _fG, float _fB) {
                 CPose pose{_fTime, "Lamp"};
                 pose.m_Color = Base::CColor(_fR, _fG, _fB, 1.0f);
                 return pose;
             };
-            // Waiting: the tank empty, the lamp dark.
-            CAnimationSpec idle{"Idle", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 0.3f, 0.3f, 0.3f)}, {}};
-            tankAt(idle, 0.0f, 0);
-            // Working: the lamp blinks green, the machine hums and shakes and
-            // the tank fills a quarter a second, over the 4-second cycle.
+            // Waiting: the press empty, the lamp dark.
+            const auto still = [&](const std::string& _strName, const CPose& _lamp, int _iFull) {
+                CAnimationSpec animation{_strName, 1.0f, {CPose{0.0f, "Body"}, _lamp}, {}};
+                pressAt(animation, 0.0f, 0.0f);
+                tankAt(animation, 0.0f, _iFull);
+                return animation;
+            };
+            // Working, over the 4-second cycle: the lamp blinks green, the
+            // machine shakes, the two carrots shrink in the press as the
+            // juice rises around them.
             CAnimationSpec produce{"Produce", 4.0f, {}, {}};
             for (int iStep = 0; iStep < 16; ++iStep)
             {
@@ -360,44 +392,44 @@ namespace Tools
                 produce.m_vPoses.push_back(shake);
                 produce.m_vPoses.push_back(iStep % 2 == 0 ? lamp(fTime, 0.2f, 1.0f, 0.2f) : lamp(fTime, 0.1f, 0.4f, 0.1f));
                 if (iStep % 4 == 0)
+                {
+                    pressAt(produce, fTime, 1.0f - 0.2f * static_cast<float>(iStep / 4));
                     tankAt(produce, fTime, iStep / 4 + 1);
+                }
             }
-            // The output full: the lamp red.
-            CAnimationSpec blocked{"ProductionBlocked", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 1.0f, 0.2f, 0.2f)}, {}};
-            tankAt(blocked, 0.0f, 4);
-            CAnimationSpec down{"Down", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 1.0f, 0.6f, 0.1f)}, {}};
-            tankAt(down, 0.0f, 0);
-            CAnimationSpec repair{"Repair", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 1.0f, 0.6f, 0.1f)}, {}};
-            tankAt(repair, 0.0f, 0);
-            juicer.m_vAnimations = {idle, produce, blocked, down, repair};
+            juicer.m_vAnimations = {still("Idle", lamp(0.0f, 0.3f, 0.3f, 0.3f), 0), produce,
+                                    // The output full: the lamp red.
+                                    still("ProductionBlocked", lamp(0.0f, 1.0f, 0.2f, 0.2f), 4),
+                                    still("Down", lamp(0.0f, 1.0f, 0.6f, 0.1f), 0),
+                                    still("Repair", lamp(0.0f, 1.0f, 0.6f, 0.1f), 0)};
 
             CSampleImage picture(256, 128);
             picture.Fill(s_Clear);
             const CRgba rim{60, 65, 80, 255};
-            // The body, its rim and its name plate.
-            picture.FillRect(6, 22, 116, 106, rim);
-            picture.FillRect(9, 25, 110, 100, CRgba{170, 180, 195, 255});
-            picture.FillRect(9, 25, 110, 8, CRgba{200, 210, 225, 255});
-            picture.FillRect(30, 4, 68, 20, rim);
-            picture.FillRect(32, 6, 64, 16, CRgba{240, 230, 120, 255});
             const CSampleFont font;
-            font.Draw(picture, 64 - font.GetWidth("JUICER", 1) / 2, 7, "JUICER", CRgba{60, 40, 20, 255}, 1);
-            // The input tray, dark and sunken, with "IN" above it.
-            font.Draw(picture, 14, 26, "IN", rim, 1);
-            picture.FillRect(10, 36, 44, 44, rim);
-            picture.FillRect(12, 38, 40, 40, CRgba{70, 75, 90, 255});
-            // The tank's glass and the lamp's socket.
-            picture.FillRect(96, 44, 20, 44, rim);
-            picture.FillRect(98, 46, 16, 40, CRgba{215, 235, 245, 255});
-            picture.FillRect(100, 8, 16, 16, rim);
-            // A pipe from the tank down to the output tray, "OUT" beside it.
-            picture.FillRect(104, 88, 4, 4, rim);
-            font.Draw(picture, 18, 100, "OUT", rim, 1);
-            picture.FillRect(74, 84, 42, 42, rim);
-            picture.FillRect(76, 86, 38, 38, CRgba{110, 80, 55, 255});
-            // The lamp's and the juice's cells.
+            // The body, its rim and its name plate.
+            picture.FillRect(4, 22, 120, 106, rim);
+            picture.FillRect(7, 25, 114, 100, CRgba{170, 180, 195, 255});
+            picture.FillRect(7, 25, 114, 6, CRgba{200, 210, 225, 255});
+            picture.FillRect(24, 4, 68, 20, rim);
+            picture.FillRect(26, 6, 64, 16, CRgba{240, 230, 120, 255});
+            font.Draw(picture, 58 - font.GetWidth("JUICER", 1) / 2, 7, "JUICER", CRgba{60, 40, 20, 255}, 1);
+            picture.FillRect(100, 6, 16, 16, rim);
+            // The input tray, dark and sunken.
+            picture.FillRect(8, 34, 44, 44, rim);
+            picture.FillRect(10, 36, 40, 40, CRgba{70, 75, 90, 255});
+            // The press window's glass.
+            picture.FillRect(60, 32, 56, 52, rim);
+            picture.FillRect(62, 34, 52, 48, CRgba{215, 235, 245, 255});
+            // The output tray, "OUT" beside it.
+            font.Draw(picture, 54, 100, "OUT", rim, 1);
+            picture.FillRect(74, 86, 42, 42, rim);
+            picture.FillRect(76, 88, 38, 38, CRgba{110, 80, 55, 255});
+            // The cells: the lamp, the juice, a carrot.
             picture.FillEllipse(144.0f, 16.0f, 7.5f, 7.5f, CRgba{255, 255, 255, 255});
             picture.FillRect(166, 6, 20, 20, CRgba{245, 150, 30, 255});
+            picture.FillEllipse(208.0f, 24.0f, 6.0f, 11.0f, CRgba{240, 130, 30, 255});
+            picture.FillEllipse(208.0f, 10.0f, 4.0f, 5.0f, CRgba{60, 170, 60, 255});
             return SaveActor(_writer, juicer, picture);
         }
 
