@@ -51,10 +51,10 @@ namespace Tools
         panel.FillRect(2, 2, 60, 60, CRgba{35, 50, 40, 210});
 
         // The pop-ups' panel: opaque, so that nothing of the field shows
-        // through their text.
-        CSampleImage popup(64, 64);
+        // through their text, with a thin golden rim.
+        CSampleImage popup(256, 256);
         popup.Fill(CRgba{200, 170, 90, 255});
-        popup.FillRect(3, 3, 58, 58, CRgba{30, 45, 35, 255});
+        popup.FillRect(3, 3, 250, 250, CRgba{30, 45, 35, 255});
 
         return WritePicture(_writer, "Button", button) && WritePicture(_writer, "ButtonOver", over) &&
                WritePicture(_writer, "ButtonDown", down) && WritePicture(_writer, "Panel", panel) &&
