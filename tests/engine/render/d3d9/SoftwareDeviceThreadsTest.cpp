@@ -245,7 +245,7 @@ namespace
     // After the first two frames, a frame of the renderer's kind (clear,
     // draws, present) allocates nothing: a device drawing one frame while
     // the next is recorded records into two sets of lists in turn.
-    TEST(CSoftwareDeviceThreadsTest, FramesAfterTheFirstAllocateNothing)
+    TEST(CSoftwareDeviceThreadsTest, FramesAfterTheFirstTwoAllocateNothing)
     {
         for (std::uint32_t uThreads : {1u, 4u})
         {
@@ -294,6 +294,8 @@ namespace
             };
             frame();
             frame();
+            // The second frame may still be drawing, and starting threads.
+            fixture.ReadBackBuffer();
             s_uAllocations = 0;
             s_bCountAllocations = true;
             frame();
