@@ -952,6 +952,60 @@ namespace D3D9
         }
 #endif
 
+        void FillPixelsPlain(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue)
+        {
+            for (std::size_t i = 0; i < _uCount; ++i)
+                Store32(_pTarget + i * 4, _uValue);
+        }
+
+#if defined(HM_SPAN_AVX2)
+        // Single pixels up to a 32-byte boundary, then four aligned 32-byte
+        // stores a step: the rate of the caches' stores, not of the loop.
+        HM_AVX2 void FillPixelsAvx2(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue)
+        {
+            while (_uCount > 0 && (reinterpret_cast<std::uintptr_t>(_pTarget) & 31) != 0)
+            {
+                Store32(_pTarget, _uValue);
+                _pTarget += 4;
+                --_uCount;
+            }
+            const __m256i value = _mm256_set1_epi32(static_cast<int>(_uValue));
+            for (; _uCount >= 32; _uCount -= 32, _pTarget += 128)
+            {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget), value);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget + 32), value);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget + 64), value);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget + 96), value);
+            }
+            for (; _uCount >= 8; _uCount -= 8, _pTarget += 32)
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget), value);
+            FillPixelsPlain(_pTarget, _uCount, _uValue);
+        }
+#endif
+
+#if defined(__SSE2__)
+        void FillPixelsSse2(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue)
+        {
+            while (_uCount > 0 && (reinterpret_cast<std::uintptr_t>(_pTarget) & 15) != 0)
+            {
+                Store32(_pTarget, _uValue);
+                _pTarget += 4;
+                --_uCount;
+            }
+            const __m128i value = _mm_set1_epi32(static_cast<int>(_uValue));
+            for (; _uCount >= 16; _uCount -= 16, _pTarget += 64)
+            {
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget), value);
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget + 16), value);
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget + 32), value);
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget + 48), value);
+            }
+            for (; _uCount >= 4; _uCount -= 4, _pTarget += 16)
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget), value);
+            FillPixelsPlain(_pTarget, _uCount, _uValue);
+        }
+#endif
+
         template <int iTexture, bool b24Bit, int iBlend, bool bConstantColor, bool bModulate>
         SpanFunction PickLoop(int _iLoops)
         {
@@ -1016,5 +1070,24 @@ namespace D3D9
             return _b24Bit ? SelectBlend<SpanTexture_Linear, true>(_iBlend, _bConstantColor, _bModulate, _iLoops)
                            : SelectBlend<SpanTexture_Linear, false>(_iBlend, _bConstantColor, _bModulate, _iLoops);
         }
+    }
+
+    void FillPixels(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue, int _iLoops)
+    {
+#if defined(__SSE2__)
+        if (_iLoops != SpanLoops_Plain)
+        {
+#if defined(HM_SPAN_AVX2)
+            if (_iLoops == SpanLoops_Widest && HasAvx2())
+            {
+                FillPixelsAvx2(_pTarget, _uCount, _uValue);
+                return;
+            }
+#endif
+            FillPixelsSse2(_pTarget, _uCount, _uValue);
+            return;
+        }
+#endif
+        FillPixelsPlain(_pTarget, _uCount, _uValue);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/render/d3d9/DeviceTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The pixel loops of the software device: one run of pixels of a row,
@@ -95,4 +96,8 @@ namespace D3D9
     // loops are taken wherever SSE2 is missing.
     SpanFunction SelectSpanFunction(int _iTexture, bool _b24Bit, int _iBlend, bool _bConstantColor, bool _bModulate,
                                     int _iLoops);
+
+    // Sets _uCount 32-bit pixels from _pTarget on to _uValue, with the widest
+    // stores the processor has (_iLoops as above).
+    void FillPixels(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue, int _iLoops);
 }
