@@ -755,6 +755,13 @@ namespace D3D9
                 _mm256_i32gather_epi32(reinterpret_cast<const int*>(_pTexture), _offsets, 1), _alphaFill);
         }
 
+        // The texels at places 0 to 7 of the eight from _pFirst on.
+        HM_AVX2_INLINE __m256i WindowTexels(const std::uint8_t* _pFirst, __m256i _places, __m256i _alphaFill)
+        {
+            const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(_pFirst));
+            return _mm256_or_si256(_mm256_permutevar8x32_epi32(texels, _places), _alphaFill);
+        }
+
         // Eight pixels at a time with AVX2 registers, each 128-bit half
         // laid out as the SSE2 loop lays out its registers (pixels 0, 1, 4,
         // 5 in the low unpacked half, 2, 3, 6, 7 in the high one). 32-bit
@@ -811,13 +818,29 @@ namespace D3D9
             __m256i fixedT = zero;
             __m256i fixedRowA = zero;
             __m256i fixedRowB = zero;
+            // Along fixed rows of a texture at least nine texels wide, the
+            // pixels of a block whose left texels lie within eight
+            // neighbours (any magnification, or one texel per pixel) read
+            // their texels from two 8-texel windows of each row instead of
+            // gathering them one by one. With the rows' weight 0 and the
+            // columns' weights 0 too (a texture drawn at one texel per pixel
+            // at texel centres) the sample is the left texel of the upper
+            // row, exactly what the weighing would give.
+            const bool bWindows = iTexture == SpanTexture_Linear && bFixedRows && iWidth >= 9;
+            bool bExactRows = false;
+            const std::uint8_t* pRowA = nullptr;
+            const std::uint8_t* pRowB = nullptr;
             if (iTexture == SpanTexture_Linear && bFixedRows)
             {
                 fixedT = _mm256_sub_epi32(TexelCoordinatesWide(baseT, deltaT, _mm256_setzero_ps()), half);
                 const __m256i y0 = _mm256_srai_epi32(fixedT, 8);
                 fixedRowA = _mm256_mullo_epi32(AddressWide(y0, iHeight, iModeV), pitch);
                 fixedRowB = _mm256_mullo_epi32(AddressWide(_mm256_add_epi32(y0, one), iHeight, iModeV), pitch);
+                bExactRows = (_mm256_cvtsi256_si32(fixedT) & 255) == 0;
+                pRowA = _context.m_pTexture + static_cast<std::uint32_t>(_mm256_cvtsi256_si32(fixedRowA));
+                pRowB = _context.m_pTexture + static_cast<std::uint32_t>(_mm256_cvtsi256_si32(fixedRowB));
             }
+            const __m256i seven = _mm256_set1_epi32(7);
             const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
             std::uint8_t* pTarget = _span.m_pTarget;
             // The last block may hold fewer than eight pixels: its other
@@ -875,29 +898,72 @@ namespace D3D9
                         yA = _mm256_mullo_epi32(AddressWide(y0, iHeight, iModeV), pitch);
                         yB = _mm256_mullo_epi32(AddressWide(_mm256_add_epi32(y0, one), iHeight, iModeV), pitch);
                     }
-                    const std::uint8_t* pTexture = _context.m_pTexture;
-                    const __m256i c00 = GatherWide(pTexture, _mm256_add_epi32(yA, xA), textureAlphaFill);
-                    const __m256i c10 = GatherWide(pTexture, _mm256_add_epi32(yA, xB), textureAlphaFill);
-                    const __m256i c01 = GatherWide(pTexture, _mm256_add_epi32(yB, xA), textureAlphaFill);
-                    const __m256i c11 = GatherWide(pTexture, _mm256_add_epi32(yB, xB), textureAlphaFill);
-                    const __m256i weightsX = _mm256_slli_epi32(_mm256_and_si256(s, lowByte), 7);
-                    const __m256i weightsY = _mm256_slli_epi32(_mm256_and_si256(t, lowByte), 7);
-                    const __m256i doubledX = _mm256_or_si256(weightsX, _mm256_slli_epi32(weightsX, 16));
-                    const __m256i doubledY = _mm256_or_si256(weightsY, _mm256_slli_epi32(weightsY, 16));
-                    const __m256i weightXLow = _mm256_unpacklo_epi32(doubledX, doubledX);
-                    const __m256i weightXHigh = _mm256_unpackhi_epi32(doubledX, doubledX);
-                    const __m256i weightYLow = _mm256_unpacklo_epi32(doubledY, doubledY);
-                    const __m256i weightYHigh = _mm256_unpackhi_epi32(doubledY, doubledY);
-                    const __m256i topLow = LerpLanesWide(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
-                                                         weightXLow);
-                    const __m256i topHigh = LerpLanesWide(_mm256_unpackhi_epi8(c00, zero),
-                                                          _mm256_unpackhi_epi8(c10, zero), weightXHigh);
-                    const __m256i bottomLow = LerpLanesWide(_mm256_unpacklo_epi8(c01, zero),
-                                                            _mm256_unpacklo_epi8(c11, zero), weightXLow);
-                    const __m256i bottomHigh = LerpLanesWide(_mm256_unpackhi_epi8(c01, zero),
-                                                             _mm256_unpackhi_epi8(c11, zero), weightXHigh);
-                    texelLow = LerpLanesWide(topLow, bottomLow, weightYLow);
-                    texelHigh = LerpLanesWide(topHigh, bottomHigh, weightYHigh);
+                    const __m256i fractionsX = _mm256_and_si256(s, lowByte);
+                    __m256i c00;
+                    __m256i c10;
+                    __m256i c01;
+                    __m256i c11;
+                    bool bInWindows = false;
+                    bool bExact = false;
+                    if (bWindows)
+                    {
+                        // Texel positions run one way along the span: the
+                        // windows start at the smaller end, early enough to
+                        // end within the row. Positions are byte offsets.
+                        const std::int32_t iFirst = _mm256_cvtsi256_si32(xA);
+                        const std::int32_t iLast = _mm256_extract_epi32(xA, 7);
+                        const std::int32_t iBase = std::min(std::min(iFirst, iLast), (iWidth - 9) * 4);
+                        const __m256i places = _mm256_srli_epi32(_mm256_sub_epi32(xA, _mm256_set1_epi32(iBase)), 2);
+                        const __m256i inside = _mm256_and_si256(
+                            _mm256_cmpeq_epi32(_mm256_max_epu32(places, seven), seven),
+                            _mm256_cmpeq_epi32(xB, _mm256_add_epi32(xA, _mm256_set1_epi32(4))));
+                        bInWindows = _mm256_movemask_epi8(inside) == -1;
+                        if (bInWindows)
+                        {
+                            c00 = WindowTexels(pRowA + iBase, places, textureAlphaFill);
+                            bExact = bExactRows && _mm256_testz_si256(fractionsX, fractionsX);
+                            if (bExact)
+                            {
+                                texelLow = _mm256_unpacklo_epi8(c00, zero);
+                                texelHigh = _mm256_unpackhi_epi8(c00, zero);
+                            }
+                            else
+                            {
+                                c10 = WindowTexels(pRowA + iBase + 4, places, textureAlphaFill);
+                                c01 = WindowTexels(pRowB + iBase, places, textureAlphaFill);
+                                c11 = WindowTexels(pRowB + iBase + 4, places, textureAlphaFill);
+                            }
+                        }
+                    }
+                    if (!bInWindows)
+                    {
+                        const std::uint8_t* pTexture = _context.m_pTexture;
+                        c00 = GatherWide(pTexture, _mm256_add_epi32(yA, xA), textureAlphaFill);
+                        c10 = GatherWide(pTexture, _mm256_add_epi32(yA, xB), textureAlphaFill);
+                        c01 = GatherWide(pTexture, _mm256_add_epi32(yB, xA), textureAlphaFill);
+                        c11 = GatherWide(pTexture, _mm256_add_epi32(yB, xB), textureAlphaFill);
+                    }
+                    if (!bExact)
+                    {
+                        const __m256i weightsX = _mm256_slli_epi32(fractionsX, 7);
+                        const __m256i weightsY = _mm256_slli_epi32(_mm256_and_si256(t, lowByte), 7);
+                        const __m256i doubledX = _mm256_or_si256(weightsX, _mm256_slli_epi32(weightsX, 16));
+                        const __m256i doubledY = _mm256_or_si256(weightsY, _mm256_slli_epi32(weightsY, 16));
+                        const __m256i weightXLow = _mm256_unpacklo_epi32(doubledX, doubledX);
+                        const __m256i weightXHigh = _mm256_unpackhi_epi32(doubledX, doubledX);
+                        const __m256i weightYLow = _mm256_unpacklo_epi32(doubledY, doubledY);
+                        const __m256i weightYHigh = _mm256_unpackhi_epi32(doubledY, doubledY);
+                        const __m256i topLow = LerpLanesWide(_mm256_unpacklo_epi8(c00, zero),
+                                                             _mm256_unpacklo_epi8(c10, zero), weightXLow);
+                        const __m256i topHigh = LerpLanesWide(_mm256_unpackhi_epi8(c00, zero),
+                                                              _mm256_unpackhi_epi8(c10, zero), weightXHigh);
+                        const __m256i bottomLow = LerpLanesWide(_mm256_unpacklo_epi8(c01, zero),
+                                                                _mm256_unpacklo_epi8(c11, zero), weightXLow);
+                        const __m256i bottomHigh = LerpLanesWide(_mm256_unpackhi_epi8(c01, zero),
+                                                                 _mm256_unpackhi_epi8(c11, zero), weightXHigh);
+                        texelLow = LerpLanesWide(topLow, bottomLow, weightYLow);
+                        texelHigh = LerpLanesWide(topHigh, bottomHigh, weightYHigh);
+                    }
                 }
 
                 __m256i sourceLow;
