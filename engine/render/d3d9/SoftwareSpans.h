@@ -9,9 +9,10 @@
 // sampled, combined with the diffuse colour and blended into the target. Each
 // mix of texture filter, texel format, blend and stage operation has its own
 // loop, chosen once per primitive. The SSE2 loops work on four pixels at a
-// time, the AVX2 ones (where the processor has it) on eight, with exactly the
-// integer steps of the plain ones, so all give the same bytes; the plain
-// loops serve other processors and the tests that compare them.
+// time, the AVX2 ones (where the processor has it) on eight, the AVX-512 ones
+// on sixteen, with exactly the integer steps of the plain ones, so all give
+// the same bytes; the plain loops serve other processors and the tests that
+// compare them.
 namespace D3D9
 {
     enum ESpanTextureMode
@@ -37,8 +38,10 @@ namespace D3D9
     {
         SpanLoops_Plain = 0,
         SpanLoops_SSE2 = 1,
-        // The widest the processor runs: AVX2, else SSE2.
-        SpanLoops_Widest = 2
+        // The widest the processor runs: AVX-512, else AVX2, else SSE2.
+        SpanLoops_Widest = 2,
+        // AVX2 where the processor has it, else SSE2.
+        SpanLoops_AVX2 = 3
     };
 
     // Which colour feeds one side of a stage operation.

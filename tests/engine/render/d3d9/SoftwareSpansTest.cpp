@@ -204,7 +204,7 @@ namespace
             {
                 const CCase spanCase = MakeCase(random, texture);
                 const std::vector<std::uint8_t> vExpected = Draw(spanCase, texture.m_b24Bit, SpanLoops_Plain);
-                for (int iLoops : {SpanLoops_SSE2, SpanLoops_Widest})
+                for (int iLoops : {SpanLoops_SSE2, SpanLoops_AVX2, SpanLoops_Widest})
                 {
                     if (Draw(spanCase, texture.m_b24Bit, iLoops) != vExpected)
                     {
@@ -228,7 +228,7 @@ namespace
             std::vector<std::uint8_t> vExpected(uOffset + uCount * 4 + 64, 0xA5);
             for (std::size_t i = 0; i < uCount; ++i)
                 std::memcpy(&vExpected[uOffset + i * 4], &uValue, 4);
-            for (int iLoops : {SpanLoops_Plain, SpanLoops_SSE2, SpanLoops_Widest})
+            for (int iLoops : {SpanLoops_Plain, SpanLoops_SSE2, SpanLoops_AVX2, SpanLoops_Widest})
             {
                 std::vector<std::uint8_t> vTarget(vExpected.size(), 0xA5);
                 FillPixels(vTarget.data() + uOffset, uCount, uValue, iLoops);
