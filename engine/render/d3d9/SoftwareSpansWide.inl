@@ -36,22 +36,27 @@ HM_WIDE_INLINE VI Lerp(VI _a, VI _b, VI _weight128)
     return HM_W(add_epi16)(_a, HM_W(mulhrs_epi16)(HM_W(sub_epi16)(_b, _a), _weight128));
 }
 
+// _spreadAlpha: the byte shuffle that copies each pixel's alpha lane over
+// its four lanes.
 template <int iBlend>
-HM_WIDE_INLINE VI BlendLanes(VI _source, VI _dest)
+HM_WIDE_INLINE VI BlendLanes(VI _source, VI _dest, VI _spreadAlpha)
 {
     if constexpr (iBlend == SpanBlend_AlphaBlend)
     {
-        const VI alpha =
-            HM_W(shufflehi_epi16)(HM_W(shufflelo_epi16)(_source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const VI alpha = HM_W(shuffle_epi8)(_source, _spreadAlpha);
         const VI inverse = HM_W(sub_epi16)(HM_W(set1_epi16)(255), alpha);
         return DivideBy255(HM_W(add_epi16)(HM_W(mullo_epi16)(_source, alpha), HM_W(mullo_epi16)(_dest, inverse)));
     }
     else if constexpr (iBlend == SpanBlend_Add)
+    {
+        (void)_spreadAlpha;
         // The pack that follows saturates at 255.
         return HM_W(add_epi16)(_source, _dest);
+    }
     else
     {
         (void)_dest;
+        (void)_spreadAlpha;
         return _source;
     }
 }
@@ -79,6 +84,16 @@ HM_WIDE_INLINE VI TexelCoordinates(VF _base, VF _delta, VF _index)
     return HM_W(cvtps_epi32)(clamped);
 }
 
+// The weights (times 128) of a block's positions in 1/256 texel, spread over
+// the 16-bit lanes of each pixel in the low and the high unpacked register.
+HM_WIDE_INLINE void SpreadWeights(VI _positions, VI& _low, VI& _high)
+{
+    const VI weights = HM_W(slli_epi32)(And(_positions, HM_W(set1_epi32)(255)), 7);
+    const VI doubled = Or(weights, HM_W(slli_epi32)(weights, 16));
+    _low = HM_W(unpacklo_epi32)(doubled, doubled);
+    _high = HM_W(unpackhi_epi32)(doubled, doubled);
+}
+
 // One side of the stage operation, as CSideMasks::Pick does it: _aSide holds
 // the masks of the texel, the diffuse colour and the constant one.
 HM_WIDE_INLINE VI PickSide(VI _texel, VI _diffuse, const VI* _aSide)
@@ -93,6 +108,12 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     const VI zero = Zero();
     const VI alphaFill = HM_W(set1_epi32)(static_cast<int>(_context.m_uAlphaFill));
     const VI textureAlphaFill = HM_W(set1_epi32)(static_cast<int>(_context.m_uTextureAlphaFill));
+    // The alpha fill of the unpacked texels: or-ed in after the weighing,
+    // since weighing four alphas of 255 gives 255.
+    const bool bTextureAlphaFill = _context.m_uTextureAlphaFill != 0;
+    const VI textureAlphaLanes = HM_W(unpacklo_epi8)(textureAlphaFill, zero);
+    const VI spreadAlpha =
+        Broadcast128(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
     const VI constantDiffuse = HM_W(unpacklo_epi8)(HM_W(set1_epi32)(static_cast<int>(uConstantDiffuse)), zero);
     const VF steps = LaneSteps();
     const VF baseS = HM_W(set1_ps)(_span.m_fS);
@@ -139,12 +160,11 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     // Along fixed rows of a texture wider than a block, the pixels of a block
     // whose left texels lie within s_iLanes neighbours (any magnification, or
     // one texel per pixel) read their texels from two windows of each row
-    // instead of gathering them one by one. With the rows' weight 0 and the
-    // columns' weights 0 too (a texture drawn at one texel per pixel at texel
-    // centres) the sample is the left texel of the upper row, exactly what
-    // the weighing would give.
+    // instead of gathering them one by one.
     const bool bWindows = iTexture == SpanTexture_Linear && bFixedRows && iWidth > s_iLanes;
     bool bExactRows = false;
+    VI fixedWeightYLow = zero;
+    VI fixedWeightYHigh = zero;
     const std::uint8_t* pRowA = nullptr;
     const std::uint8_t* pRowB = nullptr;
     if (iTexture == SpanTexture_Linear && bFixedRows)
@@ -156,6 +176,7 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
         bExactRows = (First(fixedT) & 255) == 0;
         pRowA = _context.m_pTexture + static_cast<std::uint32_t>(First(fixedRowA));
         pRowB = _context.m_pTexture + static_cast<std::uint32_t>(First(fixedRowB));
+        SpreadWeights(fixedT, fixedWeightYLow, fixedWeightYHigh);
     }
     std::uint8_t* pTarget = _span.m_pTarget;
     // The last block may hold fewer pixels than lanes: its other lanes sample
@@ -211,12 +232,16 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
                 yB = HM_W(mullo_epi32)(AddressLanes(HM_W(add_epi32)(y0, one), iHeight, iModeV), pitch);
             }
             const VI fractionsX = And(s, lowByte);
+            // A weight of 0 gives the first of the two texels exactly: with
+            // the rows' weight 0 (a texture drawn along texel centres) the
+            // lower row is not read, and with the columns' weights 0 too (at
+            // one texel per pixel as well) neither is the right column.
+            const bool bUpperLeftOnly = bExactRows && IsZero(fractionsX);
             VI c00 = zero;
             VI c10 = zero;
             VI c01 = zero;
             VI c11 = zero;
             bool bInWindows = false;
-            bool bExact = false;
             if (bWindows)
             {
                 // Texel positions run one way along the span: the windows
@@ -227,49 +252,58 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
                 bInWindows = InWindow(places, xA, xB);
                 if (bInWindows)
                 {
-                    c00 = Or(Window(pRowA + iBase, places), textureAlphaFill);
-                    bExact = bExactRows && IsZero(fractionsX);
-                    if (bExact)
+                    c00 = Window(pRowA + iBase, places);
+                    if (!bUpperLeftOnly)
+                        c10 = Window(pRowA + iBase + 4, places);
+                    if (!bExactRows)
                     {
-                        texelLow = HM_W(unpacklo_epi8)(c00, zero);
-                        texelHigh = HM_W(unpackhi_epi8)(c00, zero);
-                    }
-                    else
-                    {
-                        c10 = Or(Window(pRowA + iBase + 4, places), textureAlphaFill);
-                        c01 = Or(Window(pRowB + iBase, places), textureAlphaFill);
-                        c11 = Or(Window(pRowB + iBase + 4, places), textureAlphaFill);
+                        c01 = Window(pRowB + iBase, places);
+                        c11 = Window(pRowB + iBase + 4, places);
                     }
                 }
             }
             if (!bInWindows)
             {
                 const std::uint8_t* pTexture = _context.m_pTexture;
-                c00 = Or(Gather(pTexture, HM_W(add_epi32)(yA, xA)), textureAlphaFill);
-                c10 = Or(Gather(pTexture, HM_W(add_epi32)(yA, xB)), textureAlphaFill);
-                c01 = Or(Gather(pTexture, HM_W(add_epi32)(yB, xA)), textureAlphaFill);
-                c11 = Or(Gather(pTexture, HM_W(add_epi32)(yB, xB)), textureAlphaFill);
+                c00 = Gather(pTexture, HM_W(add_epi32)(yA, xA));
+                if (!bUpperLeftOnly)
+                    c10 = Gather(pTexture, HM_W(add_epi32)(yA, xB));
+                if (!bExactRows)
+                {
+                    c01 = Gather(pTexture, HM_W(add_epi32)(yB, xA));
+                    c11 = Gather(pTexture, HM_W(add_epi32)(yB, xB));
+                }
             }
-            if (!bExact)
+            if (bUpperLeftOnly)
             {
-                const VI weightsX = HM_W(slli_epi32)(fractionsX, 7);
-                const VI weightsY = HM_W(slli_epi32)(And(t, lowByte), 7);
-                const VI doubledX = Or(weightsX, HM_W(slli_epi32)(weightsX, 16));
-                const VI doubledY = Or(weightsY, HM_W(slli_epi32)(weightsY, 16));
-                const VI weightXLow = HM_W(unpacklo_epi32)(doubledX, doubledX);
-                const VI weightXHigh = HM_W(unpackhi_epi32)(doubledX, doubledX);
-                const VI weightYLow = HM_W(unpacklo_epi32)(doubledY, doubledY);
-                const VI weightYHigh = HM_W(unpackhi_epi32)(doubledY, doubledY);
-                const VI topLow =
-                    Lerp(HM_W(unpacklo_epi8)(c00, zero), HM_W(unpacklo_epi8)(c10, zero), weightXLow);
-                const VI topHigh =
-                    Lerp(HM_W(unpackhi_epi8)(c00, zero), HM_W(unpackhi_epi8)(c10, zero), weightXHigh);
-                const VI bottomLow =
-                    Lerp(HM_W(unpacklo_epi8)(c01, zero), HM_W(unpacklo_epi8)(c11, zero), weightXLow);
-                const VI bottomHigh =
-                    Lerp(HM_W(unpackhi_epi8)(c01, zero), HM_W(unpackhi_epi8)(c11, zero), weightXHigh);
-                texelLow = Lerp(topLow, bottomLow, weightYLow);
-                texelHigh = Lerp(topHigh, bottomHigh, weightYHigh);
+                texelLow = HM_W(unpacklo_epi8)(c00, zero);
+                texelHigh = HM_W(unpackhi_epi8)(c00, zero);
+            }
+            else
+            {
+                VI weightXLow;
+                VI weightXHigh;
+                SpreadWeights(s, weightXLow, weightXHigh);
+                texelLow = Lerp(HM_W(unpacklo_epi8)(c00, zero), HM_W(unpacklo_epi8)(c10, zero), weightXLow);
+                texelHigh = Lerp(HM_W(unpackhi_epi8)(c00, zero), HM_W(unpackhi_epi8)(c10, zero), weightXHigh);
+                if (!bExactRows)
+                {
+                    VI weightYLow = fixedWeightYLow;
+                    VI weightYHigh = fixedWeightYHigh;
+                    if (!bFixedRows)
+                        SpreadWeights(t, weightYLow, weightYHigh);
+                    const VI bottomLow =
+                        Lerp(HM_W(unpacklo_epi8)(c01, zero), HM_W(unpacklo_epi8)(c11, zero), weightXLow);
+                    const VI bottomHigh =
+                        Lerp(HM_W(unpackhi_epi8)(c01, zero), HM_W(unpackhi_epi8)(c11, zero), weightXHigh);
+                    texelLow = Lerp(texelLow, bottomLow, weightYLow);
+                    texelHigh = Lerp(texelHigh, bottomHigh, weightYHigh);
+                }
+            }
+            if (bTextureAlphaFill)
+            {
+                texelLow = Or(texelLow, textureAlphaLanes);
+                texelHigh = Or(texelHigh, textureAlphaLanes);
             }
         }
 
@@ -297,7 +331,8 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
             destHigh = HM_W(unpackhi_epi8)(dest, zero);
         }
         const VI result = Or(
-            HM_W(packus_epi16)(BlendLanes<iBlend>(sourceLow, destLow), BlendLanes<iBlend>(sourceHigh, destHigh)),
+            HM_W(packus_epi16)(BlendLanes<iBlend>(sourceLow, destLow, spreadAlpha),
+                               BlendLanes<iBlend>(sourceHigh, destHigh, spreadAlpha)),
             alphaFill);
         if (iInBlock == s_iLanes)
             StoreWhole(pTarget, result);
