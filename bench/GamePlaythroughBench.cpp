@@ -5,18 +5,31 @@
 // drawn by the software device and by the OpenGL renderer on Mesa's
 // llvmpipe (LP_NUM_THREADS=1, then its default threads), and the time from
 // the start to "Entering MainMenu". The software device draws with its
-// default threads, one per processor, as the program runs it. Since llvmpipe
-// with one thread still draws beside the game's thread, a second pair of runs
-// holds the whole process to one processor: the software device and
-// llvmpipe with one thread on equal terms.
+// default threads, one per processor the process may use, as the program
+// runs it, next to llvmpipe with its default threads on the same
+// processors. A second pair of runs holds the whole process to one
+// processor: the software device and llvmpipe with one thread on equal
+// terms.
+//
+// The idle main menu: once it has faded in, 10 s of real time in which
+// every frame is drawn and presented and then waits for the next 1/60 s as
+// vertical sync paces it; the process's processor time over those seconds
+// (getrusage, every thread), as a share of one processor. It runs in a real
+// window on the X display the benchmark's environment names (DISPLAY; an
+// Xvfb server does), where showing a frame costs what it costs the player,
+// else on SDL's dummy driver; the label tells which.
 //
 // Floors, told in the labels: 60 frames per second each, the software device
-// at least 0.5x llvmpipe with one thread, the menu within 2 s.
+// at least 1.5x llvmpipe on the same processors (default threads, then one
+// processor), the menu within 2 s, the idle menu at most 25% of a processor.
 //
 // Every run is a child process of its own: the application is one per
 // process and Mesa reads LP_NUM_THREADS once per process. The data is
 // generated once, before the first child starts.
+#include "base/Clock.h"
 #include "base/Logger.h"
+#include "engine/application/Application.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/opengl/OpenGLFunctions.h"
 #include "game/GameState.h"
 #include "tools/support/GameRun.h"
@@ -26,33 +39,44 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
-#include <tuple>
 #include <sys/wait.h>
+#include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
 
+    // The software device's floor next to llvmpipe on the same processors.
+    constexpr double s_dLlvmpipeFloor = 1.5;
+    // The idle menu's floor, in percent of one processor.
+    constexpr double s_dIdleMenuFloor = 25.0;
+    constexpr double s_dIdleMenuSeconds = 10.0;
+    constexpr std::uint32_t s_uIdleMenuRate = 60;
+
     // How a run draws: the software device, or OpenGL on llvmpipe with that
     // many threads (0: its default); whether the process is held to one
-    // processor.
+    // processor; whether it leaves the main menu idle instead of playing.
     struct CRunKind
     {
         bool m_bOpenGL;
         int m_iThreads;
         bool m_bOneProcessor;
+        bool m_bIdleMenu = false;
 
         bool operator<(const CRunKind& _other) const
         {
-            return std::tie(m_bOpenGL, m_iThreads, m_bOneProcessor) <
-                   std::tie(_other.m_bOpenGL, _other.m_iThreads, _other.m_bOneProcessor);
+            return std::tie(m_bOpenGL, m_iThreads, m_bOneProcessor, m_bIdleMenu) <
+                   std::tie(_other.m_bOpenGL, _other.m_iThreads, _other.m_bOneProcessor, _other.m_bIdleMenu);
         }
     };
 
@@ -64,6 +88,11 @@ namespace
         double m_dMenuSeconds = 0.0;
         double m_dWinSeconds = 0.0;
         std::uint64_t m_uWinFrames = 0;
+        // The idle menu: processor time over wall time, in percent, and the
+        // frames presented meanwhile.
+        double m_dIdlePercent = 0.0;
+        std::uint64_t m_uIdleFrames = 0;
+        double m_dIdleSeconds = 0.0;
         char m_szError[128] = {};
 
         double GetFramesPerSecond() const { return m_dWinSeconds > 0.0 ? m_uWinFrames / m_dWinSeconds : 0.0; }
@@ -127,6 +156,47 @@ namespace
         return false;
     }
 
+    double ProcessorSeconds()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+
+    void SleepMicroseconds(std::uint64_t _uMicroseconds)
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(_uMicroseconds));
+    }
+
+    // The started run's main menu, frames on the real clock paced as
+    // vertical sync paces them, for s_dIdleMenuSeconds after one second of
+    // settling.
+    void IdleInMainMenu(::Test::CGameRun& _run, CRunFigures& _figures)
+    {
+        Engine::CApplication::SetClockFunction(nullptr);
+        Engine::CApplication::SetWaitFunction(nullptr);
+        Engine::CFramePacer pacer(&Base::GetTimeMicroseconds, &SleepMicroseconds);
+        pacer.SetRefreshRate(s_uIdleMenuRate);
+        const auto frames = [&](double _dSeconds) {
+            std::uint64_t uFrames = 0;
+            const Clock::time_point start = Clock::now();
+            while (SecondsBetween(start, Clock::now()) < _dSeconds)
+            {
+                _run.Game().Tick();
+                pacer.WaitForNextRefresh();
+                ++uFrames;
+            }
+            return uFrames;
+        };
+        frames(1.0);
+        const double dStartTime = ProcessorSeconds();
+        const Clock::time_point start = Clock::now();
+        _figures.m_uIdleFrames = frames(s_dIdleMenuSeconds);
+        _figures.m_dIdleSeconds = SecondsBetween(start, Clock::now());
+        _figures.m_dIdlePercent = 100.0 * (ProcessorSeconds() - dStartTime) / _figures.m_dIdleSeconds;
+    }
+
     CRunFigures Play(const CRunKind& _kind)
     {
         CRunFigures figures;
@@ -139,11 +209,21 @@ namespace
         CMenuWatch menu;
         const Clock::time_point start = Clock::now();
         ::Test::CGameRun run(options);
+        if (_kind.m_bIdleMenu && std::getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "x11", 1);
         if (!run.Start() || !menu.HasSeen())
             return fail("no main menu: " + run.GetErrorLines());
         figures.m_dMenuSeconds = SecondsBetween(start, menu.GetTime());
         if (_kind.m_bOpenGL && OpenGLRendererName().find("llvmpipe") == std::string::npos)
             return fail("OpenGL is not on llvmpipe: " + OpenGLRendererName());
+        if (_kind.m_bIdleMenu)
+        {
+            IdleInMainMenu(run, figures);
+            if (run.GetStateId() != Game::State::MainMenu)
+                return fail("the idle menu did not stay");
+            figures.m_bDone = true;
+            return figures;
+        }
 
         if (!run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton") ||
             !run.RunUntilState(Game::State::Gameplay))
@@ -216,6 +296,14 @@ namespace
 
     const CRunKind s_Software{false, 0, false};
 
+    std::string RatioText(double _dRatio)
+    {
+        char szText[64];
+        std::snprintf(szText, sizeof(szText), "%s %.1fx llvmpipe", _dRatio >= s_dLlvmpipeFloor ? "at least" : "BELOW",
+                      s_dLlvmpipeFloor);
+        return szText;
+    }
+
     // Reports the win's figures of the kind; false when the run failed.
     bool ReportWin(benchmark::State& _state, const CRunFigures& _figures)
     {
@@ -237,7 +325,10 @@ namespace
         return _dFramesPerSecond >= 60.0 ? "at least 60 fps" : "BELOW 60 fps";
     }
 
-    // Argument 1: the process held to one processor.
+    // Argument 1: the process held to one processor. The reference is
+    // llvmpipe on the same processors: its default threads, or one thread
+    // when held to one processor; vs_llvmpipe_1 is always the one-thread
+    // figure.
     void BM_GameLevelOneWinSoftwareDevice(benchmark::State& _state)
     {
         const bool bOneProcessor = _state.range(0) == 1;
@@ -246,16 +337,39 @@ namespace
             return;
         std::string strLabel = std::string(bOneProcessor ? "one processor, " : "default threads, ") +
                                FloorText(figures.GetFramesPerSecond());
-        // Next to llvmpipe with one thread, on the same processors.
-        const CRunFigures& reference = Figures(CRunKind{true, 1, bOneProcessor});
+        const CRunFigures& reference = Figures(CRunKind{true, bOneProcessor ? 1 : 0, bOneProcessor});
         if (reference.m_bDone && reference.GetFramesPerSecond() > 0.0)
         {
             const double dRatio = figures.GetFramesPerSecond() / reference.GetFramesPerSecond();
-            _state.counters["vs_llvmpipe_1"] = dRatio;
-            strLabel += dRatio >= 0.5 ? ", at least 0.5x llvmpipe with one thread"
-                                      : ", BELOW 0.5x llvmpipe with one thread";
+            _state.counters["llvmpipe_fps"] = reference.GetFramesPerSecond();
+            _state.counters["vs_llvmpipe"] = dRatio;
+            strLabel += ", " + RatioText(dRatio) + (bOneProcessor ? " with one thread" : " with its default threads");
         }
+        const CRunFigures& oneThread = Figures(CRunKind{true, 1, bOneProcessor});
+        if (oneThread.m_bDone && oneThread.GetFramesPerSecond() > 0.0)
+            _state.counters["vs_llvmpipe_1"] = figures.GetFramesPerSecond() / oneThread.GetFramesPerSecond();
         _state.SetLabel(strLabel);
+    }
+
+    // The share of one processor the idle main menu takes at 60 frames per
+    // second, the software device drawing every frame.
+    void BM_GameIdleMainMenuSoftwareDevice(benchmark::State& _state)
+    {
+        const CRunFigures& figures = Figures(CRunKind{false, 0, false, true});
+        for (auto _ : _state)
+            _state.SetIterationTime(figures.m_dIdleSeconds);
+        if (!figures.m_bDone)
+        {
+            _state.SkipWithError(*figures.m_szError ? figures.m_szError : "the game's process ended");
+            return;
+        }
+        _state.counters["core_percent"] = figures.m_dIdlePercent;
+        _state.counters["fps"] = static_cast<double>(figures.m_uIdleFrames) / figures.m_dIdleSeconds;
+        char szLabel[128];
+        std::snprintf(szLabel, sizeof(szLabel), "%s, %.1f%% of a processor, %s %.0f%%",
+                      std::getenv("DISPLAY") ? "X window" : "dummy video driver", figures.m_dIdlePercent,
+                      figures.m_dIdlePercent <= s_dIdleMenuFloor ? "at most" : "ABOVE", s_dIdleMenuFloor);
+        _state.SetLabel(szLabel);
     }
 
     // Arguments: llvmpipe's threads (0: its default); 1 when the process is
@@ -295,3 +409,4 @@ BENCHMARK(BM_GameLevelOneWinOpenGL)
     ->Args({1, 1})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameStartToMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameIdleMainMenuSoftwareDevice)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,8 @@
 // machine; each benchmark reports the ratio and says in its label whether it
 // reaches its floor. Also reported: the megapixels per second of blended
 // bilinear fill, and the frames per second of a full-screen textured layer
-// drawn 10 times per frame (the overdraw of a busy level).
+// drawn 10 times per frame (the overdraw of a busy level) next to memcpy
+// copying the same bytes.
 //
 // OSMesa creates llvmpipe once per process and reads LP_NUM_THREADS then, so
 // every llvmpipe run draws in a child process of its own, frame by frame on
@@ -384,11 +385,21 @@ namespace
         _state.SetLabel((dRatio >= dFloor ? "at least " : "BELOW ") + std::string(acFloor) + strReference);
     }
 
+    // Next to each frame of layers, the reference copies a target-sized
+    // buffer once per layer with memcpy. The fill's rate counts the bytes the
+    // layers read from and write to the target (8 per pixel), the copy's the
+    // bytes copied (its rate as memory bandwidth is usually quoted); with one
+    // thread the fill is meant to reach at least 25% of the copy's.
     void BM_SoftwareDeviceLayers(benchmark::State& _state)
     {
+        const bool bOneThread = _state.range(0) == 1;
         CSoftwareScene scene(static_cast<std::uint32_t>(_state.range(0)));
+        const std::size_t uFrameBytes = static_cast<std::size_t>(s_uWidth) * s_uHeight * 4;
+        std::vector<std::uint8_t> vSource(uFrameBytes, 0x5A);
+        std::vector<std::uint8_t> vCopy(uFrameBytes, 0);
         scene.DrawLayersFrame();
         double dTotal = 0.0;
+        double dCopyTotal = 0.0;
         for (auto _ : _state)
         {
             const auto start = std::chrono::steady_clock::now();
@@ -396,11 +407,33 @@ namespace
             const double dSeconds = SecondsSince(start);
             _state.SetIterationTime(dSeconds);
             dTotal += dSeconds;
+
+            _state.PauseTiming();
+            const auto copyStart = std::chrono::steady_clock::now();
+            for (std::uint32_t uLayer = 0; uLayer < s_uLayers; ++uLayer)
+            {
+                vSource[uLayer] = static_cast<std::uint8_t>(uLayer);
+                std::memcpy(vCopy.data(), vSource.data(), uFrameBytes);
+                benchmark::DoNotOptimize(vCopy.data());
+                benchmark::ClobberMemory();
+            }
+            dCopyTotal += SecondsSince(copyStart);
+            _state.ResumeTiming();
         }
-        const double dRate = static_cast<double>(_state.iterations()) / dTotal;
+        const double dFrames = static_cast<double>(_state.iterations());
+        const double dRate = dFrames / dTotal;
+        const double dPixelRate = dRate * s_uLayers * s_uWidth * s_uHeight;
+        const double dCopyRate = dFrames * s_uLayers * static_cast<double>(uFrameBytes) / dCopyTotal;
+        const double dShare = dPixelRate * 8.0 / dCopyRate;
         _state.counters["fps"] = dRate;
-        _state.counters["Mpix_per_s"] = dRate * s_uLayers * s_uWidth * s_uHeight / 1.0e6;
-        _state.SetLabel(_state.range(0) == 1 ? "1 thread" : "default threads");
+        _state.counters["Mpix_per_s"] = dPixelRate / 1.0e6;
+        _state.counters["fill_GB_per_s"] = dPixelRate * 8.0 / 1.0e9;
+        _state.counters["copy_GB_per_s"] = dCopyRate / 1.0e9;
+        _state.counters["vs_memcpy"] = dShare;
+        std::string strLabel = bOneThread ? "1 thread" : "default threads";
+        if (bOneThread)
+            strLabel += dShare >= 0.25 ? ", at least 25% of memcpy's rate" : ", BELOW 25% of memcpy's rate";
+        _state.SetLabel(strLabel);
     }
 }
 

@@ -91,7 +91,8 @@ namespace D3D9
     CSoftwareDevice::CSoftwareDevice(HWND _hFocusWindow, const D3DPRESENT_PARAMETERS& _parameters,
                                      const CSoftwareDeviceOptions& _options)
         : m_hFocusWindow(_hFocusWindow), m_Parameters(_parameters),
-          m_Rasterizer(_options.m_uThreads, _options.m_uBandRows, _options.m_eLoops)
+          m_pRecording(new CSoftwareRasterizer(_options.m_uThreads, _options.m_uBandRows, _options.m_eLoops)),
+          m_pDrawing(new CSoftwareRasterizer(_options.m_uThreads, _options.m_uBandRows, _options.m_eLoops))
     {
         ResetStates();
     }
@@ -135,6 +136,11 @@ namespace D3D9
                                                     D3DPOOL_DEFAULT, &pBackBuffer);
         if (Failed(hr))
             return hr;
+        // The window's surface in plain memory, unless the user's
+        // environment says otherwise: by default SDL would keep it in an
+        // OpenGL texture and draw that with the display's OpenGL driver every
+        // frame, which on Mesa's software driver costs more than the frame.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         CSoftwareDevice* pDevice = new CSoftwareDevice(_hFocusWindow, _parameters, _options);
         pDevice->m_pBackBuffer = pBackBuffer;
         pDevice->BindRenderTarget(pBackBuffer);
@@ -232,28 +238,78 @@ namespace D3D9
     {
         if (_pSourceRect || _pDestRect || _hDestWindowOverride != 0 || _pDirtyRegion || m_bInScene)
             return D3DERR_INVALIDCALL;
-        FinishDrawing();
-        ShowInWindow();
+        // One frame at most waits to be drawn: the game runs at most one
+        // frame ahead of the picture.
+        WaitForDrawnFrame();
+        if (m_pRecording->GetThreadCount() <= 1)
+        {
+            // A thread beside the caller would only take turns with it.
+            FinishQueued(false);
+            ShowInWindow(FindPresentWindow(), *m_pBackBuffer);
+        }
+        else
+        {
+            std::swap(m_pRecording, m_pDrawing);
+            m_vDrawingSurfaces.swap(m_vQueuedSurfaces);
+            m_uDrawingBatch = m_uBatch++;
+            m_pDrawingWindow = FindPresentWindow();
+            m_pDrawingBackBuffer = m_pBackBuffer;
+            m_DrawingThread.Post(&DrawFrameJob, this);
+        }
         ++m_uPresentCount;
         return S_OK;
     }
 
-    void CSoftwareDevice::ShowInWindow() const
+    void CSoftwareDevice::DrawFrameJob(void* _pDevice)
+    {
+        CSoftwareDevice* pDevice = static_cast<CSoftwareDevice*>(_pDevice);
+        pDevice->m_pDrawing->Finish(false);
+        ShowInWindow(pDevice->m_pDrawingWindow, *pDevice->m_pDrawingBackBuffer);
+    }
+
+    void CSoftwareDevice::WaitForDrawnFrame()
+    {
+        m_DrawingThread.Wait();
+        for (CSoftwareSurface* pSurface : m_vDrawingSurfaces)
+        {
+            // A surface the recording listed again stays waited for.
+            if (pSurface->GetDrawQueue() == this && pSurface->GetDrawBatch() == m_uDrawingBatch)
+                pSurface->SetDrawQueue(nullptr);
+        }
+        for (CSoftwareSurface* pSurface : m_vDrawingSurfaces)
+            pSurface->Release();
+        m_vDrawingSurfaces.clear();
+        m_pDrawingWindow = nullptr;
+        m_pDrawingBackBuffer = nullptr;
+    }
+
+    // Null without a window, or when SDL's video is not running.
+    SDL_Window* CSoftwareDevice::FindPresentWindow() const
     {
         const HWND hWindow = m_Parameters.hDeviceWindow != 0 ? m_Parameters.hDeviceWindow : m_hFocusWindow;
         if (hWindow == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+            return nullptr;
+        return SDL_GetWindowFromID(hWindow);
+    }
+
+    // Shows nothing without a window, or when SDL refuses a surface.
+    void CSoftwareDevice::ShowInWindow(SDL_Window* _pWindow, const CSoftwareSurface& _backBuffer)
+    {
+        if (!_pWindow)
             return;
-        SDL_Window* pWindow = SDL_GetWindowFromID(hWindow);
-        if (!pWindow)
-            return;
-        SDL_Surface* pWindowSurface = SDL_GetWindowSurface(pWindow);
+        SDL_Surface* pWindowSurface = SDL_GetWindowSurface(_pWindow);
         if (!pWindowSurface)
             return;
-        const Uint32 uFormat = m_pBackBuffer->GetFormat() == D3DFMT_A8R8G8B8 ? SDL_PIXELFORMAT_ARGB8888
-                                                                              : SDL_PIXELFORMAT_RGB888;
+        Uint32 uFormat =
+            _backBuffer.GetFormat() == D3DFMT_A8R8G8B8 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+        // A window without alpha takes the bytes as they are, alpha in its
+        // unused byte: SDL copies rows instead of converting every pixel.
+        if (pWindowSurface->format->format == SDL_PIXELFORMAT_RGB888)
+            uFormat = SDL_PIXELFORMAT_RGB888;
+        // SDL reads the pixels only: the blit's source is never written.
         SDL_Surface* pSource = SDL_CreateRGBSurfaceWithFormatFrom(
-            m_pBackBuffer->GetBits(), static_cast<int>(m_pBackBuffer->GetWidth()),
-            static_cast<int>(m_pBackBuffer->GetHeight()), 32, static_cast<int>(m_pBackBuffer->GetPitch()), uFormat);
+            const_cast<std::uint8_t*>(_backBuffer.GetBits()), static_cast<int>(_backBuffer.GetWidth()),
+            static_cast<int>(_backBuffer.GetHeight()), 32, static_cast<int>(_backBuffer.GetPitch()), uFormat);
         if (!pSource)
             return;
         SDL_SetSurfaceBlendMode(pSource, SDL_BLENDMODE_NONE);
@@ -262,7 +318,7 @@ namespace D3D9
         else
             SDL_BlitScaled(pSource, nullptr, pWindowSurface, nullptr);
         SDL_FreeSurface(pSource);
-        SDL_UpdateWindowSurface(pWindow);
+        SDL_UpdateWindowSurface(_pWindow);
     }
 
     // D3DERR_INVALIDCALL for another swap chain or back buffer than 0 and
@@ -434,9 +490,9 @@ namespace D3D9
             if (iX1 >= iX2 || iY1 >= iY2)
                 continue;
             QueueSurface(m_pRenderTarget);
-            m_Rasterizer.Fill(m_pRenderTarget->GetBits(), m_pRenderTarget->GetPitch(), static_cast<std::int32_t>(iX1),
-                              static_cast<std::int32_t>(iY1), static_cast<std::int32_t>(iX2),
-                              static_cast<std::int32_t>(iY2), uValue);
+            m_pRecording->Fill(m_pRenderTarget->GetBits(), m_pRenderTarget->GetPitch(),
+                               static_cast<std::int32_t>(iX1), static_cast<std::int32_t>(iY1),
+                               static_cast<std::int32_t>(iX2), static_cast<std::int32_t>(iY2), uValue);
         }
         return S_OK;
     }
@@ -729,7 +785,7 @@ namespace D3D9
         if (!TransformVertices(iFirst, iLast))
             return D3DERR_INVALIDCALL;
 
-        m_Rasterizer.SetState(GatherRasterState());
+        m_pRecording->SetState(GatherRasterState());
         QueueSurface(m_pRenderTarget);
         // A texture drawn into while sampled is read as the rows before it
         // are written: such a draw goes alone, one primitive after another.
@@ -746,24 +802,24 @@ namespace D3D9
         {
         case D3DPT_POINTLIST:
             for (std::size_t i = 0; i < vIndices.size(); ++i)
-                m_Rasterizer.DrawPoint(vertex(i));
+                m_pRecording->DrawPoint(vertex(i));
             break;
         case D3DPT_LINELIST:
             for (std::size_t i = 0; i + 1 < vIndices.size(); i += 2)
-                m_Rasterizer.DrawLine(vertex(i), vertex(i + 1));
+                m_pRecording->DrawLine(vertex(i), vertex(i + 1));
             break;
         case D3DPT_TRIANGLELIST:
             for (std::size_t i = 0; i + 2 < vIndices.size(); i += 3)
-                m_Rasterizer.DrawTriangle(vertex(i), vertex(i + 1), vertex(i + 2), false);
+                m_pRecording->DrawTriangle(vertex(i), vertex(i + 1), vertex(i + 2), false);
             break;
         default:
             for (std::size_t i = 0; i + 2 < vIndices.size(); ++i)
-                m_Rasterizer.DrawTriangle(vertex(i), vertex(i + 1), vertex(i + 2), (i & 1) != 0);
+                m_pRecording->DrawTriangle(vertex(i), vertex(i + 1), vertex(i + 2), (i & 1) != 0);
             break;
         }
         if (bSamplesTarget)
             FinishQueued(true);
-        else if (m_Rasterizer.GetPendingCount() > s_uMaxQueuedPrimitives)
+        else if (m_pRecording->GetPendingCount() > s_uMaxQueuedPrimitives)
             FinishDrawing();
         return S_OK;
     }
@@ -771,24 +827,25 @@ namespace D3D9
     void CSoftwareDevice::QueueSurface(CSoftwareSurface* _pSurface)
     {
         ISoftwareDrawQueue* pQueue = _pSurface->GetDrawQueue();
-        if (pQueue == this)
+        if (pQueue == this && _pSurface->GetDrawBatch() == m_uBatch)
             return;
         // A surface another device draws with: that drawing comes first.
-        if (pQueue)
+        if (pQueue && pQueue != this)
             pQueue->FinishDrawing();
-        _pSurface->SetDrawQueue(this);
+        _pSurface->SetDrawQueue(this, m_uBatch);
         _pSurface->AddRef();
         m_vQueuedSurfaces.push_back(_pSurface);
     }
 
     void CSoftwareDevice::FinishDrawing()
     {
+        WaitForDrawnFrame();
         FinishQueued(false);
     }
 
     void CSoftwareDevice::FinishQueued(bool _bInOrder)
     {
-        m_Rasterizer.Finish(_bInOrder);
+        m_pRecording->Finish(_bInOrder);
         for (CSoftwareSurface* pSurface : m_vQueuedSurfaces)
             pSurface->SetDrawQueue(nullptr);
         for (CSoftwareSurface* pSurface : m_vQueuedSurfaces)

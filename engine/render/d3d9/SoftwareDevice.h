@@ -3,9 +3,13 @@
 #include "engine/render/d3d9/Device.h"
 #include "engine/render/d3d9/SoftwareRasterizer.h"
 #include "engine/render/d3d9/SoftwareResources.h"
+#include "engine/render/d3d9/SoftwareWorkers.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct SDL_Window;
 
 // The software device: Direct3D 9's fixed-function pipeline for the subset
 // the renderer uses, drawn by the CPU into ordinary memory (the rules are in
@@ -31,8 +35,13 @@
 //
 // Draws and clears are recorded and drawn by a pool of threads when their
 // pixels are needed: at Present, when a surface they write or read is
-// locked, when the render target changes, and when many have piled up. The
-// rest of the device runs on the caller's thread only.
+// locked, when the render target changes, and when many have piled up. With
+// more than one thread, Present hands the frame to a drawing thread of the
+// device's own, which draws it and copies it into the window while the
+// caller goes on to record the next frame; the next Present, and anything
+// that needs pixels (a lock, a read-back, a reset, the device's release),
+// first waits for it. The rest of the device runs on the caller's thread
+// only.
 namespace D3D9
 {
     // How the software device computes its pixels; the pictures are the same
@@ -40,7 +49,7 @@ namespace D3D9
     struct CSoftwareDeviceOptions
     {
         // Threads drawing, the caller's included: 0 takes one per processor
-        // core, 1 draws on the caller's thread alone.
+        // the process may run on, 1 draws on the caller's thread alone.
         std::uint32_t m_uThreads = 0;
         // The height of the bands of rows the threads share out.
         std::uint32_t m_uBandRows = 16;
@@ -113,7 +122,7 @@ namespace D3D9
         // How many times Present showed a frame.
         std::uint32_t GetPresentCount() const { return m_uPresentCount; }
         // The threads drawing, the caller's included.
-        std::uint32_t GetThreadCount() const { return m_Rasterizer.GetThreadCount(); }
+        std::uint32_t GetThreadCount() const { return m_pRecording->GetThreadCount(); }
 
     protected:
         ~CSoftwareDevice() override;
@@ -158,14 +167,24 @@ namespace D3D9
         // Fetches and transforms the vertices from _iFirst to _iLast into
         // m_vTransformed; false when they lie outside the stream.
         bool TransformVertices(std::int64_t _iFirst, std::int64_t _iLast);
-        void ShowInWindow() const;
+        // The window Present shows the back buffer in, or null.
+        SDL_Window* FindPresentWindow() const;
+        // Copies the surface into the window, scaled to its size, and shows
+        // it; on the drawing thread when there is one.
+        static void ShowInWindow(SDL_Window* _pWindow, const CSoftwareSurface& _backBuffer);
         // Lists the surface as one the recorded drawing writes or reads, so
         // that locking it waits for the drawing; holds a reference on it
         // until then.
         void QueueSurface(CSoftwareSurface* _pSurface);
         void FinishDrawing() override;
-        // _bInOrder as CSoftwareRasterizer::Finish.
+        // _bInOrder as CSoftwareRasterizer::Finish. The frame handed to the
+        // drawing thread must be done.
         void FinishQueued(bool _bInOrder);
+        // Waits for the frame handed to the drawing thread and lets go of
+        // the surfaces it used.
+        void WaitForDrawnFrame();
+        // The drawing thread's job: draws m_pDrawing, then shows it.
+        static void DrawFrameJob(void* _pDevice);
 
         ULONG m_uReferences = 1;
         HWND m_hFocusWindow;
@@ -188,10 +207,23 @@ namespace D3D9
         IDirect3DVertexShader9* m_pVertexShader = nullptr;
         IDirect3DPixelShader9* m_pPixelShader = nullptr;
         std::uint32_t m_uPresentCount = 0;
-        CSoftwareRasterizer m_Rasterizer;
+        // Records the caller's draws; m_pDrawing draws the frame handed to
+        // the drawing thread. Present swaps them.
+        std::unique_ptr<CSoftwareRasterizer> m_pRecording;
+        std::unique_ptr<CSoftwareRasterizer> m_pDrawing;
         std::vector<CClipVertex> m_vTransformed;
         std::vector<std::uint16_t> m_vIndices;
+        // The surfaces the recorded drawing uses, listed with m_uBatch.
         std::vector<CSoftwareSurface*> m_vQueuedSurfaces;
+        std::uint64_t m_uBatch = 1;
+        // The surfaces of the frame on the drawing thread, listed with
+        // m_uDrawingBatch; the window it goes to (or null) and what it shows.
+        std::vector<CSoftwareSurface*> m_vDrawingSurfaces;
+        std::uint64_t m_uDrawingBatch = 0;
+        SDL_Window* m_pDrawingWindow = nullptr;
+        CSoftwareSurface* m_pDrawingBackBuffer = nullptr;
+        // Last: it ends, waiting for its frame, before what the frame uses.
+        CSoftwareDrawingThread m_DrawingThread;
     };
 
     class CSoftwareDirect3D : public IDirect3D9

@@ -1,10 +1,10 @@
 #include "engine/render/d3d9/SoftwareRasterizer.h"
 
+#include "engine/render/d3d9/SoftwareRasterizerSteps.h"
 #include "engine/render/d3d9/SoftwareWorkers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,20 +27,6 @@ namespace D3D9
 #else
             return static_cast<std::int64_t>(std::nearbyint(_dValue));
 #endif
-        }
-
-        // Division rounding down and up; _iDivisor > 0.
-        inline std::int64_t FloorDiv(std::int64_t _iValue, std::int64_t _iDivisor)
-        {
-            std::int64_t iQuotient = _iValue / _iDivisor;
-            if ((_iValue % _iDivisor) != 0 && _iValue < 0)
-                --iQuotient;
-            return iQuotient;
-        }
-
-        inline std::int64_t CeilDiv(std::int64_t _iValue, std::int64_t _iDivisor)
-        {
-            return -FloorDiv(-_iValue, _iDivisor);
         }
 
         ESpanSource GetArgumentSource(DWORD _uArgument)
@@ -150,11 +136,6 @@ namespace D3D9
             double m_dBase;
             double m_dDX;
             double m_dDY;
-
-            double At(double _dX, double _dY, double _dX0, double _dY0) const
-            {
-                return m_dBase + m_dDX * (_dX - _dX0) + m_dDY * (_dY - _dY0);
-            }
         };
 
         CPlane MakePlane(double _dA0, double _dA1, double _dA2, double _dX10, double _dY10, double _dX20,
@@ -177,8 +158,8 @@ namespace D3D9
 
         // What a triangle's rows need: for each edge, pixel column x of row
         // y is inside when DX x 256y + C + S x >= 0; the attribute planes
-        // (texture S, T, then red, green, blue, alpha) and their change per
-        // pixel along a row, in single precision.
+        // (texture S, T, then red, green, blue, alpha), one array per term,
+        // and their change per pixel along a row, in single precision.
         struct CTriangleData
         {
             std::int64_t m_aiEdgeDX[3];
@@ -186,7 +167,9 @@ namespace D3D9
             std::int64_t m_aiEdgeS[3];
             double m_dX0;
             double m_dY0;
-            CPlane m_aPlanes[6];
+            alignas(16) double m_adBase[6];
+            alignas(16) double m_adDX[6];
+            alignas(16) double m_adDY[6];
             float m_afDelta[6];
         };
 
@@ -506,12 +489,14 @@ namespace D3D9
         }
         triangle.m_dX0 = a.m_iX / 256.0;
         triangle.m_dY0 = a.m_iY / 256.0;
-        triangle.m_aPlanes[0] = planeS;
-        triangle.m_aPlanes[1] = planeT;
-        for (int i = 0; i < 4; ++i)
-            triangle.m_aPlanes[2 + i] = aColor[i];
+        const CPlane aPlanes[6] = {planeS, planeT, aColor[0], aColor[1], aColor[2], aColor[3]};
         for (int i = 0; i < 6; ++i)
-            triangle.m_afDelta[i] = static_cast<float>(triangle.m_aPlanes[i].m_dDX);
+        {
+            triangle.m_adBase[i] = aPlanes[i].m_dBase;
+            triangle.m_adDX[i] = aPlanes[i].m_dDX;
+            triangle.m_adDY[i] = aPlanes[i].m_dDY;
+            triangle.m_afDelta[i] = static_cast<float>(aPlanes[i].m_dDX);
+        }
     }
 
     void CSoftwareRasterizer::DrawLine(const CClipVertex& _v0, const CClipVertex& _v1)
@@ -693,8 +678,13 @@ namespace D3D9
             span.m_fDT = triangle.m_afDelta[1];
             for (int i = 0; i < 4; ++i)
                 span.m_afDColor[i] = triangle.m_afDelta[2 + i];
-            // Each edge's value at column 0 of the row, stepped from row to
-            // row; integers, so exactly the value at every row.
+            // Each edge bounds the row on one side: at pixel column x it holds
+            // K + S x >= 0, with K its value at column 0, stepped from row to
+            // row. Edges with S > 0 give the leftmost column, -floor(K / S),
+            // those with S < 0 the rightmost, floor(K / -S): both carried as
+            // quotient and remainder, so the rows divide nothing. Those with
+            // S = 0 (horizontal) hold over the whole row or none of it.
+            CFloorStepper aBounds[3];
             std::int64_t aiK[3];
             std::int64_t aiStep[3];
             for (int iEdge = 0; iEdge < 3; ++iEdge)
@@ -702,38 +692,63 @@ namespace D3D9
                 aiK[iEdge] = triangle.m_aiEdgeDX[iEdge] * (static_cast<std::int64_t>(_iTop) * 256) +
                              triangle.m_aiEdgeC[iEdge];
                 aiStep[iEdge] = triangle.m_aiEdgeDX[iEdge] * 256;
+                const std::int64_t iS = triangle.m_aiEdgeS[iEdge];
+                if (iS != 0)
+                    aBounds[iEdge].Start(aiK[iEdge], aiStep[iEdge], iS > 0 ? iS : -iS);
             }
-            for (std::int64_t iRow = _iTop; iRow < _iBottom;
-                 ++iRow, aiK[0] += aiStep[0], aiK[1] += aiStep[1], aiK[2] += aiStep[2])
+            const bool abLeft[3] = {triangle.m_aiEdgeS[0] > 0, triangle.m_aiEdgeS[1] > 0, triangle.m_aiEdgeS[2] > 0};
+            const bool abRight[3] = {triangle.m_aiEdgeS[0] < 0, triangle.m_aiEdgeS[1] < 0, triangle.m_aiEdgeS[2] < 0};
+            for (std::int64_t iRow = _iTop; iRow < _iBottom; ++iRow)
             {
                 std::int64_t iLeft = draw.m_iViewportLeft;
                 std::int64_t iRight = draw.m_iViewportRight - 1;
                 bool bEmpty = false;
                 for (int iEdge = 0; iEdge < 3; ++iEdge)
                 {
-                    // Inside: K + S x >= 0 at pixel column x.
-                    const std::int64_t iK = aiK[iEdge];
-                    const std::int64_t iS = triangle.m_aiEdgeS[iEdge];
-                    if (iS > 0)
-                        iLeft = std::max(iLeft, CeilDiv(-iK, iS));
-                    else if (iS < 0)
-                        iRight = std::min(iRight, FloorDiv(iK, -iS));
-                    else if (iK < 0)
+                    if (abLeft[iEdge])
+                        iLeft = std::max(iLeft, -aBounds[iEdge].Get());
+                    else if (abRight[iEdge])
+                        iRight = std::min(iRight, aBounds[iEdge].Get());
+                    else if (aiK[iEdge] < 0)
                         bEmpty = true;
+                    aBounds[iEdge].Next();
+                    aiK[iEdge] += aiStep[iEdge];
                 }
                 if (bEmpty || iLeft > iRight)
                     continue;
 
-                const double dX = static_cast<double>(iLeft);
-                const double dY = static_cast<double>(iRow);
                 span.m_pTarget = draw.m_pTarget + static_cast<std::size_t>(iRow) * draw.m_uTargetPitch +
                                  static_cast<std::size_t>(iLeft) * 4;
                 span.m_iCount = static_cast<std::int32_t>(iRight - iLeft + 1);
-                span.m_fS = static_cast<float>(triangle.m_aPlanes[0].At(dX, dY, triangle.m_dX0, triangle.m_dY0));
-                span.m_fT = static_cast<float>(triangle.m_aPlanes[1].At(dX, dY, triangle.m_dX0, triangle.m_dY0));
+                // base + dDX (x - x0) + dDY (y - y0), each in the order and
+                // the precision of the plain expression.
+                const double dX = static_cast<double>(iLeft) - triangle.m_dX0;
+                const double dY = static_cast<double>(iRow) - triangle.m_dY0;
+#if defined(__SSE2__)
+                const __m128d x = _mm_set1_pd(dX);
+                const __m128d y = _mm_set1_pd(dY);
+                __m128 aValues[3];
+                for (int i = 0; i < 3; ++i)
+                {
+                    const __m128d value = _mm_add_pd(
+                        _mm_add_pd(_mm_load_pd(triangle.m_adBase + 2 * i),
+                                   _mm_mul_pd(_mm_load_pd(triangle.m_adDX + 2 * i), x)),
+                        _mm_mul_pd(_mm_load_pd(triangle.m_adDY + 2 * i), y));
+                    aValues[i] = _mm_cvtpd_ps(value);
+                }
+                span.m_fS = _mm_cvtss_f32(aValues[0]);
+                span.m_fT = _mm_cvtss_f32(_mm_shuffle_ps(aValues[0], aValues[0], _MM_SHUFFLE(1, 1, 1, 1)));
+                _mm_storeu_ps(span.m_afColor, _mm_movelh_ps(aValues[1], aValues[2]));
+#else
+                float afValues[6];
+                for (int i = 0; i < 6; ++i)
+                    afValues[i] =
+                        static_cast<float>(triangle.m_adBase[i] + triangle.m_adDX[i] * dX + triangle.m_adDY[i] * dY);
+                span.m_fS = afValues[0];
+                span.m_fT = afValues[1];
                 for (int i = 0; i < 4; ++i)
-                    span.m_afColor[i] =
-                        static_cast<float>(triangle.m_aPlanes[2 + i].At(dX, dY, triangle.m_dX0, triangle.m_dY0));
+                    span.m_afColor[i] = afValues[2 + i];
+#endif
                 _primitive.m_pShade(draw.m_Context, span);
             }
             break;
@@ -771,13 +786,15 @@ namespace D3D9
         case Primitive_Fill:
         {
             const CFillData& fill = _primitive.m_Fill;
-            for (std::int64_t iRow = _iTop; iRow < _iBottom; ++iRow)
-            {
-                std::uint8_t* pPixel = draw.m_pTarget + static_cast<std::size_t>(iRow) * draw.m_uTargetPitch +
-                                       static_cast<std::size_t>(fill.m_iLeft) * 4;
-                for (std::int32_t iX = fill.m_iLeft; iX < fill.m_iRight; ++iX, pPixel += 4)
-                    std::memcpy(pPixel, &fill.m_uValue, 4);
-            }
+            const std::size_t uWidth = static_cast<std::size_t>(fill.m_iRight - fill.m_iLeft);
+            std::uint8_t* pFirst = draw.m_pTarget + static_cast<std::size_t>(_iTop) * draw.m_uTargetPitch +
+                                   static_cast<std::size_t>(fill.m_iLeft) * 4;
+            // Rows that follow each other in memory are one run.
+            if (uWidth * 4 == draw.m_uTargetPitch)
+                FillPixels(pFirst, uWidth * static_cast<std::size_t>(_iBottom - _iTop), fill.m_uValue, m_iLoops);
+            else
+                for (std::int32_t iRow = _iTop; iRow < _iBottom; ++iRow, pFirst += draw.m_uTargetPitch)
+                    FillPixels(pFirst, uWidth, fill.m_uValue, m_iLoops);
             break;
         }
         }

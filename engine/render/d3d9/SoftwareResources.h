@@ -72,9 +72,16 @@ namespace D3D9
         // The references held on the surface itself; those on a texture's
         // surface are the texture's.
         ULONG GetReferenceCount() const;
-        // The queue holding drawing that writes or reads the surface, or null.
+        // The queue holding drawing that writes or reads the surface, or null,
+        // and the queue's own number for the last batch of drawing that
+        // listed it.
         ISoftwareDrawQueue* GetDrawQueue() const { return m_pDrawQueue; }
-        void SetDrawQueue(ISoftwareDrawQueue* _pQueue) { m_pDrawQueue = _pQueue; }
+        std::uint64_t GetDrawBatch() const { return m_uDrawBatch; }
+        void SetDrawQueue(ISoftwareDrawQueue* _pQueue, std::uint64_t _uBatch = 0)
+        {
+            m_pDrawQueue = _pQueue;
+            m_uDrawBatch = _uBatch;
+        }
 
     protected:
         ~CSoftwareSurface() override = default;
@@ -99,6 +106,7 @@ namespace D3D9
         ULONG m_uReferences = 1;
         bool m_bLocked = false;
         ISoftwareDrawQueue* m_pDrawQueue = nullptr;
+        std::uint64_t m_uDrawBatch = 0;
     };
 
     class CSoftwareTexture : public IDirect3DTexture9

@@ -5,7 +5,14 @@
 #include <cstring>
 
 #if defined(__SSE2__)
+// GCC 12's AVX-512 intrinsics pass an undefined vector as the unused
+// pass-through of unmasked operations, which these warnings take for a read;
+// they are judged where the intrinsics are written.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 
 namespace D3D9
@@ -690,265 +697,199 @@ namespace D3D9
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
 #define HM_SPAN_AVX2 1
 #define HM_AVX2 __attribute__((target("avx2")))
-#define HM_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
+#define HM_WIDE_INLINE inline __attribute__((always_inline))
 
-        HM_AVX2_INLINE __m256i DivideBy255Wide(__m256i _lanes)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+        // Eight pixels a block, in AVX2 registers.
+        namespace Avx2
         {
-            return _mm256_mulhi_epu16(_mm256_add_epi16(_lanes, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
-        }
+            using VI = __m256i;
+            using VF = __m256;
+            constexpr std::int32_t s_iLanes = 8;
 
-        // LerpLanes with the weight given times 128: a + ((b - a) x w + 128)
-        // / 256, rounded down, is what the multiply-high with rounding
-        // gives, ((b - a) x 128w + 2^14) / 2^15; adding a x 256 inside the
-        // floor changes nothing, so this is LerpLanes exactly.
-        HM_AVX2_INLINE __m256i LerpLanesWide(__m256i _a, __m256i _b, __m256i _weight128)
-        {
-            return _mm256_add_epi16(_a, _mm256_mulhrs_epi16(_mm256_sub_epi16(_b, _a), _weight128));
-        }
-
-        template <int iBlend>
-        HM_AVX2_INLINE __m256i BlendWide(__m256i _source, __m256i _dest)
-        {
-            if constexpr (iBlend == SpanBlend_AlphaBlend)
+            HM_WIDE_INLINE VI Zero() { return _mm256_setzero_si256(); }
+            HM_WIDE_INLINE VI Or(VI _a, VI _b) { return _mm256_or_si256(_a, _b); }
+            HM_WIDE_INLINE VI And(VI _a, VI _b) { return _mm256_and_si256(_a, _b); }
+            HM_WIDE_INLINE VI ShiftBytes8(VI _a) { return _mm256_srli_si256(_a, 8); }
+            HM_WIDE_INLINE VI Broadcast128(__m128i _a) { return _mm256_broadcastsi128_si256(_a); }
+            HM_WIDE_INLINE VF LaneSteps() { return _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f); }
+            HM_WIDE_INLINE std::int32_t First(VI _a) { return _mm256_cvtsi256_si32(_a); }
+            HM_WIDE_INLINE std::int32_t Last(VI _a) { return _mm256_extract_epi32(_a, 7); }
+            HM_WIDE_INLINE bool IsZero(VI _a) { return _mm256_testz_si256(_a, _a) != 0; }
+            HM_WIDE_INLINE void StoreLanes(std::int32_t* _pLanes, VI _a)
             {
-                const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_source, _MM_SHUFFLE(3, 3, 3, 3)),
-                                                             _MM_SHUFFLE(3, 3, 3, 3));
-                const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
-                return DivideBy255Wide(
-                    _mm256_add_epi16(_mm256_mullo_epi16(_source, alpha), _mm256_mullo_epi16(_dest, inverse)));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pLanes), _a);
             }
-            else if constexpr (iBlend == SpanBlend_Add)
-                return _mm256_add_epi16(_source, _dest);
-            else
+            HM_WIDE_INLINE VI LoadLanes(const std::int32_t* _pLanes)
             {
-                (void)_dest;
-                return _source;
+                return _mm256_load_si256(reinterpret_cast<const __m256i*>(_pLanes));
             }
-        }
-
-        // Texture addressing of eight positions, as Address does it.
-        HM_AVX2_INLINE __m256i AddressWide(__m256i _lanes, std::int32_t _iSize, int _iMode)
-        {
-            if (_iMode == 0)
-                return _mm256_min_epi32(_mm256_max_epi32(_lanes, _mm256_setzero_si256()), _mm256_set1_epi32(_iSize - 1));
-            if (_iMode == 1)
-                return _mm256_and_si256(_lanes, _mm256_set1_epi32(_iSize - 1));
-            alignas(32) std::int32_t aiLanes[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(aiLanes), _lanes);
-            for (std::int32_t& iLane : aiLanes)
-                iLane = Address(iLane, _iSize, true);
-            return _mm256_load_si256(reinterpret_cast<const __m256i*>(aiLanes));
-        }
-
-        HM_AVX2_INLINE __m256i TexelCoordinatesWide(__m256 _base, __m256 _delta, __m256 _index)
-        {
-            const __m256 value = _mm256_add_ps(_base, _mm256_mul_ps(_delta, _index));
-            const __m256 clamped = _mm256_min_ps(_mm256_max_ps(value, _mm256_set1_ps(-s_fMaxTexelCoordinate)),
-                                                 _mm256_set1_ps(s_fMaxTexelCoordinate));
-            return _mm256_cvtps_epi32(clamped);
-        }
-
-        // 32-bit texels at byte offsets from the texture's start.
-        HM_AVX2_INLINE __m256i GatherWide(const std::uint8_t* _pTexture, __m256i _offsets, __m256i _alphaFill)
-        {
-            return _mm256_or_si256(
-                _mm256_i32gather_epi32(reinterpret_cast<const int*>(_pTexture), _offsets, 1), _alphaFill);
-        }
-
-        // Eight pixels at a time with AVX2 registers, each 128-bit half
-        // laid out as the SSE2 loop lays out its registers (pixels 0, 1, 4,
-        // 5 in the low unpacked half, 2, 3, 6, 7 in the high one). 32-bit
-        // textures only: a 4-byte gather of a 3-byte texel could read past
-        // the texture.
-        template <int iTexture, int iBlend, bool bConstantColor, bool bModulate>
-        HM_AVX2 void ShadeSpanAvx2(const CShadeContext& _context, const CSpan& _span)
-        {
-            const std::uint32_t uConstantDiffuse = ConstantDiffuse<bConstantColor>(_span);
-            const __m256i zero = _mm256_setzero_si256();
-            const __m256i alphaFill = _mm256_set1_epi32(static_cast<int>(_context.m_uAlphaFill));
-            const __m256i textureAlphaFill = _mm256_set1_epi32(static_cast<int>(_context.m_uTextureAlphaFill));
-            const __m256i constantDiffuse =
-                _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(uConstantDiffuse)), zero);
-            const __m256 steps = _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
-            const __m256 baseS = _mm256_set1_ps(_span.m_fS);
-            const __m256 baseT = _mm256_set1_ps(_span.m_fT);
-            const __m256 deltaS = _mm256_set1_ps(_span.m_fDS);
-            const __m256 deltaT = _mm256_set1_ps(_span.m_fDT);
-            __m256 aBaseColor[4];
-            __m256 aDeltaColor[4];
-            for (int c = 0; c < 4; ++c)
+            HM_WIDE_INLINE VI Gather(const std::uint8_t* _pTexture, VI _offsets)
             {
-                aBaseColor[c] = _mm256_set1_ps(_span.m_afColor[c]);
-                aDeltaColor[c] = _mm256_set1_ps(_span.m_afDColor[c]);
+                return _mm256_i32gather_epi32(reinterpret_cast<const int*>(_pTexture), _offsets, 1);
             }
-            const std::int32_t iWidth = _context.m_iTextureWidth;
-            const std::int32_t iHeight = _context.m_iTextureHeight;
-            const int iModeU = !_context.m_bWrapU ? 0 : ((iWidth & (iWidth - 1)) == 0 ? 1 : 2);
-            const int iModeV = !_context.m_bWrapV ? 0 : ((iHeight & (iHeight - 1)) == 0 ? 1 : 2);
-            const __m256i pitch = _mm256_set1_epi32(static_cast<int>(_context.m_uTexturePitch));
-            const __m256i lowByte = _mm256_set1_epi32(255);
-            const __m256i half = _mm256_set1_epi32(128);
-            const __m256i one = _mm256_set1_epi32(1);
-            __m256i aSideA[3];
-            __m256i aSideB[3];
-            if constexpr (!bModulate)
+            HM_WIDE_INLINE VI Window(const std::uint8_t* _pFirst, VI _places)
             {
-                const CSideMasks sideA(_context.m_uColorA, _context.m_uAlphaA);
-                const CSideMasks sideB(_context.m_uColorB, _context.m_uAlphaB);
-                aSideA[0] = _mm256_broadcastsi128_si256(sideA.m_Texture);
-                aSideA[1] = _mm256_broadcastsi128_si256(sideA.m_Diffuse);
-                aSideA[2] = _mm256_broadcastsi128_si256(sideA.m_One);
-                aSideB[0] = _mm256_broadcastsi128_si256(sideB.m_Texture);
-                aSideB[1] = _mm256_broadcastsi128_si256(sideB.m_Diffuse);
-                aSideB[2] = _mm256_broadcastsi128_si256(sideB.m_One);
+                return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(_pFirst)),
+                                                   _places);
+            }
+            HM_WIDE_INLINE bool InWindow(VI _places, VI _xA, VI _xB)
+            {
+                const VI last = _mm256_set1_epi32(s_iLanes - 1);
+                const VI inside =
+                    _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(_places, last), last),
+                                     _mm256_cmpeq_epi32(_xB, _mm256_add_epi32(_xA, _mm256_set1_epi32(4))));
+                return _mm256_movemask_epi8(inside) == -1;
+            }
+            HM_WIDE_INLINE VI LoadWhole(const std::uint8_t* _pPixels)
+            {
+                return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(_pPixels));
+            }
+            HM_WIDE_INLINE void StoreWhole(std::uint8_t* _pPixels, VI _a)
+            {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(_pPixels), _a);
+            }
+            HM_WIDE_INLINE VI PartMask(std::int32_t _iCount)
+            {
+                return _mm256_cmpgt_epi32(_mm256_set1_epi32(_iCount), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            }
+            HM_WIDE_INLINE VI LoadPart(const std::uint8_t* _pPixels, std::int32_t _iCount)
+            {
+                return _mm256_maskload_epi32(reinterpret_cast<const int*>(_pPixels), PartMask(_iCount));
+            }
+            HM_WIDE_INLINE void StorePart(std::uint8_t* _pPixels, VI _a, std::int32_t _iCount)
+            {
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(_pPixels), PartMask(_iCount), _a);
             }
 
-            // A span along a texel row (T constant, as over any quad that is
-            // not rotated) reads the same two rows at every pixel: their
-            // offsets and weight are worked out once. T + 0 x i is T, so
-            // they are the very values each pixel would compute.
-            const bool bFixedRows = _span.m_fDT == 0.0f;
-            __m256i fixedT = zero;
-            __m256i fixedRowA = zero;
-            __m256i fixedRowB = zero;
-            if (iTexture == SpanTexture_Linear && bFixedRows)
-            {
-                fixedT = _mm256_sub_epi32(TexelCoordinatesWide(baseT, deltaT, _mm256_setzero_ps()), half);
-                const __m256i y0 = _mm256_srai_epi32(fixedT, 8);
-                fixedRowA = _mm256_mullo_epi32(AddressWide(y0, iHeight, iModeV), pitch);
-                fixedRowB = _mm256_mullo_epi32(AddressWide(_mm256_add_epi32(y0, one), iHeight, iModeV), pitch);
-            }
-            const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-            std::uint8_t* pTarget = _span.m_pTarget;
-            // The last block may hold fewer than eight pixels: its other
-            // lanes sample texels inside the texture (addressing keeps them
-            // there) and are neither read from nor written to the target.
-            for (std::int32_t i = 0; i < _span.m_iCount; i += 8, pTarget += 32)
-            {
-                const bool bWhole = i + 8 <= _span.m_iCount;
-                const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(_span.m_iCount - i), laneNumbers);
-                const __m256 index = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps);
-
-                __m256i diffuseLow = constantDiffuse;
-                __m256i diffuseHigh = constantDiffuse;
-                if constexpr (!bConstantColor)
-                {
-                    __m256i aChannels[4];
-                    for (int c = 0; c < 4; ++c)
-                        aChannels[c] =
-                            _mm256_cvtps_epi32(_mm256_add_ps(aBaseColor[c], _mm256_mul_ps(aDeltaColor[c], index)));
-                    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(aChannels[2], aChannels[0]),
-                                                              _mm256_packs_epi32(aChannels[1], aChannels[3]));
-                    const __m256i pairs = _mm256_unpacklo_epi8(bytes, _mm256_srli_si256(bytes, 8));
-                    const __m256i packed = _mm256_unpacklo_epi16(pairs, _mm256_srli_si256(pairs, 8));
-                    diffuseLow = _mm256_unpacklo_epi8(packed, zero);
-                    diffuseHigh = _mm256_unpackhi_epi8(packed, zero);
-                }
-
-                __m256i texelLow = _mm256_set1_epi16(255);
-                __m256i texelHigh = texelLow;
-                if constexpr (iTexture == SpanTexture_Point)
-                {
-                    const __m256i x = AddressWide(
-                        _mm256_srai_epi32(TexelCoordinatesWide(baseS, deltaS, index), 8), iWidth, iModeU);
-                    const __m256i y = AddressWide(
-                        _mm256_srai_epi32(TexelCoordinatesWide(baseT, deltaT, index), 8), iHeight, iModeV);
-                    const __m256i texels = GatherWide(
-                        _context.m_pTexture, _mm256_add_epi32(_mm256_mullo_epi32(y, pitch), _mm256_slli_epi32(x, 2)),
-                        textureAlphaFill);
-                    texelLow = _mm256_unpacklo_epi8(texels, zero);
-                    texelHigh = _mm256_unpackhi_epi8(texels, zero);
-                }
-                else if constexpr (iTexture == SpanTexture_Linear)
-                {
-                    const __m256i s = _mm256_sub_epi32(TexelCoordinatesWide(baseS, deltaS, index), half);
-                    const __m256i x0 = _mm256_srai_epi32(s, 8);
-                    const __m256i xA = _mm256_slli_epi32(AddressWide(x0, iWidth, iModeU), 2);
-                    const __m256i xB = _mm256_slli_epi32(AddressWide(_mm256_add_epi32(x0, one), iWidth, iModeU), 2);
-                    __m256i yA = fixedRowA;
-                    __m256i yB = fixedRowB;
-                    __m256i t = fixedT;
-                    if (!bFixedRows)
-                    {
-                        t = _mm256_sub_epi32(TexelCoordinatesWide(baseT, deltaT, index), half);
-                        const __m256i y0 = _mm256_srai_epi32(t, 8);
-                        yA = _mm256_mullo_epi32(AddressWide(y0, iHeight, iModeV), pitch);
-                        yB = _mm256_mullo_epi32(AddressWide(_mm256_add_epi32(y0, one), iHeight, iModeV), pitch);
-                    }
-                    const std::uint8_t* pTexture = _context.m_pTexture;
-                    const __m256i c00 = GatherWide(pTexture, _mm256_add_epi32(yA, xA), textureAlphaFill);
-                    const __m256i c10 = GatherWide(pTexture, _mm256_add_epi32(yA, xB), textureAlphaFill);
-                    const __m256i c01 = GatherWide(pTexture, _mm256_add_epi32(yB, xA), textureAlphaFill);
-                    const __m256i c11 = GatherWide(pTexture, _mm256_add_epi32(yB, xB), textureAlphaFill);
-                    const __m256i weightsX = _mm256_slli_epi32(_mm256_and_si256(s, lowByte), 7);
-                    const __m256i weightsY = _mm256_slli_epi32(_mm256_and_si256(t, lowByte), 7);
-                    const __m256i doubledX = _mm256_or_si256(weightsX, _mm256_slli_epi32(weightsX, 16));
-                    const __m256i doubledY = _mm256_or_si256(weightsY, _mm256_slli_epi32(weightsY, 16));
-                    const __m256i weightXLow = _mm256_unpacklo_epi32(doubledX, doubledX);
-                    const __m256i weightXHigh = _mm256_unpackhi_epi32(doubledX, doubledX);
-                    const __m256i weightYLow = _mm256_unpacklo_epi32(doubledY, doubledY);
-                    const __m256i weightYHigh = _mm256_unpackhi_epi32(doubledY, doubledY);
-                    const __m256i topLow = LerpLanesWide(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
-                                                         weightXLow);
-                    const __m256i topHigh = LerpLanesWide(_mm256_unpackhi_epi8(c00, zero),
-                                                          _mm256_unpackhi_epi8(c10, zero), weightXHigh);
-                    const __m256i bottomLow = LerpLanesWide(_mm256_unpacklo_epi8(c01, zero),
-                                                            _mm256_unpacklo_epi8(c11, zero), weightXLow);
-                    const __m256i bottomHigh = LerpLanesWide(_mm256_unpackhi_epi8(c01, zero),
-                                                             _mm256_unpackhi_epi8(c11, zero), weightXHigh);
-                    texelLow = LerpLanesWide(topLow, bottomLow, weightYLow);
-                    texelHigh = LerpLanesWide(topHigh, bottomHigh, weightYHigh);
-                }
-
-                __m256i sourceLow;
-                __m256i sourceHigh;
-                if constexpr (bModulate)
-                {
-                    sourceLow = DivideBy255Wide(_mm256_mullo_epi16(texelLow, diffuseLow));
-                    sourceHigh = DivideBy255Wide(_mm256_mullo_epi16(texelHigh, diffuseHigh));
-                }
-                else
-                {
-                    const __m256i aLowA = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texelLow, aSideA[0]),
-                                                                          _mm256_and_si256(diffuseLow, aSideA[1])),
-                                                          aSideA[2]);
-                    const __m256i aLowB = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texelLow, aSideB[0]),
-                                                                          _mm256_and_si256(diffuseLow, aSideB[1])),
-                                                          aSideB[2]);
-                    const __m256i aHighA = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texelHigh, aSideA[0]),
-                                                                           _mm256_and_si256(diffuseHigh, aSideA[1])),
-                                                           aSideA[2]);
-                    const __m256i aHighB = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texelHigh, aSideB[0]),
-                                                                           _mm256_and_si256(diffuseHigh, aSideB[1])),
-                                                           aSideB[2]);
-                    sourceLow = DivideBy255Wide(_mm256_mullo_epi16(aLowA, aLowB));
-                    sourceHigh = DivideBy255Wide(_mm256_mullo_epi16(aHighA, aHighB));
-                }
-
-                __m256i destLow = zero;
-                __m256i destHigh = zero;
-                if constexpr (iBlend != SpanBlend_Replace)
-                {
-                    const __m256i dest =
-                        bWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pTarget))
-                               : _mm256_maskload_epi32(reinterpret_cast<const int*>(pTarget), mask);
-                    destLow = _mm256_unpacklo_epi8(dest, zero);
-                    destHigh = _mm256_unpackhi_epi8(dest, zero);
-                }
-                const __m256i result = _mm256_or_si256(
-                    _mm256_packus_epi16(BlendWide<iBlend>(sourceLow, destLow), BlendWide<iBlend>(sourceHigh, destHigh)),
-                    alphaFill);
-                if (bWhole)
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pTarget), result);
-                else
-                    _mm256_maskstore_epi32(reinterpret_cast<int*>(pTarget), mask, result);
-            }
+#define HM_W(name) _mm256_##name
+#include "engine/render/d3d9/SoftwareSpansWide.inl"
+#undef HM_W
         }
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw")
+        // Sixteen pixels a block, in AVX-512 registers.
+        namespace Avx512
+        {
+            using VI = __m512i;
+            using VF = __m512;
+            constexpr std::int32_t s_iLanes = 16;
+
+            HM_WIDE_INLINE VI Zero() { return _mm512_setzero_si512(); }
+            HM_WIDE_INLINE VI Or(VI _a, VI _b) { return _mm512_or_si512(_a, _b); }
+            HM_WIDE_INLINE VI And(VI _a, VI _b) { return _mm512_and_si512(_a, _b); }
+            HM_WIDE_INLINE VI ShiftBytes8(VI _a) { return _mm512_bsrli_epi128(_a, 8); }
+            HM_WIDE_INLINE VI Broadcast128(__m128i _a) { return _mm512_broadcast_i32x4(_a); }
+            HM_WIDE_INLINE VF LaneSteps()
+            {
+                return _mm512_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f,
+                                      13.0f, 14.0f, 15.0f);
+            }
+            HM_WIDE_INLINE std::int32_t First(VI _a) { return _mm512_cvtsi512_si32(_a); }
+            HM_WIDE_INLINE std::int32_t Last(VI _a) { return _mm_extract_epi32(_mm512_extracti32x4_epi32(_a, 3), 3); }
+            HM_WIDE_INLINE bool IsZero(VI _a) { return _mm512_test_epi32_mask(_a, _a) == 0; }
+            HM_WIDE_INLINE void StoreLanes(std::int32_t* _pLanes, VI _a) { _mm512_store_si512(_pLanes, _a); }
+            HM_WIDE_INLINE VI LoadLanes(const std::int32_t* _pLanes) { return _mm512_load_si512(_pLanes); }
+            HM_WIDE_INLINE VI Gather(const std::uint8_t* _pTexture, VI _offsets)
+            {
+                return _mm512_i32gather_epi32(_offsets, _pTexture, 1);
+            }
+            HM_WIDE_INLINE VI Window(const std::uint8_t* _pFirst, VI _places)
+            {
+                return _mm512_permutexvar_epi32(_places, _mm512_loadu_si512(_pFirst));
+            }
+            HM_WIDE_INLINE bool InWindow(VI _places, VI _xA, VI _xB)
+            {
+                const __mmask16 uInside = _mm512_cmple_epu32_mask(_places, _mm512_set1_epi32(s_iLanes - 1));
+                const __mmask16 uAdjacent =
+                    _mm512_cmpeq_epi32_mask(_xB, _mm512_add_epi32(_xA, _mm512_set1_epi32(4)));
+                return (uInside & uAdjacent) == 0xFFFF;
+            }
+            HM_WIDE_INLINE VI LoadWhole(const std::uint8_t* _pPixels) { return _mm512_loadu_si512(_pPixels); }
+            HM_WIDE_INLINE void StoreWhole(std::uint8_t* _pPixels, VI _a) { _mm512_storeu_si512(_pPixels, _a); }
+            HM_WIDE_INLINE VI LoadPart(const std::uint8_t* _pPixels, std::int32_t _iCount)
+            {
+                return _mm512_maskz_loadu_epi32(static_cast<__mmask16>((1u << _iCount) - 1), _pPixels);
+            }
+            HM_WIDE_INLINE void StorePart(std::uint8_t* _pPixels, VI _a, std::int32_t _iCount)
+            {
+                _mm512_mask_storeu_epi32(_pPixels, static_cast<__mmask16>((1u << _iCount) - 1), _a);
+            }
+
+#define HM_W(name) _mm512_##name
+#include "engine/render/d3d9/SoftwareSpansWide.inl"
+#undef HM_W
+        }
+#pragma GCC pop_options
 
         bool HasAvx2()
         {
             static const bool s_bHasAvx2 = __builtin_cpu_supports("avx2") != 0;
             return s_bHasAvx2;
+        }
+
+        bool HasAvx512()
+        {
+            static const bool s_bHasAvx512 =
+                HasAvx2() && __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+            return s_bHasAvx512;
+        }
+#endif
+
+        void FillPixelsPlain(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue)
+        {
+            for (std::size_t i = 0; i < _uCount; ++i)
+                Store32(_pTarget + i * 4, _uValue);
+        }
+
+#if defined(HM_SPAN_AVX2)
+        // Single pixels up to a 32-byte boundary, then four aligned 32-byte
+        // stores a step: the rate of the caches' stores, not of the loop.
+        HM_AVX2 void FillPixelsAvx2(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue)
+        {
+            while (_uCount > 0 && (reinterpret_cast<std::uintptr_t>(_pTarget) & 31) != 0)
+            {
+                Store32(_pTarget, _uValue);
+                _pTarget += 4;
+                --_uCount;
+            }
+            const __m256i value = _mm256_set1_epi32(static_cast<int>(_uValue));
+            for (; _uCount >= 32; _uCount -= 32, _pTarget += 128)
+            {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget), value);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget + 32), value);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget + 64), value);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget + 96), value);
+            }
+            for (; _uCount >= 8; _uCount -= 8, _pTarget += 32)
+                _mm256_store_si256(reinterpret_cast<__m256i*>(_pTarget), value);
+            FillPixelsPlain(_pTarget, _uCount, _uValue);
+        }
+#endif
+
+#if defined(__SSE2__)
+        void FillPixelsSse2(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue)
+        {
+            while (_uCount > 0 && (reinterpret_cast<std::uintptr_t>(_pTarget) & 15) != 0)
+            {
+                Store32(_pTarget, _uValue);
+                _pTarget += 4;
+                --_uCount;
+            }
+            const __m128i value = _mm_set1_epi32(static_cast<int>(_uValue));
+            for (; _uCount >= 16; _uCount -= 16, _pTarget += 64)
+            {
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget), value);
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget + 16), value);
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget + 32), value);
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget + 48), value);
+            }
+            for (; _uCount >= 4; _uCount -= 4, _pTarget += 16)
+                _mm_store_si128(reinterpret_cast<__m128i*>(_pTarget), value);
+            FillPixelsPlain(_pTarget, _uCount, _uValue);
         }
 #endif
 
@@ -960,8 +901,12 @@ namespace D3D9
             {
 #if defined(HM_SPAN_AVX2)
                 if constexpr (!b24Bit)
-                    if (_iLoops == SpanLoops_Widest && HasAvx2())
-                        return &ShadeSpanAvx2<iTexture, iBlend, bConstantColor, bModulate>;
+                {
+                    if (_iLoops == SpanLoops_Widest && HasAvx512())
+                        return &Avx512::ShadeSpan<iTexture, iBlend, bConstantColor, bModulate>;
+                    if ((_iLoops == SpanLoops_Widest || _iLoops == SpanLoops_AVX2) && HasAvx2())
+                        return &Avx2::ShadeSpan<iTexture, iBlend, bConstantColor, bModulate>;
+                }
 #endif
                 return &ShadeSpanSimd<iTexture, b24Bit, iBlend, bConstantColor, bModulate>;
             }
@@ -1016,5 +961,24 @@ namespace D3D9
             return _b24Bit ? SelectBlend<SpanTexture_Linear, true>(_iBlend, _bConstantColor, _bModulate, _iLoops)
                            : SelectBlend<SpanTexture_Linear, false>(_iBlend, _bConstantColor, _bModulate, _iLoops);
         }
+    }
+
+    void FillPixels(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue, int _iLoops)
+    {
+#if defined(__SSE2__)
+        if (_iLoops != SpanLoops_Plain)
+        {
+#if defined(HM_SPAN_AVX2)
+            if ((_iLoops == SpanLoops_Widest || _iLoops == SpanLoops_AVX2) && HasAvx2())
+            {
+                FillPixelsAvx2(_pTarget, _uCount, _uValue);
+                return;
+            }
+#endif
+            FillPixelsSse2(_pTarget, _uCount, _uValue);
+            return;
+        }
+#endif
+        FillPixelsPlain(_pTarget, _uCount, _uValue);
     }
 }

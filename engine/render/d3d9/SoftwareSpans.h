@@ -2,15 +2,17 @@
 
 #include "engine/render/d3d9/DeviceTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The pixel loops of the software device: one run of pixels of a row,
 // sampled, combined with the diffuse colour and blended into the target. Each
 // mix of texture filter, texel format, blend and stage operation has its own
 // loop, chosen once per primitive. The SSE2 loops work on four pixels at a
-// time, the AVX2 ones (where the processor has it) on eight, with exactly the
-// integer steps of the plain ones, so all give the same bytes; the plain
-// loops serve other processors and the tests that compare them.
+// time, the AVX2 ones (where the processor has it) on eight, the AVX-512 ones
+// on sixteen, with exactly the integer steps of the plain ones, so all give
+// the same bytes; the plain loops serve other processors and the tests that
+// compare them.
 namespace D3D9
 {
     enum ESpanTextureMode
@@ -36,8 +38,10 @@ namespace D3D9
     {
         SpanLoops_Plain = 0,
         SpanLoops_SSE2 = 1,
-        // The widest the processor runs: AVX2, else SSE2.
-        SpanLoops_Widest = 2
+        // The widest the processor runs: AVX-512, else AVX2, else SSE2.
+        SpanLoops_Widest = 2,
+        // AVX2 where the processor has it, else SSE2.
+        SpanLoops_AVX2 = 3
     };
 
     // Which colour feeds one side of a stage operation.
@@ -95,4 +99,8 @@ namespace D3D9
     // loops are taken wherever SSE2 is missing.
     SpanFunction SelectSpanFunction(int _iTexture, bool _b24Bit, int _iBlend, bool _bConstantColor, bool _bModulate,
                                     int _iLoops);
+
+    // Sets _uCount 32-bit pixels from _pTarget on to _uValue, with the widest
+    // stores the processor has (_iLoops as above).
+    void FillPixels(std::uint8_t* _pTarget, std::size_t _uCount, std::uint32_t _uValue, int _iLoops);
 }

@@ -1,5 +1,7 @@
 #include "engine/render/d3d9/SoftwareWorkers.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <exception>
 
@@ -12,10 +14,24 @@ namespace D3D9
         constexpr std::uint32_t s_uMaxThreads = 64;
     }
 
+    // The machine's count when the system does not tell the set.
+    std::uint32_t CSoftwareWorkers::CountUsableProcessors()
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        {
+            const int iCount = CPU_COUNT(&set);
+            if (iCount > 0)
+                return static_cast<std::uint32_t>(iCount);
+        }
+        return std::max(1u, std::thread::hardware_concurrency());
+    }
+
     CSoftwareWorkers::CSoftwareWorkers(std::uint32_t _uThreads) : m_uThreads(_uThreads)
     {
         if (m_uThreads == 0)
-            m_uThreads = std::max(1u, std::thread::hardware_concurrency());
+            m_uThreads = CountUsableProcessors();
         m_uThreads = std::min(m_uThreads, s_uMaxThreads);
     }
 
@@ -102,6 +118,74 @@ namespace D3D9
             }
             if (bLast)
                 m_Done.notify_one();
+        }
+    }
+
+    CSoftwareDrawingThread::~CSoftwareDrawingThread()
+    {
+        if (!m_Thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bStop = true;
+        }
+        m_Wake.notify_one();
+        m_Thread.join();
+    }
+
+    void CSoftwareDrawingThread::Post(JobFunction _pJob, void* _pContext)
+    {
+        Wait();
+        if (!m_Thread.joinable() && !m_bRefused)
+        {
+            try
+            {
+                m_Thread = std::thread([this] { Loop(); });
+            }
+            catch (const std::exception&)
+            {
+                m_bRefused = true;
+            }
+        }
+        if (m_bRefused)
+        {
+            _pJob(_pContext);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_pJob = _pJob;
+            m_pContext = _pContext;
+            m_bBusy = true;
+        }
+        m_Wake.notify_one();
+    }
+
+    void CSoftwareDrawingThread::Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Done.wait(lock, [this] { return !m_bBusy; });
+    }
+
+    void CSoftwareDrawingThread::Loop()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            m_Wake.wait(lock, [this] { return m_bStop || m_bBusy; });
+            // A job posted before the stop is done first.
+            if (m_bBusy)
+            {
+                const JobFunction pJob = m_pJob;
+                void* pContext = m_pContext;
+                lock.unlock();
+                pJob(pContext);
+                lock.lock();
+                m_bBusy = false;
+                m_Done.notify_all();
+                continue;
+            }
+            return;
         }
     }
 }

@@ -12,6 +12,11 @@
 // to exactly one of them, and returns once every job is done. The threads
 // start at the first Run that has more than one job and wait, asleep, between
 // runs.
+//
+// CSoftwareDrawingThread runs one job at a time beside its owner: Post hands
+// it the job and returns at once, Wait returns once that job is done. What
+// the owner wrote before Post is seen by the job, what the job wrote is seen
+// by the owner after Wait.
 namespace D3D9
 {
     class CSoftwareWorkers
@@ -20,7 +25,7 @@ namespace D3D9
         using JobFunction = void (*)(void* _pContext, std::uint32_t _uJob);
 
         // _uThreads counts the calling thread: 1 runs every job on it; 0 takes
-        // one thread per processor core.
+        // one thread per processor the process may run on.
         explicit CSoftwareWorkers(std::uint32_t _uThreads);
         ~CSoftwareWorkers();
 
@@ -32,6 +37,10 @@ namespace D3D9
         std::uint32_t GetThreadCount() const { return m_uThreads; }
 
         void Run(std::uint32_t _uJobs, JobFunction _pJob, void* _pContext);
+
+        // The processors the calling thread may run on (its CPU set), at
+        // least 1.
+        static std::uint32_t CountUsableProcessors();
 
     private:
         void Start();
@@ -53,5 +62,40 @@ namespace D3D9
         void* m_pContext = nullptr;
         std::uint32_t m_uJobs = 0;
         std::atomic<std::uint32_t> m_uNextJob{0};
+    };
+
+    class CSoftwareDrawingThread
+    {
+    public:
+        using JobFunction = void (*)(void* _pContext);
+
+        // The thread starts at the first Post.
+        CSoftwareDrawingThread() = default;
+        // Waits for the job posted last.
+        ~CSoftwareDrawingThread();
+
+        CSoftwareDrawingThread(const CSoftwareDrawingThread&) = delete;
+        CSoftwareDrawingThread& operator=(const CSoftwareDrawingThread&) = delete;
+
+        // Waits for the job posted before, then hands this one to the thread;
+        // when the system refuses the thread, runs it on the caller before
+        // returning.
+        void Post(JobFunction _pJob, void* _pContext);
+        // Returns once the job posted last is done; at once when none is.
+        void Wait();
+
+    private:
+        void Loop();
+
+        std::thread m_Thread;
+        std::mutex m_Mutex;
+        std::condition_variable m_Wake;
+        std::condition_variable m_Done;
+        JobFunction m_pJob = nullptr;
+        void* m_pContext = nullptr;
+        // A job is posted and not done.
+        bool m_bBusy = false;
+        bool m_bStop = false;
+        bool m_bRefused = false;
     };
 }

@@ -56,23 +56,28 @@ namespace
 
     TEST_F(CD3D9RendererSdlTest, PresentShowsTheFrameInTheWindow)
     {
-        const Maths::C2DSize<std::uint32_t> size(64, 48);
-        Engine::CD3D9Renderer renderer(SDL_GetWindowID(m_pWindow), size, size, false);
-        renderer.Init();
-        // The right half, kept there through resizes.
-        Engine::CViewport* pRight = renderer.CreateViewport(Maths::CRect<std::uint32_t>(32, 0, 64, 48));
-        pRight->SetSizeMode(1);
-        pRight->OnWindowResized(Maths::C2DSize<std::uint32_t>(32, 48));
-        pRight->SetSizeMode(2);
-        pRight->SetCentered(2);
-        pRight->SetPosition(32, 0);
-        renderer.Present();
-        renderer.GetDefaultViewport()->SetClearColor(Base::CColor(1.0f, 0.0f, 0.0f, 1.0f));
-        pRight->SetClearColor(Base::CColor(0.0f, 0.0f, 1.0f, 1.0f));
+        {
+            const Maths::C2DSize<std::uint32_t> size(64, 48);
+            Engine::CD3D9Renderer renderer(SDL_GetWindowID(m_pWindow), size, size, false);
+            renderer.Init();
+            // The right half, kept there through resizes.
+            Engine::CViewport* pRight = renderer.CreateViewport(Maths::CRect<std::uint32_t>(32, 0, 64, 48));
+            pRight->SetSizeMode(1);
+            pRight->OnWindowResized(Maths::C2DSize<std::uint32_t>(32, 48));
+            pRight->SetSizeMode(2);
+            pRight->SetCentered(2);
+            pRight->SetPosition(32, 0);
+            renderer.Present();
+            renderer.GetDefaultViewport()->SetClearColor(Base::CColor(1.0f, 0.0f, 0.0f, 1.0f));
+            pRight->SetClearColor(Base::CColor(0.0f, 0.0f, 1.0f, 1.0f));
 
-        renderer.BeginFrame();
-        renderer.RenderTargets();
-        renderer.Present();
+            renderer.BeginFrame();
+            renderer.RenderTargets();
+            renderer.Present();
+            renderer.Shutdown();
+        }
+        // The device may draw and show a presented frame beside this
+        // thread; it has finished once it is gone.
         EXPECT_EQ(WindowPixel(5, 5), 0xFFFF0000u);
         EXPECT_EQ(WindowPixel(40, 30), 0xFF0000FFu);
         int iWidth = 0;
@@ -80,6 +85,5 @@ namespace
         SDL_GetWindowSize(m_pWindow, &iWidth, &iHeight);
         EXPECT_EQ(iWidth, 64);
         EXPECT_EQ(iHeight, 48);
-        renderer.Shutdown();
     }
 }

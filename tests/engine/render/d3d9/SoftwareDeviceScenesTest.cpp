@@ -383,10 +383,12 @@ namespace
         ESpanLoops m_eLoops;
     };
 
-    // The widest loops are AVX2 on processors that have it, SSE2 on others.
+    // The widest loops are AVX-512 or AVX2 on processors that have them,
+    // SSE2 on others; the AVX2 ones fall back to SSE2 likewise.
     const CWay s_aWays[] = {
         {"plain, 1 thread", 1, 16, SpanLoops_Plain},
         {"SSE2, 1 thread", 1, 16, SpanLoops_SSE2},
+        {"AVX2, 1 thread", 1, 16, SpanLoops_AVX2},
         {"widest, 1 thread", 1, 16, SpanLoops_Widest},
         {"SSE2, 2 threads, bands of 4", 2, 4, SpanLoops_SSE2},
         {"widest, 8 threads, bands of 4", 8, 4, SpanLoops_Widest},

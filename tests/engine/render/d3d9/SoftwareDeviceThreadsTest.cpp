@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sched.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -94,20 +95,44 @@ namespace
     using ::Test::CSoftwareDeviceFixture;
     using ::Test::Vertex;
 
-    TEST(CSoftwareDeviceThreadsTest, ThreadsFollowTheOptionOrTheCores)
+    std::uint32_t DefaultThreads(std::uint32_t _uOption)
     {
+        CSoftwareDeviceOptions options;
+        options.m_uThreads = _uOption;
+        CSoftwareDevice* pDevice = nullptr;
+        EXPECT_EQ(CSoftwareDevice::Create(0, CSoftwareDeviceFixture::MakeParameters(8, 8), &pDevice, options), S_OK);
+        if (!pDevice)
+            return 0;
+        const std::uint32_t uThreads = pDevice->GetThreadCount();
+        pDevice->Release();
+        return uThreads;
+    }
+
+    TEST(CSoftwareDeviceThreadsTest, ThreadsFollowTheOptionOrTheProcessorsTheProcessMayUse)
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
         // Capped where more threads would only add switching.
-        const std::uint32_t uCores = std::min(64u, std::max(1u, std::thread::hardware_concurrency()));
-        const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, uCores}, {1, 1}, {3, 3}};
+        const std::uint32_t uAllowed = std::min(64u, static_cast<std::uint32_t>(CPU_COUNT(&allowed)));
+        const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, uAllowed}, {1, 1}, {3, 3}, {100, 64}};
         for (const auto& test : cases)
-        {
-            CSoftwareDeviceOptions options;
-            options.m_uThreads = test.first;
-            CSoftwareDevice* pDevice = nullptr;
-            ASSERT_EQ(CSoftwareDevice::Create(0, CSoftwareDeviceFixture::MakeParameters(8, 8), &pDevice, options), S_OK);
-            EXPECT_EQ(pDevice->GetThreadCount(), test.second) << test.first;
-            pDevice->Release();
-        }
+            EXPECT_EQ(DefaultThreads(test.first), test.second) << test.first;
+
+        // Held to one processor, the device draws on the caller's thread
+        // alone unless told otherwise.
+        int iFirst = 0;
+        while (!CPU_ISSET(iFirst, &allowed))
+            ++iFirst;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(iFirst, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        const std::uint32_t uHeld = DefaultThreads(0);
+        const std::uint32_t uHeldWithOption = DefaultThreads(3);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(allowed), &allowed), 0);
+        EXPECT_EQ(uHeld, 1u);
+        EXPECT_EQ(uHeldWithOption, 3u);
     }
 
     // Draws wait until their pixels are needed; a texture changed between
@@ -217,9 +242,10 @@ namespace
         EXPECT_EQ(vPictures[1], vPictures[0]);
     }
 
-    // After the first frame, a frame of the renderer's kind (clear, draws,
-    // present) allocates nothing.
-    TEST(CSoftwareDeviceThreadsTest, FramesAfterTheFirstAllocateNothing)
+    // After the first two frames, a frame of the renderer's kind (clear,
+    // draws, present) allocates nothing: a device drawing one frame while
+    // the next is recorded records into two sets of lists in turn.
+    TEST(CSoftwareDeviceThreadsTest, FramesAfterTheFirstTwoAllocateNothing)
     {
         for (std::uint32_t uThreads : {1u, 4u})
         {
@@ -267,6 +293,9 @@ namespace
                 pDevice->Present(nullptr, nullptr, 0, nullptr);
             };
             frame();
+            frame();
+            // The second frame may still be drawing, and starting threads.
+            fixture.ReadBackBuffer();
             s_uAllocations = 0;
             s_bCountAllocations = true;
             frame();
@@ -276,5 +305,62 @@ namespace
             pVertices->Release();
             pIndices->Release();
         }
+    }
+
+    // A presented frame is drawn while the next one is recorded. Locking a
+    // texture the presented frame samples, reading back, and releasing
+    // what it uses all wait for it: the pictures are those of drawing every
+    // frame at once, whatever the threads.
+    TEST(CSoftwareDeviceThreadsTest, PresentedFramesAreDrawnBesideTheNextAsIfDrawnAtOnce)
+    {
+        const std::uint32_t uGreen = 0xFF00FF00u;
+        const std::uint32_t uBlue = 0xFF0000FFu;
+        const std::uint32_t uWhite = 0xFFFFFFFFu;
+        std::vector<std::vector<std::uint32_t>> vPictures;
+        for (std::uint32_t uThreads : {1u, 4u})
+        {
+            CSoftwareDeviceFixture fixture(16, 16, D3DFMT_A8R8G8B8, ::Test::ThreadedOptions(uThreads));
+            IDirect3DDevice9* pDevice = fixture.Device();
+            // Sampled by frame 1 only, then by frame 1 and 2.
+            IDirect3DTexture9* pOnce = fixture.MakeTexture(1, 1, {uGreen});
+            IDirect3DTexture9* pTwice = fixture.MakeTexture(1, 1, {uGreen});
+            auto references = [](IDirect3DTexture9* _pTexture) {
+                _pTexture->AddRef();
+                return _pTexture->Release();
+            };
+            auto setTexel = [](IDirect3DTexture9* _pTexture, std::uint32_t _uValue) {
+                IDirect3DSurface9* pLevel = nullptr;
+                ASSERT_EQ(_pTexture->GetSurfaceLevel(0, &pLevel), S_OK);
+                ::Test::WriteSurface(pLevel, {_uValue});
+                pLevel->Release();
+            };
+
+            fixture.Clear(0xFF800000u);
+            pDevice->SetTexture(0, pOnce);
+            ASSERT_EQ(fixture.DrawQuad(0, 0, 8, 8, uWhite), S_OK);
+            pDevice->SetTexture(0, pTwice);
+            ASSERT_EQ(fixture.DrawQuad(8, 0, 16, 8, uWhite), S_OK);
+            ASSERT_EQ(pDevice->Present(nullptr, nullptr, 0, nullptr), S_OK);
+
+            // The frame above still samples both: it sees green.
+            setTexel(pOnce, uBlue);
+            ASSERT_EQ(fixture.DrawQuad(0, 8, 8, 16, uWhite), S_OK);
+            ASSERT_EQ(pDevice->Present(nullptr, nullptr, 0, nullptr), S_OK);
+            // Frame 1 is drawn; frame 2 samples pTwice, still green.
+            EXPECT_EQ(references(pOnce), 1u) << uThreads;
+            setTexel(pTwice, uBlue);
+            pDevice->SetTexture(0, pOnce);
+            ASSERT_EQ(fixture.DrawQuad(8, 8, 16, 16, 0x80FFFFFFu), S_OK);
+            pDevice->SetTexture(0, nullptr);
+
+            vPictures.push_back(fixture.ReadBackBuffer());
+            const std::vector<std::uint32_t>& vPixels = vPictures.back();
+            EXPECT_EQ(vPixels[2 * 16 + 2], uGreen) << uThreads;
+            EXPECT_EQ(vPixels[2 * 16 + 12], uGreen) << uThreads;
+            EXPECT_EQ(vPixels[12 * 16 + 2], uGreen) << uThreads;
+            EXPECT_EQ(references(pOnce), 1u) << uThreads;
+            EXPECT_EQ(references(pTwice), 1u) << uThreads;
+        }
+        EXPECT_EQ(vPictures[1], vPictures[0]);
     }
 }
