@@ -30,6 +30,7 @@
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -385,11 +386,23 @@ namespace
         _state.SetLabel((dRatio >= dFloor ? "at least " : "BELOW ") + std::string(acFloor) + strReference);
     }
 
+    // The processor time of the calling thread: on a shared machine, what
+    // the one-thread fill and the copy each took of their processor.
+    double ThreadSeconds()
+    {
+        timespec time;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1.0e-9;
+    }
+
     // Next to each frame of layers, the reference copies a target-sized
     // buffer once per layer with memcpy. The fill's rate counts the bytes the
     // layers read from and write to the target (8 per pixel), the copy's the
     // bytes copied (its rate as memory bandwidth is usually quoted); with one
-    // thread the fill is meant to reach at least 25% of the copy's.
+    // thread the fill is meant to reach at least 25% of the copy's. Both
+    // rates are taken over the thread's processor time (with one thread the
+    // device draws on the calling thread), so that other processes sharing
+    // the processor count against neither.
     void BM_SoftwareDeviceLayers(benchmark::State& _state)
     {
         const bool bOneThread = _state.range(0) == 1;
@@ -399,17 +412,20 @@ namespace
         std::vector<std::uint8_t> vCopy(uFrameBytes, 0);
         scene.DrawLayersFrame();
         double dTotal = 0.0;
+        double dThreadTotal = 0.0;
         double dCopyTotal = 0.0;
         for (auto _ : _state)
         {
             const auto start = std::chrono::steady_clock::now();
+            const double dThreadStart = ThreadSeconds();
             scene.DrawLayersFrame();
+            dThreadTotal += ThreadSeconds() - dThreadStart;
             const double dSeconds = SecondsSince(start);
             _state.SetIterationTime(dSeconds);
             dTotal += dSeconds;
 
             _state.PauseTiming();
-            const auto copyStart = std::chrono::steady_clock::now();
+            const double dCopyStart = ThreadSeconds();
             for (std::uint32_t uLayer = 0; uLayer < s_uLayers; ++uLayer)
             {
                 vSource[uLayer] = static_cast<std::uint8_t>(uLayer);
@@ -417,22 +433,26 @@ namespace
                 benchmark::DoNotOptimize(vCopy.data());
                 benchmark::ClobberMemory();
             }
-            dCopyTotal += SecondsSince(copyStart);
+            dCopyTotal += ThreadSeconds() - dCopyStart;
             _state.ResumeTiming();
         }
         const double dFrames = static_cast<double>(_state.iterations());
+        const double dPixels = dFrames * s_uLayers * s_uWidth * s_uHeight;
         const double dRate = dFrames / dTotal;
-        const double dPixelRate = dRate * s_uLayers * s_uWidth * s_uHeight;
-        const double dCopyRate = dFrames * s_uLayers * static_cast<double>(uFrameBytes) / dCopyTotal;
-        const double dShare = dPixelRate * 8.0 / dCopyRate;
         _state.counters["fps"] = dRate;
-        _state.counters["Mpix_per_s"] = dPixelRate / 1.0e6;
-        _state.counters["fill_GB_per_s"] = dPixelRate * 8.0 / 1.0e9;
-        _state.counters["copy_GB_per_s"] = dCopyRate / 1.0e9;
-        _state.counters["vs_memcpy"] = dShare;
+        _state.counters["Mpix_per_s"] = dPixels / dTotal / 1.0e6;
         std::string strLabel = bOneThread ? "1 thread" : "default threads";
         if (bOneThread)
+        {
+            const double dFillRate = dPixels * 8.0 / dThreadTotal;
+            const double dCopyRate = dFrames * s_uLayers * static_cast<double>(uFrameBytes) / dCopyTotal;
+            const double dShare = dFillRate / dCopyRate;
+            _state.counters["cpu_Mpix_per_s"] = dPixels / dThreadTotal / 1.0e6;
+            _state.counters["fill_GB_per_s"] = dFillRate / 1.0e9;
+            _state.counters["copy_GB_per_s"] = dCopyRate / 1.0e9;
+            _state.counters["vs_memcpy"] = dShare;
             strLabel += dShare >= 0.25 ? ", at least 25% of memcpy's rate" : ", BELOW 25% of memcpy's rate";
+        }
         _state.SetLabel(strLabel);
     }
 }
