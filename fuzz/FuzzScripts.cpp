@@ -67,6 +67,11 @@ namespace Fuzz
         };
     }
 
+    void PrepareScripts()
+    {
+        Compiler();
+    }
+
     void CompileScript(const char* _szExtension, const std::uint8_t* _pData, std::size_t _uSize)
     {
         if (_uSize > MaxScriptSize)

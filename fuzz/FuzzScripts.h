@@ -11,6 +11,10 @@ namespace Fuzz
     // bounded; the game's own script file fits.
     constexpr std::size_t MaxScriptSize = 16384;
 
+    // Makes the compiler and registers the interface, which takes far longer
+    // than one input: the targets call it from LLVMFuzzerInitialize.
+    void PrepareScripts();
+
     // Loads the input as a script file of the extension ("kvass" source,
     // "kvaso" compiled object) into a fresh engine (see CEngine) that knows
     // both script types, and compiles it into a program with the game's

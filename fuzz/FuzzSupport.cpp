@@ -108,6 +108,11 @@ namespace Fuzz
         delete m_pManager;
     }
 
+    void CGui::Prepare()
+    {
+        Run([] { CGui gui; });
+    }
+
     CGui::CGui() : m_pManager(new GUI::CGuiManager())
     {
         // One viewport of the process's renderer, as the game's interface has.

@@ -90,6 +90,12 @@ namespace Fuzz
     class CGui
     {
     public:
+        // Builds a GUI once, so that what is made once per process (the
+        // viewport, the built-in data's buffers) is not counted against
+        // the first input's time: the targets call it from
+        // LLVMFuzzerInitialize.
+        static void Prepare();
+
         CGui();
         ~CGui();
         CGui(const CGui&) = delete;

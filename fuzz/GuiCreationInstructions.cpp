@@ -10,6 +10,12 @@
 #include "gui/core/GuiManager.h"
 
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::CGui::Prepare();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _uSize)
 {
     Fuzz::Run([&] {

@@ -12,6 +12,12 @@
 #include "gui/core/GuiManager.h"
 
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::CGui::Prepare();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _uSize)
 {
 #define HM_FUZZ_TYPE_NAME(Keyword, Class) #Keyword,

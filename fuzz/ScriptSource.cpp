@@ -3,6 +3,12 @@
 // directives expanded (see FuzzScripts.h).
 #include "fuzz/FuzzScripts.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::PrepareScripts();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _uSize)
 {
     Fuzz::CompileScript("kvass", _pData, _uSize);
