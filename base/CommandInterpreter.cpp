@@ -108,9 +108,23 @@ namespace Base
             CLogger::GetInstance().Log("Command " + _strCommand + " does not exist", 1, m_LogSystem);
             return nullptr;
         }
-        CCommand* pCommand = oIter->second->Create(name);
+        CCommandFactory* pFactory = oIter->second;
+        CCommand* pCommand = pFactory->Create(name);
         paramsArray.erase(paramsArray.begin());
+        // Parameters that end the program must not leave the command behind
+        // when a harness unwinds the ending (see SetFatalEndFunction).
+        struct CRelease
+        {
+            CCommandFactory* m_pFactory;
+            CCommand* m_pCommand;
+            ~CRelease()
+            {
+                if (m_pCommand)
+                    m_pFactory->Release(m_pCommand);
+            }
+        } release{pFactory, pCommand};
         pCommand->SetParams(paramsArray);
+        release.m_pCommand = nullptr;
         return pCommand;
     }
 

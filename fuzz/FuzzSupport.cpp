@@ -2,12 +2,16 @@
 
 #include "base/Assert.h"
 #include "base/CRCString.h"
+#include "base/FileName.h"
 #include "base/Logger.h"
 #include "base/StreamReader.h"
 #include "engine/animation/AnimationMessageHandler.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/application/Application.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/Viewport.h"
+#include "engine/resources/Resource.h"
+#include "engine/resources/ResourceCheck.h"
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceHandle.h"
 #include "engine/resources/ResourceInfo.h"
@@ -16,10 +20,17 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundDecoder.h"
 #include "game/Game.h"
+#include "gui/core/GuiManager.h"
+#include "gui/core/GuiModule.h"
+#include "gui/core/Window.h"
+#include "gui/widgets/Form.h"
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace Fuzz
 {
@@ -97,34 +108,200 @@ namespace Fuzz
         delete m_pManager;
     }
 
+    void CGui::Prepare()
+    {
+        Run([] { CGui gui; });
+    }
+
+    CGui::CGui() : m_pManager(new GUI::CGuiManager())
+    {
+        // One viewport of the process's renderer, as the game's interface has.
+        static Engine::CViewport* s_pViewport =
+            Engine::CApplication::GetInstance()->GetRenderer()->CreateViewport(
+                Maths::CRect<std::uint32_t>(0, 0, 1024, 768));
+        m_pManager->SetDefaultRenderTarget(s_pViewport);
+        if (!m_pManager->Init())
+        {
+            std::fprintf(stderr, "the GUI manager did not start\n");
+            std::abort();
+        }
+        m_pManager->Activate();
+    }
+
+    CGui::~CGui()
+    {
+        // A fatal ending in the middle of a frame leaves its windows here.
+        DropFrame();
+        delete m_pManager;
+    }
+
+    void CGui::Show(GUI::CWindow* _pWindow)
+    {
+        if (!m_pModule)
+        {
+            m_pModule = m_pManager->CreateModule("Fuzz");
+            m_pHolder = new GUI::CForm(Base::CCRCString("FuzzForm"));
+            m_pHolder->SetSize(Maths::C2DSize<float>(1024.0f, 768.0f));
+            m_pModule->AddForm(m_pHolder);
+        }
+        if (GUI::CForm* pForm = Base::DynamicCast<GUI::CForm>(_pWindow))
+            m_pModule->AddForm(pForm);
+        else if (_pWindow)
+            m_pHolder->AddChildOnEnd(_pWindow);
+    }
+
+    void CGui::ShowFrame()
+    {
+        Show(nullptr);
+        m_pManager->Update(1.0f / 60.0f);
+        Engine::CRenderTarget* pTarget = m_pManager->GetDefaultRenderTarget();
+        m_pManager->Render(pTarget);
+        Engine::CApplication::GetInstance()->GetRenderer()->RenderTargets();
+        DropFrame();
+    }
+
+    void CGui::DropFrame()
+    {
+        if (!m_pModule)
+            return;
+        m_pModule->Clear(true);
+        m_pManager->DestroyModule(m_pModule);
+        m_pModule = nullptr;
+        m_pHolder = nullptr;
+    }
+
+    const std::string& TempFolder()
+    {
+        static const std::string s_strFolder = [] {
+            const char* szRoot = std::getenv("HM_FUZZ_TMP");
+            std::string strPattern = std::string(szRoot && *szRoot ? szRoot : "/tmp") + "/hm-fuzz-XXXXXX";
+            if (!::mkdtemp(strPattern.data()))
+                std::abort();
+            return strPattern + "/";
+        }();
+        static const bool s_bRemoval = [] {
+            std::atexit([] {
+                std::error_code error;
+                std::filesystem::remove_all(TempFolder(), error);
+            });
+            return true;
+        }();
+        (void)s_bRemoval;
+        return s_strFolder;
+    }
+
+    void WriteWholeFile(const std::string& _strPath, const std::uint8_t* _pData, std::size_t _uSize)
+    {
+        std::FILE* pFile = std::fopen(_strPath.c_str(), "wb");
+        if (!pFile || (_uSize && std::fwrite(_pData, 1, _uSize, pFile) != _uSize) || std::fclose(pFile) != 0)
+        {
+            std::fprintf(stderr, "cannot write %s\n", _strPath.c_str());
+            std::abort();
+        }
+    }
+
+    namespace
+    {
+        // A resource that keeps the data bytes it was given.
+        class CBytes : public Engine::IResource
+        {
+            BASE_DECLARE_TYPE(CBytes, Engine::IResource)
+        public:
+            static CBytes* Create() { return new CBytes(); }
+            Base::CString m_strData;
+        };
+
+        class CBytesLoader : public Engine::CResourceLoader
+        {
+            BASE_DECLARE_TYPE(CBytesLoader, Engine::CResourceLoader)
+        public:
+            explicit CBytesLoader(Engine::CResourceManager* _pManager) : m_pManager(_pManager) {}
+
+            void CreateResource(Engine::CResourceHandle& _handle, const Base::CString& _strName) override
+            {
+                _handle = m_pManager->GetOrCreateResource<CBytes>(_strName);
+            }
+            void Load(const Engine::CResourceHandle& _handle, Base::CStreamReader& _reader,
+                      std::uint32_t _uSize) override
+            {
+                Engine::CTypedResourceHandle<CBytes>::CastUnchecked(_handle)->m_strData = _reader.Read(_uSize);
+            }
+
+        private:
+            Engine::CResourceManager* m_pManager;
+        };
+    }
+
+    void LoadHeadedFile(const std::uint8_t* _pData, std::size_t _uSize, bool _bReporting)
+    {
+        const bool bBinary = (_uSize / 2) % 2 == 1;
+        const std::string strPath = TempFolder() + (bBinary ? "file.kvsfuzz" : "file.ahsfuzz");
+        WriteWholeFile(strPath, _pData, _uSize);
+
+        Run([&] {
+            CEngine engine;
+            Engine::CResourceManager& manager = engine.Manager();
+            manager.SetDeferredLoading(false);
+            manager.SetCheckLevel(_uSize % 2 ? Engine::ResourceCheck::DataCRC : Engine::ResourceCheck::None);
+            const Base::CCRCString extension(bBinary ? "kvsfuzz" : "ahsfuzz");
+            manager.GetLoaderManager()->AddLoader(
+                extension, new Engine::CResourceInfo(bBinary ? 1 : 0, bBinary ? "kvs" : "ahs", "fuzz", 1, true,
+                                                     new CBytesLoader(&manager), nullptr));
+            // The manager only removes its own types; this one goes after the
+            // handle, however the load ends.
+            struct CRemoval
+            {
+                Engine::CResourceManager& m_Manager;
+                const Base::CCRCString& m_Extension;
+                ~CRemoval() { m_Manager.GetLoaderManager()->RemoveLoader(m_Extension); }
+            } removal{manager, extension};
+            Engine::CResourceHandle handle;
+            if (_bReporting)
+            {
+                Base::CString strError;
+                handle = manager.TryLoadResource(Base::CFileName(strPath), &strError);
+            }
+            else
+            {
+                handle = manager.LoadResource(Base::CFileName(strPath));
+            }
+        });
+    }
+
+    void LoadFromMemory(Engine::CResourceManager& _manager, const char* _szExtension, Engine::CResourceHandle& _handle,
+                        const std::uint8_t* _pData, std::size_t _uSize)
+    {
+        const Engine::CResourceInfo* pInfo =
+            _manager.GetLoaderManager()->FindResourceInfo(Base::CCRCString(_szExtension));
+        if (!pInfo || !pInfo->m_pLoader)
+        {
+            std::fprintf(stderr, "no loader for %s\n", _szExtension);
+            std::abort();
+        }
+
+        Base::CBuffer file = BufferOf(_pData, _uSize);
+        std::uint32_t uStart = 0;
+        {
+            Base::CStreamReader headerReader(&file);
+            Engine::CResourceFileHeader header(true);
+            Base::CString strError;
+            if (header.TryRead(headerReader, strError))
+                uStart = headerReader.GetPosition();
+        }
+        Base::CBuffer data = uStart ? Base::CBuffer(file.GetData() + uStart, file.GetSize() - uStart) : file;
+
+        pInfo->m_pLoader->CreateResource(_handle, Base::CString("fuzz.") + _szExtension);
+        Base::CStreamReader reader(&data);
+        pInfo->m_pLoader->Load(_handle, reader, data.GetSize());
+    }
+
     void LoadThroughLoader(const char* _szExtension, const std::uint8_t* _pData, std::size_t _uSize)
     {
         Run([&] {
             CEngine engine;
-            const Engine::CResourceInfo* pInfo =
-                engine.Manager().GetLoaderManager()->FindResourceInfo(Base::CCRCString(_szExtension));
-            if (!pInfo || !pInfo->m_pLoader)
-            {
-                std::fprintf(stderr, "no loader for %s\n", _szExtension);
-                std::abort();
-            }
-
-            Base::CBuffer file = BufferOf(_pData, _uSize);
-            std::uint32_t uStart = 0;
-            {
-                Base::CStreamReader headerReader(&file);
-                Engine::CResourceFileHeader header(true);
-                Base::CString strError;
-                if (header.TryRead(headerReader, strError))
-                    uStart = headerReader.GetPosition();
-            }
-            Base::CBuffer data = uStart ? Base::CBuffer(file.GetData() + uStart, file.GetSize() - uStart) : file;
-
             // The handle goes before the engine, however the load ends.
             Engine::CResourceHandle handle;
-            pInfo->m_pLoader->CreateResource(handle, Base::CString("fuzz.") + _szExtension);
-            Base::CStreamReader reader(&data);
-            pInfo->m_pLoader->Load(handle, reader, data.GetSize());
+            LoadFromMemory(engine.Manager(), _szExtension, handle, _pData, _uSize);
         });
     }
 

@@ -7,13 +7,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Engine
 {
     class CAnimationPlayer;
+    class CResourceHandle;
     class CResourceLoader;
     class CResourceManager;
     class CSoundDecoder;
+}
+
+namespace GUI
+{
+    class CForm;
+    class CGuiManager;
+    class CGuiModule;
+    class CWindow;
 }
 
 // What every fuzz target shares. A target feeds one input to one reader of
@@ -73,10 +83,70 @@ namespace Fuzz
         Engine::CResourceManager* m_pManager;
     };
 
-    // Feeds the input to the loader registered for the extension, as the
-    // data of a resource file: a resource file header at the front (the
-    // form the tests' files have) is read and skipped, anything else is all
-    // data.
+    // A started GUI manager on the application's null renderer, drawing
+    // into a viewport of it, over a fresh engine (see CEngine): the GUI's
+    // loaders registered and its built-in style loaded, as at the game's
+    // start. The manager goes before the engine.
+    class CGui
+    {
+    public:
+        // Builds a GUI once, so that what is made once per process (the
+        // viewport, the built-in data's buffers) is not counted against
+        // the first input's time: the targets call it from
+        // LLVMFuzzerInitialize.
+        static void Prepare();
+
+        CGui();
+        ~CGui();
+        CGui(const CGui&) = delete;
+        CGui& operator=(const CGui&) = delete;
+
+        Engine::CResourceManager& Resources() { return m_Engine.Manager(); }
+        GUI::CGuiManager& Manager() { return *m_pManager; }
+
+        // One frame of windows in a module of their own, so that the
+        // module's style reaches them: Show places each window at once (a
+        // form as it is, any other in one full-screen form; null is left
+        // out), ShowFrame updates and draws them, plays the frame back on
+        // the renderer and destroys the module with every window.
+        void Show(GUI::CWindow* _pWindow);
+        void ShowFrame();
+
+    private:
+        // Destroys the module of the frame with its windows.
+        void DropFrame();
+
+        CEngine m_Engine;
+        GUI::CGuiManager* m_pManager;
+        GUI::CGuiModule* m_pModule = nullptr;
+        GUI::CForm* m_pHolder = nullptr;
+    };
+
+    // A folder of this process for the files targets write, removed when
+    // the process ends normally; HM_FUZZ_TMP may name a memory file system
+    // for it. Ends with a slash.
+    const std::string& TempFolder();
+    // Writes the input as the file; a file that cannot be written ends the
+    // process (the machine's fault, not the input's).
+    void WriteWholeFile(const std::string& _strPath, const std::uint8_t* _pData, std::size_t _uSize);
+
+    // Loads the input as a whole resource file of a type with a header, as
+    // the file of a loader that keeps its data bytes: through the reporting
+    // load of the player's files (TryLoadResource) or the ordinary load
+    // (LoadResource, which reads it with CResourceLoader::LoadFile). The
+    // input's length chooses the text ("ahs") or binary ("kvs") type and
+    // whether the CRCs are checked.
+    void LoadHeadedFile(const std::uint8_t* _pData, std::size_t _uSize, bool _bReporting);
+
+    // Feeds the input to the manager's loader of the extension, as the data
+    // of a resource file, into the resource "fuzz.<extension>" that the
+    // handle is given: a resource file header at the front (the form the
+    // tests' files have) is read and skipped, anything else is all data.
+    void LoadFromMemory(Engine::CResourceManager& _manager, const char* _szExtension, Engine::CResourceHandle& _handle,
+                        const std::uint8_t* _pData, std::size_t _uSize);
+
+    // LoadFromMemory in a fresh engine (see CEngine), for the loaders
+    // whose data needs nothing else.
     void LoadThroughLoader(const char* _szExtension, const std::uint8_t* _pData, std::size_t _uSize);
 
     // The input as the file the importer would open.

@@ -97,9 +97,14 @@ namespace
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _uSize);
+// A target that makes something once per process defines it, as libFuzzer
+// allows; it runs before the first input.
+extern "C" [[gnu::weak]] int LLVMFuzzerInitialize(int* _pArgc, char*** _pArgv);
 
 int main(int argc, char** argv)
 {
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i)

@@ -36,7 +36,7 @@ fi
 targets=()
 for source in fuzz/*.cpp; do
   name=$(basename "$source" .cpp)
-  case "$name" in FuzzSupport|ReplayMain) continue ;; esac
+  case "$name" in FuzzSupport|FuzzScripts|ReplayMain) continue ;; esac
   targets+=("$name")
 done
 if [ "${1:-}" = "--list" ]; then

@@ -97,6 +97,20 @@ namespace GUI
             // Breadth first, each command node beside the file node it is
             // made from.
             CCommandNode root;
+            // The nodes are the loader's, and so are the commands until the
+            // set takes them: a line that ends the program part-way must not
+            // leave them behind when a harness unwinds the ending.
+            struct CTree
+            {
+                CCommandNode& m_Root;
+                bool m_bTaken = false;
+                ~CTree()
+                {
+                    if (!m_bTaken)
+                        CComponentFactory::ReleaseCommands(m_Root);
+                    m_Root.DestroyAllChildren();
+                }
+            } tree{root};
             root.GetData() = CreateNodeCommand(*pInterpreter, *pEntry, strFileName);
             std::vector<std::pair<const Engine::CAhsNode*, CCommandNode*>> vecLevel{{pEntry, &root}};
             for (std::size_t i = 0; i < vecLevel.size(); ++i)
@@ -109,8 +123,8 @@ namespace GUI
                     vecLevel.emplace_back(pChild, pCommandNode);
                 }
             }
+            tree.m_bTaken = true;
             pSet->AddType(Base::CCRCString(vecWords[0]), root);
-            root.DestroyAllChildren();
         }
     }
 

@@ -91,8 +91,23 @@ namespace GUI
 
         m_vecBuilding.push_back(_typeName);
         CCommandTreeVisitContext visit(_instanceName);
+        // A fatal report that a harness turns into an exception (see
+        // SetFatalEndFunction) leaves neither the windows built so far nor
+        // the type marked as being built.
+        struct CUnwind
+        {
+            CComponentFactory& m_Factory;
+            CCommandTreeVisitContext& m_Visit;
+            bool m_bBuilt = false;
+            ~CUnwind()
+            {
+                m_Factory.m_vecBuilding.pop_back();
+                if (!m_bBuilt)
+                    DestroyComponent(m_Visit.m_pRootWindow);
+            }
+        } unwind{*this, visit};
         ExecuteTree(*pRoot, visit);
-        m_vecBuilding.pop_back();
+        unwind.m_bBuilt = true;
 
         if (visit.m_pRootWindow)
             visit.m_pRootWindow->SetName(_instanceName);

@@ -15,6 +15,7 @@
 #include "gui/core/StyleClass.h"
 #include "gui/core/WindowState.h"
 
+#include <memory>
 #include <vector>
 
 namespace GUI
@@ -88,20 +89,22 @@ namespace GUI
         for (const Engine::CAhsNode* pClassNode = pClasses->GetFirstChild(); pClassNode;
              pClassNode = pClassNode->GetNextSibling())
         {
-            CStyleClass* pClass = new CStyleClass(pClassNode->GetNameCRC());
+            // Owned here until the style takes them: a key naming a resource
+            // of another class ends the load part-way.
+            std::unique_ptr<CStyleClass> pClass(new CStyleClass(pClassNode->GetNameCRC()));
             ReadKeys(*pClassNode, *pClass);
             if (const Engine::CAhsNode* pStates = pClassNode->FindDescendant(s_States.GetCRC()))
             {
                 for (const Engine::CAhsNode* pVariantNode = pStates->GetFirstChild(); pVariantNode;
                      pVariantNode = pVariantNode->GetNextSibling())
                 {
-                    CStyleStateClass* pVariant =
-                        new CStyleStateClass(pClass->GetName(), StateFlagsFromString(pVariantNode->GetValue()));
+                    std::unique_ptr<CStyleStateClass> pVariant(
+                        new CStyleStateClass(pClass->GetName(), StateFlagsFromString(pVariantNode->GetValue())));
                     ReadKeys(*pVariantNode, *pVariant);
-                    pClass->AddStateClass(pVariant);
+                    pClass->AddStateClass(pVariant.release());
                 }
             }
-            pStyle->AddClass(pClass);
+            pStyle->AddClass(pClass.release());
         }
     }
 

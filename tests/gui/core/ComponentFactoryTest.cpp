@@ -1,5 +1,6 @@
 #include "gui/core/ComponentFactory.h"
 
+#include "base/Assert.h"
 #include "gui/core/BuiltInTypes.h"
 #include "gui/core/CreationCommand.h"
 #include "gui/core/GenericCreationCommand.h"
@@ -268,5 +269,34 @@ namespace
         EXPECT_NE(Create("Level60", "L"), nullptr);
         EXPECT_EQ(Create("Level80", "L"), nullptr);
         EXPECT_TRUE(chainLog.Contains("has too many levels of base types"));
+    }
+
+    struct CFatalEnd
+    {
+    };
+
+    // A harness that unwinds a fatal report (as the fuzz targets do) gets
+    // its exception through a build, and the factory is left as before:
+    // nothing of the part built stays (the sanitizer build sees a leak) and
+    // the type can be built again.
+    TEST_F(ComponentFactoryTest, AFatalEndingPartWayLeavesNothingBehind)
+    {
+        Base::SetFatalEndFunction([] { throw CFatalEnd(); });
+        // An image file of no known type ends the program.
+        AddTree("Doomed", {{0, "GenericCreationCommand Frame"},
+                           {1, "GenericCreationCommand Image Picture"},
+                           {2, "ImageImageName Picture.unknown"}});
+        AddTree("Outer", {{0, "GenericCreationCommand Form"}, {1, "GenericCreationCommand Doomed Inner"}});
+        EXPECT_THROW(Create("Outer", "O"), CFatalEnd);
+        EXPECT_THROW(Create("Doomed", "D"), CFatalEnd);
+        Base::SetFatalEndFunction(nullptr);
+
+        ::Test::CLogFile log;
+        AddTree("Doomed", {{0, "GenericCreationCommand Frame"}, {1, "GenericCreationCommand Image Picture"}});
+        WindowPtr pOuter = Create("Outer", "O");
+        ASSERT_NE(pOuter, nullptr);
+        ASSERT_EQ(pOuter->GetChildCount(), 1u);
+        EXPECT_EQ(pOuter->GetFirstChild()->GetChildCount(), 1u);
+        EXPECT_FALSE(log.Contains("is built from itself"));
     }
 }

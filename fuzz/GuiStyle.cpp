@@ -1,0 +1,45 @@
+// Fuzz target: the GUI style loader ("ahskviss" files), the style applied
+// to a started GUI manager on the null renderer and shown on one window of
+// every built-in type for a frame.
+#include "fuzz/FuzzSupport.h"
+
+#include "base/CRCString.h"
+#include "base/FileName.h"
+#include "engine/resources/Resource.h"
+#include "engine/resources/ResourceHandle.h"
+#include "gui/core/BuiltInTypes.h"
+#include "gui/core/ComponentFactory.h"
+#include "gui/core/GuiManager.h"
+
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::CGui::Prepare();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _uSize)
+{
+#define HM_FUZZ_TYPE_NAME(Keyword, Class) #Keyword,
+    static const char* const s_szTypes[] = {HM_GUI_BUILT_IN_TYPES(HM_FUZZ_TYPE_NAME)};
+#undef HM_FUZZ_TYPE_NAME
+
+    Fuzz::Run([&] {
+        Fuzz::CGui gui;
+        // Loaded under the name the GUI then asks for, so that the change
+        // of style finds it loaded and applies it at once.
+        Engine::CResourceHandle hStyle;
+        Fuzz::LoadFromMemory(gui.Resources(), "ahskviss", hStyle, _pData, _uSize);
+        const Base::CFileName fileName("fuzz.ahskviss");
+        hStyle.GetResource()->SetFileName(fileName);
+        hStyle.GetResource()->SetLoaded();
+        hStyle.GetResource()->SetReady();
+        gui.Manager().ChangeStyleFromFile(fileName);
+
+        for (const char* szType : s_szTypes)
+            gui.Show(gui.Manager().GetComponentFactory()->CreateComponent(Base::CCRCString(szType),
+                                                                          Base::CCRCString(szType)));
+        gui.ShowFrame();
+    });
+    return 0;
+}
