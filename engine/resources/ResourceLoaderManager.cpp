@@ -22,6 +22,8 @@
 #include "engine/resources/ShaderLoaders.h"
 #include "engine/resources/SoundLoaders.h"
 
+#include <algorithm>
+
 namespace Engine
 {
     namespace
@@ -74,6 +76,12 @@ namespace Engine
         };
     }
 
+    CResourceLoaderManager::~CResourceLoaderManager()
+    {
+        for (CResourceInfo* pInfo : m_Replaced)
+            delete pInfo;
+    }
+
     bool CResourceLoaderManager::RegisterDefaults()
     {
         for (const CDefaultLoader& type : s_DefaultLoaders)
@@ -122,10 +130,26 @@ namespace Engine
     // Reports a second registration and uses the new record.
     void CResourceLoaderManager::AddResourceLoaderFactory(const Base::CCRCString& _extension, CResourceInfo* _pInfo)
     {
-        Base::Verify(m_ResourceInfo.find(_extension) == m_ResourceInfo.end(),
-                     "m_ResourceInfo.Find(_extension) == m_ResourceInfo.End()",
+        const auto it = m_ResourceInfo.find(_extension);
+        Base::Verify(it == m_ResourceInfo.end(), "m_ResourceInfo.Find(_extension) == m_ResourceInfo.End()",
                      "Loader for this extension already exists!");
+        if (it != m_ResourceInfo.end() && it->second != _pInfo)
+        {
+            m_Replaced.push_back(it->second);
+            it->second = _pInfo;
+            FreeReplaced();
+            return;
+        }
         m_ResourceInfo[_extension] = _pInfo;
+    }
+
+    void CResourceLoaderManager::FreeReplaced()
+    {
+        const auto itUnused = std::stable_partition(m_Replaced.begin(), m_Replaced.end(),
+                                                    [](const CResourceInfo* _pInfo) { return _pInfo->m_uQueuedLoads > 0; });
+        for (auto it = itUnused; it != m_Replaced.end(); ++it)
+            delete *it;
+        m_Replaced.erase(itUnused, m_Replaced.end());
     }
 
     // Ends the program when the extension is not registered.
