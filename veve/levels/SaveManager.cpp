@@ -65,7 +65,7 @@ namespace Orx
     {
         // Only a text the encoding gives back exactly is a coded name; the
         // check also keeps the decoding from reporting foreign characters.
-        if (_strCoded.empty() || _strCoded.find_first_not_of(s_szAlphabet) != Base::CString::npos)
+        if (_strCoded.empty() || _strCoded.find_first_not_of(s_szAlphabet) != std::string::npos)
             return Base::CString();
         Base::CCodingTable table;
         table.SetCodingTable(s_szAlphabet);
