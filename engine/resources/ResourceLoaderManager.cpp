@@ -41,6 +41,16 @@ namespace Engine
             CResourceLoader* (*m_pCreateLoader)();
         };
 
+        // Deletes a record taken off the list, or keeps it among the
+        // replaced ones while queued loads hold it.
+        void Retire(CResourceInfo* _pInfo, std::vector<CResourceInfo*>& _replaced)
+        {
+            if (_pInfo->m_uQueuedLoads > 0)
+                _replaced.push_back(_pInfo);
+            else
+                delete _pInfo;
+        }
+
         template <class TLoader>
         CResourceLoader* CreateLoader()
         {
@@ -101,7 +111,7 @@ namespace Engine
             const auto it = m_ResourceInfo.find(Base::CCRCString(type.m_szExtension));
             if (it == m_ResourceInfo.end())
                 continue;
-            delete it->second;
+            Retire(it->second, m_Replaced);
             m_ResourceInfo.erase(it);
         }
         Base::Verify(m_ResourceInfo.empty(), "m_ResourceInfo.IsEmpty()",
@@ -135,9 +145,8 @@ namespace Engine
                      "Loader for this extension already exists!");
         if (it != m_ResourceInfo.end() && it->second != _pInfo)
         {
-            m_Replaced.push_back(it->second);
+            Retire(it->second, m_Replaced);
             it->second = _pInfo;
-            FreeReplaced();
             return;
         }
         m_ResourceInfo[_extension] = _pInfo;
@@ -158,7 +167,7 @@ namespace Engine
         const auto it = m_ResourceInfo.find(_extension);
         Base::VerifyFatal(it != m_ResourceInfo.end(), "it != m_ResourceInfo.End()",
                           "No loader registered for this extension");
-        delete it->second;
+        Retire(it->second, m_Replaced);
         m_ResourceInfo.erase(it);
     }
 }
