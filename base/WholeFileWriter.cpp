@@ -3,7 +3,9 @@
 #include "base/Buffer.h"
 #include "base/PosixPath.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace Base
@@ -27,6 +30,52 @@ namespace Base
             if (uSlash == std::string::npos)
                 return ".";
             return uSlash == 0 ? "/" : _strPath.substr(0, uSlash);
+        }
+
+        constexpr std::size_t s_uHexDigits = 16;
+        constexpr const char* s_szTemporaryEnd = ".tmp";
+
+        // The target's name inside a temporary file's name
+        // ("<target>.<16 hex digits>.tmp"); empty for any other name.
+        std::string TargetOfTemporary(const std::string& _strName)
+        {
+            const std::size_t uEndLength = std::strlen(s_szTemporaryEnd);
+            const std::size_t uSuffix = 1 + s_uHexDigits + uEndLength;
+            if (_strName.size() <= uSuffix || _strName.compare(_strName.size() - uEndLength, uEndLength, s_szTemporaryEnd) != 0)
+                return std::string();
+            const std::size_t uDot = _strName.size() - uSuffix;
+            if (_strName[uDot] != '.')
+                return std::string();
+            for (std::size_t i = uDot + 1; i < uDot + 1 + s_uHexDigits; ++i)
+            {
+                const char c = _strName[i];
+                if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+                    return std::string();
+            }
+            return _strName.substr(0, uDot);
+        }
+
+        // Removes the temporary files of the folder whose target the
+        // predicate accepts; returns how many went.
+        std::uint32_t RemoveTemporaries(const std::string& _strFolder,
+                                        const std::function<bool(const std::string&)>& _isTarget)
+        {
+            DIR* pFolder = ::opendir(_strFolder.c_str());
+            if (!pFolder)
+                return 0;
+            std::uint32_t uRemoved = 0;
+            while (const dirent* pEntry = ::readdir(pFolder))
+            {
+                const std::string strTarget = TargetOfTemporary(pEntry->d_name);
+                if (strTarget.empty() || !_isTarget(strTarget))
+                    continue;
+                const std::string strPath = (_strFolder == "/" ? "" : _strFolder) + "/" + pEntry->d_name;
+                struct stat info;
+                if (::lstat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(strPath.c_str()) == 0)
+                    ++uRemoved;
+            }
+            ::closedir(pFolder);
+            return uRemoved;
         }
 
         // A name no other writer (another thread, another process) picks at
@@ -92,6 +141,12 @@ namespace Base
             }
         }
 
+        // What earlier writes killed between creating their temporary file
+        // and renaming it left behind.
+        const std::string::size_type uSlash = strTarget.rfind('/');
+        const std::string strBaseName = uSlash == std::string::npos ? strTarget : strTarget.substr(uSlash + 1);
+        RemoveTemporaries(FolderOf(strTarget), [&](const std::string& _strName) { return _strName == strBaseName; });
+
         struct stat targetInfo;
         const bool bTargetExists = ::stat(strTarget.c_str(), &targetInfo) == 0;
         if (bTargetExists && S_ISDIR(targetInfo.st_mode))
@@ -141,5 +196,19 @@ namespace Base
         }
         SyncFolder(FolderOf(strTarget));
         return true;
+    }
+
+    std::uint32_t RemoveStaleTemporaries(const CDirName& _folder, const CExtension& _extension)
+    {
+        std::string strFolder = ToOsPath(_folder);
+        while (strFolder.size() > 1 && strFolder.back() == '/')
+            strFolder.pop_back();
+        if (strFolder.empty())
+            strFolder = ".";
+        const std::string strEnd = "." + std::string(_extension.GetString());
+        return RemoveTemporaries(strFolder, [&](const std::string& _strName) {
+            return _strName.size() > strEnd.size() &&
+                   ::strcasecmp(_strName.c_str() + _strName.size() - strEnd.size(), strEnd.c_str()) == 0;
+        });
     }
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "base/DirName.h"
+#include "base/Extension.h"
 #include "base/FileName.h"
 #include "base/String.h"
+
+#include <cstdint>
 
 namespace Base
 {
@@ -15,8 +19,19 @@ namespace Base
     // that did not exist); a target that is a symbolic link is replaced
     // where the link points.
     //
+    // The temporary file is "<file>.<16 hex digits>.tmp". A write killed
+    // before its rename leaves it behind; the next write of the same file
+    // removes every such file first, so writes of one file must not run at
+    // the same time.
+    //
     // Returns false when the file cannot be written, with _strError naming
     // the file and the reason; the old file is then untouched and the
     // temporary file removed. Nothing is logged.
     bool WriteFileWhole(const CFileName& _fileName, const CBuffer& _data, CString& _strError);
+
+    // Removes the temporary files that killed writes left in the folder for
+    // files of the extension (any letter case); returns how many went. A
+    // folder that cannot be listed, and a file that cannot be removed, are
+    // passed over in silence.
+    std::uint32_t RemoveStaleTemporaries(const CDirName& _folder, const CExtension& _extension);
 }

@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "engine/render/RenderTarget.h"
+#include "game/GameObjectHandle.h"
 #include "game/World.h"
 #include "game/WorldNode.h"
 #include "maths/Matrix.h"
@@ -13,10 +14,12 @@ namespace Game
     CGameObject::CGameObject(const CGameObjectInstanceInfo& _info)
         : m_DataReadySubscriber(this, &CGameObject::OnDataLoaded), m_hData(_info.m_hData), m_ConstructionInfo(_info)
     {
+        GameObjectLife::Begin(this);
     }
 
     CGameObject::~CGameObject()
     {
+        GameObjectLife::End(this);
         if (m_hData.IsValidHandle())
             const_cast<CGameObjectData*>(m_hData.Get())->UnsubscribeReady(&m_DataReadySubscriber);
         for (Base::CProperty* pProperty : m_Properties)

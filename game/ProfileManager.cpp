@@ -1,6 +1,7 @@
 #include "game/ProfileManager.h"
 
 #include "base/FileSystem.h"
+#include "base/WholeFileWriter.h"
 #include "game/Profile.h"
 
 namespace Game
@@ -18,6 +19,9 @@ namespace Game
         Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
         if (!fileSystem.IsDirectory(_dirName))
             return;
+        // Saves killed while being written leave their temporary files;
+        // the files themselves are whole, old or new.
+        Base::RemoveStaleTemporaries(_dirName, _extension);
         std::vector<Base::CFileSystemFile> vecFiles;
         fileSystem.ListFiles(vecFiles, _dirName, Base::CString("*.") + _extension.GetString(), Base::CString());
 

@@ -29,7 +29,8 @@ namespace Game
         // Appends one profile per file of the folder with that extension,
         // newest file first; files of equal write time keep the listing's
         // order. A missing folder adds nothing. Files already listed are
-        // listed again.
+        // listed again. The temporary files that killed writes of such files
+        // left in the folder are removed first.
         void LoadProfiles(const Base::CDirName& _dirName, const Base::CExtension& _extension);
         // Lists and selects a new profile and writes its file at once,
         // without applying it. Null, and nothing listed, when the hook gives

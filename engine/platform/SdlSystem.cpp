@@ -538,15 +538,33 @@ namespace Engine
         return m_bOpenGL;
     }
 
-    void ShowSdlErrorBox(const Base::CString& _strText)
+    namespace
     {
         // The headless drivers show nothing, but SDL would still try the
         // desktop's own box when there is a desktop, and wait there for a
-        // click nobody gives. The text is on standard error already.
-        const char* szDriver = SDL_GetCurrentVideoDriver();
-        if (!szDriver)
-            szDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-        if (szDriver && (std::strcmp(szDriver, "dummy") == 0 || std::strcmp(szDriver, "offscreen") == 0))
+        // click nobody gives.
+        bool IsHeadlessVideo()
+        {
+            const char* szDriver = SDL_GetCurrentVideoDriver();
+            if (!szDriver)
+                szDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+            return szDriver && (std::strcmp(szDriver, "dummy") == 0 || std::strcmp(szDriver, "offscreen") == 0);
+        }
+    }
+
+    void CSdlSystem::ShowNotice(const Base::CString& _strCaption, const Base::CString& _strText)
+    {
+        CSystem::ShowNotice(_strCaption, _strText);
+        if (IsHeadlessVideo())
+            return;
+        SDL_Window* pWindow = m_uMainWindowID != 0 ? SDL_GetWindowFromID(m_uMainWindowID) : nullptr;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, _strCaption.c_str(), _strText.c_str(), pWindow);
+    }
+
+    void ShowSdlErrorBox(const Base::CString& _strText)
+    {
+        // The text is on standard error already.
+        if (IsHeadlessVideo())
             return;
         SDL_ShowCursor(SDL_ENABLE);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", _strText.c_str(), nullptr);

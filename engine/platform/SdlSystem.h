@@ -66,6 +66,9 @@ namespace Engine
         // Characters beyond U+00FF are left out.
         Base::CString GetClipboardText() override;
         bool SetRendererName(const Base::CString& _strName) override;
+        // The box is modal over the main window; SDL's headless video
+        // drivers show none.
+        void ShowNotice(const Base::CString& _strCaption, const Base::CString& _strText) override;
 
         // The SDL id of the main window; 0 before it exists.
         std::uint32_t GetMainWindowID() const { return m_uMainWindowID; }

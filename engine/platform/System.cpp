@@ -3,6 +3,8 @@
 #include "engine/application/Application.h"
 #include "engine/platform/SysConsole.h"
 
+#include <cstdio>
+
 namespace Engine
 {
     CSystem::~CSystem()
@@ -15,6 +17,13 @@ namespace Engine
         if (!m_pConsole)
             CreateConsole();
         return m_pConsole;
+    }
+
+    void CSystem::ShowNotice(const Base::CString& _strCaption, const Base::CString& _strText)
+    {
+        (void)_strCaption;
+        std::fprintf(stderr, "%s\n", _strText.c_str());
+        std::fflush(stderr);
     }
 
     Maths::C2DSize<std::uint32_t> GetDesktopSize()

@@ -81,6 +81,11 @@ namespace Engine
         // Returns whether OpenGL was chosen.
         virtual bool SetRendererName(const Base::CString& _strName) = 0;
 
+        // Tells the person at the machine something they must know: the text
+        // goes to standard error, and where a display exists a box with the
+        // caption shows it until it is closed. This layer has no display.
+        virtual void ShowNotice(const Base::CString& _strCaption, const Base::CString& _strText);
+
         // The console, created on first use.
         CSysConsole* GetConsole();
 

@@ -34,5 +34,8 @@ namespace Engine
         CResourceSaver* m_pSaver;
         // Files of the type start with the resource file header.
         bool m_bHasHeader;
+        // Loads queued with this record and not done yet: a registry that
+        // replaces the record frees it only once there are none.
+        std::uint32_t m_uQueuedLoads = 0;
     };
 }

@@ -22,6 +22,8 @@
 #include "engine/resources/ShaderLoaders.h"
 #include "engine/resources/SoundLoaders.h"
 
+#include <algorithm>
+
 namespace Engine
 {
     namespace
@@ -38,6 +40,16 @@ namespace Engine
             bool m_bHasHeader;
             CResourceLoader* (*m_pCreateLoader)();
         };
+
+        // Deletes a record taken off the list, or keeps it among the
+        // replaced ones while queued loads hold it.
+        void Retire(CResourceInfo* _pInfo, std::vector<CResourceInfo*>& _replaced)
+        {
+            if (_pInfo->m_uQueuedLoads > 0)
+                _replaced.push_back(_pInfo);
+            else
+                delete _pInfo;
+        }
 
         template <class TLoader>
         CResourceLoader* CreateLoader()
@@ -74,6 +86,12 @@ namespace Engine
         };
     }
 
+    CResourceLoaderManager::~CResourceLoaderManager()
+    {
+        for (CResourceInfo* pInfo : m_Replaced)
+            delete pInfo;
+    }
+
     bool CResourceLoaderManager::RegisterDefaults()
     {
         for (const CDefaultLoader& type : s_DefaultLoaders)
@@ -93,7 +111,7 @@ namespace Engine
             const auto it = m_ResourceInfo.find(Base::CCRCString(type.m_szExtension));
             if (it == m_ResourceInfo.end())
                 continue;
-            delete it->second;
+            Retire(it->second, m_Replaced);
             m_ResourceInfo.erase(it);
         }
         Base::Verify(m_ResourceInfo.empty(), "m_ResourceInfo.IsEmpty()",
@@ -122,10 +140,25 @@ namespace Engine
     // Reports a second registration and uses the new record.
     void CResourceLoaderManager::AddResourceLoaderFactory(const Base::CCRCString& _extension, CResourceInfo* _pInfo)
     {
-        Base::Verify(m_ResourceInfo.find(_extension) == m_ResourceInfo.end(),
-                     "m_ResourceInfo.Find(_extension) == m_ResourceInfo.End()",
+        const auto it = m_ResourceInfo.find(_extension);
+        Base::Verify(it == m_ResourceInfo.end(), "m_ResourceInfo.Find(_extension) == m_ResourceInfo.End()",
                      "Loader for this extension already exists!");
+        if (it != m_ResourceInfo.end() && it->second != _pInfo)
+        {
+            Retire(it->second, m_Replaced);
+            it->second = _pInfo;
+            return;
+        }
         m_ResourceInfo[_extension] = _pInfo;
+    }
+
+    void CResourceLoaderManager::FreeReplaced()
+    {
+        const auto itUnused = std::stable_partition(m_Replaced.begin(), m_Replaced.end(),
+                                                    [](const CResourceInfo* _pInfo) { return _pInfo->m_uQueuedLoads > 0; });
+        for (auto it = itUnused; it != m_Replaced.end(); ++it)
+            delete *it;
+        m_Replaced.erase(itUnused, m_Replaced.end());
     }
 
     // Ends the program when the extension is not registered.
@@ -134,7 +167,7 @@ namespace Engine
         const auto it = m_ResourceInfo.find(_extension);
         Base::VerifyFatal(it != m_ResourceInfo.end(), "it != m_ResourceInfo.End()",
                           "No loader registered for this extension");
-        delete it->second;
+        Retire(it->second, m_Replaced);
         m_ResourceInfo.erase(it);
     }
 }

@@ -6,6 +6,7 @@
 #include "base/Uncopyable.h"
 
 #include <map>
+#include <vector>
 
 namespace Engine
 {
@@ -20,8 +21,9 @@ namespace Engine
         using InfoMap = std::map<Base::CCRCString, CResourceInfo*>;
 
         CResourceLoaderManager() = default;
-        // Deletes nothing: UnregisterAll and the layers' removals do.
-        ~CResourceLoaderManager() override = default;
+        // Deletes only the replaced records still kept: UnregisterAll and the
+        // layers' removals delete the registered ones.
+        ~CResourceLoaderManager() override;
 
         // Stores the engine's own records; returns true.
         virtual bool RegisterDefaults();
@@ -37,8 +39,12 @@ namespace Engine
         bool HasResourceInfo(const Base::CFileName& _fileName, bool* _pbHasHeader = nullptr) const;
 
         // Takes the record. An extension registered already is reported,
-        // and the new record replaces the old one, which is not deleted.
+        // and the new record replaces the old one, which is deleted at once
+        // when no queued load holds it, else by FreeReplaced once none does.
+        // Resources made through it do not need it.
         void AddResourceLoaderFactory(const Base::CCRCString& _extension, CResourceInfo* _pInfo);
+        // Deletes the replaced records that no queued load holds any more.
+        void FreeReplaced();
         // Deletes the record of the extension. An extension that is not
         // registered is reported and ends the program.
         void RemoveResourceLoaderFactory(const Base::CCRCString& _extension);
@@ -52,5 +58,7 @@ namespace Engine
 
     private:
         InfoMap m_ResourceInfo;
+        // Replaced records that queued loads still hold.
+        std::vector<CResourceInfo*> m_Replaced;
     };
 }

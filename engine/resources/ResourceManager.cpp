@@ -34,6 +34,25 @@ namespace Engine
 
             bool& m_bPumping;
         };
+
+        // A queued load holds its loader record (CResourceInfo::m_uQueuedLoads)
+        // from Queue until it leaves the queue through one of these.
+        template <class TQueue>
+        void PopFront(TQueue& _queue)
+        {
+            if (_queue.front().m_pInfo)
+                --_queue.front().m_pInfo->m_uQueuedLoads;
+            _queue.pop_front();
+        }
+
+        template <class TQueue>
+        void ClearQueue(TQueue& _queue)
+        {
+            for (const auto& request : _queue)
+                if (request.m_pInfo)
+                    --request.m_pInfo->m_uQueuedLoads;
+            _queue.clear();
+        }
     }
 
     CResourceManager::CResourceManager()
@@ -45,7 +64,7 @@ namespace Engine
     {
         // Their handles reach back into the lists below while those exist.
         m_MasterFile.Release();
-        m_LoadQueue.clear();
+        ClearQueue(m_LoadQueue);
     }
 
     // Returns false, keeping what was made, when a registry refuses its defaults.
@@ -105,7 +124,7 @@ namespace Engine
         }
 
         m_MasterFile.Release();
-        m_LoadQueue.clear();
+        ClearQueue(m_LoadQueue);
         Base::VerifyFatal(m_ResourceMap.empty(), "m_ResourceMap.IsEmpty()", "Some resources haven't been released!!");
 
         if (m_pImporterManager)
@@ -390,7 +409,7 @@ namespace Engine
             {
                 if (!pResource->IsReady())
                     pResource->SetReady();
-                m_LoadQueue.pop_front();
+                PopFront(m_LoadQueue);
             }
             else
             {
@@ -401,11 +420,13 @@ namespace Engine
                 if (m_LoadQueue.size() == uQueued)
                 {
                     pResource->SetReady();
-                    m_LoadQueue.pop_front();
+                    PopFront(m_LoadQueue);
                 }
             }
             uQueued = m_LoadQueue.size();
         } while (!m_LoadQueue.empty() && ReadClock() - uStart < LoadBudgetMs);
+        if (m_pLoaderManager)
+            m_pLoaderManager->FreeReplaced();
     }
 
     void CResourceManager::RunRequest(CLoadRequest& _request)
@@ -432,6 +453,8 @@ namespace Engine
         for (const CLoadRequest& queued : m_LoadQueue)
             if (queued.m_Handle == _request.m_Handle)
                 return;
+        if (_request.m_pInfo)
+            ++_request.m_pInfo->m_uQueuedLoads;
         if (m_bPumping)
             m_LoadQueue.push_front(std::move(_request));
         else

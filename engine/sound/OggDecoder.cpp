@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "base/Buffer.h"
+#include "base/Logger.h"
 #include "base/StreamReader.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace Engine
 {
@@ -95,6 +97,30 @@ namespace Engine
         }
 
         const ov_callbacks s_Callbacks = {&ReadCallback, &SeekCallback, &CloseCallback, &TellCallback};
+
+        // Whether the link's samples fit the description the sound was
+        // opened with; a link without information does not.
+        bool LinkMatches(OggVorbis_File* _pVorbisFile, int _iLink, const COggSoundInfo& _info)
+        {
+            const vorbis_info* pLink = ov_info(_pVorbisFile, _iLink);
+            return pLink && static_cast<std::uint32_t>(pLink->rate) == _info.m_uSampleRate &&
+                   static_cast<std::uint32_t>(pLink->channels) == _info.m_uChannels;
+        }
+
+        void ReportFormatChange(OggVorbis_File* _pVorbisFile, int _iLink, COggSoundInfo& _info)
+        {
+            if (_info.IsFormatChangeReported())
+                return;
+            _info.SetFormatChangeReported();
+            const vorbis_info* pLink = ov_info(_pVorbisFile, _iLink);
+            const std::string strLink = pLink ? std::to_string(pLink->rate) + " Hz, " + std::to_string(pLink->channels) +
+                                                    " channel(s)"
+                                              : std::string("no readable header");
+            const std::string strText = "Ogg Vorbis stream: link " + std::to_string(_iLink) + " has " + strLink +
+                                        " where the sound has " + std::to_string(_info.m_uSampleRate) + " Hz, " +
+                                        std::to_string(_info.m_uChannels) + " channel(s); the sound ends there";
+            Base::CLogger::GetInstance().Log(Base::CString(strText), 2, 0);
+        }
     }
 
     COggSoundInfo::COggSoundInfo(Base::CStreamReader* _pReader)
@@ -132,6 +158,10 @@ namespace Engine
         Base::VerifyFatal(iResult >= 0, "0", "cannot read OGG header");
         pInfo->SetOpened();
 
+        // Opening a chain reads all of it and leaves the decoding in its last
+        // link; the sound starts at the first.
+        if (ov_streams(pInfo->GetVorbisFile()) > 1)
+            ov_raw_seek(pInfo->GetVorbisFile(), 0);
         const vorbis_info* pVorbisInfo = ov_info(pInfo->GetVorbisFile(), -1);
         if (!pVorbisInfo)
         {
@@ -157,17 +187,27 @@ namespace Engine
 
         OggVorbis_File* pVorbisFile = pInfo->GetVorbisFile();
         if (static_cast<ogg_int64_t>(_reader.GetPosition()) < ov_raw_tell(pVorbisFile))
+        {
             ov_raw_seek(pVorbisFile, _reader.GetPosition());
+            pInfo->SetStoppedAtFormatChange(false);
+        }
 
         std::uint32_t uTotal = 0;
         char* pOut = reinterpret_cast<char*>(_buffer.GetData());
-        while (uTotal < _uCount)
+        while (uTotal < _uCount && !pInfo->IsStoppedAtFormatChange())
         {
             const std::uint32_t uLeft = _uCount - uTotal;
             const int iWanted = uLeft > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(uLeft);
             int iBitStream = 0;
             const long iRead = ov_read(pVorbisFile, pOut + uTotal, iWanted, 0, 2, 1, &iBitStream);
-            if (iRead > 0)
+            // One read never spans two links, so a read of a link that does
+            // not fit is dropped whole.
+            if (iRead > 0 && !LinkMatches(pVorbisFile, iBitStream, *pInfo))
+            {
+                ReportFormatChange(pVorbisFile, iBitStream, *pInfo);
+                pInfo->SetStoppedAtFormatChange(true);
+            }
+            else if (iRead > 0)
                 uTotal += static_cast<std::uint32_t>(iRead);
             // A hole in the data is skipped; any other error would come back
             // on every call.

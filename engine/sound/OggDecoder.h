@@ -31,10 +31,20 @@ namespace Engine
         // Frees what vorbisfile holds for the stream.
         void Clear();
 
+        // Set when decoding met a link of another rate or channel count:
+        // the sound ends there until the reader is moved back.
+        bool IsStoppedAtFormatChange() const { return m_bStoppedAtFormatChange; }
+        void SetStoppedAtFormatChange(bool _bStopped) { m_bStoppedAtFormatChange = _bStopped; }
+        // Whether the change was reported already (once per stream).
+        bool IsFormatChangeReported() const { return m_bFormatChangeReported; }
+        void SetFormatChangeReported() { m_bFormatChangeReported = true; }
+
     private:
         Base::CStreamReader* m_pReader;
         std::unique_ptr<OggVorbis_File> m_pVorbisFile;
         bool m_bOpened = false;
+        bool m_bStoppedAtFormatChange = false;
+        bool m_bFormatChangeReported = false;
     };
 
     // The decoder of Ogg Vorbis files, through vorbisfile's callback
@@ -55,8 +65,11 @@ namespace Engine
         // Resizes the buffer to _uCount bytes and fills it from its start;
         // only the returned count is valid. A reader moved back restarts the
         // decoding there. Decoding stops early at an error of the stream
-        // other than a hole. A description that is not an Ogg one is
-        // reported and ends the program.
+        // other than a hole. A chained stream whose later link has another
+        // rate or channel count than the description ends where that link
+        // starts (reported once as an error; the samples could only be
+        // played at the wrong speed or layout). A description that is not
+        // an Ogg one is reported and ends the program.
         std::int32_t Decode(Base::CBuffer& _buffer, std::uint32_t _uCount, Base::CStreamReader& _reader,
                             CSoundInfo* _pInfo) override;
 

@@ -5,14 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
     Base::CBuffer BufferOf(const std::string& _strText)
     {
         return Base::CBuffer(_strText.data(), static_cast<std::uint32_t>(_strText.size()));
+    }
+
+    std::vector<std::string> Names(const std::string& _strFolder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(_strFolder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     int CountEntries(const std::string& _strFolder)
@@ -68,4 +79,39 @@ TEST(WholeFileWriterTest, FailuresNameTheFileAndLeaveEverythingAsItWas)
     EXPECT_EQ(::Test::ReadWholeFile(dir.File("folder/kept.bin")), "kept");
     EXPECT_EQ(CountEntries(dir.GetPath()), 1);
     EXPECT_EQ(CountEntries(dir.File("folder")), 1);
+}
+
+// What killed writes left ("<file>.<16 hex digits>.tmp") goes at the next
+// write of the same file, or when the folder is cleaned for an extension;
+// nothing else is touched.
+TEST(WholeFileWriterTest, StaleTemporaryFilesGoAtTheNextWriteAndWhenTheFolderIsCleaned)
+{
+    ::Test::CTempDir dir;
+    const std::vector<std::string> others = {
+        "b.sav.0123456789abcdef.tmp", // another file's
+        "a.sav.0123456789ABCDEF.tmp", // not our digits
+        "a.sav.0123456789abcde.tmp",  // too few
+        "a.sav.tmp",
+        "a.sav0123456789abcdef.tmp",
+        "c.txt.0123456789abcdef.tmp",
+    };
+    for (const std::string& strName : others)
+        ::Test::WriteWholeFile(dir.File(strName), "other");
+    ::Test::WriteWholeFile(dir.File("a.sav.0123456789abcdef.tmp"), "left by a kill");
+    ::Test::WriteWholeFile(dir.File("a.sav.fedcba9876543210.tmp"), "left by a kill");
+    std::filesystem::create_directory(dir.File("a.sav.1111111111111111.tmp"));
+
+    Base::CString strError;
+    ASSERT_TRUE(Base::WriteFileWhole(Base::CFileName(dir.File("a.sav")), BufferOf("new"), strError)) << strError;
+    std::vector<std::string> expected = others;
+    expected.push_back("a.sav");
+    expected.push_back("a.sav.1111111111111111.tmp"); // a folder is never removed
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir.GetPath()), expected);
+
+    ::Test::WriteWholeFile(dir.File("d.SAV.0123456789abcdef.tmp"), "left by a kill");
+    EXPECT_EQ(Base::RemoveStaleTemporaries(Base::CDirName(dir.GetPath()), Base::CExtension("sav")), 2u);
+    expected.erase(std::find(expected.begin(), expected.end(), "b.sav.0123456789abcdef.tmp"));
+    EXPECT_EQ(Names(dir.GetPath()), expected);
+    EXPECT_EQ(Base::RemoveStaleTemporaries(Base::CDirName(dir.File("missing")), Base::CExtension("sav")), 0u);
 }

@@ -1,8 +1,11 @@
 // The real program started as ./play starts it, on a generated data tree.
+#include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/HollowmereProcess.h"
 #include "support/SourceRoot.h"
 #include "support/TempDir.h"
 #include "tools/sampledata/SampleDataSet.h"
+#include "veve/levels/SaveManager.h"
+#include "veve/support/SaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +20,30 @@ namespace
 {
     namespace fs = std::filesystem;
 
+    // The generated tree under "build/Data" of a folder, made once for the program.
+    const ::Test::CTempDir& GeneratedWork()
+    {
+        static ::Test::CTempDir s_Work;
+        static const bool s_bMade = [] {
+            const fs::path root(::Test::SourceRoot());
+            return Tools::MakeSampleData(root / "Data", root / "tools" / "sampledata" / "texts",
+                                         fs::path(s_Work.GetPath()) / "build" / "Data");
+        }();
+        EXPECT_TRUE(s_bMade);
+        return s_Work;
+    }
+
+    std::size_t CountOf(const std::string& _strText, const std::string& _strPart)
+    {
+        std::size_t uCount = 0;
+        for (std::size_t i = _strText.find(_strPart); i != std::string::npos; i = _strText.find(_strPart, i + 1))
+            ++uCount;
+        return uCount;
+    }
+
     TEST(PlayTest, TheGameStartsOnTheGeneratedDataIntoItsMainMenuWithoutAnError)
     {
-        ::Test::CTempDir work;
-        const fs::path root(::Test::SourceRoot());
-        ASSERT_TRUE(Tools::MakeSampleData(root / "Data", root / "tools" / "sampledata" / "texts",
-                                          fs::path(work.GetPath()) / "build" / "Data"));
+        const ::Test::CTempDir& work = GeneratedWork();
 
         const std::vector<std::string> expected = {
             "[System][Information] Adding Orx Resource Factories", "[System][Information] Loading Game Scripts",
@@ -50,5 +71,53 @@ namespace
         for (const std::string& strLine : lines)
             EXPECT_EQ(strLine.find("ERROR: "), std::string::npos) << strLine;
         EXPECT_EQ(program.GetErrorOutput().find("ERROR: "), std::string::npos) << program.GetErrorOutput();
+    }
+
+    // The player's save with a damaged chunk, met at start-up with and
+    // without data checks: kept aside, a new game, one notice on standard
+    // error (the dummy video driver shows no box, and nothing waits for one)
+    // and in the log.
+    TEST(PlayTest, ADamagedSaveIsKeptAsideAndToldOnceOnTheFirstMainMenu)
+    {
+        const ::Test::CTempDir& work = GeneratedWork();
+        for (const bool bChecked : {true, false})
+        {
+            SCOPED_TRACE(bChecked ? "checked" : "-unsafe");
+            ::Test::CTempDir dataHome;
+            const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
+            fs::create_directories(strSaves);
+            const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Player");
+            std::string strOptions = ::Test::Chunk(::Test::ChunkId("OPTN"), ::Test::OptionsData(0.5f, 0.5f, 0));
+            strOptions.back() ^= 0x21;
+            const std::string strBytes = ::Test::MakeHeaderFile(
+                'B', "kvs", "hlmsave", 3,
+                ::Test::Chunk(::Test::ChunkId("Root"), "",
+                              {::Test::Chunk(::Test::ChunkId("NAME"), std::string("Player") + '\0'), strOptions}));
+            ::Test::WriteWholeFile(strSaves + strCoded + ".kvshlmsave", strBytes);
+
+            std::vector<std::string> args = {"-datadir", "build/Data"};
+            if (!bChecked)
+                args.push_back("-unsafe");
+            ::Test::CHollowmereProcess program(work.GetPath(), args,
+                                               {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dataHome.GetPath()});
+            const std::string strLog = dataHome.GetPath() + "Morvandel Studio/Hollowmere/event.log";
+            const std::string strNotice = "Your saved game \"Player\" could not be read. It was kept as " + strSaves +
+                                          strCoded + ".damaged and a new game was started.";
+            const auto reached = [&]() {
+                return ::Test::ReadWholeFile(strLog).find("[Information] Entering MainMenu") != std::string::npos &&
+                       program.GetErrorOutput().find(strNotice) != std::string::npos;
+            };
+            program.WaitFor(reached, std::chrono::seconds(60));
+            ASSERT_FALSE(program.HasEnded()) << "the program ended by itself:\n" << program.Describe();
+            program.Terminate();
+            ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << program.Describe();
+
+            EXPECT_EQ(CountOf(program.GetErrorOutput(), strNotice), 1u) << program.Describe();
+            EXPECT_EQ(CountOf(::Test::ReadWholeFile(strLog), "[Warning] " + strNotice), 1u) << program.Describe();
+            EXPECT_EQ(::Test::ReadWholeFile(strSaves + strCoded + ".damaged"), strBytes);
+            // The new game's save, written over nothing.
+            EXPECT_TRUE(fs::exists(strSaves + strCoded + ".kvshlmsave"));
+            EXPECT_NE(::Test::ReadWholeFile(strSaves + strCoded + ".kvshlmsave"), strBytes);
+        }
     }
 }

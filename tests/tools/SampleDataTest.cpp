@@ -64,11 +64,29 @@ namespace
         return s_Data;
     }
 
+    // The names in the folder, sorted.
+    std::vector<std::string> NamesIn(const fs::path& _folder)
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(_folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     TEST(SampleDataTest, TwoRunsMakeTheSameBytes)
     {
         ::Test::CTempDir dir;
         const fs::path second = fs::path(dir.GetPath()) / "Data";
+        // The output of an older run, with a file no longer made; the
+        // partial folder of a killed run beside it.
+        fs::create_directories(second);
+        ::Test::WriteWholeFile((second / "MasterFile.kvsmasterfile").string(), "older");
+        ::Test::WriteWholeFile((second / "Gone.txt").string(), "older");
+        fs::create_directories(dir.File(".Data.hm_sampledata-partial/Levels"));
         ASSERT_TRUE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", Texts(), second));
+        EXPECT_EQ(NamesIn(dir.GetPath()), (std::vector<std::string>{"Data"}));
+        EXPECT_FALSE(fs::exists(second / "Gone.txt"));
         const std::map<std::string, std::string> first = TreeOf(GeneratedData());
         const std::map<std::string, std::string> again = TreeOf(second);
         ASSERT_EQ(first.size(), again.size());
@@ -93,13 +111,26 @@ namespace
         EXPECT_EQ(::Test::ReadWholeFile(dir.File("Mine/notes.txt")), "mine");
     }
 
-    TEST(SampleDataTest, ATextOfATypeTheGeneratorSavesIsRefused)
+    // The run fails midway, after the copies: the previous output stays as
+    // it was and nothing of the failed run is left.
+    TEST(SampleDataTest, ATextOfATypeTheGeneratorSavesIsRefusedAndThePreviousOutputStays)
     {
         ::Test::CTempDir dir;
         fs::create_directories(dir.File("Texts/Materials"));
         ::Test::WriteWholeFile(dir.File("Texts/Materials/Hand.ahsmaterial"), "ROOT\n{\n}\n");
+        fs::create_directories(dir.File("Out/Data/Levels"));
+        ::Test::WriteWholeFile(dir.File("Out/Data/MasterFile.kvsmasterfile"), "previous");
+        ::Test::WriteWholeFile(dir.File("Out/Data/Levels/Level1.ahslevelinfo"), "previous level");
+        const std::map<std::string, std::string> before = TreeOf(dir.File("Out/Data"));
+
         EXPECT_FALSE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", dir.File("Texts"),
-                                           fs::path(dir.GetPath()) / "Data"));
+                                           fs::path(dir.GetPath()) / "Out" / "Data"));
+        EXPECT_EQ(TreeOf(dir.File("Out/Data")), before);
+        EXPECT_EQ(NamesIn(dir.File("Out")), (std::vector<std::string>{"Data"}));
+        // Without a previous output, none is made.
+        EXPECT_FALSE(Tools::MakeSampleData(fs::path(::Test::SourceRoot()) / "Data", dir.File("Texts"),
+                                           fs::path(dir.GetPath()) / "New"));
+        EXPECT_FALSE(fs::exists(dir.File("New")));
     }
 
     // The game's registrations over the generated folder.

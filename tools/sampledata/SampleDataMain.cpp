@@ -2,11 +2,12 @@
 //
 //     hm_sampledata <source Data folder> <texts folder> <output Data folder>
 //
-// The output folder is emptied, then filled with a copy of the source
+// A new folder beside the output is filled with a copy of the source
 // folder, the texts (tools/sampledata/texts: scripts, level infos, ...,
 // given their headers), the generated art, sounds and levels, and last the
-// master file listing them all. Two runs on the same sources give the same
-// bytes.
+// master file listing them all; then it replaces the output. A run that
+// fails leaves the previous output as it was. Two runs on the same sources
+// give the same bytes.
 //
 // Exit code 0 when the folder was made, 1 otherwise (the reason on standard
 // error).

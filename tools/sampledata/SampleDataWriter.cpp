@@ -17,6 +17,9 @@
 #include "tools/MasterFileMaking.h"
 #include "veve/levels/VeveInitActions.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -43,18 +46,23 @@ namespace Tools
         Game::RemoveGameFileTypes(_manager);
     }
 
-    CSampleDataWriter::CSampleDataWriter(const fs::path& _output) : m_Output(_output)
+    CSampleDataWriter::CSampleDataWriter(const fs::path& _output)
+        : m_Final(fs::absolute(_output).lexically_normal())
     {
+        if (m_Final.filename().empty())
+            m_Final = m_Final.parent_path();
         // Only a folder this tool made (it has a master file) or an empty one
-        // is emptied: a wrong name on the command line must not wipe a
+        // is replaced: a wrong name on the command line must not wipe a
         // folder of someone's own files.
         std::error_code error;
-        if (fs::exists(m_Output, error) && !fs::is_empty(m_Output, error) &&
-            !fs::exists(m_Output / "MasterFile.kvsmasterfile", error))
+        if (fs::exists(m_Final, error) && !fs::is_empty(m_Final, error) &&
+            !fs::exists(m_Final / "MasterFile.kvsmasterfile", error))
         {
-            std::cerr << "hm_sampledata: " << m_Output << " is not a data folder made by hm_sampledata; not emptied\n";
+            std::cerr << "hm_sampledata: " << m_Final << " is not a data folder made by hm_sampledata; not emptied\n";
             return;
         }
+        // A folder of that name is what a killed run left.
+        m_Output = m_Final.parent_path() / ("." + m_Final.filename().string() + ".hm_sampledata-partial");
         fs::remove_all(m_Output, error);
         if (!error)
             fs::create_directories(m_Output, error);
@@ -72,6 +80,9 @@ namespace Tools
     {
         if (m_bReady)
             UnregisterGameFileTypes(GetManager());
+        std::error_code error;
+        if (!m_bReplaced && !m_Output.empty())
+            fs::remove_all(m_Output, error);
     }
 
     fs::path CSampleDataWriter::PathOf(const std::string& _strName) const
@@ -248,6 +259,54 @@ namespace Tools
     bool CSampleDataWriter::WriteMasterFile()
     {
         std::size_t uCount = 0;
-        return WriteMasterFileOf(m_Output, m_Output / "MasterFile.kvsmasterfile", uCount, &GetManager());
+        return WriteMasterFileOf(m_Output, m_Output / "MasterFile.kvsmasterfile", uCount, &GetManager()) &&
+               ReplaceOutput();
+    }
+
+    bool CSampleDataWriter::ReplaceOutput()
+    {
+        std::error_code error;
+        if (!fs::exists(m_Final, error))
+        {
+            fs::rename(m_Output, m_Final, error);
+        }
+        else if (::renameat2(AT_FDCWD, m_Output.c_str(), AT_FDCWD, m_Final.c_str(), RENAME_EXCHANGE) == 0)
+        {
+            // One step: the new folder is the output, the new folder's name
+            // holds the previous output, which goes.
+            fs::remove_all(m_Output, error);
+            error.clear();
+        }
+        else
+        {
+            // A file system that cannot exchange: the previous output steps
+            // aside and goes; between the two renames the output is
+            // missing, never half made.
+            const fs::path previous = m_Output.string() + "-old";
+            fs::remove_all(previous, error);
+            if (!error)
+                fs::rename(m_Final, previous, error);
+            if (!error)
+            {
+                fs::rename(m_Output, m_Final, error);
+                if (error)
+                {
+                    std::error_code ignored;
+                    fs::rename(previous, m_Final, ignored);
+                }
+                else
+                {
+                    fs::remove_all(previous, error);
+                    error.clear();
+                }
+            }
+        }
+        if (error)
+        {
+            std::cerr << "hm_sampledata: cannot put the data in " << m_Final << ": " << error.message() << '\n';
+            return false;
+        }
+        m_bReplaced = true;
+        return true;
     }
 }

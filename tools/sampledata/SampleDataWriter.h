@@ -22,20 +22,28 @@ namespace Tools
     void UnregisterGameFileTypes(Engine::CResourceManager& _manager);
 
     // Writes one generated data folder, under an application of its own. Files are named as the game asks for
-    // them ("Data/..."); the manager maps "Data" onto the output folder.
+    // them ("Data/..."); the manager maps "Data" onto the folder being made.
     // Every write reports a failure on standard error and returns false; the
     // engine's saver ends the program when its file cannot be written.
+    //
+    // The files go to a new folder beside the output ("." + its name +
+    // ".hm_sampledata-partial"), which takes the output's place only once
+    // the master file is written: a run that fails or is killed before
+    // leaves the previous output as it was (a killed run's folder is
+    // removed by the next run).
     class CSampleDataWriter
     {
     public:
-        // The output folder is emptied first: a file of an older run that
-        // is no longer made must not stay behind.
+        // Makes the new folder. An output that exists is checked: only a
+        // folder this tool made or an empty one is replaced later.
         explicit CSampleDataWriter(const std::filesystem::path& _output);
+        // Removes the new folder when it did not take the output's place.
         ~CSampleDataWriter();
         CSampleDataWriter(const CSampleDataWriter&) = delete;
         CSampleDataWriter& operator=(const CSampleDataWriter&) = delete;
 
-        // False when the output folder could not be emptied and made.
+        // False when the output cannot be replaced or the new folder could
+        // not be made.
         bool IsReady() const { return m_bReady; }
         Engine::CResourceManager& GetManager() { return *m_Application.GetResourceManager(); }
 
@@ -77,14 +85,21 @@ namespace Tools
         // The name a resource of the file has once the game loaded it: the
         // file's name with back slashes.
         static std::string ResourceNameOf(std::string _strName);
-        // The master file of everything written; the last file made.
+        // The master file of everything written, the last file made; then
+        // the new folder takes the output's place, and a previous output is
+        // removed. False, the previous output untouched, when either fails.
         bool WriteMasterFile();
 
     private:
         std::filesystem::path PathOf(const std::string& _strName) const;
+        // Puts the new folder in the output's place; false after a report.
+        bool ReplaceOutput();
 
+        std::filesystem::path m_Final;
+        // The new folder, where every file is written.
         std::filesystem::path m_Output;
         CGeneratorApplication m_Application;
         bool m_bReady = false;
+        bool m_bReplaced = false;
     };
 }

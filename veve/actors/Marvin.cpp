@@ -75,11 +75,14 @@ namespace Orx
     {
         if (!Game::CGameActor::Update(_fDt))
             return false;
-        if (!m_pGameplayZone)
+        if (!m_hGameplayZone.Get())
         {
             Game::CWorldNode* pNode = Game::CGameObject::GetNode();
             if (Game::CWorld* pWorld = pNode ? pNode->GetWorld() : nullptr)
-                m_pGameplayZone = pWorld->GetGameObject("GameplayZone");
+            {
+                Game::CGameObject* pZone = pWorld->GetGameObject("GameplayZone");
+                m_hGameplayZone = Game::CGameObjectHandle<Game::CGameObject>(pZone, pZone);
+            }
         }
         return true;
     }
@@ -128,7 +131,7 @@ namespace Orx
                 const Maths::C2DVector<float> vTopLeft = order.m_vMarker - vOrigin - vHalf;
                 const Maths::CRect<float> rect(vTopLeft.x, vTopLeft.y, vTopLeft.x + static_cast<float>(size.width),
                                                vTopLeft.y + static_cast<float>(size.height));
-                _pTarget->DrawQuad(rect, order.m_pTarget ? m_hData->m_hTickMaterial : m_hData->m_hInactiveTickMaterial,
+                _pTarget->DrawQuad(rect, order.GetTarget() ? m_hData->m_hTickMaterial : m_hData->m_hInactiveTickMaterial,
                                    Base::CColor::White());
             }
         }
@@ -229,7 +232,12 @@ namespace Orx
             m_pTool = &_tool;
             _tool.SetHolder(this);
         }
-        m_pTarget = &_tool;
+        SetTarget(_tool);
+    }
+
+    void CMarvin::SetTarget(IInteractiveStuff& _target)
+    {
+        m_hTarget = Game::CGameObjectHandle<IInteractiveStuff>(&_target, dynamic_cast<Game::CGameObject*>(&_target));
     }
 
     void CMarvin::PopOrder()
@@ -302,14 +310,15 @@ namespace Orx
                 bAllowed = false;
                 continue;
             }
-            order.m_pTarget = pStuff;
+            order.m_hTarget = Game::CGameObjectHandle<IInteractiveStuff>(pStuff, pObject);
             break;
         }
-        if (!order.m_pTarget)
+        if (!order.GetTarget())
         {
             if (!bAllowed)
                 return;
-            if (m_pGameplayZone && !m_pGameplayZone->Game::CGameObject::Contains(vPoint))
+            const Game::CGameObject* pZone = m_hGameplayZone.Get();
+            if (pZone && !pZone->Game::CGameObject::Contains(vPoint))
                 return;
             order.m_vDestination = vPoint;
             order.m_vMarker = vPoint;

@@ -6,6 +6,7 @@
 #include "engine/application/Application.h"
 #include "engine/resources/ResourceHandle.h"
 #include "game/GameActor.h"
+#include "game/GameObjectHandle.h"
 #include "maths/Vector2D.h"
 #include "veve/actors/MarvinData.h"
 
@@ -43,8 +44,12 @@ namespace Orx
             Maths::C2DVector<float> m_vDestination;
             // Where the order's marker is drawn.
             Maths::C2DVector<float> m_vMarker;
+            // Followed through its life: a target destroyed while the order
+            // waits leaves a walk order to the same place.
+            Game::CGameObjectHandle<IInteractiveStuff> m_hTarget;
+
             // Null for a walk order.
-            IInteractiveStuff* m_pTarget = nullptr;
+            IInteractiveStuff* GetTarget() const { return m_hTarget.Get(); }
         };
 
         // Registers the sixteen states, listens to the mouse and starts in
@@ -54,8 +59,9 @@ namespace Orx
         // the mouse and to the flights.
         ~CMarvin() override;
 
-        // The actor's update; then, until it is found, looks up the world's
-        // "GameplayZone". False when the state machine did not run.
+        // The actor's update; then, until it is found (and again once it is
+        // destroyed), looks up the world's "GameplayZone". False when the
+        // state machine did not run.
         bool Update(float _fDt) override;
         // Idle, unless a state is current.
         void OnActivated() override;
@@ -92,9 +98,11 @@ namespace Orx
         }
 
         // --- Target and tool -------------------------------------------------
-        void SetTarget(IInteractiveStuff& _target) { m_pTarget = &_target; }
-        void ClearTarget() { m_pTarget = nullptr; }
-        IInteractiveStuff* GetTarget() const { return m_pTarget; }
+        // The target is followed through its life: once it is destroyed
+        // there is none.
+        void SetTarget(IInteractiveStuff& _target);
+        void ClearTarget() { m_hTarget.Reset(); }
+        IInteractiveStuff* GetTarget() const { return m_hTarget.Get(); }
         // Resets the uses of the tool carried so far; then carries nothing
         // when it was this tool, else this tool (becoming its holder). The
         // tool becomes the target in both cases.
@@ -118,7 +126,8 @@ namespace Orx
         std::int32_t GetUsefulDeliveries() const { return m_iUsefulDeliveries; }
 
         const Engine::CTypedResourceHandle<CMarvinData>& GetMarvinData() const { return m_hData; }
-        Game::CGameObject* GetGameplayZone() const { return m_pGameplayZone; }
+        // Null until found, and again once destroyed.
+        Game::CGameObject* GetGameplayZone() const { return m_hGameplayZone.Get(); }
 
         // The application's mouse-button-down event: true unless the GUI
         // took the click or Marvin or his world is inactive.
@@ -174,12 +183,12 @@ namespace Orx
         std::deque<SOrder> m_Orders;
         std::deque<CProduct*> m_Cargo;
         Engine::CTypedResourceHandle<CMarvinData> m_hData;
-        IInteractiveStuff* m_pTarget = nullptr;
+        Game::CGameObjectHandle<IInteractiveStuff> m_hTarget;
         // By the token their traveler carries (a traveler's value cannot
         // hold a pointer); never 0.
         std::map<std::uint32_t, CProduct*> m_Flights;
         std::uint32_t m_uLastFlightToken = 0;
-        Game::CGameObject* m_pGameplayZone = nullptr;
+        Game::CGameObjectHandle<Game::CGameObject> m_hGameplayZone;
         std::int32_t m_iUsefulDeliveries = 0;
         float m_fDeliveryBoost = 0.0f;
     };

@@ -159,7 +159,7 @@ namespace Orx
     void CMarvinMoveState::Arrive()
     {
         m_pOwner->SetWorldPosition(m_vDestination);
-        IInteractiveStuff* pTarget = m_pOwner->FrontOrder().m_pTarget;
+        IInteractiveStuff* pTarget = m_pOwner->FrontOrder().GetTarget();
         if (pTarget)
         {
             // The target of the last action must not receive what this

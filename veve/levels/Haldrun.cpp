@@ -3,6 +3,8 @@
 #include "base/Exception.h"
 #include "base/FileName.h"
 #include "base/Logger.h"
+#include "base/PosixPath.h"
+#include "engine/platform/System.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Viewport.h"
 #include "engine/resources/Program.h"
@@ -27,6 +29,8 @@
 #include "veve/levels/SaveManager.h"
 #include "veve/levels/VeveFlowStates.h"
 #include "veve/levels/VeveInitActions.h"
+
+#include <cstdio>
 
 namespace Orx
 {
@@ -338,6 +342,9 @@ namespace Orx
         const std::int32_t iPrevious = _pPreviousState ? _pPreviousState->GetId() : -1;
         switch (_pNewState->GetId())
         {
+        case Game::State::MainMenu:
+            TellDamagedSaves();
+            break;
         case Game::State::GoBackToMainMenu:
             DestroyLevel(true);
             break;
@@ -371,6 +378,25 @@ namespace Orx
             break;
         default:
             break;
+        }
+    }
+
+    void CHaldrun::TellDamagedSaves()
+    {
+        CSaveManager* pSaves = GetSaveManager();
+        if (!pSaves)
+            return;
+        for (const CSaveManager::SDamagedSave& save : pSaves->TakeDamagedSaves())
+        {
+            const Base::CString strText = "Your saved game \"" + save.m_strProfileName +
+                                          "\" could not be read. It was kept as " +
+                                          Base::ToOsPath(save.m_KeptFile.GetFullFileName()) +
+                                          " and a new game was started.";
+            Base::CLogger::GetInstance().Log(strText, 1, 0);
+            if (Engine::CSystem* pSystem = GetSystem())
+                pSystem->ShowNotice(GetCaption(), strText);
+            else
+                std::fprintf(stderr, "%s\n", strText.c_str());
         }
     }
 

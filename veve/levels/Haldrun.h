@@ -82,7 +82,8 @@ namespace Orx
         // The running level follows the flow: built on "LoadingLevel",
         // started on "Gameplay" (resumed when coming from "Paused"), halted
         // on "Paused" and the win and lose preludes, destroyed on
-        // "GoBackToMainMenu" and when a level is loaded after play.
+        // "GoBackToMainMenu" and when a level is loaded after play. A main
+        // menu, once its scripts ran, tells of the saves set aside since.
         void OnStateChanged(Base::CState* _pPreviousState, Base::CState* _pNewState) override;
         // Destroys the previous level, then requests the level file of the
         // level to launch and makes the new running level. Without a level
@@ -139,6 +140,9 @@ namespace Orx
         // Launches that story step, or requests the main menu past the last.
         void LaunchStoryStepOrMainMenu(std::uint32_t _uIndex);
         void OnGameWorldReady();
+        // Each save file the save manager set aside, told once: in the log,
+        // on standard error and in the system's box.
+        void TellDamagedSaves();
         void SetProgressionFromFile(CLevelProgression* _pProgression, const Base::CFileName& _fileName);
         // Leaves the awaited world data's ready event and lets go of it.
         void DropGameWorldRequest();

@@ -55,8 +55,8 @@ namespace Orx
 
         // The chunk's reader at its first byte, or null when the chunk is
         // missing, was damaged when read or is shorter than _uSize; the last
-        // two are reported with the file.
-        Base::CStreamReader* OpenChunk(const Engine::IResource& _data, CKvsChunk* _pChunk, std::uint32_t _uSize,
+        // two are reported with the file and mark the data damaged.
+        Base::CStreamReader* OpenChunk(CSaveData& _data, CKvsChunk* _pChunk, std::uint32_t _uSize,
                                        const Base::CString& _strWhat)
         {
             if (!_pChunk)
@@ -64,6 +64,7 @@ namespace Orx
             if (!_pChunk->IsValid())
             {
                 Engine::ReportDataError(_data, _strWhat + " is damaged and was skipped");
+                _data.m_bDamaged = true;
                 return nullptr;
             }
             if (_pChunk->GetDataSize() < _uSize)
@@ -71,6 +72,7 @@ namespace Orx
                 Engine::ReportDataError(_data, _strWhat + " holds " + Number(_pChunk->GetDataSize()) +
                                                    " bytes instead of " + Number(_uSize) +
                                                    " and was skipped");
+                _data.m_bDamaged = true;
                 return nullptr;
             }
             Base::CStreamReader& reader = _pChunk->GetReader();
@@ -116,6 +118,7 @@ namespace Orx
         m_fEffectsVolume = 1.0f;
         m_uCasualMode = 0;
         m_uCogCount = 0;
+        m_bDamaged = false;
     }
 
     // See the header: damaged parts are skipped, never fatal.
@@ -132,6 +135,11 @@ namespace Orx
         tree.CreateRoot(0);
         tree.Read(_reader);
         CKvsChunk* pRoot = tree.GetRoot();
+        if (!pRoot->IsValid())
+        {
+            Engine::ReportDataError(*pData, "the chunk tree is damaged or cut short");
+            pData->m_bDamaged = true;
+        }
 
         if (Base::CStreamReader* pReader = OpenChunk(*pData, pRoot->FindChild(s_uNameID), 0, ChunkText(s_uNameID)))
         {

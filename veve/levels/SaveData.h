@@ -48,6 +48,10 @@ namespace Orx
         // Filled by Store and applied by Apply, but the file has no place for
         // it: a profile read from disk has none.
         std::uint32_t m_uCogCount = 0;
+        // Set by a load that met a chunk failing its CRC or shorter than its
+        // data: the file holds more than was read, so it must not be written
+        // over. A missing chunk, as in an older file, does not set it.
+        bool m_bDamaged = false;
     };
 
     // "kvshlmsave": one KVS tree whose root holds "NAME", "TIMP", "LVLS",
@@ -61,7 +65,8 @@ namespace Orx
 
         // Never fails: a chunk that is missing, was damaged when read, or
         // holds less than its layout needs is skipped and leaves its fields
-        // as they were; a damaged or short one is reported with the file.
+        // as they were; a damaged or short one is reported with the file and
+        // marks the data damaged.
         // Data of another class is left alone.
         void Load(const Engine::CResourceHandle& _handle, Base::CStreamReader& _reader, std::uint32_t _uSize) override;
         // The save data of that name in the application's resource manager,

@@ -61,6 +61,27 @@ namespace Orx
         return Base::CString(text.data());
     }
 
+    Base::CString CSaveManager::DecodeProfileName(const Base::CString& _strCoded)
+    {
+        // Only a text the encoding gives back exactly is a coded name; the
+        // check also keeps the decoding from reporting foreign characters.
+        if (_strCoded.empty() || _strCoded.find_first_not_of(s_szAlphabet) != std::string::npos)
+            return Base::CString();
+        Base::CCodingTable table;
+        table.SetCodingTable(s_szAlphabet);
+        const std::uint32_t uCount = table.GetDecodedSize(_strCoded.c_str(), 1);
+        std::vector<char> bytes(uCount + 2, '\0');
+        if (!table.Decode(bytes.data(), static_cast<std::uint32_t>(bytes.size()), _strCoded.c_str()))
+            return Base::CString();
+        const Base::CString strName(std::string(bytes.data(), uCount));
+        for (const char c : strName)
+        {
+            if (static_cast<unsigned char>(c) < 0x20)
+                return Base::CString();
+        }
+        return EncodeProfileName(strName) == _strCoded ? strName : Base::CString();
+    }
+
     void CSaveManager::ParseDirForSaves()
     {
         LoadProfiles(GetSaveFolder(), Base::CExtension(s_szExtension));
@@ -121,13 +142,22 @@ namespace Orx
         Engine::CResourceManager* pManager = pGame ? pGame->GetResourceManager() : nullptr;
         if (!pManager)
             return nullptr;
-        const Engine::CTypedResourceHandle<CSaveData> hData(pManager->TryLoadResource(_fileName));
-        if (!hData.IsValidHandle())
+        Engine::CTypedResourceHandle<CSaveData> hData(pManager->TryLoadResource(_fileName));
+        if (!hData.IsValidHandle() || hData->m_bDamaged)
         {
+            // Without its data listed, a new profile of the name starts afresh.
+            hData.Release();
             SetAsideDamagedFile(_fileName);
             return nullptr;
         }
         return new CSave(hData);
+    }
+
+    std::vector<CSaveManager::SDamagedSave> CSaveManager::TakeDamagedSaves()
+    {
+        std::vector<SDamagedSave> damaged;
+        damaged.swap(m_DamagedSaves);
+        return damaged;
     }
 
     Game::IProfile* CSaveManager::NewProfile(const Base::CFileName& _fileName, const Base::CString& _strProfileName)
@@ -167,6 +197,9 @@ namespace Orx
                 Base::CFileName(_fileName.GetFileNameNoExt() + strNumber + "." + s_szDamagedExtension));
             if (fileSystem.RenameFile(_fileName, damaged))
             {
+                const Base::CString strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
+                m_DamagedSaves.push_back(
+                    {strProfileName.empty() ? _fileName.GetFileNameNoExt() : strProfileName, damaged});
                 Report("bLoaded", "The save file " + _fileName.GetFullFileName() + " could not be loaded; it was kept as " +
                                       damaged.GetFullFileName());
                 return true;

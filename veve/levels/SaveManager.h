@@ -6,6 +6,8 @@
 #include "base/TypeInfo.h"
 #include "game/ProfileManager.h"
 
+#include <vector>
+
 namespace Orx
 {
     class CSave;
@@ -25,6 +27,15 @@ namespace Orx
         static constexpr const char* s_szDamagedExtension = "damaged";
         // The longest file name the file systems take, in bytes.
         static constexpr std::uint32_t s_uMaxFileNameLength = 255;
+
+        // A save file that could not be read and was renamed out of the way.
+        struct SDamagedSave
+        {
+            // From the file's name; the name itself when it is not a coded
+            // profile name.
+            Base::CString m_strProfileName;
+            Base::CFileName m_KeptFile;
+        };
 
         CSaveManager() = default;
         ~CSaveManager() override = default;
@@ -47,11 +58,20 @@ namespace Orx
         // name over 255 bytes.
         CSave* CreateNewSave(const Base::CString& _strProfileName);
 
+        // The coded name back as the profile name; empty for a text that is
+        // not a coded name.
+        static Base::CString DecodeProfileName(const Base::CString& _strCoded);
+
         // The profile of the save file, loaded at once. A file that cannot
-        // be loaded (missing, unreadable, damaged) is reported, renamed to
-        // the extension "damaged" (numbered when that name is taken) so that
-        // no later save writes over it, and gives null.
+        // be loaded (missing, unreadable, a chunk damaged or cut short even
+        // without data checks) is reported, renamed to the extension
+        // "damaged" (numbered when that name is taken) so that no later save
+        // writes over it, and gives null.
         CSave* OpenProfile(const Base::CFileName& _fileName);
+
+        // The files set aside since the last call, oldest first; the list
+        // starts empty again.
+        std::vector<SDamagedSave> TakeDamagedSaves();
 
     protected:
         // New save data under the file's full name, holding only the profile
@@ -62,7 +82,10 @@ namespace Orx
 
     private:
         // Renames the file to "<name>.damaged", else "<name>1.damaged" and
-        // so on; false, after a report, when no name could be given.
-        static bool SetAsideDamagedFile(const Base::CFileName& _fileName);
+        // so on, and lists it for TakeDamagedSaves; false, after a report,
+        // when no name could be given.
+        bool SetAsideDamagedFile(const Base::CFileName& _fileName);
+
+        std::vector<SDamagedSave> m_DamagedSaves;
     };
 }

@@ -66,8 +66,8 @@ namespace
         loaders.AddResourceLoaderFactory("xyz", pSecond);
         EXPECT_TRUE(log.Contains("m_ResourceInfo.Find(_extension) == m_ResourceInfo.End() failed\n"
                                  " Loader for this extension already exists!"));
+        // The first record, which nothing else holds, is freed.
         EXPECT_EQ(loaders.FindResourceInfo(Base::CFileName("a.xyz")), pSecond);
-        delete pFirst;
 
         // Left behind at UnregisterAll: reported and kept.
         loaders.UnregisterAll();

@@ -123,6 +123,50 @@ namespace
         EXPECT_EQ(Find("b.tst")->m_strData, "b");
     }
 
+    // A loader that notes its end among the resource events.
+    class CNotingLoader : public ::Test::CTestLoader
+    {
+    public:
+        CNotingLoader(Engine::CResourceManager* _pManager, const char* _szName)
+            : CTestLoader(_pManager), m_strName(_szName)
+        {
+        }
+        ~CNotingLoader() override { ::Test::ResourceEvents().push_back("freed " + m_strName); }
+
+    private:
+        std::string m_strName;
+    };
+
+    TEST_F(CManagerFixture, AReplacedLoaderRecordIsFreedOnceNoQueuedLoadHoldsIt)
+    {
+        const auto record = [&](const char* _szName) {
+            return new Engine::CResourceInfo(0, "", "tst", 1, false, new CNotingLoader(&m_Manager, _szName), nullptr);
+        };
+        Engine::CResourceLoaderManager& loaders = *m_Manager.GetLoaderManager();
+        loaders.AddLoader("rep", record("first"));
+        Write("a.rep", "a");
+        CTypedResourceHandle<CTestResource> a = m_Manager.LoadResource(FileOf("a.rep"));
+        ASSERT_TRUE(m_Manager.IsLoading());
+
+        // The queued load still holds the first record.
+        loaders.AddLoader("rep", record("second"));
+        EXPECT_TRUE(TakeEvents().empty());
+        m_Manager.Update(0.0f);
+        EXPECT_EQ(TakeEvents(), (Events{"load a.rep", "freed first"}));
+        EXPECT_TRUE(a->IsReady());
+        EXPECT_EQ(a->m_strData, "a");
+
+        // Nothing holds the second one.
+        loaders.AddLoader("rep", record("third"));
+        EXPECT_EQ(TakeEvents(), (Events{"freed second"}));
+        CTypedResourceHandle<CTestResource> b = m_Manager.LoadResource(Write("b.rep", "b"));
+        m_Manager.Update(0.0f);
+        EXPECT_EQ(b->m_strData, "b");
+        EXPECT_EQ(a->m_strData, "a");
+        loaders.RemoveLoader("rep");
+        EXPECT_EQ(TakeEvents(), (Events{"load b.rep", "freed third"}));
+    }
+
     TEST_F(CManagerFixture, ARequestAlreadyQueuedElsewhereIsNotMoved)
     {
         Write("a.tst", "request " + PathOf("b.tst") + "\n");

@@ -152,6 +152,60 @@ namespace
         EXPECT_LT(DecodeAll(reader, pInfo, 8192).size(), 5u * 22050u * 2u);
     }
 
+    // Links of the same rate and channels play on as one sound; a link of
+    // another rate or channel count ends the sound where it starts, with one
+    // report however often the decoding is asked for more or started again.
+    TEST(COggDecoderTest, AChainedStreamEndsAtALinkOfAnotherRateOrChannelCount)
+    {
+        const std::uint32_t uFrames = 9000;
+        struct CCase
+        {
+            int m_iChannels;
+            long m_iRate;
+            // Bytes of decoded samples expected: the first link alone, or both.
+            std::uint32_t m_uExpectedBytes;
+            bool m_bReported;
+        };
+        const CCase cases[] = {
+            {1, 22050, 2 * uFrames * 2u, false},
+            {1, 44100, uFrames * 2u, true},
+            {2, 22050, uFrames * 2u, true},
+        };
+        for (const CCase& test : cases)
+        {
+            SCOPED_TRACE(std::to_string(test.m_iChannels) + " channel(s) at " + std::to_string(test.m_iRate));
+            Base::CBuffer file = ToBuffer(::Test::Sound::Ogg(1, 22050, uFrames, 1) +
+                                          ::Test::Sound::Ogg(test.m_iChannels, test.m_iRate, uFrames, 2));
+            Base::CStreamReader reader(&file);
+            CSoundInfo* pInfo = nullptr;
+            ::Test::CLogFile log;
+            ASSERT_TRUE(COggDecoder::GetInstance().ReadHeader(reader, pInfo));
+            std::unique_ptr<CSoundInfo> pOwned(pInfo);
+            EXPECT_EQ(pInfo->m_uSampleRate, 22050u);
+            EXPECT_EQ(pInfo->m_uChannels, 1u);
+
+            const std::string strFirst = DecodeAll(reader, pInfo, 4096);
+            EXPECT_EQ(strFirst.size(), test.m_uExpectedBytes);
+            // Asked again at the end: still nothing more.
+            EXPECT_EQ(DecodeAll(reader, pInfo, 4096).size(), 0u);
+            // A rewound reader plays the same part again.
+            reader.Seek(0);
+            EXPECT_EQ(DecodeAll(reader, pInfo, 4096), strFirst);
+
+            int iReports = 0;
+            for (const std::string& strLine : log.ReadLines())
+                if (strLine.find("the sound ends there") != std::string::npos)
+                    ++iReports;
+            EXPECT_EQ(iReports, test.m_bReported ? 1 : 0);
+            if (test.m_bReported)
+            {
+                EXPECT_TRUE(log.Contains("[Error] Ogg Vorbis stream: link 1 has " + std::to_string(test.m_iRate) +
+                                         " Hz, " + std::to_string(test.m_iChannels) +
+                                         " channel(s) where the sound has 22050 Hz, 1 channel(s); the sound ends there"));
+            }
+        }
+    }
+
     TEST(COggDecoderDeathTest, DataThatIsNotOggEndsTheProgram)
     {
         const std::string cases[] = {std::string(), std::string(5000, 'x'), "RIFF....WAVEfmt "};

@@ -79,7 +79,9 @@ namespace Test
 
         // _uFrames sample frames of a sine per channel, encoded at quality
         // 0.3 with a fixed stream serial, so the bytes are the same each run.
-        inline std::string Ogg(int _iChannels, long _iRate, std::uint32_t _uFrames)
+        // Files of different serials put one after the other make a chained
+        // stream.
+        inline std::string Ogg(int _iChannels, long _iRate, std::uint32_t _uFrames, int _iSerial = 1234)
         {
             std::vector<std::vector<float>> channels(static_cast<std::size_t>(_iChannels), std::vector<float>(_uFrames));
             for (int c = 0; c < _iChannels; ++c)
@@ -87,7 +89,7 @@ namespace Test
                     channels[static_cast<std::size_t>(c)][i] =
                         static_cast<float>(0.25 * std::sin(2.0 * M_PI * (330.0 + 110.0 * c) * i / _iRate));
             std::vector<std::uint8_t> vFile;
-            Engine::EncodeOggVorbis(channels, _iRate, 0.3f, 1234, vFile);
+            Engine::EncodeOggVorbis(channels, _iRate, 0.3f, _iSerial, vFile);
             return std::string(vFile.begin(), vFile.end());
         }
     }

@@ -101,7 +101,7 @@ namespace
         const Orx::CMarvin::SOrder& order = pMarvin->FrontOrder();
         EXPECT_EQ(order.m_vDestination, Vector(300.0f, 200.0f));
         EXPECT_EQ(order.m_vMarker, Vector(300.0f, 200.0f));
-        EXPECT_EQ(order.m_pTarget, nullptr);
+        EXPECT_EQ(order.GetTarget(), nullptr);
 
         ASSERT_EQ(m_Sounds.m_Played.size(), 1u);
         EXPECT_EQ(m_Sounds.m_Played[0].m_strName, std::string(Engine::GetResourceName(m_hTick)));
@@ -183,7 +183,7 @@ namespace
         Click(198, 99);
         ASSERT_EQ(pMarvin->GetOrders().size(), 1u);
         const Orx::CMarvin::SOrder order = pMarvin->FrontOrder();
-        EXPECT_EQ(order.m_pTarget, static_cast<Orx::IInteractiveStuff*>(pStuff));
+        EXPECT_EQ(order.GetTarget(), static_cast<Orx::IInteractiveStuff*>(pStuff));
         EXPECT_EQ(order.m_vDestination, Vector(200.0f, 100.0f));
         EXPECT_LE(std::fabs(order.m_vMarker.x - 200.0f), 10.0f);
         EXPECT_LE(std::fabs(order.m_vMarker.y - 100.0f), 10.0f);
@@ -220,7 +220,7 @@ namespace
         Click(85, 100);
         ASSERT_EQ(pMarvin->GetOrders().size(), 2u);
         EXPECT_EQ(DrawsWith("Tick").size(), 2u) << "every queued order keeps its marker";
-        EXPECT_EQ(pMarvin->FrontOrder().m_pTarget, static_cast<Orx::IInteractiveStuff*>(pFirst));
+        EXPECT_EQ(pMarvin->FrontOrder().GetTarget(), static_cast<Orx::IInteractiveStuff*>(pFirst));
 
         WalkOut(*pMarvin);
         EXPECT_EQ(pFirst->m_Calls.size(), 2u);
@@ -230,6 +230,55 @@ namespace
         EXPECT_EQ(pThird->m_Calls.size(), 2u);
         EXPECT_TRUE(pSecond->m_Calls.empty());
         EXPECT_EQ(pMarvin->GetWorldPosition(), Vector(85.0f, 100.0f));
+    }
+
+    // Orders, the current target and the zone follow their objects' lives:
+    // a destroyed one reads as none, and play goes on (AddressSanitizer sees
+    // any use of a freed object).
+    TEST_F(MarvinTest, ObjectsDestroyedWhileOrderedOrTargetedReadAsNoneAndPlayGoesOn)
+    {
+        Orx::CMarvin* pMarvin = MakeMarvin(100.0f, 100.0f);
+        Game::CGameZone* pZone = PlaceZone(0.0f, 0.0f, 400.0f, 300.0f);
+        CTestStuff* pFirst = PlaceStuff(120.0f, 95.0f);
+        CTestStuff* pSecond = PlaceStuff(195.0f, 95.0f);
+        Frame();
+        ASSERT_EQ(pMarvin->GetGameplayZone(), pZone);
+        Click(125, 100);
+        Click(198, 99);
+        ASSERT_EQ(pMarvin->GetOrders().size(), 2u);
+
+        // The waiting order's target goes: its order walks to the same place.
+        m_pWorld->DestroyObject(pSecond);
+        Frame();
+        ASSERT_EQ(pMarvin->GetOrders().size(), 2u);
+        EXPECT_EQ(pMarvin->GetOrders()[1].GetTarget(), nullptr);
+        EXPECT_EQ(pMarvin->GetOrders()[1].m_vDestination, Vector(200.0f, 100.0f));
+        EXPECT_EQ(DrawsWith("Tick").size(), 1u);
+        EXPECT_EQ(DrawsWith("InactiveTick").size(), 1u);
+
+        // The first target goes while Marvin acts on it (a drop waiting for
+        // its event): the action finds no target.
+        WalkOut(*pMarvin);
+        ASSERT_EQ(StateOf(*pMarvin), State::Drop);
+        ASSERT_EQ(pMarvin->GetTarget(), static_cast<Orx::IInteractiveStuff*>(pFirst));
+        m_pWorld->DestroyObject(pFirst);
+        Frame();
+        EXPECT_EQ(pMarvin->GetTarget(), nullptr);
+        for (int i = 0; i < 20 && StateOf(*pMarvin) != State::Move; ++i)
+            Frame();
+        WalkOut(*pMarvin);
+        EXPECT_EQ(pMarvin->GetWorldPosition(), Vector(200.0f, 100.0f));
+        EXPECT_EQ(StateOf(*pMarvin), State::Idle);
+        EXPECT_FALSE(pMarvin->HasOrders());
+
+        // The zone goes: clicks are no longer held to it.
+        m_pWorld->DestroyObject(pZone);
+        Frame();
+        EXPECT_EQ(pMarvin->GetGameplayZone(), nullptr);
+        Click(600, 500);
+        EXPECT_EQ(pMarvin->GetOrders().size(), 1u);
+        WalkOut(*pMarvin);
+        EXPECT_EQ(pMarvin->GetWorldPosition(), Vector(600.0f, 500.0f));
     }
 
     TEST_F(MarvinTest, ARightClickEmptiesTheQueueStopsAWalkOnTheSpotButNotAnAction)

@@ -304,6 +304,6 @@ namespace
         Click(140, 95);
         ASSERT_EQ(pMarvin->GetOrders().size(), 1u);
         EXPECT_EQ(pMarvin->GetOrders().front().m_vDestination, Maths::C2DVector<float>(140.0f, 95.0f));
-        EXPECT_EQ(pMarvin->GetOrders().front().m_pTarget, static_cast<Orx::IInteractiveStuff*>(pMultibot));
+        EXPECT_EQ(pMarvin->GetOrders().front().GetTarget(), static_cast<Orx::IInteractiveStuff*>(pMultibot));
     }
 }

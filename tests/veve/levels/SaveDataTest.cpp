@@ -6,6 +6,7 @@
 #include "engine/support/AppTestSupport.h"
 #include "support/TempDir.h"
 #include "veve/support/SaveBytes.h"
+#include "veve/support/SaveLetters.h"
 #include "veve/support/VeveDataFixture.h"
 
 #include <gtest/gtest.h>
@@ -160,28 +161,10 @@ namespace
         }
     }
 
-    // Records of a save large enough for kills to land inside its write.
-    constexpr std::uint32_t s_uKillRecords = 10000;
-
-    // The data of a save whose every byte depends on the letter.
-    std::string FillRecords(Orx::CSaveData& _data, char _cLetter)
-    {
-        _data.m_strProfileName = std::string(1, _cLetter);
-        _data.m_LevelRecords.clear();
-        for (std::uint32_t i = 0; i < s_uKillRecords; ++i)
-        {
-            Orx::CLevelRecord record;
-            record.m_uLevelKey = i;
-            record.m_Results.m_uBestScore = static_cast<std::uint32_t>(_cLetter) * 100000u + i;
-            _data.m_LevelRecords.push_back(record);
-        }
-        return _data.m_strProfileName;
-    }
-
     void SaveInThisProcess(Engine::CResourceManager& _manager, const std::string& _strPath, char _cLetter)
     {
         SaveHandle hData = _manager.GetOrCreateResource<Orx::CSaveData>(_strPath);
-        FillRecords(*hData, _cLetter);
+        ::Test::FillWithLetter(*hData, _cLetter);
         _manager.TrySave(hData, Base::CFileName(_strPath));
     }
 
@@ -190,15 +173,7 @@ namespace
     char LoadedLetter(Engine::CResourceManager& _manager, const std::string& _strPath)
     {
         SaveHandle hData = _manager.TryLoadResource(Base::CFileName(_strPath));
-        if (!hData.IsValidHandle() || hData->m_strProfileName.size() != 1 || hData->m_LevelRecords.size() != s_uKillRecords)
-            return '?';
-        const char cLetter = hData->m_strProfileName[0];
-        for (const Orx::CLevelRecord& record : hData->m_LevelRecords)
-        {
-            if (record.m_Results.m_uBestScore != static_cast<std::uint32_t>(cLetter) * 100000u + record.m_uLevelKey)
-                return '?';
-        }
-        return cLetter;
+        return hData.IsValidHandle() ? ::Test::LetterOf(*hData) : '?';
     }
 
     TEST_F(SaveDataTest, AKilledSaveLeavesTheOldSaveOrTheNewOneWhole)

@@ -11,16 +11,27 @@
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
 #include "veve/levels/Save.h"
+#include "veve/levels/SaveData.h"
+#include "support/TempDir.h"
 #include "veve/support/HaldrunFixture.h"
 #include "veve/support/SaveBytes.h"
+#include "veve/support/SaveLetters.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -328,6 +339,85 @@ namespace
         EXPECT_FALSE(m_Application.GetResourceManager()->GetResource(Base::CFileName(SavePath("cut.kvshlmsave")).GetFullFileName()).IsValidHandle());
     }
 
+    // Save files of profiles whose chunks are damaged, cut short or simply
+    // missing (an older file), as both data-check modes meet them.
+    void CheckDamagedChunksSetTheSaveAside(CSaveFixture& _fixture)
+    {
+        Orx::CSaveManager& saves = *_fixture.m_pSaves;
+        const std::string strOptions = ::Test::OptionsData(0.5f, 0.25f, 1);
+        const std::string strStats = ::Test::StatsData(70, 9, 1000);
+        const auto file = [](const std::string& _strName, const std::vector<std::string>& _children) {
+            std::vector<std::string> children{Chunk(ChunkId("NAME"), _strName + '\0')};
+            children.insert(children.end(), _children.begin(), _children.end());
+            return ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, Chunk(ChunkId("Root"), "", children));
+        };
+        std::string strDamaged = Chunk(ChunkId("OPTN"), strOptions);
+        strDamaged[strDamaged.size() - 1] ^= 0x40;
+        struct CCase
+        {
+            const char* m_szProfile;
+            std::string m_strBytes;
+            bool m_bSetAside;
+        };
+        const CCase cases[] = {
+            {"Ann", file("Ann", {strDamaged, Chunk(ChunkId("STAT"), strStats)}), true},
+            {"Bob", file("Bob", {Chunk(ChunkId("OPTN"), ::Test::Zeros(8)), Chunk(ChunkId("STAT"), strStats)}), true},
+            {"Cid", file("Cid", {Chunk(ChunkId("LVLS"), "", {Chunk(5, ::Test::Zeros(39))})}), true},
+            {"Dee", file("Dee", {Chunk(ChunkId("TIMP"), ::Test::U32(60))}), false},
+        };
+        std::filesystem::create_directories(_fixture.SaveFolder());
+        for (const CCase& test : cases)
+            ::Test::WriteWholeFile(_fixture.SavePath(Orx::CSaveManager::EncodeProfileName(test.m_szProfile) + ".kvshlmsave"),
+                                   test.m_strBytes);
+        // A file whose name codes no profile name is named by its file name.
+        ::Test::WriteWholeFile(_fixture.SavePath("Not-Coded.kvshlmsave"), file("Eve", {strDamaged}));
+
+        saves.ParseDirForSaves();
+        ASSERT_EQ(saves.GetProfileCount(), 1u);
+        EXPECT_EQ(saves.GetSave(0)->GetName(), "Dee");
+        std::vector<Orx::CSaveManager::SDamagedSave> damaged = saves.TakeDamagedSaves();
+        EXPECT_TRUE(saves.TakeDamagedSaves().empty()) << "told once";
+        std::vector<std::string> names;
+        for (const Orx::CSaveManager::SDamagedSave& save : damaged)
+            names.push_back(save.m_strProfileName);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "Cid", "Not-Coded"}));
+        for (const CCase& test : cases)
+        {
+            const std::string strCoded = Orx::CSaveManager::EncodeProfileName(test.m_szProfile);
+            EXPECT_EQ(Orx::CSaveManager::DecodeProfileName(strCoded), test.m_szProfile);
+            EXPECT_EQ(std::filesystem::exists(_fixture.SavePath(strCoded + ".kvshlmsave")), !test.m_bSetAside)
+                << test.m_szProfile;
+            if (!test.m_bSetAside)
+                continue;
+            // Kept byte for byte, under the name the list gives.
+            EXPECT_EQ(ReadFile(_fixture.SavePath(strCoded + ".damaged")), test.m_strBytes) << test.m_szProfile;
+            const auto it = std::find_if(damaged.begin(), damaged.end(), [&](const Orx::CSaveManager::SDamagedSave& _save) {
+                return _save.m_strProfileName == test.m_szProfile;
+            });
+            ASSERT_NE(it, damaged.end());
+            EXPECT_EQ(it->m_KeptFile.GetFullFileName(),
+                      Base::CFileName(_fixture.SavePath(strCoded + ".damaged")).GetFullFileName());
+        }
+        // A new profile of a set-aside name starts afresh and writes its own file.
+        Orx::CSave* pAnn = saves.CreateNewSave("Ann");
+        ASSERT_NE(pAnn, nullptr);
+        EXPECT_EQ(pAnn->GetData()->m_fMusicVolume, 1.0f);
+        EXPECT_EQ(pAnn->GetData()->m_uPlayTime, 0u);
+        EXPECT_FALSE(pAnn->GetData()->m_bDamaged);
+        EXPECT_TRUE(std::filesystem::exists(_fixture.SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".damaged")));
+        for (const char* szText : {"", "ABC", "a", "zz-"})
+            EXPECT_EQ(Orx::CSaveManager::DecodeProfileName(szText), "") << szText;
+    }
+
+    TEST_F(CSaveFixture, ADamagedOrShortChunkSetsTheSaveAsideAMissingOneDoesNot)
+    {
+        ::Test::CLogCapture log;
+        CheckDamagedChunksSetTheSaveAside(*this);
+        EXPECT_TRUE(log.HasContaining("chunk 'OPTN' is damaged and was skipped"));
+        EXPECT_TRUE(log.HasContaining(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave could not be loaded; it was kept as"));
+    }
+
     TEST_F(CSaveFixture, AFailedWriteIsReportedGivesTheNullCrcAndPlayGoesOn)
     {
         Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
@@ -358,10 +448,94 @@ namespace
         EXPECT_FALSE(std::filesystem::exists(strPath));
     }
 
+    // The names of the temporary files in the folder.
+    std::vector<std::string> TemporaryFiles(const std::string& _strFolder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(_strFolder))
+        {
+            const std::string strName = entry.path().filename().string();
+            if (strName.size() > 4 && strName.compare(strName.size() - 4, 4, ".tmp") == 0)
+                names.push_back(strName);
+        }
+        return names;
+    }
+
+    // A child process saves the profile in a loop, two versions in turn, and
+    // is killed at a random moment, a hundred times. The file is always one
+    // version whole; the temporary files the kills leave go at the next
+    // write of the file and at the next listing of the profiles.
+    TEST_F(CSaveFixture, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaryFileAfterTheNextListing)
+    {
+        Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
+        ASSERT_NE(pAnn, nullptr);
+        ::Test::FillWithLetter(*pAnn->GetData(), 'A');
+        ASSERT_FALSE(pAnn->Save().IsNull());
+        const std::string strPath = SavePath(pAnn->GetFileName().GetFileName());
+        ::Test::CTempDir check;
+        Engine::CResourceManager& manager = *m_Application.GetResourceManager();
+        // The letter of the version the file holds whole; '?' for anything else.
+        const auto loadedLetter = [&]() {
+            const std::string strCopy = check.File("copy.kvshlmsave");
+            ::Test::WriteWholeFile(strCopy, ReadFile(strPath));
+            Engine::CTypedResourceHandle<Orx::CSaveData> hData = manager.TryLoadResource(Base::CFileName(strCopy));
+            return hData.IsValidHandle() ? ::Test::LetterOf(*hData) : '?';
+        };
+        ASSERT_EQ(loadedLetter(), 'A');
+
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_FALSE(pAnn->Save().IsNull());
+        const long long iSaveMicroseconds =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+
+        std::mt19937 random(20261213);
+        // Up to three saves of the loop: the kill lands anywhere in one.
+        std::uniform_int_distribution<long long> delay(0, 3 * iSaveMicroseconds + 1000);
+        int iKillsLeavingATemporary = 0;
+        for (int i = 0; i < 100; ++i)
+        {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+            {
+                for (char cLetter = 'B';; cLetter = cLetter == 'B' ? 'C' : 'B')
+                {
+                    ::Test::FillWithLetter(*pAnn->GetData(), cLetter);
+                    pAnn->Save();
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            ::kill(pid, SIGKILL);
+            int iStatus = 0;
+            ASSERT_EQ(::waitpid(pid, &iStatus, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(iStatus)) << "round " << i;
+            const char cLoaded = loadedLetter();
+            ASSERT_TRUE(cLoaded == 'A' || cLoaded == 'B' || cLoaded == 'C') << "round " << i << ": " << cLoaded;
+            const std::size_t uTemporaries = TemporaryFiles(SaveFolder()).size();
+            // Each write clears what the kills before it left.
+            EXPECT_LE(uTemporaries, 1u) << "round " << i;
+            iKillsLeavingATemporary += uTemporaries > 0 ? 1 : 0;
+        }
+        EXPECT_GT(iKillsLeavingATemporary, 0) << "no kill landed inside a write";
+
+        // The next start lists the profiles.
+        Orx::CSaveManager listing;
+        listing.ParseDirForSaves();
+        ASSERT_EQ(listing.GetProfileCount(), 1u);
+        EXPECT_EQ(listing.GetSave(0)->GetFileName().GetFullFileName(), pAnn->GetFileName().GetFullFileName());
+        EXPECT_TRUE(TemporaryFiles(SaveFolder()).empty());
+        EXPECT_TRUE(listing.TakeDamagedSaves().empty());
+    }
+
     struct CCheckedSaveFixture : public CSaveFixture
     {
         CCheckedSaveFixture() { m_bChecked = true; }
     };
+
+    TEST_F(CCheckedSaveFixture, ADamagedOrShortChunkSetsTheSaveAsideAMissingOneDoesNot)
+    {
+        CheckDamagedChunksSetTheSaveAside(*this);
+    }
 
     TEST_F(CCheckedSaveFixture, TheUsersFilesStayOutOfTheMasterFileBothWays)
     {
