@@ -171,7 +171,13 @@ namespace Base
                 std::memcpy(m_pBuffer->GetData() + m_uIndex, pBytes, uOverwrite);
             if (uRun > uOverwrite)
                 m_pBuffer->Append(pBytes + uOverwrite, uRun - uOverwrite);
-            m_uLineCount += static_cast<std::uint32_t>(std::count(pBytes, pBytes + uRun, std::uint8_t(10)));
+            for (const void* pFeed = std::memchr(pBytes, 10, uRun); pFeed;)
+            {
+                ++m_uLineCount;
+                const std::uint8_t* pAfter = static_cast<const std::uint8_t*>(pFeed) + 1;
+                const std::size_t uLeft = static_cast<std::size_t>(pBytes + uRun - pAfter);
+                pFeed = uLeft > 0 ? std::memchr(pAfter, 10, uLeft) : nullptr;
+            }
             m_uIndex += uRun;
             OnBytesWritten(pBytes, uRun);
             if (m_pStream && m_uIndex >= BlockSize)
