@@ -177,6 +177,14 @@ namespace Base
 
     char CStreamReader::Peek()
     {
+        const char* pBytes = nullptr;
+        return PeekRun(pBytes) > 0 ? *pBytes : 0;
+    }
+
+    // Like Peek, reports nothing at the end.
+    std::uint32_t CStreamReader::PeekRun(const char*& _pBytes)
+    {
+        _pBytes = nullptr;
         if (IsEndOfStream())
             return 0;
         const CBuffer* pCurrent = GetCurrentBuffer();
@@ -186,7 +194,8 @@ namespace Base
                 return 0;
             pCurrent = GetCurrentBuffer();
         }
-        return static_cast<char>((*pCurrent)[m_uIndex]);
+        _pBytes = reinterpret_cast<const char*>(pCurrent->GetData()) + m_uIndex;
+        return pCurrent->GetSize() - m_uIndex;
     }
 
     char CStreamReader::GetChar()

@@ -35,6 +35,12 @@ namespace Base
         virtual bool IsEndOfStream() = 0;
         // Bytes consumed since the start.
         virtual std::uint32_t GetPosition() const = 0;
+        // The bytes from the next one on that are at hand without reading
+        // the source again (refilled first when none are left), not
+        // consumed: Skip consumes them, and the run is no longer valid after
+        // any other call. Returns their count, 0 at the end. Text parsers
+        // scan these runs instead of calling Peek for every byte.
+        virtual std::uint32_t PeekRun(const char*& _pBytes) = 0;
     };
 
     // Binary input: values little-endian with fixed widths (long and
@@ -116,6 +122,7 @@ namespace Base
         void Skip(std::uint32_t _uCount) override;
         bool IsEndOfStream() override;
         std::uint32_t GetPosition() const override { return m_uStreamPosition; }
+        std::uint32_t PeekRun(const char*& _pBytes) override;
 
         CStreamReader& operator>>(CString& _strText) override;
         CStreamReader& operator>>(std::int64_t& _value) override;

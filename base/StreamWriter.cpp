@@ -5,6 +5,7 @@
 #include "base/Stream.h"
 #include "base/StreamReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Base
@@ -149,31 +150,41 @@ namespace Base
         return true;
     }
 
-    void CStreamWriter::OnByteWritten(std::uint8_t)
+    void CStreamWriter::OnBytesWritten(const std::uint8_t*, std::uint32_t)
     {
-    }
-
-    void CStreamWriter::PutByte(std::uint8_t _uByte)
-    {
-        if (!m_pBuffer)
-            return;
-        if (_uByte == 10)
-            ++m_uLineCount;
-        if (m_uIndex < m_pBuffer->GetSize())
-            (*m_pBuffer)[m_uIndex] = _uByte;
-        else
-            *m_pBuffer += _uByte;
-        ++m_uIndex;
-        OnByteWritten(_uByte);
-        if (m_pStream && m_uIndex >= BlockSize)
-            Flush();
     }
 
     void CStreamWriter::PutBytes(const void* _pData, std::uint32_t _uLength)
     {
+        if (!m_pBuffer)
+            return;
         const std::uint8_t* pBytes = static_cast<const std::uint8_t*>(_pData);
-        for (std::uint32_t i = 0; i < _uLength; ++i)
-            PutByte(pBytes[i]);
+        while (_uLength > 0)
+        {
+            // A stream receives exactly one block at a time.
+            std::uint32_t uRun = _uLength;
+            if (m_pStream && BlockSize - m_uIndex < uRun)
+                uRun = BlockSize - m_uIndex;
+            const std::uint32_t uSize = m_pBuffer->GetSize();
+            const std::uint32_t uOverwrite = m_uIndex < uSize ? std::min(uSize - m_uIndex, uRun) : 0;
+            if (uOverwrite > 0)
+                std::memcpy(m_pBuffer->GetData() + m_uIndex, pBytes, uOverwrite);
+            if (uRun > uOverwrite)
+                m_pBuffer->Append(pBytes + uOverwrite, uRun - uOverwrite);
+            for (const void* pFeed = std::memchr(pBytes, 10, uRun); pFeed;)
+            {
+                ++m_uLineCount;
+                const std::uint8_t* pAfter = static_cast<const std::uint8_t*>(pFeed) + 1;
+                const std::size_t uLeft = static_cast<std::size_t>(pBytes + uRun - pAfter);
+                pFeed = uLeft > 0 ? std::memchr(pAfter, 10, uLeft) : nullptr;
+            }
+            m_uIndex += uRun;
+            OnBytesWritten(pBytes, uRun);
+            if (m_pStream && m_uIndex >= BlockSize)
+                Flush();
+            pBytes += uRun;
+            _uLength -= uRun;
+        }
     }
 
     // Only avoids repeated growth; a stream-mode buffer never grows past a block.

@@ -110,11 +110,15 @@ namespace Base
         bool WriteBuffer(const CBuffer& _buffer) override;
 
     protected:
-        // Called with every byte written; derived writers watch the output here.
-        virtual void OnByteWritten(std::uint8_t _uByte);
+        // Called once for every run of bytes put, right after the run is in
+        // the buffer and before a full block goes to the stream; derived
+        // writers watch the output here.
+        virtual void OnBytesWritten(const std::uint8_t* _pBytes, std::uint32_t _uLength);
 
     private:
-        void PutByte(std::uint8_t _uByte);
+        void PutByte(std::uint8_t _uByte) { PutBytes(&_uByte, 1); }
+        // Copies the bytes in runs that end at the stream's block boundary,
+        // one notification per run.
         void PutBytes(const void* _pData, std::uint32_t _uLength);
         template <class T>
         CStreamWriter& PutValue(T _value);

@@ -1,6 +1,7 @@
 #include "engine/resources/AhsNode.h"
 #include "engine/resources/AhsParser.h"
 
+#include "ThreadClock.h"
 #include "base/Buffer.h"
 #include "base/Convert.h"
 #include "base/StreamReader.h"
@@ -9,7 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -59,17 +62,38 @@ namespace
         return s_text;
     }
 
+    // Parsing the text, with the reference beside it in every iteration, both timed in the thread's processor time:
+    // memcpy of the same bytes into a buffer of their size. Counters: the
+    // parse's and memcpy's MB/s (10^6 bytes); the label holds the parse
+    // against its floor of 250 MB/s.
     void BM_AhsParse(benchmark::State& _state)
     {
         Base::CBuffer text = TenMegabytes();
+        std::vector<std::uint8_t> vecCopy(text.GetSize());
+        double dParse = 0.0;
+        double dCopy = 0.0;
         for (auto _ : _state)
         {
-            Engine::CAhsParser parser;
-            Base::CStreamReader reader(&text);
-            parser.Parse(reader, text.GetSize());
-            benchmark::DoNotOptimize(parser.GetRoot()->GetFirstChild());
+            const double dStart = Bench::ThreadSeconds();
+            {
+                Engine::CAhsParser parser;
+                Base::CStreamReader reader(&text);
+                parser.Parse(reader, text.GetSize());
+                benchmark::DoNotOptimize(parser.GetRoot()->GetFirstChild());
+            }
+            const double dMiddle = Bench::ThreadSeconds();
+            std::memcpy(vecCopy.data(), text.GetData(), text.GetSize());
+            benchmark::DoNotOptimize(vecCopy.data());
+            benchmark::ClobberMemory();
+            const double dEnd = Bench::ThreadSeconds();
+            dParse += dMiddle - dStart;
+            dCopy += dEnd - dMiddle;
         }
-        _state.SetBytesProcessed(static_cast<std::int64_t>(_state.iterations()) * text.GetSize());
+        const double dBytes = static_cast<double>(_state.iterations()) * text.GetSize();
+        const double dParseRate = dParse > 0.0 ? dBytes / dParse / 1e6 : 0.0;
+        _state.counters["parse_MB_s"] = dParseRate;
+        _state.counters["memcpy_MB_s"] = dCopy > 0.0 ? dBytes / dCopy / 1e6 : 0.0;
+        _state.SetLabel(dParseRate >= 250.0 ? "parse at least 250 MB/s (floor)" : "parse BELOW the 250 MB/s floor");
     }
 
     void BM_AhsWrite(benchmark::State& _state)

@@ -1,6 +1,7 @@
 #include "engine/resources/KvsChunk.h"
 #include "engine/resources/KvsTree.h"
 
+#include "ThreadClock.h"
 #include "base/Buffer.h"
 #include "base/StreamReader.h"
 #include "base/StreamWriter.h"
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -54,20 +56,47 @@ namespace
         return s_bytes;
     }
 
+    // Megabytes (10^6 bytes) per second of the bytes over the seconds.
+    double MegabytesPerSecond(double _dBytes, double _dSeconds)
+    {
+        return _dSeconds > 0.0 ? _dBytes / _dSeconds / 1e6 : 0.0;
+    }
+
+    // Reading the tree, with the reference beside it in every iteration, both timed in the thread's processor time:
+    // memcpy of the same bytes into a buffer of their size. Counters: the
+    // read's and memcpy's MB/s; the label holds the read against its floor
+    // of 1 GB/s.
     void BM_KvsRead(benchmark::State& _state)
     {
         Base::CBuffer bytes = TenMegabytes();
+        std::vector<std::uint8_t> vecCopy(bytes.GetSize());
+        double dRead = 0.0;
+        double dCopy = 0.0;
         for (auto _ : _state)
         {
-            Engine::CKvsTree tree;
-            tree.CreateRoot(0);
-            Base::CStreamReader reader(&bytes);
-            tree.Read(reader);
-            if (!tree.GetRoot()->IsValid())
-                _state.SkipWithError("the tree read back is not valid");
-            benchmark::DoNotOptimize(tree.GetRoot()->GetFirstChild());
+            const double dStart = Bench::ThreadSeconds();
+            {
+                Engine::CKvsTree tree;
+                tree.CreateRoot(0);
+                Base::CStreamReader reader(&bytes);
+                tree.Read(reader);
+                if (!tree.GetRoot()->IsValid())
+                    _state.SkipWithError("the tree read back is not valid");
+                benchmark::DoNotOptimize(tree.GetRoot()->GetFirstChild());
+            }
+            const double dMiddle = Bench::ThreadSeconds();
+            std::memcpy(vecCopy.data(), bytes.GetData(), bytes.GetSize());
+            benchmark::DoNotOptimize(vecCopy.data());
+            benchmark::ClobberMemory();
+            const double dEnd = Bench::ThreadSeconds();
+            dRead += dMiddle - dStart;
+            dCopy += dEnd - dMiddle;
         }
-        _state.SetBytesProcessed(static_cast<std::int64_t>(_state.iterations()) * bytes.GetSize());
+        const double dBytes = static_cast<double>(_state.iterations()) * bytes.GetSize();
+        const double dReadRate = MegabytesPerSecond(dBytes, dRead);
+        _state.counters["read_MB_s"] = dReadRate;
+        _state.counters["memcpy_MB_s"] = MegabytesPerSecond(dBytes, dCopy);
+        _state.SetLabel(dReadRate >= 1000.0 ? "read at least 1 GB/s (floor)" : "read BELOW the 1 GB/s floor");
     }
 }
 

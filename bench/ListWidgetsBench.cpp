@@ -1,4 +1,5 @@
 #include "BenchApplication.h"
+#include "ThreadClock.h"
 #include "base/Buffer.h"
 #include "base/StreamReader.h"
 #include "engine/application/Application.h"
@@ -25,7 +26,9 @@
 // high) in a frame of 20 rows. Per entry: appending, a scroll step, and a
 // frame (update and drawing) scrolled to the middle; the frame is run with
 // 0, 20 and 10,000 entries, so that a drawn entry costs (T20 - T0) / 20 and
-// a hidden one (T10000 - T20) / 9,980.
+// a hidden one (T10000 - T20) / 9,980. The ratio benchmarks put 10,000
+// entries beside 1,000 (appending) and beside 20 (a frame) in one run, in
+// the thread's processor time.
 namespace
 {
     Engine::CResourceHandle LoadText(Engine::CResourceManager* _pManager, const char* _szName, const char* _szType,
@@ -208,10 +211,94 @@ namespace
         _state.SetItemsProcessed(static_cast<std::int64_t>(_state.iterations()));
     }
 
+    // Appending 1,000 and 10,000 entries to empty widgets in every
+    // iteration. Counters: the time per entry of each, and "per_item_10k_vs_1k"
+    // their ratio; the label holds the ratio against its ceiling of 2.
+    template <class TWidget>
+    void BM_AppendRatio(benchmark::State& _state)
+    {
+        CListScene scene;
+        double dSmall = 0.0;
+        double dLarge = 0.0;
+        for (auto _ : _state)
+        {
+            for (std::uint32_t uCount : {1000u, 10000u})
+            {
+                _state.PauseTiming();
+                auto* pWidget = scene.Place<typename TWidget::Type>(TWidget::s_szType);
+                TWidget::Prepare(pWidget);
+                _state.ResumeTiming();
+                const double dStart = Bench::ThreadSeconds();
+                for (std::uint32_t i = 0; i < uCount; ++i)
+                    TWidget::Append(pWidget);
+                (uCount == 1000u ? dSmall : dLarge) += Bench::ThreadSeconds() - dStart;
+                _state.PauseTiming();
+                scene.Remove(pWidget);
+                _state.ResumeTiming();
+            }
+        }
+        const double dIterations = static_cast<double>(_state.iterations());
+        const double dSmallPerItem = dSmall / (dIterations * 1000.0);
+        const double dLargePerItem = dLarge / (dIterations * 10000.0);
+        const double dRatio = dSmallPerItem > 0.0 ? dLargePerItem / dSmallPerItem : 0.0;
+        _state.counters["us_per_item_1k"] = dSmallPerItem * 1e6;
+        _state.counters["us_per_item_10k"] = dLargePerItem * 1e6;
+        _state.counters["per_item_10k_vs_1k"] = dRatio;
+        _state.SetLabel(dRatio <= 2.0 ? "10k per item at most 2x 1k (ceiling)" : "10k per item ABOVE 2x 1k");
+    }
+
+    // Frames of a widget of 20 entries and of one of 10,000, each scrolled
+    // to its middle, in turn (three rounds of 500 frames each, one widget
+    // in the scene at a time). Counters: the time of each frame, and
+    // "frame_10k_vs_20" their ratio; the label holds the ratio against its
+    // ceiling of 3.
+    template <class TWidget>
+    void BM_FrameRatio(benchmark::State& _state)
+    {
+        CListScene scene;
+        constexpr int iFrames = 500;
+        double seconds[2] = {0.0, 0.0};
+        const std::uint32_t counts[2] = {20u, 10000u};
+        for (auto _ : _state)
+        {
+            for (int iRound = 0; iRound < 3; ++iRound)
+            {
+                for (int i = 0; i < 2; ++i)
+                {
+                    _state.PauseTiming();
+                    auto* pWidget = Filled<TWidget>(scene, counts[i]);
+                    scene.Frame();
+                    if (GUI::CScrollBar* pBar = TWidget::Frame(pWidget)->GetVerticalScrollBar())
+                        pBar->SetValue(static_cast<float>(counts[i]) * 10.0f);
+                    for (int iFrame = 0; iFrame < 50; ++iFrame)
+                        scene.Frame();
+                    _state.ResumeTiming();
+                    const double dStart = Bench::ThreadSeconds();
+                    for (int iFrame = 0; iFrame < iFrames; ++iFrame)
+                        scene.Frame();
+                    seconds[i] += Bench::ThreadSeconds() - dStart;
+                    _state.PauseTiming();
+                    scene.Remove(pWidget);
+                    _state.ResumeTiming();
+                }
+            }
+        }
+        const double dFrames = static_cast<double>(_state.iterations()) * 3.0 * iFrames;
+        const double dRatio = seconds[0] > 0.0 ? seconds[1] / seconds[0] : 0.0;
+        _state.counters["us_frame_20"] = seconds[0] / dFrames * 1e6;
+        _state.counters["us_frame_10k"] = seconds[1] / dFrames * 1e6;
+        _state.counters["frame_10k_vs_20"] = dRatio;
+        _state.SetLabel(dRatio <= 3.0 ? "10k frame at most 3x 20 (ceiling)" : "10k frame ABOVE 3x 20");
+    }
+
     BENCHMARK_TEMPLATE(BM_Append, CListWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
     BENCHMARK_TEMPLATE(BM_Append, CTreeWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+    BENCHMARK_TEMPLATE(BM_AppendRatio, CListWidget)->Unit(benchmark::kMillisecond)->Iterations(3);
+    BENCHMARK_TEMPLATE(BM_AppendRatio, CTreeWidget)->Unit(benchmark::kMillisecond)->Iterations(3);
     BENCHMARK_TEMPLATE(BM_ScrollStep, CListWidget)->Arg(10000)->Unit(benchmark::kMicrosecond);
     BENCHMARK_TEMPLATE(BM_ScrollStep, CTreeWidget)->Arg(10000)->Unit(benchmark::kMicrosecond);
     BENCHMARK_TEMPLATE(BM_Frame, CListWidget)->Arg(0)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
     BENCHMARK_TEMPLATE(BM_Frame, CTreeWidget)->Arg(0)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
+    BENCHMARK_TEMPLATE(BM_FrameRatio, CListWidget)->Unit(benchmark::kMillisecond)->Iterations(1);
+    BENCHMARK_TEMPLATE(BM_FrameRatio, CTreeWidget)->Unit(benchmark::kMillisecond)->Iterations(1);
 }

@@ -5,6 +5,8 @@
 #include "base/StreamWriter.h"
 #include "engine/resources/AhsNode.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace Engine
@@ -12,92 +14,199 @@ namespace Engine
     namespace
     {
         // Character classes of the reader, ASCII only: every other byte is an
-        // ordinary character inside names and values.
-        bool IsLetterOrDigit(char _c)
+        // ordinary character inside names and values. A zero byte is the end
+        // of the text, as at the end of the data.
+        enum CharacterClass : std::uint8_t
         {
-            return (_c >= 'A' && _c <= 'Z') || (_c >= 'a' && _c <= 'z') || (_c >= '0' && _c <= '9');
-        }
-        bool IsBlank(char _c) { return _c == ' ' || _c == '\t'; }
-        bool IsLineEnd(char _c) { return _c == '\r' || _c == '\n'; }
-        bool IsBrace(char _c) { return _c == '{' || _c == '}'; }
-        // Peek gives 0 at the end of the data; a zero byte inside the data
-        // ends the text the same way.
-        bool IsEnd(char _c) { return _c == 0; }
+            LetterOrDigit = 1,
+            Blank = 2,
+            LineEnd = 4,
+            Brace = 8,
+            End = 16,
+        };
 
-        bool IsAtEnd(Base::IAsciiStreamReader& _reader) { return IsEnd(_reader.Peek()); }
+        struct CCharacterClasses
+        {
+            std::uint8_t m_Classes[256] = {};
+
+            CCharacterClasses()
+            {
+                for (int c = 0; c < 256; ++c)
+                {
+                    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+                        m_Classes[c] = LetterOrDigit;
+                }
+                m_Classes[static_cast<unsigned char>(' ')] = Blank;
+                m_Classes[static_cast<unsigned char>('\t')] = Blank;
+                m_Classes[static_cast<unsigned char>('\r')] = LineEnd;
+                m_Classes[static_cast<unsigned char>('\n')] = LineEnd;
+                m_Classes[static_cast<unsigned char>('{')] = Brace;
+                m_Classes[static_cast<unsigned char>('}')] = Brace;
+                m_Classes[0] = End;
+            }
+        };
+
+        const CCharacterClasses s_Classes;
+
+        bool Is(char _c, std::uint8_t _uClasses)
+        {
+            return (s_Classes.m_Classes[static_cast<unsigned char>(_c)] & _uClasses) != 0;
+        }
+
+        // The text of a reader, taken in the runs of bytes it has at hand:
+        // one call to the reader per run rather than per byte. What was
+        // consumed goes back to the reader when a run is used up and when the
+        // cursor goes, so the reader stops right at a zero byte that ends the
+        // text.
+        class CTextCursor
+        {
+        public:
+            explicit CTextCursor(Base::IAsciiStreamReader& _reader) : m_Reader(_reader) { Fetch(); }
+            ~CTextCursor() { Commit(); }
+            CTextCursor(const CTextCursor&) = delete;
+            CTextCursor& operator=(const CTextCursor&) = delete;
+
+            // The next byte, not consumed; 0 at the end.
+            char Peek() { return m_pNext < m_pEnd ? *m_pNext : PeekNextRun(); }
+            // Consumes the byte Peek gave; only after a Peek that gave
+            // something other than 0.
+            void Consume() { ++m_pNext; }
+            // Appends bytes to _strOut and consumes them up to the first of
+            // one of the classes (not consumed) or the end.
+            void TakeUntil(std::uint8_t _uClasses, Base::CString& _strOut)
+            {
+                for (;;)
+                {
+                    const char* pStop = m_pNext;
+                    while (pStop < m_pEnd && !Is(*pStop, _uClasses))
+                        ++pStop;
+                    _strOut.append(m_pNext, static_cast<std::size_t>(pStop - m_pNext));
+                    m_pNext = pStop;
+                    if (pStop < m_pEnd || PeekNextRun() == 0)
+                        return;
+                }
+            }
+            // Consumes bytes while they are of one of the classes.
+            void SkipWhile(std::uint8_t _uClasses)
+            {
+                for (char c = Peek(); c != 0 && Is(c, _uClasses); c = Peek())
+                    Consume();
+            }
+
+        private:
+            char PeekNextRun()
+            {
+                Commit();
+                Fetch();
+                return m_pNext < m_pEnd ? *m_pNext : 0;
+            }
+            void Commit()
+            {
+                if (m_pNext != m_pStart)
+                    m_Reader.Skip(static_cast<std::uint32_t>(m_pNext - m_pStart));
+                m_pStart = m_pNext;
+            }
+            void Fetch()
+            {
+                const char* pBytes = nullptr;
+                const std::uint32_t uCount = m_Reader.PeekRun(pBytes);
+                m_pStart = m_pNext = pBytes;
+                m_pEnd = pBytes ? pBytes + uCount : pBytes;
+            }
+
+            Base::IAsciiStreamReader& m_Reader;
+            const char* m_pStart = nullptr;
+            const char* m_pNext = nullptr;
+            const char* m_pEnd = nullptr;
+        };
+
+        bool IsAtEnd(CTextCursor& _cursor) { return _cursor.Peek() == 0; }
 
         // A name starts at a letter or digit; from any other byte, that byte
         // and the blanks and line ends after it are dropped and the name
         // starts at the next byte that is none of these. It runs to a blank,
-        // a line end, a brace or the end.
-        Base::CString ReadName(Base::IAsciiStreamReader& _reader)
+        // a line end, a brace or the end. _strName is emptied first.
+        void ReadName(CTextCursor& _cursor, Base::CString& _strName)
         {
-            Base::CString strName;
-            char c = _reader.Peek();
-            bool bInName = IsLetterOrDigit(c);
-            if (IsEnd(c))
-                return strName;
-            for (;;)
+            _strName.clear();
+            const char c = _cursor.Peek();
+            if (c == 0 || Is(c, Brace))
+                return;
+            if (!Is(c, LetterOrDigit))
             {
-                if (bInName && (IsBlank(c) || IsLineEnd(c)))
-                    return strName;
-                if (IsBrace(c))
-                    return strName;
-                _reader.GetChar();
-                if (bInName)
-                    strName += c;
-                c = _reader.Peek();
-                if (!bInName)
-                    bInName = !IsBlank(c) && !IsLineEnd(c) && !IsBrace(c);
-                if (IsEnd(c))
-                    return strName;
+                _cursor.Consume();
+                _cursor.SkipWhile(Blank | LineEnd);
+                if (Is(_cursor.Peek(), End | Brace))
+                    return;
             }
+            _cursor.TakeUntil(Blank | LineEnd | Brace | End, _strName);
         }
 
-        // The value starts at the first byte that is not a blank and runs to
-        // a line end, a brace or the end; tabs become blanks and blanks at
-        // the end are dropped.
-        Base::CString ReadValue(Base::IAsciiStreamReader& _reader)
+        // The value starts after the byte that ended the name, at the first
+        // byte that is not a blank, and runs to a line end, a brace or the
+        // end; tabs become blanks and blanks at the end are dropped.
+        // _strValue is emptied first.
+        void ReadValue(CTextCursor& _cursor, Base::CString& _strValue)
         {
-            Base::CString strValue;
-            bool bInValue = false;
-            char c = _reader.Peek();
-            while (!IsEnd(c) && !IsLineEnd(c) && !IsBrace(c))
-            {
-                _reader.GetChar();
-                if (bInValue)
-                    strValue += c == '\t' ? ' ' : c;
-                c = _reader.Peek();
-                if (!(IsBlank(c) && !bInValue))
-                    bInValue = !IsLineEnd(c) && !IsBrace(c);
-            }
-            std::uint32_t uLength = strValue.GetLength();
-            while (uLength > 0 && strValue[uLength - 1] == ' ')
-                --uLength;
-            strValue.resize(uLength);
-            return strValue;
+            _strValue.clear();
+            if (Is(_cursor.Peek(), End | LineEnd | Brace))
+                return;
+            _cursor.Consume();
+            _cursor.SkipWhile(Blank);
+            _cursor.TakeUntil(LineEnd | Brace | End, _strValue);
+            std::replace(_strValue.begin(), _strValue.end(), '\t', ' ');
+            std::size_t length = _strValue.size();
+            while (length > 0 && _strValue[length - 1] == ' ')
+                --length;
+            _strValue.resize(length);
         }
 
         // Skips bytes up to _cBrace, consumes it and returns true. Returns
         // false, without consuming, at a letter or digit, at a "}" when
         // looking for "{" (a "{" is skipped when looking for "}"), and at the
         // end.
-        bool SkipToBrace(Base::IAsciiStreamReader& _reader, char _cBrace)
+        bool SkipToBrace(CTextCursor& _cursor, char _cBrace)
         {
-            char c = _reader.Peek();
-            while (!IsEnd(c))
+            for (char c = _cursor.Peek(); c != 0; c = _cursor.Peek())
             {
                 if (c == _cBrace)
                 {
-                    _reader.GetChar();
+                    _cursor.Consume();
                     return true;
                 }
-                if (IsLetterOrDigit(c) || (_cBrace == '{' && c == '}'))
+                if (Is(c, LetterOrDigit) || (_cBrace == '{' && c == '}'))
                     return false;
-                _reader.GetChar();
-                c = _reader.Peek();
+                _cursor.Consume();
             }
             return false;
+        }
+
+        // Reads one entry at the cursor and links it below _pParent, or into
+        // _pRoot at the outermost level (null parent); _strName and
+        // _strValue are the room its texts are read into. Returns the node
+        // whose block was opened, null when no "{" follows or when there was
+        // no name.
+        CAhsNode* ReadEntry(CTextCursor& _cursor, CAhsNode* _pRoot, CAhsNode* _pParent, Base::CString& _strName,
+                            Base::CString& _strValue)
+        {
+            ReadName(_cursor, _strName);
+            if (_strName.IsEmpty())
+                return nullptr;
+            ReadValue(_cursor, _strValue);
+            CAhsNode* pNode = nullptr;
+            if (_pParent)
+            {
+                pNode = new CAhsNode(_strName, _strValue);
+                _pParent->AddChildOnEnd(pNode);
+            }
+            else
+            {
+                // Whatever its name, the outermost entry is the root.
+                Base::Verify(_strName == "ROOT", "_pParent != NULL || strName == \"ROOT\"", "Wrong format");
+                _pRoot->SetValue(_strValue);
+                pNode = _pRoot;
+            }
+            return SkipToBrace(_cursor, '{') ? pNode : nullptr;
         }
     }
 
@@ -108,28 +217,6 @@ namespace Engine
     CAhsParser::~CAhsParser()
     {
         delete m_pRoot;
-    }
-
-    CAhsNode* CAhsParser::ReadEntry(Base::IAsciiStreamReader& _reader, CAhsNode* _pParent)
-    {
-        const Base::CString strName = ReadName(_reader);
-        if (strName.IsEmpty())
-            return nullptr;
-        const Base::CString strValue = ReadValue(_reader);
-        CAhsNode* pNode = nullptr;
-        if (_pParent)
-        {
-            pNode = new CAhsNode(strName, strValue);
-            _pParent->AddChildOnEnd(pNode);
-        }
-        else
-        {
-            // Whatever its name, the outermost entry is the root.
-            Base::Verify(strName == "ROOT", "_pParent != NULL || strName == \"ROOT\"", "Wrong format");
-            m_pRoot->SetValue(strValue);
-            pNode = m_pRoot;
-        }
-        return SkipToBrace(_reader, '{') ? pNode : nullptr;
     }
 
     // Never fails: a second parse and an outermost entry not named "ROOT"
@@ -144,13 +231,18 @@ namespace Engine
         // kept on the heap so that deeply nested text cannot exhaust the
         // stack. Every pass consumes at least one byte or closes a level, so
         // the loop ends with the data.
+        CTextCursor cursor(_reader);
+        // The texts of the entry being read, their room kept from entry to
+        // entry.
+        Base::CString strName;
+        Base::CString strValue;
         std::vector<CAhsNode*> vecLevels(1, nullptr);
         bool bEnteringLevel = true;
         while (!vecLevels.empty())
         {
             if (bEnteringLevel)
             {
-                if (IsAtEnd(_reader))
+                if (IsAtEnd(cursor))
                 {
                     vecLevels.pop_back();
                     bEnteringLevel = false;
@@ -161,14 +253,14 @@ namespace Engine
             {
                 // After an entry, or back from a nested block: look for the
                 // "}" that closes this level.
-                const bool bClosed = !IsAtEnd(_reader) && SkipToBrace(_reader, '}');
-                if (bClosed || IsAtEnd(_reader))
+                const bool bClosed = !IsAtEnd(cursor) && SkipToBrace(cursor, '}');
+                if (bClosed || IsAtEnd(cursor))
                 {
                     vecLevels.pop_back();
                     continue;
                 }
             }
-            CAhsNode* pOpened = ReadEntry(_reader, vecLevels.back());
+            CAhsNode* pOpened = ReadEntry(cursor, m_pRoot, vecLevels.back(), strName, strValue);
             bEnteringLevel = pOpened != nullptr;
             if (pOpened)
                 vecLevels.push_back(pOpened);

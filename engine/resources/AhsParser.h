@@ -50,12 +50,6 @@ namespace Engine
         static bool Write(const CAhsNode* _pNode, Base::IAsciiStreamWriter& _writer);
 
     private:
-        // Reads one entry at the current position and links it below
-        // _pParent, or into the root at the outermost level (null parent).
-        // Returns the node whose block was opened, null when no "{" follows
-        // or when there was no name.
-        CAhsNode* ReadEntry(Base::IAsciiStreamReader& _reader, CAhsNode* _pParent);
-
         CAhsNode* m_pRoot;
     };
 }

@@ -55,9 +55,14 @@ namespace Engine
 
     bool CKvsChunk::Validate(const Base::CCRC32& _crc, std::uint32_t _uSize)
     {
+        return Validate(_crc, _uSize, GetTotalSize());
+    }
+
+    bool CKvsChunk::Validate(const Base::CCRC32& _crc, std::uint32_t _uSize, std::uint32_t _uTotalSize)
+    {
         const std::uint64_t uExpectedTotal = static_cast<std::uint64_t>(_uSize) + HeaderSize;
         m_bValid = m_CRC.GetValue() == _crc.GetValue() && ComputeDataCRC().GetValue() == _crc.GetValue() &&
-                   GetTotalSize() == uExpectedTotal;
+                   _uTotalSize == uExpectedTotal;
         return m_bValid;
     }
 }

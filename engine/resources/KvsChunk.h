@@ -69,6 +69,10 @@ namespace Engine
         bool Validate(const Base::CCRC32& _crc, std::uint32_t _uSize);
 
     private:
+        // Validate with the total size already known: the tree sums it while
+        // reading rather than walking every subtree again.
+        bool Validate(const Base::CCRC32& _crc, std::uint32_t _uSize, std::uint32_t _uTotalSize);
+
         // The tree reads chunks in place: it sets the root's stored CRC from
         // the file and marks chunks it could not read whole as not valid.
         friend class CKvsTree;

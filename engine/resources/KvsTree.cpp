@@ -8,6 +8,7 @@
 #include "engine/resources/KvsChunk.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Engine
 {
@@ -44,22 +45,38 @@ namespace Engine
             return header;
         }
 
-        // Hands up to _uCount bytes from the reader to _onBytes in pieces;
-        // stops early at the end of the data.
+        // Hands up to _uCount bytes from the reader to _onBytes in pieces
+        // of the scratch buffer's size; stops early at the end of the data.
         template <class TOnBytes>
-        void ConsumeBytes(Base::IBinaryStreamReader& _reader, std::uint32_t _uCount, TOnBytes _onBytes)
+        void ConsumeBytes(Base::IBinaryStreamReader& _reader, std::uint32_t _uCount, std::vector<std::uint8_t>& _vecScratch,
+                          TOnBytes _onBytes)
         {
-            std::uint8_t piece[16384];
+            const std::uint32_t uPiece = static_cast<std::uint32_t>(_vecScratch.size());
             while (_uCount > 0)
             {
-                const std::uint32_t uWanted = _uCount < sizeof(piece) ? _uCount : static_cast<std::uint32_t>(sizeof(piece));
-                const std::uint32_t uRead = _reader.ReadBlock(piece, uWanted);
+                const std::uint32_t uWanted = _uCount < uPiece ? _uCount : uPiece;
+                const std::uint32_t uRead = _reader.ReadBlock(_vecScratch.data(), uWanted);
                 if (uRead == 0)
                     return;
-                _onBytes(piece, uRead);
+                _onBytes(_vecScratch.data(), uRead);
                 _uCount -= uRead;
             }
         }
+
+        // A chunk whose header is read and whose content is being read.
+        struct CChunkInProgress
+        {
+            CKvsChunk* m_pChunk;
+            std::uint32_t m_uCRC;
+            std::uint32_t m_uSize;
+            std::uint32_t m_uChildCount;
+            std::uint32_t m_uDepth;
+            // The reader's position where the content starts.
+            std::uint32_t m_uStart;
+            std::uint32_t m_uChildrenRead;
+            // The total size of the children so far, headers included.
+            std::uint32_t m_uChildrenTotal;
+        };
     }
 
     CKvsTree::~CKvsTree()
@@ -106,67 +123,87 @@ namespace Engine
         // The root's data is read like any chunk's, so its stored CRC is the
         // file's as well.
         m_pRoot->m_CRC = Base::CCRC32(header.m_uCRC);
-        CReadState state;
-        ReadContent(_reader, m_pRoot, header.m_uCRC, header.m_uSize, header.m_uChildCount, 0, state);
+        ReadTree(_reader, m_pRoot, header.m_uCRC, header.m_uSize, header.m_uChildCount);
         if (!header.m_bComplete)
             m_pRoot->m_bValid = false;
         return true;
     }
 
-    void CKvsTree::ReadContent(Base::IBinaryStreamReader& _reader, CKvsChunk* _pChunk, std::uint32_t _uCRC,
-                               std::uint32_t _uSize, std::uint32_t _uChildCount, std::uint32_t _uDepth,
-                               CReadState& _state)
+    void CKvsTree::ReadTree(Base::IBinaryStreamReader& _reader, CKvsChunk* _pRoot, std::uint32_t _uCRC,
+                            std::uint32_t _uSize, std::uint32_t _uChildCount)
     {
-        const std::uint32_t uStart = _reader.GetPosition();
-        if (_uChildCount != 0)
-        {
-            if (_uDepth >= MaxDepth)
+        bool bDepthReported = false;
+        // The data ended inside a chunk header: every chunk still being read
+        // then is cut short, whatever its sizes say.
+        bool bHeaderCut = false;
+        std::vector<std::uint8_t> vecScratch(16384);
+        std::vector<CChunkInProgress> vecOpen;
+        vecOpen.reserve(64);
+
+        // A chunk too deep to read its children is done at once; any other
+        // is left open.
+        auto open = [&](CKvsChunk* _pChunk, std::uint32_t _uChunkCRC, std::uint32_t _uChunkSize,
+                        std::uint32_t _uChunkChildren, std::uint32_t _uDepth) {
+            if (_uChunkChildren != 0 && _uDepth >= MaxDepth)
             {
-                // Nesting without bound would exhaust the stack: the chunk's
-                // content is skipped whole and the chunk kept as not valid.
-                if (!_state.m_bDepthReported)
+                // Nesting without bound would hold memory without bound: the
+                // chunk's content is skipped whole and the chunk kept as not
+                // valid.
+                if (!bDepthReported)
                 {
-                    _state.m_bDepthReported = true;
-                    Base::Verify(false, "_uDepth < MaxDepth",
-                                 "KVS chunks nested more than 256 levels deep are skipped");
+                    bDepthReported = true;
+                    Base::Verify(false, "_uDepth < MaxDepth", "KVS chunks nested more than 256 levels deep are skipped");
                 }
-                ConsumeBytes(_reader, _uSize, [](const std::uint8_t*, std::uint32_t) {});
+                ConsumeBytes(_reader, _uChunkSize, vecScratch, [](const std::uint8_t*, std::uint32_t) {});
                 _pChunk->m_bValid = false;
+                vecOpen.back().m_uChildrenTotal += _pChunk->GetTotalSize();
                 return;
             }
-            ReadChildren(_reader, _pChunk, _uSize, _uChildCount, _uDepth + 1, _state);
-        }
+            vecOpen.push_back(CChunkInProgress{_pChunk, _uChunkCRC, _uChunkSize, _uChunkChildren, _uDepth,
+                                               _reader.GetPosition(), 0, 0});
+        };
 
-        // What the children left of the size is the chunk's own data; none
-        // when a child ran past it.
-        const std::uint32_t uUsed = _reader.GetPosition() - uStart;
-        const std::uint32_t uDataSize = uUsed < _uSize ? _uSize - uUsed : 0;
-        Base::CStreamWriter& dataWriter = _pChunk->GetWriter();
-        ConsumeBytes(_reader, uDataSize, [&dataWriter](const std::uint8_t* _pBytes, std::uint32_t _uLength)
-                     { dataWriter.WriteBlock(_pBytes, _uLength); });
-        _pChunk->Validate(Base::CCRC32(_uCRC), _uSize);
-        if (_state.m_bHeaderCut)
-            _pChunk->m_bValid = false;
-    }
-
-    void CKvsTree::ReadChildren(Base::IBinaryStreamReader& _reader, CKvsChunk* _pParent, std::uint32_t _uSize,
-                                std::uint32_t _uChildCount, std::uint32_t _uDepth, CReadState& _state)
-    {
-        const std::uint32_t uStart = _reader.GetPosition();
-        for (std::uint32_t i = 0; i < _uChildCount; ++i)
+        open(_pRoot, _uCRC, _uSize, _uChildCount, 0);
+        // Children the root had before, if any, count as well.
+        vecOpen.back().m_uChildrenTotal = _pRoot->GetTotalSize() - CKvsChunk::HeaderSize - _pRoot->GetDataSize();
+        while (!vecOpen.empty())
         {
-            if (_reader.IsEndOfStream() || _reader.GetPosition() - uStart >= _uSize)
-                return;
-            const CChunkHeader header = ReadHeader(_reader);
-            CKvsChunk* pChild = _pParent->AddChild(header.m_uID, Base::CCRC32(header.m_uCRC));
-            if (!header.m_bComplete)
+            CChunkInProgress& chunk = vecOpen.back();
+            const bool bMoreChildren = !bHeaderCut && chunk.m_uChildrenRead < chunk.m_uChildCount &&
+                                       !_reader.IsEndOfStream() &&
+                                       _reader.GetPosition() - chunk.m_uStart < chunk.m_uSize;
+            if (bMoreChildren)
             {
-                // The data ended inside the header: nothing more to read.
-                pChild->m_bValid = false;
-                _state.m_bHeaderCut = true;
-                return;
+                const CChunkHeader header = ReadHeader(_reader);
+                ++chunk.m_uChildrenRead;
+                CKvsChunk* pChild = chunk.m_pChunk->AddChild(header.m_uID, Base::CCRC32(header.m_uCRC));
+                if (!header.m_bComplete)
+                {
+                    // The data ended inside the header: nothing more to read.
+                    pChild->m_bValid = false;
+                    bHeaderCut = true;
+                    chunk.m_uChildrenTotal += pChild->GetTotalSize();
+                    continue;
+                }
+                // May grow the list: chunk is not used after this.
+                open(pChild, header.m_uCRC, header.m_uSize, header.m_uChildCount, chunk.m_uDepth + 1);
+                continue;
             }
-            ReadContent(_reader, pChild, header.m_uCRC, header.m_uSize, header.m_uChildCount, _uDepth, _state);
+
+            // What the children left of the size is the chunk's own data;
+            // none when a child ran past it.
+            const std::uint32_t uUsed = _reader.GetPosition() - chunk.m_uStart;
+            const std::uint32_t uDataSize = uUsed < chunk.m_uSize ? chunk.m_uSize - uUsed : 0;
+            Base::CStreamWriter& dataWriter = chunk.m_pChunk->GetWriter();
+            ConsumeBytes(_reader, uDataSize, vecScratch, [&dataWriter](const std::uint8_t* _pBytes, std::uint32_t _uLength)
+                         { dataWriter.WriteBlock(_pBytes, _uLength); });
+            const std::uint32_t uTotal = CKvsChunk::HeaderSize + chunk.m_pChunk->GetDataSize() + chunk.m_uChildrenTotal;
+            chunk.m_pChunk->Validate(Base::CCRC32(chunk.m_uCRC), chunk.m_uSize, uTotal);
+            if (bHeaderCut)
+                chunk.m_pChunk->m_bValid = false;
+            vecOpen.pop_back();
+            if (!vecOpen.empty())
+                vecOpen.back().m_uChildrenTotal += uTotal;
         }
     }
 }

@@ -49,25 +49,13 @@ namespace Engine
         bool Read(Base::IBinaryStreamReader& _reader);
 
     private:
-        // What one Read carries from chunk to chunk.
-        struct CReadState
-        {
-            bool m_bDepthReported = false;
-            // The data ended inside a chunk header: every chunk still being
-            // read then is cut short, whatever its sizes say.
-            bool m_bHeaderCut = false;
-        };
-
-        // Reads a chunk's content once its header is read: its children
-        // (when its depth allows), then the rest of its size as its data, and
-        // validates it.
-        static void ReadContent(Base::IBinaryStreamReader& _reader, CKvsChunk* _pChunk, std::uint32_t _uCRC,
-                                std::uint32_t _uSize, std::uint32_t _uChildCount, std::uint32_t _uDepth,
-                                CReadState& _state);
-        // Reads up to _uChildCount children of _pParent, stopping at the end of
-        // the data or once _uSize bytes were read.
-        static void ReadChildren(Base::IBinaryStreamReader& _reader, CKvsChunk* _pParent, std::uint32_t _uSize,
-                                 std::uint32_t _uChildCount, std::uint32_t _uDepth, CReadState& _state);
+        // Reads the content of the chunk whose header is read (the root's,
+        // below the others) and, depth first, every chunk inside it: its
+        // children (when its depth allows), then the rest of its size as its
+        // data, and validates each. The chunks being read are kept on the
+        // heap, so the stack needed does not grow with the nesting.
+        static void ReadTree(Base::IBinaryStreamReader& _reader, CKvsChunk* _pRoot, std::uint32_t _uCRC,
+                             std::uint32_t _uSize, std::uint32_t _uChildCount);
         static void WriteChunk(Base::IBinaryStreamWriter& _writer, CKvsChunk* _pChunk);
 
         CKvsChunk* m_pRoot = nullptr;

@@ -42,17 +42,60 @@ namespace GUI
 
     void CWindow::OnParentChanged(CWindow* _pPreviousParent)
     {
-        (void)_pPreviousParent;
-        ResolveStyle();
-        if (const CWindow* pParent = GetParent())
+        CWindow* pParent = GetParent();
+        if (_pPreviousParent != pParent)
         {
+            // Linked at one end or the other: one more or one less than the
+            // sibling beside it.
+            if (const CWindow* pPrevious = GetPreviousSibling())
+                m_iSiblingOrder = pPrevious->m_iSiblingOrder + 1;
+            else if (const CWindow* pNext = GetNextSibling())
+                m_iSiblingOrder = pNext->m_iSiblingOrder - 1;
+            else
+                m_iSiblingOrder = 0;
+            if (m_uTickingWindows != 0)
+            {
+                if (_pPreviousParent)
+                    AddTicking(_pPreviousParent, -static_cast<std::int64_t>(m_uTickingWindows));
+                if (pParent)
+                    AddTicking(pParent, m_uTickingWindows);
+            }
+        }
+        ResolveStyle();
+        if (pParent)
+        {
+            const Maths::C2DSize<float> previousSize = m_Size;
             if (m_Size.width == -1.0f)
                 m_Size.width = pParent->m_Size.width;
             if (m_Size.height == -1.0f)
                 m_Size.height = pParent->m_Size.height;
+            // A parent that has just taken the window in is told of it, with
+            // its final size, right after.
+            const bool bResized = m_Size.width != previousSize.width || m_Size.height != previousSize.height;
+            if (bResized && _pPreviousParent == pParent)
+                pParent->OnChildGeometryChanged(this, m_vPosition, previousSize);
         }
         for (CWindow* pChild = GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
             pChild->OnParentChanged(this);
+    }
+
+    void CWindow::SetTicking(bool _bTicking)
+    {
+        if (_bTicking == m_bTicking)
+            return;
+        m_bTicking = _bTicking;
+        AddTicking(this, _bTicking ? 1 : -1);
+    }
+
+    void CWindow::AddTicking(CWindow* _pWindow, std::int64_t _iDelta)
+    {
+        for (CWindow* pWindow = _pWindow; pWindow; pWindow = pWindow->GetParent())
+        {
+            const bool bWasTicking = pWindow->m_uTickingWindows != 0;
+            pWindow->m_uTickingWindows = static_cast<std::uint32_t>(pWindow->m_uTickingWindows + _iDelta);
+            if (bWasTicking != (pWindow->m_uTickingWindows != 0) && pWindow->GetParent())
+                pWindow->GetParent()->OnChildTickingChanged(pWindow);
+        }
     }
 
     void CWindow::Update(float _fDt)
@@ -115,6 +158,8 @@ namespace GUI
         const Maths::C2DVector<float> vPrevious = m_vPosition;
         m_vPosition = _vPosition;
         OnMoved(vPrevious, m_vPosition);
+        if (CWindow* pParent = GetParent())
+            pParent->OnChildGeometryChanged(this, vPrevious, m_Size);
     }
 
     void CWindow::SetPosX(float _fX)
@@ -134,8 +179,11 @@ namespace GUI
             previous.width = m_DesignSize.width;
         if (previous.height == -1.0f)
             previous.height = m_DesignSize.height;
+        const Maths::C2DSize<float> previousSize = m_Size;
         m_Size = _size;
         OnResized(previous, m_Size);
+        if (CWindow* pParent = GetParent())
+            pParent->OnChildGeometryChanged(this, m_vPosition, previousSize);
     }
 
     void CWindow::SetWidth(float _fWidth)

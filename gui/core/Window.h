@@ -46,7 +46,10 @@ namespace GUI
         // Resolves the style and takes the new parent's size for unset
         // components (without OnResized), then does the same for every child.
         void OnParentChanged(CWindow* _pPreviousParent) override;
-        // Updates every child, first to last, visible or not.
+        // Updates every child, first to last, visible or not. A class whose
+        // Update does work of its own (timers, fades, animations) declares it
+        // with SetTicking, so that containers that skip the children out of
+        // their view still update it.
         virtual void Update(float _fDt);
         virtual void OnShow() {}
         virtual void OnHide() {}
@@ -66,6 +69,25 @@ namespace GUI
 
         // Draws the visible children, first to last; nothing when hidden.
         void Render(Engine::CRenderTarget*& _pTarget) override;
+
+        // Told after a child's position or size was set (its own OnMoved or
+        // OnResized done), with what it was before.
+        virtual void OnChildGeometryChanged(CWindow* _pChild, const Maths::C2DVector<float>& _vPreviousPosition,
+                                            const Maths::C2DSize<float>& _previousSize)
+        {
+            (void)_pChild;
+            (void)_vPreviousPosition;
+            (void)_previousSize;
+        }
+        // Told when a child's subtree starts or stops holding a window that
+        // ticks (IsTickingSubtree).
+        virtual void OnChildTickingChanged(CWindow* _pChild) { (void)_pChild; }
+        // Whether this window or one below it has declared that its Update
+        // does work of its own.
+        bool IsTickingSubtree() const { return m_uTickingWindows != 0; }
+        // Grows from the first child to the last: orders two children of one
+        // parent without walking the siblings between them.
+        std::int64_t GetSiblingOrder() const { return m_iSiblingOrder; }
 
         // Geometry. The setters always notify, also when nothing changed.
         const Maths::C2DVector<float>& GetPosition() const { return m_vPosition; }
@@ -159,8 +181,14 @@ namespace GUI
     protected:
         // The clipped rectangle, and whether any of the window is left.
         bool ComputeClippedRect(Maths::CRect<float>& _rect) const;
+        // Declares whether the window's Update does work of its own now.
+        void SetTicking(bool _bTicking);
 
     private:
+        // Adds _iDelta to the ticking count of _pWindow and of each of its
+        // ancestors, telling each parent whose child starts or stops ticking.
+        static void AddTicking(CWindow* _pWindow, std::int64_t _iDelta);
+
         // The anchor layout of one child for this window's resize.
         void ApplyAnchors(CWindow* _pChild, const Maths::C2DSize<float>& _previousSize,
                           const Maths::C2DSize<float>& _newSize);
@@ -181,6 +209,10 @@ namespace GUI
         std::uint32_t m_uStateFlags = 0;
         std::uint32_t m_uAnchors = CAnchorType::Default;
         Base::CCRCString m_Name;
+        std::int64_t m_iSiblingOrder = 0;
+        // The windows of the subtree, this one included, that tick.
+        std::uint32_t m_uTickingWindows = 0;
+        bool m_bTicking = false;
         bool m_bVisible = true;
     };
 }

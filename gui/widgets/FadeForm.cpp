@@ -7,8 +7,10 @@
 
 namespace GUI
 {
+    // Its fade runs on every update.
     CFadeForm::CFadeForm(const Base::CCRCString& _name) : CForm(_name)
     {
+        SetTicking(true);
         CGuiManager* pManager = GetGuiManager();
         CWindow* pWindow = nullptr;
         if (pManager && pManager->GetComponentFactory())

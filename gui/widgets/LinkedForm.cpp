@@ -2,7 +2,11 @@
 
 namespace GUI
 {
-    CLinkedForm::CLinkedForm(const Base::CCRCString& _name) : CForm(_name) {}
+    // Its delay runs on every update.
+    CLinkedForm::CLinkedForm(const Base::CCRCString& _name) : CForm(_name)
+    {
+        SetTicking(true);
+    }
 
     void CLinkedForm::SetNext(CLinkedForm* _pNextForm, float _fDelay)
     {

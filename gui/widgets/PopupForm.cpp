@@ -9,7 +9,11 @@
 
 namespace GUI
 {
-    CPopupForm::CPopupForm(const Base::CCRCString& _name) : CForm(_name) {}
+    // Its display time runs on every update.
+    CPopupForm::CPopupForm(const Base::CCRCString& _name) : CForm(_name)
+    {
+        SetTicking(true);
+    }
 
     void CPopupForm::OnChildAdded(CWindow* _pChild)
     {

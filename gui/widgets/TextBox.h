@@ -24,7 +24,9 @@ namespace GUI
     public:
         using ValidatedSubscriber = Base::CEventSubscriber<void(CTextBox*)>;
 
-        explicit CTextBox(const Base::CCRCString& _name) : CComponent(_name) {}
+        // The caret blinks, and a justified text is set back to the left on
+        // the next update.
+        explicit CTextBox(const Base::CCRCString& _name) : CComponent(_name) { SetTicking(true); }
         ~CTextBox() override;
 
         void Update(float _fDt) override;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace GUI
 {
@@ -51,6 +52,8 @@ namespace GUI
             // The nodes stay in the frame; the frame's new owner has them.
             m_pTreeFrame = nullptr;
             m_pSelectedNode = nullptr;
+            for (CTreeViewNode* pRoot : m_RootNodes)
+                pRoot->m_bListedRoot = false;
             m_RootNodes.clear();
         }
         CWindow::OnChildRemoving(_pChild);
@@ -89,6 +92,7 @@ namespace GUI
             }
             pNode->ComputeSubtreeHeight();
             m_RootNodes.push_back(pNode);
+            pNode->m_bListedRoot = true;
         }
         m_pTreeFrame->AddChildOnEnd(pNode);
         if (pNode->GetExpandButton())
@@ -139,6 +143,7 @@ namespace GUI
         for (CTreeViewNode* pNext = _pNode->m_pNextSiblingNode; pNext; pNext = pNext->m_pNextSiblingNode)
             pNext->MoveSubtree(-_pNode->m_fSubtreeHeight);
         _pNode->m_pNextSiblingNode = nullptr;
+        _pNode->m_bListedRoot = false;
         m_RootNodes.erase(it);
     }
 
@@ -146,6 +151,8 @@ namespace GUI
     {
         if (!RequireFrame())
             return;
+        for (CTreeViewNode* pRoot : m_RootNodes)
+            pRoot->m_bListedRoot = false;
         m_RootNodes.clear();
         if (m_pSelectedNode)
             m_pSelectedNode->Unselect();
@@ -251,10 +258,53 @@ namespace GUI
                               static_cast<CWindow*>(m_pTreeFrame->GetHorizontalScrollBar())})
             if (pBar && pBar->IsVisible())
                 pBar->Render(_pTarget);
-        // The roots' own chain is in their order.
-        for (CTreeViewNode* pRoot = m_RootNodes.empty() ? nullptr : m_RootNodes.front(); pRoot;
-             pRoot = pRoot->GetNextSiblingNode())
-            pRoot->Render(_pTarget);
+        // Only the nodes that reach into the frame draw anything: those the
+        // hierarchy reaches, drawn in its order (each node before its
+        // children, children in their order, roots in theirs).
+        std::vector<CWindow*> vecInView;
+        m_pTreeFrame->GetContentInView(vecInView);
+        std::vector<std::vector<CTreeViewNode*>> vecPaths;
+        for (CWindow* pWindow : vecInView)
+        {
+            CTreeViewNode* pNode = Base::DynamicCast<CTreeViewNode>(pWindow);
+            std::vector<CTreeViewNode*> vecPath;
+            bool bReached = pNode && pNode->IsVisible();
+            for (CTreeViewNode* pAncestor = pNode; bReached && pAncestor; pAncestor = pAncestor->GetParentNode())
+            {
+                vecPath.push_back(pAncestor);
+                if (pAncestor != pNode)
+                    bReached = pAncestor->IsVisible() && pAncestor->IsExpanded();
+                if (!pAncestor->GetParentNode())
+                    bReached = bReached && pAncestor->m_bListedRoot;
+            }
+            if (!bReached)
+                continue;
+            std::reverse(vecPath.begin(), vecPath.end());
+            vecPaths.push_back(std::move(vecPath));
+        }
+        std::sort(vecPaths.begin(), vecPaths.end(),
+                  [](const std::vector<CTreeViewNode*>& _a, const std::vector<CTreeViewNode*>& _b)
+                  {
+                      std::size_t i = 0;
+                      while (i < _a.size() && i < _b.size() && _a[i] == _b[i])
+                          ++i;
+                      if (i == _a.size() || i == _b.size())
+                          return _a.size() < _b.size();
+                      // Siblings: the one the other is found after, walking
+                      // from both at once so that near ones are found soon.
+                      const CTreeViewNode* pFromA = _a[i];
+                      const CTreeViewNode* pFromB = _b[i];
+                      while (pFromA || pFromB)
+                      {
+                          if (pFromA && (pFromA = pFromA->GetNextSiblingNode()) == _b[i])
+                              return true;
+                          if (pFromB && (pFromB = pFromB->GetNextSiblingNode()) == _a[i])
+                              return false;
+                      }
+                      return false;
+                  });
+        for (const std::vector<CTreeViewNode*>& vecPath : vecPaths)
+            vecPath.back()->RenderParts(_pTarget);
     }
 
     bool CTreeView::OnMouseButtonPressed(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton)

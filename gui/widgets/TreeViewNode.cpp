@@ -69,15 +69,20 @@ namespace GUI
     {
         if (!IsVisible())
             return;
+        RenderParts(_pTarget);
+        if (!IsExpanded())
+            return;
+        for (CTreeViewNode* pChild = m_pFirstChildNode; pChild; pChild = pChild->m_pNextSiblingNode)
+            pChild->Render(_pTarget);
+    }
+
+    void CTreeViewNode::RenderParts(Engine::CRenderTarget*& _pTarget)
+    {
         // The parts are clipped by the node: scrolled out of the frame, none
         // of them would draw anything.
         Maths::CRect<float> clipped;
         if (ComputeClippedRect(clipped))
             CComponent::Render(_pTarget);
-        if (!IsExpanded())
-            return;
-        for (CTreeViewNode* pChild = m_pFirstChildNode; pChild; pChild = pChild->m_pNextSiblingNode)
-            pChild->Render(_pTarget);
     }
 
     void CTreeViewNode::AddChildNode(CTreeViewNode* _pChild)
@@ -280,6 +285,8 @@ namespace GUI
             m_fHoverTime = -1.0f;
         else if (m_fHoverTime < 0.0f)
             m_fHoverTime = 0.0f;
+        // The hover time goes on in or out of the frame's view.
+        SetTicking(m_fHoverTime >= 0.0f);
         if (OfferToParts([&](Engine::IHandlesMouseEvents& _part) { return _part.OnMouseMoved(_pMouse, _vMovement); }))
             return true;
         if (!bInside)

@@ -41,6 +41,8 @@ namespace GUI
         void OnResized(const Maths::C2DSize<float>& _previousSize, const Maths::C2DSize<float>& _newSize) override;
         // The node's parts, then, when expanded, its child nodes.
         void Render(Engine::CRenderTarget*& _pTarget) override;
+        // The node's parts alone, when any of the node is left by clipping.
+        void RenderParts(Engine::CRenderTarget*& _pTarget);
 
         // A failed check is reported and links nothing.
         void AddChildNode(CTreeViewNode* _pChild);
@@ -111,5 +113,7 @@ namespace GUI
         float m_fIndentation = 0.0f;
         float m_fHoverTime = -1.0f;
         std::uint32_t m_uLevel = 0;
+        // In its tree view's list of roots.
+        bool m_bListedRoot = false;
     };
 }

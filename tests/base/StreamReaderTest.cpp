@@ -224,6 +224,39 @@ TEST(CStreamReader, StreamIsReadThroughWindowsOf4096Bytes)
     EXPECT_FALSE(stream.IsReferenced());
 }
 
+// A text parser takes the bytes at hand in runs: the window of a stream, the
+// rest of a buffer; Skip consumes them, and the end reports nothing.
+TEST(CStreamReader, RunsAreTheBytesAtHandAndSkipConsumesThem)
+{
+    ::Test::CLogFile log;
+    const std::string strData = Pattern();
+    ::Test::CMemoryStream stream(strData);
+    CStreamReader reader(&stream);
+    reader.GetChar();
+    std::vector<std::uint32_t> vecRuns;
+    std::string strRead(1, strData[0]);
+    const char* pBytes = nullptr;
+    for (std::uint32_t uRun = reader.PeekRun(pBytes); uRun > 0; uRun = reader.PeekRun(pBytes))
+    {
+        vecRuns.push_back(uRun);
+        strRead.append(pBytes, uRun);
+        reader.Skip(uRun);
+    }
+    EXPECT_EQ(pBytes, nullptr);
+    EXPECT_EQ(vecRuns, (std::vector<std::uint32_t>{4095, 4096, 1808}));
+    EXPECT_EQ(strRead, strData);
+    EXPECT_EQ(reader.GetPosition(), 10000u);
+
+    CBuffer buffer = FromText("abc");
+    CStreamReader bufferReader(&buffer);
+    bufferReader.Skip(1);
+    ASSERT_EQ(bufferReader.PeekRun(pBytes), 2u);
+    EXPECT_EQ(std::string(pBytes, 2), "bc");
+    // Not consumed: the next byte is still the run's first.
+    EXPECT_EQ(bufferReader.GetChar(), 'b');
+    EXPECT_FALSE(log.Contains("EOS"));
+}
+
 TEST(CStreamReader, BlockReadsCrossWindows)
 {
     const std::string strData = Pattern();

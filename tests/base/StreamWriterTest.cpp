@@ -162,22 +162,62 @@ TEST(CStreamWriter, NullStreamIsReportedAndWritesGoNowhere)
     EXPECT_EQ(writer.Flush(), 0u);
 }
 
-TEST(CStreamWriter, HookSeesEveryByte)
+namespace
 {
+    // Records every run the hook is told of, with the stream writes made
+    // by the time it was told.
     class CWatchingWriter : public CStreamWriter
     {
     public:
-        using CStreamWriter::CStreamWriter;
+        CWatchingWriter(CBuffer* _pBuffer) : CStreamWriter(_pBuffer) {}
+        CWatchingWriter(::Test::CMemoryStream* _pStream) : CStreamWriter(_pStream), m_pStream(_pStream) {}
         std::string m_strSeen;
+        std::vector<std::uint32_t> m_vecRuns;
+        std::vector<std::size_t> m_vecStreamWritesSeen;
 
     protected:
-        void OnByteWritten(std::uint8_t _uByte) override { m_strSeen += static_cast<char>(_uByte); }
+        void OnBytesWritten(const std::uint8_t* _pBytes, std::uint32_t _uLength) override
+        {
+            m_strSeen.append(reinterpret_cast<const char*>(_pBytes), _uLength);
+            m_vecRuns.push_back(_uLength);
+            m_vecStreamWritesSeen.push_back(m_pStream ? m_pStream->GetWriteSizes().size() : 0);
+        }
+
+    private:
+        ::Test::CMemoryStream* m_pStream = nullptr;
     };
+}
+
+TEST(CStreamWriter, HookSeesEveryByteOnceAndABlockInOneRun)
+{
     CBuffer buffer;
     CWatchingWriter writer(&buffer);
     writer.WriteWord("a");
     writer << std::uint16_t(0x4342);
-    EXPECT_EQ(writer.m_strSeen, "a BC");
+    const std::string strBlock(5000, 'x');
+    writer.WriteBlock(strBlock.data(), static_cast<std::uint32_t>(strBlock.size()));
+    EXPECT_EQ(writer.m_strSeen, "a BC" + strBlock);
+    EXPECT_EQ(writer.m_vecRuns, (std::vector<std::uint32_t>{1, 1, 2, 5000}));
+}
+
+TEST(CStreamWriter, BlockToAStreamIsSplitAtEachFullBlockAndTheHookComesFirst)
+{
+    ::Test::CMemoryStream stream;
+    std::string strBlock(10000, '\0');
+    for (std::size_t i = 0; i < strBlock.size(); ++i)
+        strBlock[i] = static_cast<char>(i % 251);
+    {
+        CWatchingWriter writer(&stream);
+        writer.Write('\n');
+        writer.WriteBlock(strBlock.data(), static_cast<std::uint32_t>(strBlock.size()));
+        EXPECT_EQ(writer.m_vecRuns, (std::vector<std::uint32_t>{1, 4095, 4096, 1809}));
+        EXPECT_EQ(writer.m_vecStreamWritesSeen, (std::vector<std::size_t>{0, 0, 1, 2}));
+        EXPECT_EQ(stream.GetWriteSizes(), (std::vector<std::uint32_t>{4096, 4096}));
+        // Every line feed of the block counts, not only the first of a run.
+        EXPECT_EQ(writer.GetLineCount(), 1u + 40u);
+    }
+    EXPECT_EQ(stream.GetWriteSizes(), (std::vector<std::uint32_t>{4096, 4096, 1809}));
+    EXPECT_EQ(stream.GetData(), "\n" + strBlock);
 }
 
 TEST(CStreamWriter, CopyFromTakesWhatTheReaderHasLeft)

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Test
@@ -70,6 +71,17 @@ namespace Test
             Renderer().Forget();
             Renderer().RenderTargets();
             return Renderer().m_Draws;
+        }
+
+        // Plays the frame back and empties the render list: each draw's
+        // material and vertices, in order.
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> TakeDrawnGeometry()
+        {
+            std::vector<std::pair<std::string, std::vector<std::uint8_t>>> result;
+            for (const CRecordedDraw& draw : Draw())
+                result.emplace_back(draw.m_strMaterial, draw.m_Vertices);
+            m_pTarget->ClearRenderList();
+            return result;
         }
 
         // Writes an AHS data file of the type (header, then the text) and

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -415,6 +416,55 @@ TEST(KvsTreeTest, HostileNestingDoesNotExhaustTheStack)
         ++uDepth;
     EXPECT_EQ(uDepth, Engine::CKvsTree::MaxDepth);
     EXPECT_EQ(logFile.ReadLines().size(), 1u);
+}
+
+// A loader may run on a thread with a small stack: a file nested as deep as
+// is read at all is read on 512 KB, sanitizer builds included.
+TEST(KvsTreeTest, FileAtTheNestingLimitReadsOnASmallStack)
+{
+    Engine::CKvsTree tree;
+    tree.CreateRoot(0);
+    CKvsChunk* pChunk = tree.GetRoot();
+    for (std::uint32_t i = 0; i < Engine::CKvsTree::MaxDepth; ++i)
+    {
+        pChunk = pChunk->AddChild(CKvsChunk::MakeID("NEST"), Base::CCRC32(0u));
+        Fill(*pChunk, "level");
+    }
+    Fill(*pChunk, "bottom");
+
+    struct CRun
+    {
+        std::string m_strFile;
+        std::uint32_t m_uDepth = 0;
+        std::uint32_t m_uValid = 0;
+        std::string m_strBottom;
+    } run;
+    run.m_strFile = WriteTree(tree);
+    auto read = [](void* _pRun) -> void* {
+        CRun& runOnThread = *static_cast<CRun*>(_pRun);
+        auto pRead = ReadTree(runOnThread.m_strFile);
+        CKvsChunk* pDeepest = pRead->GetRoot();
+        runOnThread.m_uValid = pDeepest->IsValid() ? 1 : 0;
+        while (CKvsChunk* pChild = pDeepest->GetFirstChild())
+        {
+            pDeepest = pChild;
+            ++runOnThread.m_uDepth;
+            runOnThread.m_uValid += pDeepest->IsValid() ? 1 : 0;
+        }
+        runOnThread.m_strBottom = DataOf(*pDeepest);
+        return nullptr;
+    };
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, read, &run), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+
+    EXPECT_EQ(run.m_uDepth, Engine::CKvsTree::MaxDepth);
+    EXPECT_EQ(run.m_uValid, Engine::CKvsTree::MaxDepth + 1);
+    EXPECT_EQ(run.m_strBottom, "levelbottom");
 }
 
 TEST(KvsTreeTest, EmptyDataGivesAnEmptyRootThatIsNotValid)

@@ -1,5 +1,6 @@
 #include "gui/ControlFixture.h"
 
+#include "gui/widgets/Image.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/ListBoxItem.h"
 #include "gui/widgets/ScrollBar.h"
@@ -236,5 +237,42 @@ namespace
         pBar->SetValue(0.0f);
         EXPECT_TRUE(Wheel(150.0f, 150.0f, -1.0f));
         EXPECT_GT(pBar->GetValue(), 0.0f);
+    }
+
+    // Scrolled anywhere, with entries of two heights, a hidden one and one
+    // grown after it joined, the list draws what drawing every entry and
+    // letting each clip itself draws.
+    TEST_F(ListBoxTest, ADrawnListIsTheSameAsDrawingEveryEntry)
+    {
+        ASSERT_NE(m_pList, nullptr);
+        GUI::CScrollableFrame* pFrame = m_pList->GetListFrame();
+        ASSERT_NE(pFrame, nullptr);
+        const MaterialHandle hMaterial = MakeMaterial("Entry", 16, 16, FRect(0.0f, 0.0f, 1.0f, 1.0f));
+        std::vector<GUI::CListBoxItem*> vecEntries;
+        for (int i = 0; i < 60; ++i)
+        {
+            GUI::CListBoxItem* pItem = Entry("Entry", i % 3 == 0 ? 35.0f : 20.0f);
+            auto* pImage = new GUI::CImage(Base::CCRCString("Image"));
+            pImage->SetSize(FSize(170.0f, 15.0f));
+            pImage->SetPosition(FVector(5.0f, 2.5f));
+            pImage->SetImage(hMaterial);
+            pImage->SetForeColor(Base::CColor(1.0f, static_cast<float>(i) / 60.0f, 0.0f, 1.0f));
+            pItem->AddChildOnEnd(pImage);
+            vecEntries.push_back(pItem);
+        }
+        vecEntries[20]->Hide();
+        vecEntries[25]->SetHeight(300.0f);
+        GUI::CScrollBar* pBar = pFrame->GetVerticalScrollBar();
+        for (float fValue : {0.0f, 13.5f, 400.0f, 700.25f, pBar->GetMaxValue()})
+        {
+            pBar->SetValue(fValue);
+            Engine::CRenderTarget* pTarget = m_pTarget;
+            pFrame->Render(pTarget);
+            const auto drawn = TakeDrawnGeometry();
+            pFrame->GUI::CFrame::Render(pTarget);
+            const auto everyEntry = TakeDrawnGeometry();
+            EXPECT_FALSE(drawn.empty()) << fValue;
+            EXPECT_EQ(drawn, everyEntry) << fValue;
+        }
     }
 }

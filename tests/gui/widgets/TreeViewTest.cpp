@@ -1,6 +1,8 @@
 #include "gui/ControlFixture.h"
 
 #include "gui/widgets/CheckBox.h"
+#include "gui/widgets/Image.h"
+#include "gui/widgets/ScrollBar.h"
 #include "gui/widgets/ScrollableFrame.h"
 #include "gui/widgets/TreeView.h"
 #include "gui/widgets/TreeViewNode.h"
@@ -14,20 +16,19 @@
 
 namespace
 {
-    // A node that counts its drawing.
-    class CCountingNode : public GUI::CTreeViewNode
+    // A node that draws one picture of its own material.
+    class CPictureNode : public GUI::CTreeViewNode
     {
     public:
-        explicit CCountingNode(const char* _szName) : GUI::CTreeViewNode(Base::CCRCString(_szName))
+        CPictureNode(const char* _szName, const Engine::CTypedResourceHandle<Engine::CMaterial>& _hMaterial)
+            : GUI::CTreeViewNode(Base::CCRCString(_szName))
         {
             SetSize(Maths::C2DSize<float>(150.0f, 20.0f));
+            auto* pImage = new GUI::CImage(Base::CCRCString("Image"));
+            pImage->SetSize(Maths::C2DSize<float>(150.0f, 20.0f));
+            pImage->SetImage(_hMaterial);
+            AddChildOnEnd(pImage);
         }
-        void Render(Engine::CRenderTarget*& _pTarget) override
-        {
-            ++m_iDrawn;
-            GUI::CTreeViewNode::Render(_pTarget);
-        }
-        int m_iDrawn = 0;
     };
 
     // A tree of 200 x 300 at (100, 100) whose frame fills it; nodes are
@@ -172,19 +173,24 @@ namespace
     {
         ASSERT_NE(m_pTree, nullptr);
         GUI::CTreeViewNode* pR = Add();
-        auto* pChild = new CCountingNode("Counted");
+        auto* pChild = new CPictureNode("Counted", MakeMaterial("Counted", 16, 16, FRect(0.0f, 0.0f, 1.0f, 1.0f)));
         pR->AddChildNode(pChild);
         m_pTree->GetTreeFrame()->AddChildOnEnd(pChild);
-        Engine::CRenderTarget* pTarget = nullptr;
-        m_pTree->Render(pTarget);
-        EXPECT_EQ(pChild->m_iDrawn, 0);
+        auto drawsOfTheChild = [this]
+        {
+            Render(*m_pTree);
+            int iDraws = 0;
+            for (const auto& draw : TakeDrawnGeometry())
+                iDraws += draw.first == "Counted" ? 1 : 0;
+            return iDraws;
+        };
+        EXPECT_EQ(drawsOfTheChild(), 0);
         Click(200.0f, 130.0f);
         EXPECT_EQ(m_pTree->GetSelectedNode(), nullptr);
         EXPECT_TRUE(m_Events.empty());
 
         m_pTree->ExpandNode(pR);
-        m_pTree->Render(pTarget);
-        EXPECT_EQ(pChild->m_iDrawn, 1);
+        EXPECT_EQ(drawsOfTheChild(), 1);
         Click(200.0f, 130.0f);
         EXPECT_EQ(m_pTree->GetSelectedNode(), pChild);
     }
@@ -237,5 +243,110 @@ namespace
         EXPECT_TRUE(m_Log.Contains(::Test::ReportLine(
             "m_pTreeFrame", "Treeview's frame is not defined. Please define it in the KVCCI with 'TreeFrame' as name.")));
         EXPECT_EQ(pTree->GetChildCount(), 0u);
+    }
+
+    // A tree in a scrolled frame of 200 x 300 with a vertical bar; nodes are
+    // 150 x 20 with an image part, nested three deep, some collapsed, one
+    // hidden, one moved out of its place.
+    class ScrolledTreeTest : public TreeViewTest
+    {
+    protected:
+        ScrolledTreeTest()
+        {
+            LoadTypes("\tType ScrolledTree TreeView\r\n\t{\r\n\t\tWindowPosition 300 100\r\n\t\tWindowSize 200 300\r\n"
+                      "\t\tChild ScrollableFrame TreeFrame\r\n\t\t{\r\n\t\t\tWindowSize 200 300\r\n"
+                      "\t\t\tChild ScrollBar VScroll\r\n\t\t\t{\r\n\t\t\t\tWindowPosition 190 0\r\n"
+                      "\t\t\t\tWindowSize 10 300\r\n\t\t\t}\r\n\t\t}\r\n\t}\r\n"
+                      "\tType PictureNode TreeViewNode\r\n\t{\r\n\t\tWindowSize 150 20\r\n"
+                      "\t\tChild Image Image\r\n\t\t{\r\n\t\t\tWindowSize 150 20\r\n\t\t}\r\n\t}\r\n");
+            m_pScrolled = Place<GUI::CTreeView>("ScrolledTree", "Scrolled");
+            m_hMaterial = MakeMaterial("Node", 16, 16, FRect(0.0f, 0.0f, 1.0f, 1.0f));
+        }
+
+        GUI::CTreeViewNode* AddPicture(GUI::CTreeViewNode* _pParent)
+        {
+            GUI::CTreeViewNode* pNode = m_pScrolled->AddNode(Base::CCRCString("PictureNode"), _pParent);
+            if (pNode)
+            {
+                pNode->SetImage(m_hMaterial);
+                pNode->GetImageComponent()->SetForeColor(
+                    Base::CColor(static_cast<float>(++m_iNodes % 50) / 50.0f, 0.5f, 1.0f, 1.0f));
+            }
+            return pNode;
+        }
+
+        // What walking the hierarchy from every root draws.
+        void RenderEveryRoot(Engine::CRenderTarget*& _pTarget)
+        {
+            if (GUI::CScrollBar* pBar = m_pScrolled->GetTreeFrame()->GetVerticalScrollBar())
+                if (pBar->IsVisible())
+                    pBar->Render(_pTarget);
+            for (GUI::CTreeViewNode* pRoot : m_pScrolled->GetRootNodes())
+                pRoot->Render(_pTarget);
+        }
+
+        GUI::CTreeView* m_pScrolled = nullptr;
+        MaterialHandle m_hMaterial;
+        int m_iNodes = 0;
+    };
+
+    TEST_F(ScrolledTreeTest, ADrawnTreeIsTheSameAsWalkingItsHierarchy)
+    {
+        ASSERT_NE(m_pScrolled, nullptr);
+        std::vector<GUI::CTreeViewNode*> vecRoots;
+        for (int iRoot = 0; iRoot < 12; ++iRoot)
+        {
+            GUI::CTreeViewNode* pRoot = AddPicture(nullptr);
+            ASSERT_NE(pRoot, nullptr);
+            vecRoots.push_back(pRoot);
+            for (int iChild = 0; iChild < 3; ++iChild)
+            {
+                GUI::CTreeViewNode* pChild = AddPicture(pRoot);
+                for (int iLeaf = 0; iLeaf < iRoot % 3; ++iLeaf)
+                    AddPicture(pChild);
+                if (iChild != 1)
+                    m_pScrolled->ExpandNode(pChild);
+            }
+            if (iRoot % 4 != 3)
+                m_pScrolled->ExpandNode(pRoot);
+        }
+        vecRoots[2]->GetFirstChildNode()->Hide();
+        vecRoots[5]->Hide();
+        // Moved by hand over another root's children: drawn in the
+        // hierarchy's order all the same.
+        vecRoots[8]->GetFirstChildNode()->SetPosY(vecRoots[6]->GetPosY() + 20.0f);
+
+        GUI::CScrollBar* pBar = m_pScrolled->GetTreeFrame()->GetVerticalScrollBar();
+        ASSERT_NE(pBar, nullptr);
+        m_Gui.Update(0.01f);
+        ASSERT_GT(pBar->GetMaxValue(), 600.0f);
+        for (float fValue : {0.0f, 150.5f, 400.0f, 555.0f, 800.0f, pBar->GetMaxValue()})
+        {
+            pBar->SetValue(fValue);
+            Engine::CRenderTarget* pTarget = m_pTarget;
+            m_pScrolled->Render(pTarget);
+            const auto drawn = TakeDrawnGeometry();
+            RenderEveryRoot(pTarget);
+            const auto everyRoot = TakeDrawnGeometry();
+            EXPECT_FALSE(drawn.empty()) << fValue;
+            EXPECT_EQ(drawn, everyRoot) << fValue;
+        }
+    }
+
+    // A node's hover time runs while the mouse is over it, also when the
+    // wheel then scrolls it out of the frame.
+    TEST_F(ScrolledTreeTest, TheHoverTimeRunsOnOutOfView)
+    {
+        ASSERT_NE(m_pScrolled, nullptr);
+        GUI::CTreeViewNode* pFirst = AddPicture(nullptr);
+        for (int i = 0; i < 40; ++i)
+            AddPicture(nullptr);
+        m_Gui.Update(0.01f);
+        Move(320.0f, 110.0f);
+        EXPECT_EQ(pFirst->GetHoverTime(), 0.0f);
+        m_pScrolled->GetTreeFrame()->GetVerticalScrollBar()->SetValue(500.0f);
+        m_Gui.Update(0.25f);
+        m_Gui.Update(0.25f);
+        EXPECT_EQ(pFirst->GetHoverTime(), 0.5f);
     }
 }
