@@ -60,6 +60,17 @@ namespace Engine
         else
         {
             SDL_SetWindowBordered(pWindow, SDL_FALSE);
+            // Covering the display first: without a window manager to carry
+            // out the full-screen request, SDL would take the window for the
+            // display's size while it keeps its old size and place.
+            const int iDisplay = SDL_GetWindowDisplayIndex(pWindow);
+            SDL_Rect bounds;
+            if (iDisplay >= 0 && SDL_GetDisplayBounds(iDisplay, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+            {
+                SDL_SetWindowSize(pWindow, bounds.w, bounds.h);
+                SDL_SetWindowPosition(pWindow, bounds.x, bounds.y);
+                SDL_PumpEvents();
+            }
             SDL_SetWindowFullscreen(pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
     }
