@@ -56,8 +56,9 @@ namespace GUI
         if (oIter == m_Types.end())
             return;
         CCommandNode* pRoot = oIter->second;
-        m_Types.erase(oIter);
+        // Before the type goes: the name may be its key.
         m_SourceFiles.erase(_name);
+        m_Types.erase(oIter);
         ReleaseCommands(*pRoot);
         pRoot->DestroyAllChildren();
         delete pRoot;
