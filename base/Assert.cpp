@@ -1,13 +1,14 @@
 #include "base/Assert.h"
 
 #include "base/Logger.h"
+#include "base/PosixPath.h"
 #include "base/TypeInfo.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace Base
 {
@@ -54,19 +55,22 @@ namespace Base
             return s_Contexts;
         }
 
-        // The text a person reads when the program ends on a failed check.
+        // The text a person reads when the program ends on a failed check:
+        // the message, then what the program was doing (innermost first),
+        // file names in the operating system's own form; then, on a line of
+        // its own, the check and its place in the source for developers,
+        // without a place that is not known.
         CString FormatFatalBlock(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
                                  std::uint32_t _uLine)
         {
-            CString strBlock = "Fatal error: " + _strMessage + "\n";
-            strBlock += "  check: " + _strExpression + "\n";
-            if (_strFile.empty())
-                strBlock += "  at an unknown place in the source\n";
-            else
-                strBlock += "  at " + _strFile + ", line " + CString(std::to_string(_uLine)) + "\n";
+            CString strBlock = "Fatal error: " + ToOsPath(_strMessage) + "\n";
             const std::vector<CString>& contexts = FatalContexts();
             for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
-                strBlock += "  while " + *it + "\n";
+                strBlock += "  while " + ToOsPath(*it) + "\n";
+            strBlock += "Developer details: check \"" + _strExpression + "\"";
+            if (!_strFile.empty())
+                strBlock += " at " + _strFile + ", line " + CString(std::to_string(_uLine));
+            strBlock += "\n";
             return strBlock;
         }
 
@@ -90,7 +94,12 @@ namespace Base
     {
         if (_bPassed)
             return;
-        CLogger::GetInstance().Log(FormatReport(_strExpression, _strMessage, _strFile, _uLine), 2, 1);
+        // A report made while a data file is read or applied names it.
+        CString strReport = FormatReport(_strExpression, _strMessage, _strFile, _uLine);
+        const std::vector<CString>& contexts = FatalContexts();
+        for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
+            strReport += "\nwhile " + *it;
+        CLogger::GetInstance().Log(strReport, 2, 1);
     }
 
     CFatalContext::CFatalContext(const CString& _strWhat)
@@ -107,7 +116,9 @@ namespace Base
                      std::uint32_t _uLine)
     {
         const CString strFile = SourceFileName(_strFile);
-        ReportAssert(false, _strExpression, _strMessage, strFile, _uLine);
+        // The log line stays the plain report; the block below says what the
+        // program was doing.
+        CLogger::GetInstance().Log(FormatReport(_strExpression, _strMessage, strFile, _uLine), 2, 1);
         const CString strBlock = FormatFatalBlock(_strExpression, _strMessage, strFile, _uLine);
         // One write, so that the block is not interleaved with other output.
         std::fputs(strBlock.c_str(), stderr);
@@ -137,11 +148,12 @@ namespace Base
     {
         if (FatalEnd())
             FatalEnd()();
+        // Every log line is on disk already; what standard output and error
+        // still hold goes out. A fatal check is not a crash: the process
+        // ends with status 1, without a signal, a core file or any handler,
+        // destructor or shut-down step of its own.
         std::fflush(nullptr);
-        // A fatal check is not a crash: no handler of the system (the crash
-        // report) runs after its report.
-        std::signal(SIGABRT, SIG_DFL);
-        std::abort();
+        _exit(1);
     }
 
     void ShowErrorBox(const CString& _strText)

@@ -7,8 +7,10 @@
 namespace Base
 {
     // Logs a failed check at level Error, system mask 1, formatted as
-    // "<expression> failed\n <message> \nin <file> at line <line>".
-    // Does nothing when _bPassed is true.
+    // "<expression> failed\n <message> \nin <file> at line <line>", followed
+    // by a line "while <what>" for each CFatalContext alive (innermost
+    // first), so that a report made while a data file is read or applied
+    // names the file. Does nothing when _bPassed is true.
     void ReportAssert(bool _bPassed, const CString& _strExpression, const CString& _strMessage,
                       const CString& _strFile, std::uint32_t _uLine);
 
@@ -21,8 +23,10 @@ namespace Base
         return _bCondition;
     }
 
-    // Ends the process at once, abnormally: no destructor, shut-down step or
-    // handler of the system runs. The report logged before is already on disk.
+    // Ends the process at once with status 1: no destructor, shut-down step
+    // or handler of the system runs, and no signal or core file is made.
+    // The report logged before is already on disk; standard output and
+    // error are flushed.
     [[noreturn]] void EndProcess();
 
     // Runs first when EndProcess is called; if it returns, the process ends
@@ -34,15 +38,19 @@ namespace Base
     void SetFatalEndFunction(FatalEndFunction _pFunction);
 
     // The report of a fatal check, before the process ends: logged as
-    // ReportAssert logs it, written to standard error as one block (the
-    // message, then the check and where it stands in the source) and shown
-    // in the error box.
+    // ReportAssert logs it (without the "while" lines, which the block
+    // carries), written to standard error as one block and shown
+    // in the error box. The block gives the message, then what the program
+    // was doing (CFatalContext), file names with the operating system's
+    // separators, then on a line of its own the check and where it stands in
+    // the source ("Developer details: ..."), the place left out when unknown.
     void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
                      std::uint32_t _uLine);
 
     // Names what the program is doing while the object lives ("loading
-    // Data\Sounds\Rain.wav"), so that a fatal report made meanwhile says it
-    // too, on standard error and in the error box. Contexts nest.
+    // Data\Sounds\Rain.wav"), so that a report made meanwhile says it too:
+    // a fatal one on standard error and in the error box, a non-fatal one in
+    // its log line. Contexts nest.
     class CFatalContext
     {
     public:

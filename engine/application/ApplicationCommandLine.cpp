@@ -45,6 +45,15 @@ namespace Engine
             return strText;
         }
 
+        // A warning about an option: logged, and said on the terminal too,
+        // as the log lies in the user folder, where a person who just
+        // mistyped an option does not look.
+        void ReportOption(const Base::CString& _strReport)
+        {
+            Base::CLogger::GetInstance().Log(_strReport, 1, 0);
+            std::fprintf(stderr, "Warning: %s\n", _strReport.c_str());
+        }
+
         // A window size given on the command line: only a positive decimal
         // number is one. Anything else is reported, naming the option and the
         // value, and gives the default; a device of 0, a negative or a wrapped
@@ -66,12 +75,8 @@ namespace Engine
             if (bValid && uValue > 0 && uValue <= static_cast<std::uint64_t>(INT32_MAX))
                 return static_cast<std::int32_t>(uValue);
 
-            const Base::CString strReport = _strOption + ": \"" + _strValue + "\" is not a positive number; the size " +
-                                            Base::ConvertToString(_iDefault) + " is used";
-            Base::CLogger::GetInstance().Log(strReport, 1, 0);
-            // Said on the terminal too: the log lies in the user folder, where a
-            // person who just mistyped an option does not look.
-            std::fprintf(stderr, "Warning: %s\n", strReport.c_str());
+            ReportOption(_strOption + ": \"" + _strValue + "\" is not a positive number; the size " +
+                         Base::ConvertToString(_iDefault) + " is used");
             return _iDefault;
         }
     }
@@ -137,6 +142,14 @@ namespace Engine
                 // Outside input must not end the program: a folder that is
                 // not valid is logged and left out.
                 const Base::CString strValue = readValue();
+                if (strValue.empty())
+                {
+                    // An option at the end of the line (the last line of the
+                    // "arguments" file) names no folder: the data stays where
+                    // it was, not in the working folder's "Data".
+                    ReportOption("-datadir: no folder given; the data folder is not changed");
+                    continue;
+                }
                 Base::CDirName dirName;
                 dirName.assign(strValue);
                 dirName.ReplaceAll("/", "\\");

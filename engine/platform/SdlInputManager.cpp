@@ -5,6 +5,8 @@
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/TextConversion.h"
+#include "engine/render/PresentRect.h"
+#include "engine/render/Renderer.h"
 
 #include <SDL.h>
 
@@ -230,6 +232,30 @@ namespace Engine
                    _eKey == KeyScanCode::F10;
         }
 
+        // The pointer's place in back-buffer pixels, where the renderer
+        // shows the frame in the window (ComputePresentRect): the place
+        // every listener (GUI, game, scripts) reads. Kept as it is without
+        // a window or a renderer.
+        std::intptr_t PointerLParam(std::uint32_t _uWindowID, std::int32_t _iX, std::int32_t _iY)
+        {
+            Maths::C2DVector<std::int32_t> position(_iX, _iY);
+            SDL_Window* pWindow = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetWindowFromID(_uWindowID) : nullptr;
+            CApplication* pApplication = CApplication::GetInstance();
+            const CRenderer* pRenderer = pApplication ? pApplication->GetRenderer() : nullptr;
+            if (pWindow && pRenderer)
+            {
+                int iWidth = 0;
+                int iHeight = 0;
+                SDL_GetWindowSize(pWindow, &iWidth, &iHeight);
+                if (iWidth > 0 && iHeight > 0)
+                    position = WindowToBackBuffer(position,
+                                                  Maths::C2DSize<std::uint32_t>(static_cast<std::uint32_t>(iWidth),
+                                                                                static_cast<std::uint32_t>(iHeight)),
+                                                  pRenderer->GetScreenSize());
+            }
+            return MakeLParam(position.x, position.y);
+        }
+
         std::intptr_t SendToWindow(std::uint32_t _uWindowID, std::uint32_t _uMessage, std::uintptr_t _wParam,
                                    std::intptr_t _lParam)
         {
@@ -287,9 +313,12 @@ namespace Engine
                 break;
             }
             case SDL_MOUSEMOTION:
-                SendToWindow(windowOf(_event.motion.windowID), WindowMessage::MouseMove, 0,
-                             MakeLParam(_event.motion.x, _event.motion.y));
+            {
+                const std::uint32_t uWindow = windowOf(_event.motion.windowID);
+                SendToWindow(uWindow, WindowMessage::MouseMove, 0,
+                             PointerLParam(uWindow, _event.motion.x, _event.motion.y));
                 break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
             {
@@ -303,8 +332,8 @@ namespace Engine
                     uMessage = bDown ? WindowMessage::MiddleButtonDown : WindowMessage::MiddleButtonUp;
                 else
                     break;
-                SendToWindow(windowOf(_event.button.windowID), uMessage, 0,
-                             MakeLParam(_event.button.x, _event.button.y));
+                const std::uint32_t uWindow = windowOf(_event.button.windowID);
+                SendToWindow(uWindow, uMessage, 0, PointerLParam(uWindow, _event.button.x, _event.button.y));
                 break;
             }
             case SDL_MOUSEWHEEL:

@@ -58,6 +58,10 @@ namespace Engine
     // window messages of the window procedure, then has the devices dispatch.
     // Input state comes from these events only, never from SDL's own state,
     // so events pushed into the queue drive it exactly like real ones.
+    // Pointer positions are turned from window pixels into the application
+    // renderer's back-buffer pixels through the rectangle the frame is shown
+    // in (ComputePresentRect), a pointer over a bar held at the picture's
+    // edge; without a window or a renderer they pass as they are.
     class CSdlInputManager : public CInputManager
     {
         BASE_DECLARE_TYPE(CSdlInputManager, CInputManager)

@@ -35,6 +35,12 @@ namespace Engine
         }
     }
 
+    std::mutex& GetSdlWindowSurfaceMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
     void CSdlWindowCalls::AdjustWindowRect(Win32::RECT* _pRect, std::uint32_t _uStyle, bool _bMenu)
     {
         (void)_bMenu;
@@ -52,6 +58,7 @@ namespace Engine
         SDL_Window* pWindow = FindWindow(_hWindow);
         if (!pWindow || _iIndex != GWL_STYLE)
             return;
+        const std::lock_guard<std::mutex> lock(GetSdlWindowSurfaceMutex());
         if ((_uValue & WS_CAPTION) == WS_CAPTION)
         {
             SDL_SetWindowFullscreen(pWindow, 0);
@@ -60,6 +67,17 @@ namespace Engine
         else
         {
             SDL_SetWindowBordered(pWindow, SDL_FALSE);
+            // Covering the display first: without a window manager to carry
+            // out the full-screen request, SDL would take the window for the
+            // display's size while it keeps its old size and place.
+            const int iDisplay = SDL_GetWindowDisplayIndex(pWindow);
+            SDL_Rect bounds;
+            if (iDisplay >= 0 && SDL_GetDisplayBounds(iDisplay, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+            {
+                SDL_SetWindowSize(pWindow, bounds.w, bounds.h);
+                SDL_SetWindowPosition(pWindow, bounds.x, bounds.y);
+                SDL_PumpEvents();
+            }
             SDL_SetWindowFullscreen(pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
     }
@@ -74,6 +92,7 @@ namespace Engine
         // A window covering the desktop is placed by SDL itself.
         if (!pWindow || (SDL_GetWindowFlags(pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             return;
+        const std::lock_guard<std::mutex> lock(GetSdlWindowSurfaceMutex());
         const CFrame frame = GetFrame(pWindow);
         const int iClientWidth = _iWidth - frame.m_iLeft - frame.m_iRight;
         const int iClientHeight = _iHeight - frame.m_iTop - frame.m_iBottom;

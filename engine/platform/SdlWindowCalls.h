@@ -2,8 +2,16 @@
 
 #include "engine/platform/WindowCalls.h"
 
+#include <mutex>
+
 namespace Engine
 {
+    // Held around every change of an SDL window's size or style and around
+    // every copy into its surface: a renderer may show its frames from a
+    // thread of its own, and SDL replaces a window's surface when the
+    // window changes.
+    std::mutex& GetSdlWindowSurfaceMutex();
+
     // The window calls on SDL windows. A style with a caption is a bordered
     // window; the pop-up style is a borderless window covering the desktop
     // (SDL's desktop full screen). Sizes and places are those of the whole

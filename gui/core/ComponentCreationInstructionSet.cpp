@@ -30,7 +30,7 @@ namespace GUI
             copy.DestroyAllChildren();
             return;
         }
-        pFactory->AddType(_name, _root);
+        pFactory->AddType(_name, _root, GetName());
         m_Types.insert(_name);
     }
 

@@ -25,7 +25,8 @@ namespace GUI
         static CComponentCreationInstructionSet* Create() { return new CComponentCreationInstructionSet(); }
 
         // Registers a copy of the tree under the name, replacing any type of
-        // that name whoever registered it, and records the name. The commands
+        // that name whoever registered it, and records the name; the set's
+        // name is the file the factory's reports name. The commands
         // belong to the factory from now on; the nodes stay the caller's.
         // Without a GUI manager the commands are deleted and nothing is
         // recorded.

@@ -7,6 +7,7 @@
 #include "gui/core/Window.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace GUI
 {
@@ -38,12 +39,15 @@ namespace GUI
         return true;
     }
 
-    void CComponentFactory::AddType(const Base::CCRCString& _name, const CCommandNode& _root)
+    void CComponentFactory::AddType(const Base::CCRCString& _name, const CCommandNode& _root,
+                                    const Base::CString& _strSourceFile)
     {
         RemoveType(_name);
         CCommandNode* pRoot = new CCommandNode();
         _root.CopyTo(*pRoot, true);
         m_Types[_name] = pRoot;
+        if (!_strSourceFile.empty())
+            m_SourceFiles[_name] = _strSourceFile;
     }
 
     void CComponentFactory::RemoveType(const Base::CCRCString& _name)
@@ -52,6 +56,8 @@ namespace GUI
         if (oIter == m_Types.end())
             return;
         CCommandNode* pRoot = oIter->second;
+        // Before the type goes: the name may be its key.
+        m_SourceFiles.erase(_name);
         m_Types.erase(oIter);
         ReleaseCommands(*pRoot);
         pRoot->DestroyAllChildren();
@@ -89,6 +95,12 @@ namespace GUI
             return nullptr;
         }
 
+        // Reports of the type's commands (a property given to a window of
+        // the wrong kind, among others) name the file the type comes from.
+        const std::map<Base::CCRCString, Base::CString>::const_iterator itSource = m_SourceFiles.find(_typeName);
+        std::unique_ptr<Base::CFatalContext> pContext;
+        if (itSource != m_SourceFiles.end())
+            pContext.reset(new Base::CFatalContext("applying " + itSource->second));
         m_vecBuilding.push_back(_typeName);
         CCommandTreeVisitContext visit(_instanceName);
         // A fatal report that a harness turns into an exception (see

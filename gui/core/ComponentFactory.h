@@ -55,8 +55,11 @@ namespace GUI
         // Registers a copy of the tree's shape under the name, replacing
         // (and deleting) any type of that name. The commands are shared with
         // the source and belong to the factory from now on: the caller drops
-        // its nodes without deleting them.
-        void AddType(const Base::CCRCString& _name, const CCommandNode& _root);
+        // its nodes without deleting them. The file the type comes from, when
+        // given, is named by every report its instantiation makes ("while
+        // applying <file>").
+        void AddType(const Base::CCRCString& _name, const CCommandNode& _root,
+                     const Base::CString& _strSourceFile = Base::CString());
         // Deletes the type's tree and commands; nothing for an unknown name.
         void RemoveType(const Base::CCRCString& _name);
         // Removes every type.
@@ -104,6 +107,8 @@ namespace GUI
         bool ExecuteNode(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
 
         std::map<Base::CCRCString, CCommandNode*> m_Types;
+        // The file each type read from a file comes from.
+        std::map<Base::CCRCString, Base::CString> m_SourceFiles;
         // The types being instantiated, outermost first.
         std::vector<Base::CCRCString> m_vecBuilding;
     };

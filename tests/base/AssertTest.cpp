@@ -59,22 +59,23 @@ TEST(AssertTest, OverlongReportIsCut)
     EXPECT_EQ(vecLines[0], strPrefix + std::string(4095 - (strPrefix.size() - 10), 'm'));
 }
 
-TEST(AssertTest, FatalCheckEndsTheProcessAfterItsLineReachesTheLog)
+TEST(AssertTest, FatalCheckEndsTheProcessWithStatusOneAfterItsLineReachesTheLog)
 {
     ::Test::CLogFile logFile;
-    EXPECT_DEATH(
+    // An ending with status 1, not a signal: no core file, no "Aborted".
+    EXPECT_EXIT(
         {
             Base::CLogger::GetInstance().Log("before", 0, 0);
             Base::VerifyFatal(false, "m_pFile", "Cannot open file x for read.");
             Base::CLogger::GetInstance().Log("after", 0, 0);
         },
-        "");
+        ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(::Test::WithoutLineNumbers(logFile.ReadLines()),
               (CLines{"[Information] before", ::Test::FatalReportLine("m_pFile", "Cannot open file x for read.",
                                                                       "tests/base/AssertTest.cpp")}));
 }
 
-TEST(AssertTest, FatalCheckTellsAPersonWhatFailedAndWhereTheCheckStands)
+TEST(AssertTest, FatalCheckTellsAPersonWhatFailedThenWhereTheCheckStandsForDevelopers)
 {
     ::Test::CLogFile logFile;
     const std::uint32_t uLine = __LINE__ + 3;
@@ -82,15 +83,16 @@ TEST(AssertTest, FatalCheckTellsAPersonWhatFailedAndWhereTheCheckStands)
         Base::SetErrorBoxFunction(&EchoBox);
         Base::VerifyFatal(false, "m_pFile", "Cannot open file Data\\x.kvs for read.");
     };
-    EXPECT_DEATH(check(),
-        // One block on standard error: the message, the check, the place;
-        // then the same text in the error box.
-        "^Fatal error: Cannot open file Data\\\\x\\.kvs for read\\.\n"
-        "  check: m_pFile\n"
-        "  at tests/base/AssertTest\\.cpp, line " +
+    EXPECT_EXIT(check(), ::testing::ExitedWithCode(1),
+        // One block on standard error: the message with the file in the
+        // system's own form, then the developers' line; then the same text
+        // in the error box.
+        "^Fatal error: Cannot open file Data/x\\.kvs for read\\.\n"
+        "Developer details: check \"m_pFile\" at tests/base/AssertTest\\.cpp, line " +
             std::to_string(uLine) +
             "\n"
-            "box: Fatal error: Cannot open file");
+            "box: Fatal error: Cannot open file Data/x\\.kvs");
+    // The log keeps the report line as it always is, the name as the data has it.
     EXPECT_EQ(logFile.ReadLines(), (CLines{"[][Error] m_pFile failed\n Cannot open file Data\\x.kvs for read. \nin "
                                            "tests/base/AssertTest.cpp at line " +
                                            std::to_string(uLine)}));
@@ -98,7 +100,7 @@ TEST(AssertTest, FatalCheckTellsAPersonWhatFailedAndWhereTheCheckStands)
 
 TEST(AssertTest, FatalReportSaysWhatTheProgramWasDoing)
 {
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             const Base::CFatalContext outer("starting");
             {
@@ -107,16 +109,39 @@ TEST(AssertTest, FatalReportSaysWhatTheProgramWasDoing)
             const Base::CFatalContext inner("loading Data\\Level.ahslevel");
             Base::VerifyFatal(false, "x", "m", "base/File.cpp", 7);
         },
-        "  at base/File\\.cpp, line 7\n  while loading Data\\\\Level\\.ahslevel\n  while starting\n$");
-    // Without a context the block ends at the place.
-    EXPECT_DEATH(Base::VerifyFatal(false, "x", "m", "base/File.cpp", 7), "  at base/File\\.cpp, line 7\n$");
+        ::testing::ExitedWithCode(1),
+        "^Fatal error: m\n  while loading Data/Level\\.ahslevel\n  while starting\n"
+        "Developer details: check \"x\" at base/File\\.cpp, line 7\n$");
+    // Without a context the developers' line follows the message.
+    EXPECT_EXIT(Base::VerifyFatal(false, "x", "m", "base/File.cpp", 7), ::testing::ExitedWithCode(1),
+                "^Fatal error: m\nDeveloper details: check \"x\" at base/File\\.cpp, line 7\n$");
+    // A place that is not known is left out, not shown as "in  at line 0".
+    EXPECT_EXIT(Base::VerifyFatal(false, "x", "m", "", 0), ::testing::ExitedWithCode(1),
+                "^Fatal error: m\nDeveloper details: check \"x\"\n$");
 }
 
 TEST(AssertTest, FatalReportNamesTheSourceFileFromTheRepositoryRoot)
 {
     // As a cached compiler hands it over: relative to the build folder.
-    EXPECT_DEATH(Base::VerifyFatal(false, "x", "m", "../../base/File.cpp", 7), "  at base/File\\.cpp, line 7\n");
-    EXPECT_DEATH(Base::VerifyFatal(false, "x", "m", "./base/File.cpp", 7), "  at base/File\\.cpp, line 7\n");
+    EXPECT_EXIT(Base::VerifyFatal(false, "x", "m", "../../base/File.cpp", 7), ::testing::ExitedWithCode(1),
+                " at base/File\\.cpp, line 7\n");
+    EXPECT_EXIT(Base::VerifyFatal(false, "x", "m", "./base/File.cpp", 7), ::testing::ExitedWithCode(1),
+                " at base/File\\.cpp, line 7\n");
+}
+
+TEST(AssertTest, ANonFatalReportMadeWhileAFileIsLoadedNamesIt)
+{
+    ::Test::CLogFile logFile;
+    {
+        const Base::CFatalContext outer("applying Data\\GUI\\Menu.ahskvcci");
+        const Base::CFatalContext inner("loading Data\\GUI\\Part.ahskvcci");
+        Base::Verify(false, "p", "Bad value");
+    }
+    Base::Verify(false, "q", "Outside");
+    EXPECT_EQ(logFile.ReadLines(),
+              (CLines{"[][Error] p failed\n Bad value \nin  at line 0\nwhile loading Data\\GUI\\Part.ahskvcci\n"
+                      "while applying Data\\GUI\\Menu.ahskvcci",
+                      "[][Error] q failed\n Outside \nin  at line 0"}));
 }
 
 TEST(ExceptionTest, CreatingOneLogsItEvenWhenCaught)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiDataScene.h"
 #include "gui/GuiManagerFixture.h"
 
 #include "base/StreamWriter.h"
@@ -7,7 +8,6 @@
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
 #include "engine/resources/PngLoader.h"
 #include "engine/resources/ResourceFileHeader.h"
-#include "engine/support/AhsTextFile.h"
 #include "gui/core/ComponentCreationInstructionSet.h"
 #include "support/TempDir.h"
 
@@ -34,11 +34,7 @@ namespace Test
         Base::CFileName FixtureFile(const std::string& _strSource, const std::string& _strName,
                                     const std::string& _strType)
         {
-            const std::string strText =
-                ::Test::ReadWholeFile(::Test::SourceRoot() + "/tests/data/gui/" + _strSource);
-            EXPECT_FALSE(strText.empty()) << _strSource;
-            ::Test::WriteWholeFile(m_Dir.File(_strName), ::Test::AhsTextFile(_strType, strText));
-            return Base::CFileName(m_Dir.File(_strName));
+            return GuiDataFile(m_Dir, _strSource, _strName, _strType);
         }
 
         // Starts the GUI on the default viewport with the component set and
@@ -47,15 +43,7 @@ namespace Test
         void StartGui(GUI::CGuiManager& _gui, const std::string& _strName,
                       Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet>& _hCci)
         {
-            _gui.SetDefaultRenderTarget(Renderer().GetDefaultViewport());
-            ASSERT_TRUE(_gui.Init());
-            _gui.Activate();
-
-            _hCci = m_pManager->LoadResource(FixtureFile(_strName + ".kvcci.ahs", _strName + ".ahskvcci", "kvcci"));
-            ASSERT_TRUE(_hCci.IsValidHandle());
-            m_pManager->RenameResource(_hCci, _strName + "CCI");
-            _gui.ChangeStyleFromFile(FixtureFile(_strName + ".kviss.ahs", _strName + ".ahskviss", "kviss"));
-            ASSERT_TRUE(_gui.IsStyleAvailable());
+            StartGuiWithData(_gui, *m_pManager, Renderer().GetDefaultViewport(), m_Dir, _strName, _hCci);
         }
 
         void DrawFrame(GUI::CGuiManager& _gui)

@@ -1,5 +1,8 @@
 #include "engine/render/d3d9/SoftwareDevice.h"
 
+#include "engine/platform/SdlWindowCalls.h"
+#include "engine/render/PresentRect.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -52,6 +55,21 @@ namespace D3D9
             std::uint32_t uValue;
             std::memcpy(&uValue, _pBytes, sizeof(uValue));
             return uValue;
+        }
+
+        // Paints the window outside the picture black.
+        void FillBars(SDL_Surface* _pWindowSurface, const SDL_Rect& _picture)
+        {
+            const Uint32 uBlack = SDL_MapRGB(_pWindowSurface->format, 0, 0, 0);
+            const SDL_Rect bars[] = {
+                {0, 0, _pWindowSurface->w, _picture.y},
+                {0, _picture.y + _picture.h, _pWindowSurface->w, _pWindowSurface->h - _picture.y - _picture.h},
+                {0, _picture.y, _picture.x, _picture.h},
+                {_picture.x + _picture.w, _picture.y, _pWindowSurface->w - _picture.x - _picture.w, _picture.h},
+            };
+            for (const SDL_Rect& bar : bars)
+                if (bar.w > 0 && bar.h > 0)
+                    SDL_FillRect(_pWindowSurface, &bar, uBlack);
         }
 
         float ClampTexCoord(float _fValue)
@@ -297,6 +315,7 @@ namespace D3D9
     {
         if (!_pWindow)
             return;
+        const std::lock_guard<std::mutex> lock(GetSdlWindowSurfaceMutex());
         SDL_Surface* pWindowSurface = SDL_GetWindowSurface(_pWindow);
         if (!pWindowSurface)
             return;
@@ -313,10 +332,19 @@ namespace D3D9
         if (!pSource)
             return;
         SDL_SetSurfaceBlendMode(pSource, SDL_BLENDMODE_NONE);
-        if (pSource->w == pWindowSurface->w && pSource->h == pWindowSurface->h)
-            SDL_BlitSurface(pSource, nullptr, pWindowSurface, nullptr);
+        // Scaled with its aspect kept, between black bars, where the
+        // platform layer maps the pointer from.
+        const Maths::CRect<std::int32_t> shown = Engine::ComputePresentRect(
+            Maths::C2DSize<std::uint32_t>(static_cast<std::uint32_t>(pWindowSurface->w),
+                                          static_cast<std::uint32_t>(pWindowSurface->h)),
+            Maths::C2DSize<std::uint32_t>(_backBuffer.GetWidth(), _backBuffer.GetHeight()));
+        SDL_Rect target = {shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top};
+        if (target.w == pSource->w && target.h == pSource->h)
+            SDL_BlitSurface(pSource, nullptr, pWindowSurface, &target);
         else
-            SDL_BlitScaled(pSource, nullptr, pWindowSurface, nullptr);
+            SDL_BlitScaled(pSource, nullptr, pWindowSurface, &target);
+        if (target.w != pWindowSurface->w || target.h != pWindowSurface->h)
+            FillBars(pWindowSurface, target);
         SDL_FreeSurface(pSource);
         SDL_UpdateWindowSurface(_pWindow);
     }

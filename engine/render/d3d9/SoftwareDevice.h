@@ -30,7 +30,8 @@ struct SDL_Window;
 // - A8R8G8B8 and X8R8G8B8 render targets, A8R8G8B8, X8R8G8B8 and R8G8B8
 //   textures.
 // Shaders are accepted and never run. Present copies the back buffer into
-// the SDL window the device was created for (scaled to its size) and does
+// the SDL window the device was created for (scaled with its aspect kept,
+// centred between black bars: Engine::ComputePresentRect) and does
 // not wait for the display; without such a window it shows nothing.
 //
 // Draws and clears are recorded and drawn by a pool of threads when their

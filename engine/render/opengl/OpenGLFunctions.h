@@ -27,6 +27,7 @@
     X(glMatrixMode)                                                                                                    \
     X(glMultMatrixf)                                                                                                   \
     X(glPixelStorei)                                                                                                   \
+    X(glScissor)                                                                                                       \
     X(glTexCoordPointer)                                                                                               \
     X(glTexImage2D)                                                                                                    \
     X(glTexParameterf)                                                                                                 \

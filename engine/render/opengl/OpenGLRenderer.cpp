@@ -4,6 +4,7 @@
 #include "engine/render/LibShaderWrap.h"
 #include "engine/render/Material.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/PresentRect.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/opengl/OpenGLFunctions.h"
 #include "engine/render/opengl/OpenGLIndexBuffer.h"
@@ -264,14 +265,64 @@ namespace Engine
         GL::glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
         const Maths::C2DVector<std::uint32_t>& position = _pTarget->GetPosition();
         const Maths::C2DSize<std::uint32_t>& size = _pTarget->GetSize();
+        // The back buffer's pixels scaled into the part of the drawable that
+        // shows them; the same rectangle when both sizes agree.
+        const Maths::C2DSize<std::uint32_t> drawable = GetDrawableSize();
+        const Maths::CRect<std::int32_t> shown = ComputePresentRect(drawable, m_BackBufferSize);
+        std::int64_t iLeft = position.x;
+        std::int64_t iTop = position.y;
+        std::int64_t iRight = iLeft + size.width;
+        std::int64_t iBottom = iTop + size.height;
+        std::int64_t iDrawableHeight = m_BackBufferSize.height;
+        if (shown.right > shown.left && shown.bottom > shown.top)
+        {
+            auto scale = [](std::int64_t _iValue, std::int32_t _iStart, std::int32_t _iEnd, std::uint32_t _uSize) {
+                return _iStart + _iValue * (_iEnd - _iStart) / static_cast<std::int64_t>(_uSize);
+            };
+            iLeft = scale(iLeft, shown.left, shown.right, m_BackBufferSize.width);
+            iRight = scale(iRight, shown.left, shown.right, m_BackBufferSize.width);
+            iTop = scale(iTop, shown.top, shown.bottom, m_BackBufferSize.height);
+            iBottom = scale(iBottom, shown.top, shown.bottom, m_BackBufferSize.height);
+            iDrawableHeight = drawable.height;
+        }
         // OpenGL places a viewport by its bottom edge, counted from the
-        // bottom of the back buffer.
-        const std::int64_t iBottom = static_cast<std::int64_t>(m_BackBufferSize.height) -
-                                     (static_cast<std::int64_t>(position.y) + size.height);
-        GL::glViewport(static_cast<GLint>(position.x), static_cast<GLint>(iBottom), static_cast<GLsizei>(size.width),
-                       static_cast<GLsizei>(size.height));
+        // bottom of the drawable.
+        GL::glViewport(static_cast<GLint>(iLeft), static_cast<GLint>(iDrawableHeight - iBottom),
+                       static_cast<GLsizei>(iRight - iLeft), static_cast<GLsizei>(iBottom - iTop));
         if (_bClear)
+        {
             GL::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            // The clear reached the bars too.
+            PaintBars();
+        }
+    }
+
+    void COpenGLRenderer::PaintBars()
+    {
+        const Maths::C2DSize<std::uint32_t> drawable = GetDrawableSize();
+        const Maths::CRect<std::int32_t> shown = ComputePresentRect(drawable, m_BackBufferSize);
+        const std::int32_t iWidth = static_cast<std::int32_t>(drawable.width);
+        const std::int32_t iHeight = static_cast<std::int32_t>(drawable.height);
+        if (shown.right <= shown.left || (shown.right - shown.left == iWidth && shown.bottom - shown.top == iHeight))
+            return;
+        // Scissor boxes count from the bottom of the drawable.
+        const GLint aBars[4][4] = {
+            {0, iHeight - shown.top, iWidth, shown.top},
+            {0, 0, iWidth, iHeight - shown.bottom},
+            {0, iHeight - shown.bottom, shown.left, shown.bottom - shown.top},
+            {shown.right, iHeight - shown.bottom, iWidth - shown.right, shown.bottom - shown.top},
+        };
+        GL::glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        GL::glEnable(GL_SCISSOR_TEST);
+        for (const GLint* pBar : aBars)
+        {
+            if (pBar[2] <= 0 || pBar[3] <= 0)
+                continue;
+            GL::glScissor(pBar[0], pBar[1], pBar[2], pBar[3]);
+            GL::glClear(GL_COLOR_BUFFER_BIT);
+        }
+        GL::glDisable(GL_SCISSOR_TEST);
+        GL::ClearErrors();
     }
 
     void COpenGLRenderer::SetDefaultStates()

@@ -87,8 +87,9 @@ namespace Engine
                                  std::uint32_t _uVertexCount, std::uint32_t _uStartIndex,
                                  std::uint32_t _uIndexCount) override;
         // Draws into the target's rectangle of the back buffer (y down from
-        // its top); with the flag, clears the whole frame buffer with the
-        // colour first.
+        // its top), placed where the back buffer is shown in the drawable
+        // (ComputePresentRect); with the flag, clears the whole frame buffer
+        // with the colour first, the bars beside the picture to black.
         void SetViewport(CRenderTarget* _pTarget, bool _bClear, const Base::CColor& _clearColor) override;
         // Texturing and blending (source alpha/inverse source alpha) on, no
         // depth test, positions from the vertex array.
@@ -100,6 +101,14 @@ namespace Engine
 
         bool UsesTextureCoordinates() const { return m_bUseTextureCoordinates; }
         bool UsesColours() const { return m_bUseColours; }
+
+    protected:
+        // The size of the frame buffer drawn into; the back buffer's own
+        // size without a window system.
+        virtual Maths::C2DSize<std::uint32_t> GetDrawableSize() const { return m_BackBufferSize; }
+        // Clears the drawable outside the picture (ComputePresentRect) to
+        // black; nothing when the picture fills it.
+        void PaintBars();
 
     private:
         COpenGLIndexBuffer* m_pIndexBuffer = nullptr;

@@ -3,6 +3,7 @@
 #include "base/Assert.h"
 #include "base/Exception.h"
 #include "engine/platform/SdlWindowCalls.h"
+#include "engine/render/PresentRect.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/opengl/OpenGLFunctions.h"
 
@@ -121,8 +122,20 @@ namespace Engine
         m_pContext = nullptr;
     }
 
+    Maths::C2DSize<std::uint32_t> CSdlOpenGLRenderer::GetDrawableSize() const
+    {
+        int iWidth = 0;
+        int iHeight = 0;
+        if (m_pWindow)
+            SDL_GL_GetDrawableSize(m_pWindow, &iWidth, &iHeight);
+        if (iWidth <= 0 || iHeight <= 0)
+            return m_BackBufferSize;
+        return Maths::C2DSize<std::uint32_t>(static_cast<std::uint32_t>(iWidth), static_cast<std::uint32_t>(iHeight));
+    }
+
     std::int32_t CSdlOpenGLRenderer::Present()
     {
+        PaintBars();
         SDL_GL_SwapWindow(m_pWindow);
         if (!m_bWindowChangePending)
             return 0;

@@ -45,14 +45,19 @@ namespace Engine
         // made.
         static void RequestPixelFormat();
 
-        // Swaps the buffers, then places the window when its mode changed.
-        // Returns 0.
+        // Paints black the bars beside the picture (where the window's
+        // drawable is not the back buffer's size), swaps the buffers, then
+        // places the window when its mode changed. Returns 0.
         std::int32_t Present() override;
         // Resizes the back buffer for the window mode; the window follows at
         // the next Present.
         void ApplyWindowMode() override;
 
         bool IsWindowChangePending() const { return m_bWindowChangePending; }
+
+    protected:
+        // The window's drawable size; the back buffer's size without a window.
+        Maths::C2DSize<std::uint32_t> GetDrawableSize() const override;
 
     private:
         // Makes the context; throws as the constructors say.

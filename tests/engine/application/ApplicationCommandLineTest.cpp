@@ -263,6 +263,17 @@ namespace
         EXPECT_FALSE(m_Application.IsFullScreen());
     }
 
+    TEST_F(CCommandLineFixture, ADataDirectoryOptionWithoutAFolderIsReportedAndChangesNothing)
+    {
+        // "-datadir" alone on the last line of the file, after a folder given
+        // on the command line: the command line's folder stays.
+        m_WorkingDirectory.WriteArguments("-windowed\n-datadir\n");
+        m_Application.InitWith("-datadir build/Data");
+        EXPECT_EQ(GetResourceManager().GetDataDirectory(), Base::CDirName("build\\Data\\"));
+        EXPECT_TRUE(m_Log.Has("[Warning] -datadir: no folder given; the data folder is not changed"));
+        EXPECT_FALSE(m_Application.IsFullScreen());
+    }
+
     TEST_F(CCommandLineFixture, AnUnknownForcedLanguageIsReported)
     {
         m_Application.InitWith("-forcelanguage Klingon");

@@ -131,9 +131,9 @@ namespace
     {
         CGameFolder folder(false);
         ::Test::CHollowmereProcess program(folder.GetPath(), {"-windowed"});
-        // A fatal report ends the process abnormally, not through a quit.
+        // A fatal report ends the process with status 1, not through a quit.
         ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << "the program did not end";
-        EXPECT_TRUE(WIFSIGNALED(program.GetStatus())) << program.Describe();
+        EXPECT_TRUE(WIFEXITED(program.GetStatus()) && WEXITSTATUS(program.GetStatus()) == 1) << program.Describe();
         EXPECT_NE(program.ReadHomeLog().find("Cannot open file Data\\MasterFile.kvsmasterfile for read."),
                   std::string::npos)
             << program.Describe();

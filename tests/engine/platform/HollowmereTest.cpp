@@ -36,38 +36,60 @@ namespace
         return result;
     }
 
-    // Where a fatal report says its check stands: a source file of the
-    // repository and a line.
-    const char* const s_szPlace = "  at [a-z]+/[A-Za-z0-9_/]+\\.(cpp|h), line [1-9][0-9]*\n";
+    // Where a fatal report says its check stands, for developers, on a line
+    // of its own: a source file of the repository and a line.
+    const char* const s_szPlace =
+        "Developer details: check \"[^\n]+\" at [a-z]+/[A-Za-z0-9_/]+\\.(cpp|h), line [1-9][0-9]*\n";
 
-    // The program after a fatal report: ended abnormally, the report on
-    // standard error naming the source place of its check.
-    void ExpectFatalEnd(CHollowmereProcess& _program, const std::string& _strMessage)
+    // The program after a fatal report: ended with status 1, not by a signal
+    // (no "Aborted", no core file), the report on standard error giving the
+    // message as a person reads it, then the source place of its check. The
+    // log keeps the report line with the data's own names.
+    void ExpectFatalEnd(CHollowmereProcess& _program, const std::string& _strMessage,
+                        const std::string& _strLoggedMessage)
     {
         ASSERT_TRUE(_program.WaitForEnd(Seconds(60))) << "the program did not end";
-        const bool bFailed = WIFSIGNALED(_program.GetStatus()) ||
-                             (WIFEXITED(_program.GetStatus()) && WEXITSTATUS(_program.GetStatus()) != 0);
-        EXPECT_TRUE(bFailed) << _program.Describe();
+        EXPECT_TRUE(WIFEXITED(_program.GetStatus()) && WEXITSTATUS(_program.GetStatus()) == 1) << _program.Describe();
         const std::string strError = _program.GetErrorOutput();
         EXPECT_TRUE(Holds(strError, "Fatal error: " + _strMessage + "\n")) << strError;
         EXPECT_TRUE(std::regex_search(strError, std::regex(std::string("\n") + s_szPlace)))
             << strError;
-        // The log says the same, with the same place.
-        EXPECT_TRUE(Holds(_program.ReadHomeLog(), _strMessage + " \nin ")) << _program.ReadHomeLog();
+        EXPECT_TRUE(Holds(_program.ReadHomeLog(), _strLoggedMessage + " \nin ")) << _program.ReadHomeLog();
     }
 
     TEST(Hollowmere, StartedInAFolderWithoutDataItEndsNamingTheMasterFileAndWhereTheCheckStands)
     {
         ::Test::CTempDir work;
         CHollowmereProcess program(work.GetPath(), {"-windowed"});
-        ExpectFatalEnd(program, "Cannot open file Data\\MasterFile.kvsmasterfile for read.");
+        ExpectFatalEnd(program, "Cannot open file Data/MasterFile.kvsmasterfile for read.",
+                       "Cannot open file Data\\MasterFile.kvsmasterfile for read.");
     }
 
-    TEST(Hollowmere, AMissingDataFolderEndsNamingTheMasterFileInIt)
+    TEST(Hollowmere, AMissingDataFolderEndsWithStatusOneNamingTheMasterFileInItWithSlashes)
     {
         ::Test::CTempDir work;
-        CHollowmereProcess program(work.GetPath(), {"-windowed", "-datadir", "Missing"});
-        ExpectFatalEnd(program, "Cannot open file Missing\\MasterFile.kvsmasterfile for read.");
+        const std::string strMissing = work.GetPath() + "Missing";
+        CHollowmereProcess program(work.GetPath(), {"-windowed", "-datadir", strMissing});
+        std::string strLogged = strMissing + "\\MasterFile.kvsmasterfile";
+        for (char& c : strLogged)
+            c = c == '/' ? '\\' : c;
+        ExpectFatalEnd(program, "Cannot open file " + strMissing + "/MasterFile.kvsmasterfile for read.",
+                       "Cannot open file " + strLogged + " for read.");
+        EXPECT_FALSE(Holds(program.GetErrorOutput(), "\\")) << program.GetErrorOutput();
+    }
+
+    TEST(Hollowmere, ADataFolderOptionWithoutAFolderAtTheEndOfTheArgumentsFileKeepsTheFolderGiven)
+    {
+        // The data folder of the command line stays; an "arguments" file
+        // ending in "-datadir" alone does not send the program to "Data".
+        ::Test::CTempDir work;
+        const std::string strMissing = work.GetPath() + "Given";
+        ::Test::WriteWholeFile(work.File("arguments"), "-windowed\n-datadir\n");
+        CHollowmereProcess program(work.GetPath(), {"-datadir", strMissing});
+        ExpectFatalEnd(program, "Cannot open file " + strMissing + "/MasterFile.kvsmasterfile for read.",
+                       "MasterFile.kvsmasterfile for read.");
+        EXPECT_TRUE(Holds(program.GetErrorOutput(), "Warning: -datadir: no folder given; the data folder is not changed"))
+            << program.GetErrorOutput();
     }
 
     TEST(Hollowmere, ADamagedMasterFileEndsNamingIt)
@@ -86,8 +108,7 @@ namespace
             CHollowmereProcess program(work.GetPath(), {"-windowed"});
             ASSERT_TRUE(program.WaitForEnd(Seconds(60))) << "the program did not end";
             const std::string strError = program.GetErrorOutput();
-            EXPECT_TRUE(std::regex_search(strError, std::regex(std::string("Fatal error: Data\\\\MasterFile\\.kvsmasterfile : .+\n"
-                                                                           "  check: .*\n") +
+            EXPECT_TRUE(std::regex_search(strError, std::regex(std::string("Fatal error: Data/MasterFile\\.kvsmasterfile : .+\n(  while [^\n]*\n)*") +
                                                                s_szPlace)))
                 << program.Describe();
         }

@@ -57,4 +57,17 @@ namespace Test
             _input.Update(0.016f);
         }
     }
+
+    // A move onto the window position from the window's corner, so that the
+    // pointer always moves onto what lies there, then a left click there;
+    // each event read by a frame of the input manager.
+    inline void MoveAndClickThroughSdl(Engine::CSdlInputManager& _input, std::uint32_t _uWindowID, int _iX, int _iY)
+    {
+        for (const int iStep : {0, 1})
+        {
+            ASSERT_TRUE(PushMouseEvent(SDL_MOUSEMOTION, _uWindowID, _iX * iStep, _iY * iStep));
+            _input.Update(0.016f);
+        }
+        ClickThroughSdl(_input, _uWindowID, _iX, _iY);
+    }
 }

@@ -166,7 +166,7 @@ namespace
         ASSERT_EQ(::waitpid(pid, &iStatus, 0), pid);
         ::chmod(strFolder.c_str(), 0755);
         // A failed save ends the program, after the report.
-        EXPECT_TRUE(WIFSIGNALED(iStatus) && WTERMSIG(iStatus) == SIGABRT);
+        EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 1);
         EXPECT_TRUE(log.Contains("Cannot open file " + Base::CFileName(strPath).GetFullFileName() +
                                  " for creation: Permission denied"));
         EXPECT_EQ(LoadData(strPath), strOld);

@@ -134,6 +134,29 @@ Type Orphan Frame
         EXPECT_EQ(pOrphan->GetChild(0)->GetChild(0)->GetName(), Base::CCRCString("O"));
     }
 
+    // A property given to a window of the wrong kind is reported when the
+    // type is built, long after its file was read: the report names the file.
+    TEST_F(ComponentCreationInstructionsLoaderTest, APropertyForTheWrongKindOfWindowIsReportedWithTheFileName)
+    {
+        ::Test::CLogFile log;
+        SetHandle hSet = LoadCci("WrongKind.ahskvcci", "Type Label Image\n  TextText Hello\n  WindowWidth 9\n");
+        const std::string strFile = hSet->GetName();
+        WindowPtr pLabel = Create("Label", "L");
+        ASSERT_NE(pLabel, nullptr);
+        // The rest of the template still applies.
+        EXPECT_FLOAT_EQ(pLabel->GetWidth(), 9.0f);
+        EXPECT_TRUE(log.Contains("Bad cast, object type is not this one \nin  at line 0\nwhile applying " + strFile))
+            << ::testing::PrintToString(log.ReadLines());
+
+        // A fatal one names it on standard error, in the system's own form
+        // (the death test's own run has a temporary folder of its own).
+        SetHandle hFatal = LoadCci("NoText.ahskvcci", "Type Plain Component\n  ComponentText Hello\n");
+        ASSERT_TRUE(hFatal.IsValidHandle());
+        EXPECT_EXIT(Create("Plain", "P"), ::testing::ExitedWithCode(1),
+                    "Fatal error: you should not call SetText on this component as cci does not describe a text for "
+                    "it\n  while applying /[^\n\\\\]*/NoText\\.ahskvcci\nDeveloper details: ");
+    }
+
     TEST_F(ComponentCreationInstructionsLoaderTest, SetsReplaceAndWithdrawTypesByName)
     {
         SetHandle hFirst = LoadCci("First.ahskvcci", R"(

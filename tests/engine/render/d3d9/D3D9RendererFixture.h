@@ -47,13 +47,15 @@ namespace Test
         }
 
         // Makes the renderer and its default viewport (Init) over a software
-        // device with the options.
+        // device with the options, for the window of the id (an SDL window
+        // the frames are presented to, or none).
         void Make(std::uint32_t _uWidth, std::uint32_t _uHeight, bool _bFullscreen = false,
-                  const D3D9::CSoftwareDeviceOptions& _options = D3D9::CSoftwareDeviceOptions())
+                  const D3D9::CSoftwareDeviceOptions& _options = D3D9::CSoftwareDeviceOptions(),
+                  D3D9::HWND _hWindow = MainWindow)
         {
             m_pRenderer.reset(new Engine::CD3D9Renderer(
                 new D3D9::CRecordingDirect3D(new D3D9::CSoftwareDirect3D(_options), m_Recorder), &m_Window,
-                MainWindow, Maths::C2DSize<std::uint32_t>(_uWidth, _uHeight),
+                _hWindow, Maths::C2DSize<std::uint32_t>(_uWidth, _uHeight),
                 Maths::C2DSize<std::uint32_t>(_uWidth, _uHeight), _bFullscreen));
             m_Application.SetRenderer(m_pRenderer.get());
             m_pRenderer->Init();

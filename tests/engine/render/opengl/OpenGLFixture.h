@@ -143,12 +143,14 @@ namespace Test
             KeepOpenGLLibrariesLoaded();
         }
 
-        // Opens a window of the size and makes the renderer over it, the
-        // renderer's window and back buffer of the given size, and runs its
-        // Init and first Present (which places the window).
-        void Make(std::uint32_t _uWidth, std::uint32_t _uHeight, bool _bFullscreen = false)
+        // Opens a window of the size (or of its own size, when given: the
+        // recording window calls never resize it) and makes the renderer over
+        // it, the renderer's window and back buffer of the given size, and
+        // runs its Init and first Present (which places the window).
+        void Make(std::uint32_t _uWidth, std::uint32_t _uHeight, bool _bFullscreen = false,
+                  std::uint32_t _uWindowWidth = 0, std::uint32_t _uWindowHeight = 0)
         {
-            OpenWindow(_uWidth, _uHeight);
+            OpenWindow(_uWindowWidth != 0 ? _uWindowWidth : _uWidth, _uWindowHeight != 0 ? _uWindowHeight : _uHeight);
             if (!m_pWindow)
                 return;
             const Maths::C2DSize<std::uint32_t> size(_uWidth, _uHeight);
