@@ -1,10 +1,33 @@
-# hm_library(<name> DEPS <targets...>)
+# Build time: a cold build is mostly spent parsing the same headers again
+# for every source and, in the test programs, optimising what GoogleTest's
+# macros expand to. Each library compiles its sources in batches (a unity
+# build) and every library and test program precompiles the headers nearly
+# all of its sources include. A source file whose file-local names clash with
+# another's in the same library is left out of the batches (hm_library's UNITY_SKIP).
+option(HM_UNITY_BUILD "Compile each library's sources in batches" ON)
+set(HM_PCH_HEADERS <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <utility> <vector>
+    "${PROJECT_SOURCE_DIR}/base/TypeInfo.h" "${PROJECT_SOURCE_DIR}/base/String.h"
+    "${PROJECT_SOURCE_DIR}/base/Assert.h")
+
+# hm_build_faster(<target> [UNITY])
+function(hm_build_faster target)
+  cmake_parse_arguments(ARG "UNITY" "" "" ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${HM_PCH_HEADERS})
+  if(ARG_UNITY AND HM_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
+# hm_library(<name> DEPS <targets...> [UNITY_SKIP <sources...>])
 # One static library per source folder: every .cpp of the folder (and of its
 # sub-folders) belongs to it; headers are included as "folder/File.h" from the
 # repository root.
 function(hm_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(ARG_UNITY_SKIP)
+    set_source_files_properties(${ARG_UNITY_SKIP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   if(NOT sources)
     # A folder whose first sources have not landed yet still gives a library.
     set(placeholder "${CMAKE_CURRENT_BINARY_DIR}/${name}_placeholder.cpp")
@@ -14,6 +37,18 @@ function(hm_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
+  hm_build_faster(${name} UNITY)
+endfunction()
+
+# hm_test_build_faster(<target>)
+# A test program's own sources: GoogleTest precompiled as well, and, in the
+# optimised builds, -O1: the libraries under test keep their full
+# optimisation, while the tests' expanded assertions cost half the compile
+# time at -O2 and run no faster for it.
+function(hm_test_build_faster target)
+  hm_build_faster(${target})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
 endfunction()
 
 # hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>])
@@ -30,6 +65,7 @@ function(hm_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE hm_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  hm_test_build_faster(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
