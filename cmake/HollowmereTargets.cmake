@@ -51,11 +51,14 @@ function(hm_test_build_faster target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
 endfunction()
 
-# hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>])
+# hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>] [SLOW <patterns...>])
 # One GoogleTest program per test folder, every test discovered by CTest.
 # Sub-folders named in EXCLUDE are left to a test program of their own.
+# Tests matching a SLOW pattern (GoogleTest's filter form, "Suite.*") carry
+# the label "slow", so that `ctest -LE slow` leaves them out while working,
+# and start first, so that they do not end a parallel run alone.
 function(hm_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SLOW" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(folder IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
@@ -66,8 +69,21 @@ function(hm_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE hm_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   hm_test_build_faster(${name})
+  if(ARG_SLOW)
+    list(JOIN ARG_SLOW ":" slow_filter)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${slow_filter}"
+      TEST_LIST ${name}_SLOW_TESTS
+      PROPERTIES TIMEOUT 120 LABELS slow COST 1000)
+    set(other_filter "-${slow_filter}")
+  else()
+    set(other_filter "")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    TEST_FILTER "${other_filter}"
     PROPERTIES TIMEOUT 120)
 endfunction()
