@@ -3,13 +3,16 @@
 # macros expand to. Each library compiles its sources in batches (a unity
 # build) and every library and test program precompiles the headers nearly
 # all of its sources include. A source file whose file-local names clash with
-# another's in the same library is left out of the batches (hm_library's UNITY_SKIP).
+# another's in the same library, or whose classes hold file-local types
+# (-Wsubobject-linkage once it is included), is left out of the batches:
+# hm_library's UNITY_SKIP. -DHM_UNITY_BUILD=OFF builds without batches.
 option(HM_UNITY_BUILD "Compile each library's sources in batches" ON)
-set(HM_PCH_HEADERS <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <utility> <vector>
-    "${PROJECT_SOURCE_DIR}/base/TypeInfo.h" "${PROJECT_SOURCE_DIR}/base/String.h"
-    "${PROJECT_SOURCE_DIR}/base/Assert.h")
+# Only outside headers: a precompiled header is a system header to the
+# compiler, which would hide the warnings of our own.
+set(HM_PCH_HEADERS <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <utility> <vector>)
 
 # hm_build_faster(<target> [UNITY])
+# The precompiled headers for the target's sources; UNITY: the batches too.
 function(hm_build_faster target)
   cmake_parse_arguments(ARG "UNITY" "" "" ${ARGN})
   target_precompile_headers(${target} PRIVATE ${HM_PCH_HEADERS})
