@@ -45,13 +45,14 @@ endfunction()
 
 # hm_test_build_faster(<target>)
 # A test program's own sources: GoogleTest precompiled as well, and, in the
-# optimised builds, -O1: the libraries under test keep their full
-# optimisation, while the tests' expanded assertions cost half the compile
-# time at -O2 and run no faster for it.
+# optimised builds, -Og: the libraries under test keep their full
+# optimisation, while the tests' expanded assertions take most of the
+# compile time at -O2 and run no faster for it. -Og still does the flow
+# analysis behind -Wmaybe-uninitialized.
 function(hm_test_build_faster target)
   hm_build_faster(${target})
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
 endfunction()
 
 # hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>] [SLOW <patterns...>])
