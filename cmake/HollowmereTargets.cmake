@@ -1,10 +1,36 @@
-# hm_library(<name> DEPS <targets...>)
+# Build time: a cold build is mostly spent parsing the same headers again
+# for every source and, in the test programs, optimising what GoogleTest's
+# macros expand to. Each library compiles its sources in batches (a unity
+# build) and every library and test program precompiles the headers nearly
+# all of its sources include. A source file whose file-local names clash with
+# another's in the same library, or whose classes hold file-local types
+# (-Wsubobject-linkage once it is included), is left out of the batches:
+# hm_library's UNITY_SKIP. -DHM_UNITY_BUILD=OFF builds without batches.
+option(HM_UNITY_BUILD "Compile each library's sources in batches" ON)
+# Only outside headers: a precompiled header is a system header to the
+# compiler, which would hide the warnings of our own.
+set(HM_PCH_HEADERS <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <utility> <vector>)
+
+# hm_build_faster(<target> [UNITY])
+# The precompiled headers for the target's sources; UNITY: the batches too.
+function(hm_build_faster target)
+  cmake_parse_arguments(ARG "UNITY" "" "" ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${HM_PCH_HEADERS})
+  if(ARG_UNITY AND HM_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
+# hm_library(<name> DEPS <targets...> [UNITY_SKIP <sources...>])
 # One static library per source folder: every .cpp of the folder (and of its
 # sub-folders) belongs to it; headers are included as "folder/File.h" from the
 # repository root.
 function(hm_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(ARG_UNITY_SKIP)
+    set_source_files_properties(${ARG_UNITY_SKIP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   if(NOT sources)
     # A folder whose first sources have not landed yet still gives a library.
     set(placeholder "${CMAKE_CURRENT_BINARY_DIR}/${name}_placeholder.cpp")
@@ -14,13 +40,29 @@ function(hm_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
+  hm_build_faster(${name} UNITY)
 endfunction()
 
-# hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>])
+# hm_test_build_faster(<target>)
+# A test program's own sources: GoogleTest precompiled as well, and, in the
+# optimised builds, -Og: the libraries under test keep their full
+# optimisation, while the tests' expanded assertions take most of the
+# compile time at -O2 and run no faster for it. -Og still does the flow
+# analysis behind -Wmaybe-uninitialized.
+function(hm_test_build_faster target)
+  hm_build_faster(${target})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+endfunction()
+
+# hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>] [SLOW <patterns...>])
 # One GoogleTest program per test folder, every test discovered by CTest.
 # Sub-folders named in EXCLUDE are left to a test program of their own.
+# Tests matching a SLOW pattern (GoogleTest's filter form, "Suite.*") carry
+# the label "slow", so that `ctest -LE slow` leaves them out while working,
+# and start first, so that they do not end a parallel run alone.
 function(hm_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SLOW" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(folder IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
@@ -30,8 +72,22 @@ function(hm_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE hm_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  hm_test_build_faster(${name})
+  if(ARG_SLOW)
+    list(JOIN ARG_SLOW ":" slow_filter)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${slow_filter}"
+      TEST_LIST ${name}_SLOW_TESTS
+      PROPERTIES TIMEOUT 120 LABELS slow COST 1000)
+    set(other_filter "-${slow_filter}")
+  else()
+    set(other_filter "")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    TEST_FILTER "${other_filter}"
     PROPERTIES TIMEOUT 120)
 endfunction()

@@ -1,7 +1,7 @@
 // Replays fuzz inputs without libFuzzer, so any compiler's sanitizer build
 // can check that the committed corpus of a target still passes:
 //
-//     fuzz_replay_<target> <file or folder>...
+//     fuzz_replay <target> <file or folder>...
 //
 // Every regular file named (or found in a named folder, in name order) goes
 // once through the target's LLVMFuzzerTestOneInput. A finding ends the

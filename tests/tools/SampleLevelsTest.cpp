@@ -16,11 +16,10 @@
 #include "game/GameZone.h"
 #include "game/TileManager.h"
 #include "game/World.h"
-#include "support/SourceRoot.h"
 #include "support/TempDir.h"
-#include "tools/sampledata/SampleDataSet.h"
 #include "tools/sampledata/SampleLevels.h"
 #include "tools/sampledata/SampleObjects.h"
+#include "tools/support/GameRun.h"
 #include "veve/actors/Factory.h"
 #include "veve/actors/FactoryData.h"
 #include "veve/actors/InteractiveStuff.h"
@@ -52,19 +51,10 @@ namespace
     namespace fs = std::filesystem;
     using Vector = Maths::C2DVector<float>;
 
-    // One generated tree for the whole program, in a folder of its own that
-    // the game works in: "<folder>/Data".
+    // The generated tree the game works in: "<folder>/Data".
     const fs::path& GeneratedFolder()
     {
-        static ::Test::CTempDir s_Dir;
-        static const bool s_bMade = [] {
-            const fs::path root(::Test::SourceRoot());
-            return Tools::MakeSampleData(root / "Data", root / "tools" / "sampledata" / "texts",
-                                         fs::path(s_Dir.GetPath()) / "Data");
-        }();
-        EXPECT_TRUE(s_bMade);
-        static const fs::path s_Folder(s_Dir.GetPath());
-        return s_Folder;
+        return ::Test::GeneratedGameFolder();
     }
 
     // The farm application started in the generated folder, reading its
@@ -72,10 +62,6 @@ namespace
     // temporary home, frames of 20 ms on a fake clock.
     class CSampleLevelsTest : public ::testing::Test
     {
-    public:
-        // The generator runs its own resource manager: before the game's.
-        static void SetUpTestSuite() { GeneratedFolder(); }
-
     protected:
         void SetUp() override
         {

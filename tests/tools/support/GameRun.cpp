@@ -17,8 +17,6 @@
 #include "gui/core/GuiModule.h"
 #include "gui/core/Window.h"
 #include "gui/widgets/Form.h"
-#include "support/SourceRoot.h"
-#include "tools/sampledata/SampleDataSet.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/Seed.h"
 #include "veve/actors/VeveLand.h"
@@ -128,13 +126,9 @@ namespace Test
 
     const std::filesystem::path& GeneratedGameFolder()
     {
-        static CTempDir s_Dir;
-        static const fs::path s_Folder = [] {
-            const fs::path root(SourceRoot());
-            EXPECT_TRUE(Tools::MakeSampleData(root / "Data", root / "tools" / "sampledata" / "texts",
-                                              fs::path(s_Dir.GetPath()) / "Data"));
-            return fs::path(s_Dir.GetPath());
-        }();
+        // The build makes the tree (its "sampledata" target) once for every
+        // test process; the runs only read it.
+        static const fs::path s_Folder(HM_GENERATED_GAME_FOLDER);
         return s_Folder;
     }
 

@@ -65,7 +65,7 @@ namespace Test
                         Maths::C2DVector<float>& _vScreen);
 
     // The folder holding "Data", the tree the generator makes from the
-    // repository's data and texts, once for the whole program.
+    // repository's data and texts: the build's own, made once.
     const std::filesystem::path& GeneratedGameFolder();
 
     // The game's surroundings while the object lives: the generated folder
