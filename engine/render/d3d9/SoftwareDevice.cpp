@@ -315,7 +315,7 @@ namespace D3D9
     {
         if (!_pWindow)
             return;
-        const std::lock_guard<std::mutex> lock(GetSdlWindowSurfaceMutex());
+        const std::lock_guard<std::mutex> lock(Engine::GetSdlWindowSurfaceMutex());
         SDL_Surface* pWindowSurface = SDL_GetWindowSurface(_pWindow);
         if (!pWindowSurface)
             return;
