@@ -141,9 +141,13 @@ namespace
         EXPECT_EQ(pHorizontal->IsVisible(), horizontal.m_bShown) << _szStep;
         EXPECT_EQ(pVertical->IsVisible(), vertical.m_bShown) << _szStep;
         if (horizontal.m_bShown)
+        {
             EXPECT_EQ(pHorizontal->GetMaxValue(), horizontal.m_fRange) << _szStep;
+        }
         if (vertical.m_bShown)
+        {
             EXPECT_EQ(pVertical->GetMaxValue(), vertical.m_fRange) << _szStep;
+        }
     }
 
     // Children come and go at both ends, move, grow and shrink (many of
