@@ -54,6 +54,9 @@ namespace
         SDL_FillRect(pSurface, nullptr, SDL_MapRGB(pSurface->format, 255, 255, 255));
         DrawFrame(gui);
         Renderer().Present();
+        // A read-back waits until the device's drawing thread has drawn the
+        // frame and shown it in the window.
+        ReadBackBuffer();
 
         // The picture fills the width; bars above and below.
         const Maths::CRect<std::int32_t> shown = Engine::ComputePresentRect(
