@@ -17,17 +17,8 @@
 
 namespace
 {
-    // A folder of the process's own, made once.
-    const std::string& Folder()
-    {
-        static const std::string s_strFolder = []
-        {
-            char szTemplate[] = "/tmp/hm_fuzz_swfimport_XXXXXX";
-            const char* szFolder = ::mkdtemp(szTemplate);
-            return std::string(szFolder ? szFolder : "/tmp") + "/";
-        }();
-        return s_strFolder;
-    }
+    // The process's folder, removed when it ends.
+    const std::string& Folder() { return Fuzz::TempFolder(); }
 
     Engine::CSwfSkinImporterOptions SkinOptions(const Base::CFileName& _fileName)
     {

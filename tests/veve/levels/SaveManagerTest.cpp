@@ -494,16 +494,29 @@ namespace
         int iKillsLeavingATemporary = 0;
         for (int i = 0; i < 100; ++i)
         {
+            // The delay counts from the child's first write, not from the
+            // fork: on a loaded machine the child may wait to be scheduled.
+            int aiStarted[2];
+            ASSERT_EQ(::pipe(aiStarted), 0);
             const pid_t pid = ::fork();
             ASSERT_GE(pid, 0);
             if (pid == 0)
             {
+                ::close(aiStarted[0]);
+                const char cStarted = 1;
+                if (::write(aiStarted[1], &cStarted, 1) != 1)
+                    ::_exit(1);
                 for (char cLetter = 'B';; cLetter = cLetter == 'B' ? 'C' : 'B')
                 {
                     ::Test::FillWithLetter(*pAnn->GetData(), cLetter);
                     pAnn->Save();
                 }
             }
+            ::close(aiStarted[1]);
+            char cStarted = 0;
+            const ssize_t iRead = ::read(aiStarted[0], &cStarted, 1);
+            ::close(aiStarted[0]);
+            ASSERT_EQ(iRead, 1) << "round " << i;
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
             ::kill(pid, SIGKILL);
             int iStatus = 0;
