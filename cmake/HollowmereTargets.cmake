@@ -55,14 +55,18 @@ function(hm_test_build_faster target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
 endfunction()
 
-# hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>] [SLOW <patterns...>])
+# hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>] [SLOW <patterns...>]
+#         [UNITY_SKIP <sources...>])
 # One GoogleTest program per test folder, every test discovered by CTest.
 # Sub-folders named in EXCLUDE are left to a test program of their own.
+# The sources compile in batches like the libraries' (the test programs are
+# most of a cold build); UNITY_SKIP names those whose file-local helpers
+# clash with another file's.
 # Tests matching a SLOW pattern (GoogleTest's filter form, "Suite.*") carry
 # the label "slow", so that `ctest -LE slow` leaves them out while working,
 # and start first, so that they do not end a parallel run alone.
 function(hm_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SLOW" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SLOW;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(folder IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
@@ -73,6 +77,15 @@ function(hm_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE hm_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   hm_test_build_faster(${name})
+  if(HM_UNITY_BUILD)
+    if(ARG_UNITY_SKIP)
+      set_source_files_properties(${ARG_UNITY_SKIP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Fixtures in an anonymous namespace are right in a source file; in a
+    # batch the compiler takes the file for a header and warns of them.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(ARG_SLOW)
     list(JOIN ARG_SLOW ":" slow_filter)
     gtest_discover_tests(${name}

@@ -17,7 +17,7 @@ namespace Test
         }
 
         // SDL would answer with the real user's folder.
-        Base::CString NoDataHome()
+        Base::CString NoDataHomeForTests()
         {
             return Base::CString();
         }
@@ -34,6 +34,6 @@ namespace Test
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         Engine::CSdlSystem::SetHomeFolderFunction(&TestHomeFolder);
-        Engine::CSdlSystem::SetDataHomeFunction(&NoDataHome);
+        Engine::CSdlSystem::SetDataHomeFunction(&NoDataHomeForTests);
     }
 }
