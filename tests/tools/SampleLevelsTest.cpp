@@ -107,7 +107,8 @@ namespace
             if (!pInfo)
                 return nullptr;
             m_Application.LaunchLevel(pInfo);
-            EXPECT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::Gameplay));
+            // Level 1's lessons take 12 seconds when nobody clicks.
+            EXPECT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::Gameplay, 1000));
             return m_Application.GetCurrentLevel();
         }
 
