@@ -13,6 +13,7 @@
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
 #include "gui/core/Window.h"
+#include "gui/widgets/Component.h"
 #include "gui/widgets/Text.h"
 #include "support/TempDir.h"
 #include "tools/support/GameRun.h"
@@ -38,6 +39,13 @@ namespace
     {
         const auto* pText = Base::DynamicCast<GUI::CText>(::Test::CGameRun::FindWindow(_szModule, _szForm, _szWindow));
         return pText ? std::string(pText->GetText()) : std::string();
+    }
+
+    std::string ButtonText(const char* _szModule, const char* _szForm, const char* _szButton)
+    {
+        const auto* pButton =
+            dynamic_cast<const GUI::IHasText*>(::Test::CGameRun::FindWindow(_szModule, _szForm, _szButton));
+        return pButton ? std::string(pButton->GetText()) : std::string();
     }
 
     bool IsShown(const char* _szModule, const char* _szForm)
@@ -186,7 +194,7 @@ namespace
             EXPECT_TRUE(IsUnlocked(run, "FirstSale"));
             EXPECT_TRUE(IsUnlocked(run, "GoldMedal"));
             EXPECT_FALSE(IsUnlocked(run, "StoryComplete"));
-            EXPECT_EQ(WindowText("Popups", "WinForm", "WinAchievement"), "Achievement unlocked: Golden farmer");
+            EXPECT_EQ(WindowText("Popups", "WinForm", "WinAchievement"), "Unlocked: First sale, Golden farmer");
             EXPECT_FALSE(run.Game().GetEndlessLevels()->GetLevelInfo(0)->IsLocked());
             EXPECT_TRUE(run.Game().GetEndlessLevels()->GetLevelInfo(1)->IsLocked());
 
@@ -234,6 +242,8 @@ namespace
             ASSERT_TRUE(run.ClickWindow("Upgrades", "UpgradeForm", "UpgradeBuy0"));
             EXPECT_EQ(pPlayer->GetCogCount(), 5u);
             EXPECT_FALSE(pPolish->IsLocked(0));
+            EXPECT_EQ(ButtonText("Upgrades", "UpgradeForm", "UpgradeBuy0"), "Bought");
+            EXPECT_EQ(ButtonText("Upgrades", "UpgradeForm", "UpgradeBuy1"), "Buy: 25 cogs");
             EXPECT_EQ(WindowText("Upgrades", "UpgradeForm", "UpgradeCogs"), "Your cogs: 5");
             EXPECT_FLOAT_EQ(pLevel->GetMarvin()->GetScale(), 1.1f);
             EXPECT_EQ(run.GetStateId(), Game::State::BeforeGameplay) << "the window waits for the player";
@@ -265,9 +275,30 @@ namespace
             ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetCurrentCycle() == 1; }, 64 * 40));
             EXPECT_TRUE(IsUnlocked(run, "EndlessRound"));
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 2: reach 20");
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 30 s   Lives: 3");
             ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetCurrentCycle() == 2; }, 64 * 31));
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 3: reach 40");
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 30 s   Lives: 2");
             EXPECT_EQ(run.GetStateId(), Game::State::Gameplay) << "a life lost, two left";
+
+            // Two more missed rounds end the run; the pop-up gives the
+            // rounds and offers to play again, which opens the upgrade
+            // window afresh. The game ends with the window open.
+            ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
+            EXPECT_EQ(pLevel->GetCurrentCycle(), 3u);
+            ASSERT_TRUE(run.RunUntil([] { return IsShown("Popups", "EndlessOverForm"); }, 4));
+            EXPECT_FALSE(IsShown("Popups", "LoseForm"));
+            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverRounds"), "Rounds: 3   Best: 3");
+            EXPECT_EQ(run.Game().GetEndlessLevels()->GetLevelInfo(0)->GetBestCycleCount(), 3u);
+            ASSERT_TRUE(run.ClickWindow("Popups", "EndlessOverForm", "EndlessAgainButton"));
+            ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay, 64 * 4));
+            ASSERT_TRUE(run.Frame());
+            EXPECT_FALSE(IsShown("Popups", "EndlessOverForm"));
+            EXPECT_EQ(WindowText("Upgrades", "UpgradeForm", "UpgradeCogs"), "Your cogs: 5");
+            EXPECT_EQ(ButtonText("Upgrades", "UpgradeForm", "UpgradeBuy0"), "Buy: 5 cogs");
+            EXPECT_TRUE(run.GetLevel()->GetUpgradeManager()->GetUpgrade(0, Orx::UpgradeCategory::Marvin)->IsLocked(0))
+                << "an upgrade lasts its level";
+            run.Stop();
             EXPECT_EQ(run.GetErrorLines(), "");
         }
 

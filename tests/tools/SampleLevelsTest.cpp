@@ -107,7 +107,7 @@ namespace
             if (!pInfo)
                 return nullptr;
             m_Application.LaunchLevel(pInfo);
-            // Level 1's lessons take 12 seconds when nobody clicks.
+            // Level 1's lessons take 18 seconds when nobody clicks.
             EXPECT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::Gameplay, 1000));
             return m_Application.GetCurrentLevel();
         }

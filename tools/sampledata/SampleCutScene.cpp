@@ -46,19 +46,25 @@ namespace Tools
             return picture;
         }
 
-        // The medal (left half) and a sparkle (right half).
-        CSampleImage MedalPicture()
+        // A prize rosette, whatever the medal (left half), and a sparkle
+        // (right half).
+        CSampleImage RosettePicture()
         {
             CSampleImage picture(128, 64);
             picture.Fill(CRgba{0, 0, 0, 0});
-            // The ribbon, then the gold disc with its rim and a star-like
+            // The ribbon's two tails, the ring of petals, the heart with a
             // shine.
-            picture.FillRect(20, 0, 10, 24, CRgba{180, 40, 40, 255});
-            picture.FillRect(34, 0, 10, 24, CRgba{40, 70, 170, 255});
-            picture.FillEllipse(32.0f, 40.0f, 22.0f, 22.0f, CRgba{150, 100, 20, 255});
-            picture.FillEllipse(32.0f, 40.0f, 18.0f, 18.0f, CRgba{245, 200, 60, 255});
-            picture.FillRect(30, 28, 4, 24, CRgba{255, 245, 180, 255});
-            picture.FillRect(20, 38, 24, 4, CRgba{255, 245, 180, 255});
+            picture.FillRect(20, 36, 10, 28, CRgba{180, 40, 40, 255});
+            picture.FillRect(34, 36, 10, 28, CRgba{40, 70, 170, 255});
+            for (int iPetal = 0; iPetal < 10; ++iPetal)
+            {
+                const float fAngle = static_cast<float>(iPetal) * 3.14159265f / 5.0f;
+                picture.FillEllipse(32.0f + 17.0f * std::cos(fAngle), 30.0f + 17.0f * std::sin(fAngle), 9.0f, 9.0f,
+                                    CRgba{40, 140, 70, 255});
+            }
+            picture.FillEllipse(32.0f, 30.0f, 17.0f, 17.0f, CRgba{245, 200, 60, 255});
+            picture.FillRect(30, 18, 4, 24, CRgba{255, 245, 180, 255});
+            picture.FillRect(20, 28, 24, 4, CRgba{255, 245, 180, 255});
             // The sparkle: a cross of light around a bright heart.
             picture.FillRect(94, 6, 4, 52, CRgba{255, 235, 120, 255});
             picture.FillRect(70, 30, 52, 4, CRgba{255, 235, 120, 255});
@@ -97,46 +103,52 @@ namespace Tools
                                              "\t\t}\n\t}\n}\n");
         }
 
-        // The win: a gold medal drops onto the win pop-up's top edge and
-        // sparkles twinkle on both sides of it for a second and a half; the
-        // last pose holds until the level is left. The jingle is the
-        // scripts'.
+        // The win: a prize rosette drops onto the win pop-up's top edge
+        // and sparkles twinkle on both sides of it for a second and a half;
+        // the last pose holds until the level is left. The jingle is the
+        // scripts'. A sparkle's quad lies around its joint, so that it pulses
+        // in place; its pose moves it to its place.
         bool MakeWinCutScene(CSampleDataWriter& _writer)
         {
             const std::string strTexture = s_strFolder + "Hooray.png";
             const std::string strMaterial = s_strFolder + "Hooray.ahsmaterial";
-            if (!_writer.WriteImage(strTexture, MedalPicture()))
+            if (!_writer.WriteImage(strTexture, RosettePicture()))
                 return false;
             _writer.SaveMaterial(strMaterial, strTexture);
             const float fU = 1.0f / 128.0f;
             const float fV = 1.0f / 64.0f;
             // The pop-up spans 480 x 300 around the field's middle.
             const std::vector<std::pair<float, float>> vSparkles = {
-                {-330.0f, 60.0f}, {-300.0f, -90.0f}, {-200.0f, 170.0f},
-                {270.0f, 60.0f},  {240.0f, -90.0f},  {140.0f, 170.0f}};
+                {-300.0f, 90.0f}, {-270.0f, -60.0f}, {-170.0f, 200.0f},
+                {300.0f, 90.0f},  {270.0f, -60.0f},  {170.0f, 200.0f}};
             std::vector<CQuadSpec> vQuads = {
-                CQuadSpec{"Medal", -48.0f, 130.0f, 96.0f, 96.0f, 4 * fU, 0.0f, 60 * fU, 64 * fV}};
+                CQuadSpec{"Rosette", -48.0f, 130.0f, 96.0f, 96.0f, 4 * fU, 0.0f, 60 * fU, 64 * fV}};
             for (std::size_t i = 0; i < vSparkles.size(); ++i)
-                vQuads.push_back(CQuadSpec{"Sparkle" + std::to_string(i), vSparkles[i].first, vSparkles[i].second, 60.0f,
-                                           60.0f, 66 * fU, 2 * fV, 126 * fU, 62 * fV});
+                vQuads.push_back(CQuadSpec{"Sparkle" + std::to_string(i), -30.0f, -30.0f, 60.0f, 60.0f, 66 * fU, 2 * fV,
+                                           126 * fU, 62 * fV});
             SaveSkin(_writer, s_strFolder + "Hooray.ahsskin", strMaterial, vQuads, {});
 
             CAnimationSpec show{"HoorayShow", 1.5f, {}, {}};
             for (int iStep = 0; iStep < 4; ++iStep)
             {
-                CPose medal{0.1f * static_cast<float>(iStep), "Medal"};
-                medal.m_fY = 90.0f - 30.0f * static_cast<float>(iStep);
-                show.m_vPoses.push_back(medal);
+                CPose rosette{0.1f * static_cast<float>(iStep), "Rosette"};
+                rosette.m_fY = 90.0f - 30.0f * static_cast<float>(iStep);
+                show.m_vPoses.push_back(rosette);
             }
             for (std::size_t i = 0; i < vSparkles.size(); ++i)
             {
                 const std::string strJoint = "Sparkle" + std::to_string(i);
-                show.m_vPoses.push_back(Hidden(0.0f, strJoint));
+                CPose hidden = Hidden(0.0f, strJoint);
+                hidden.m_fX = vSparkles[i].first;
+                hidden.m_fY = vSparkles[i].second;
+                show.m_vPoses.push_back(hidden);
                 for (int iStep = 0; iStep < 6; ++iStep)
                 {
                     // Each sparkle comes in turn, then pulses.
                     CPose sparkle{0.1f * static_cast<float>(i) + 0.15f * static_cast<float>(iStep + 1), strJoint};
                     sparkle.m_fScale = iStep % 2 == 0 ? 1.0f : 0.6f;
+                    sparkle.m_fX = vSparkles[i].first;
+                    sparkle.m_fY = vSparkles[i].second;
                     show.m_vPoses.push_back(sparkle);
                 }
             }
