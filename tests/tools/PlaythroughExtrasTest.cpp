@@ -18,12 +18,12 @@
 #include "support/TempDir.h"
 #include "tools/support/GameRun.h"
 #include "veve/actors/Marvin.h"
+#include "veve/actors/Seed.h"
+#include "veve/actors/VeveLand.h"
 #include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Player.h"
 #include "veve/levels/Upgrade.h"
-#include "veve/actors/Seed.h"
-#include "veve/actors/VeveLand.h"
 
 #include <gtest/gtest.h>
 

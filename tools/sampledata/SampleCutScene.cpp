@@ -154,8 +154,7 @@ namespace Tools
             }
             SaveAnimation(_writer, s_strFolder + "HoorayShow.ahsanimation", show);
             return SaveCutScene(_writer, "Win", s_strFolder + "Hooray.ahsskin", "Hooray",
-                                s_strFolder + "HoorayShow.ahsanimation",
-                                1.5f, {});
+                                s_strFolder + "HoorayShow.ahsanimation", 1.5f, {});
         }
     }
 
