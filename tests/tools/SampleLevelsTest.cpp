@@ -317,7 +317,8 @@ namespace
     {
         ::Test::CTempDir saved;
         for (const char* szName : {"Data/Levels/Level1.ahsworld", "Data/Levels/Level2.ahsworld",
-                                   "Data/Levels/Level1.ahslevel", "Data/Levels/Level2.ahslevel"})
+                                   "Data/Levels/Level1.ahslevel", "Data/Levels/Level2.ahslevel",
+                                   "Data/Levels/Endless1.ahslevel", "Data/Levels/Endless2.ahslevel"})
         {
             SCOPED_TRACE(szName);
             const Base::CFileName fileName(szName);
