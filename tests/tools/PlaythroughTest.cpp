@@ -314,8 +314,13 @@ namespace
             ASSERT_NE(save.Find("OPTN"), nullptr);
             ASSERT_GT(save.Find("OPTN")->m_strData.size(), 8u);
             EXPECT_EQ(save.Find("OPTN")->m_strData[8], '\0') << "casual mode off";
+            // Level 1's win also opened the first endless level.
             const std::map<std::uint32_t, std::string> records = Records(save);
-            EXPECT_EQ(records.size(), 2u);
+            EXPECT_EQ(records.size(), 3u);
+            ASSERT_NE(run.Game().GetEndlessLevels(), nullptr);
+            const std::uint32_t uEndless1 = RecordKey(*run.Game().GetEndlessLevels()->GetLevelInfo(0));
+            EXPECT_EQ(records.count(uEndless1) ? records.at(uEndless1) : "",
+                      ::Test::RecordData(4294967295u, 0, 0, 0, 0, 0, 0, 0));
             strLevel1Record = ::Test::RecordData(uBest, 1, 1, 1, 0, 0, 0, 0);
             EXPECT_EQ(records.count(uKey1) ? records.at(uKey1) : "", strLevel1Record);
             EXPECT_EQ(records.count(uKey2) ? records.at(uKey2) : "", ::Test::RecordData(4294967295u, 0, 0, 0, 0, 0, 0, 0));

@@ -107,7 +107,8 @@ namespace
             if (!pInfo)
                 return nullptr;
             m_Application.LaunchLevel(pInfo);
-            EXPECT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::Gameplay));
+            // Level 1's lessons take 18 seconds when nobody clicks.
+            EXPECT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::Gameplay, 1000));
             return m_Application.GetCurrentLevel();
         }
 
@@ -316,7 +317,8 @@ namespace
     {
         ::Test::CTempDir saved;
         for (const char* szName : {"Data/Levels/Level1.ahsworld", "Data/Levels/Level2.ahsworld",
-                                   "Data/Levels/Level1.ahslevel", "Data/Levels/Level2.ahslevel"})
+                                   "Data/Levels/Level1.ahslevel", "Data/Levels/Level2.ahslevel",
+                                   "Data/Levels/Endless1.ahslevel", "Data/Levels/Endless2.ahslevel"})
         {
             SCOPED_TRACE(szName);
             const Base::CFileName fileName(szName);

@@ -3,6 +3,7 @@
 #include "tools/sampledata/SampleActorArt.h"
 #include "tools/sampledata/SampleCutScene.h"
 #include "tools/sampledata/SampleDataWriter.h"
+#include "tools/sampledata/SampleEndless.h"
 #include "tools/sampledata/SampleFont.h"
 #include "tools/sampledata/SampleGuiArt.h"
 #include "tools/sampledata/SampleImage.h"
@@ -49,6 +50,6 @@ namespace Tools
         CSampleDataWriter writer(_output);
         return writer.IsReady() && writer.CopyTree(_source) && writer.CopyTexts(_texts) && MakeArt(writer) &&
                MakeActorArt(writer) && MakeGuiArt(writer) && MakeObjects(writer) && MakeLevels(writer) &&
-               MakeSounds(writer) && MakeCutScenes(writer) && writer.WriteMasterFile();
+               MakeEndlessLevels(writer) && MakeSounds(writer) && MakeCutScenes(writer) && writer.WriteMasterFile();
     }
 }

@@ -3,6 +3,7 @@
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleImage.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -56,7 +57,35 @@ namespace Tools
         popup.Fill(CRgba{200, 170, 90, 255});
         popup.FillRect(3, 3, 250, 250, CRgba{30, 45, 35, 255});
 
-        return WritePicture(_writer, "Button", button) && WritePicture(_writer, "ButtonOver", over) &&
+        // The achievements' medal, gold when won and grey while locked.
+        const auto medal = [](const CRgba& _rim, const CRgba& _face, const CRgba& _ribbon) {
+            CSampleImage picture(64, 64);
+            picture.Fill(CRgba{0, 0, 0, 0});
+            picture.FillRect(22, 0, 8, 22, _ribbon);
+            picture.FillRect(34, 0, 8, 22, _ribbon);
+            picture.FillEllipse(32.0f, 40.0f, 22.0f, 22.0f, _rim);
+            picture.FillEllipse(32.0f, 40.0f, 17.0f, 17.0f, _face);
+            return picture;
+        };
+        const CSampleImage achievement =
+            medal(CRgba{150, 100, 20, 255}, CRgba{245, 200, 60, 255}, CRgba{180, 40, 40, 255});
+        const CSampleImage locked =
+            medal(CRgba{70, 70, 70, 255}, CRgba{120, 120, 120, 255}, CRgba{90, 90, 90, 255});
+
+        // A cog, the upgrades' picture: a toothed wheel round a hole.
+        CSampleImage cog(64, 64);
+        cog.Fill(CRgba{0, 0, 0, 0});
+        const CRgba steel{170, 175, 185, 255};
+        for (int iTooth = 0; iTooth < 8; ++iTooth)
+        {
+            const float fAngle = static_cast<float>(iTooth) * 3.14159265f / 4.0f;
+            cog.FillEllipse(32.0f + 24.0f * std::cos(fAngle), 32.0f + 24.0f * std::sin(fAngle), 6.0f, 6.0f, steel);
+        }
+        cog.FillEllipse(32.0f, 32.0f, 23.0f, 23.0f, steel);
+        cog.FillEllipse(32.0f, 32.0f, 9.0f, 9.0f, CRgba{0, 0, 0, 0});
+
+        return WritePicture(_writer, "Cog", cog) && WritePicture(_writer, "Achievement", achievement) &&
+               WritePicture(_writer, "AchievementLocked", locked) && WritePicture(_writer, "Button", button) && WritePicture(_writer, "ButtonOver", over) &&
                WritePicture(_writer, "ButtonDown", down) && WritePicture(_writer, "Panel", panel) &&
                WritePicture(_writer, "PopupPanel", popup);
     }

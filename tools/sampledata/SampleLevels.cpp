@@ -4,6 +4,7 @@
 #include "engine/render/Material.h"
 #include "game/GameObjectInstanceInfo.h"
 #include "game/GameResourceData.h"
+#include "game/TutorialData.h"
 #include "game/WorldData.h"
 #include "maths/Size2D.h"
 #include "tools/sampledata/SampleDataWriter.h"
@@ -129,6 +130,8 @@ namespace Tools
             hLevel->m_fLoseTime = 60.0f;
             hLevel->m_fMaxGoldTime = 40.0f;
             hLevel->m_fEntropyRate = 0.0f;
+            // The opening lessons, played before the clock starts.
+            hLevel->m_hIntro = _writer.Resource<Game::CTutorialData>("Data/Tutorials/Level1.ahstutorial");
             hLevel->SetReady();
             _writer.Save(hLevel, szFile);
         }

@@ -200,9 +200,12 @@ namespace Orx
 
         // What the farm holds of the resources goes before the resource
         // manager, which stops only once every resource is released: the
-        // world data still awaited, the running level with its world, the
-        // game world and the farm's file types.
+        // world data still awaited, the cut-scene of a win or loss on
+        // screen, the running level with its world, the game world and the
+        // farm's file types.
         DropGameWorldRequest();
+        if (auto* pEndState = Base::DynamicCast<CLevelEndState>(GetCurrentState()))
+            pEndState->ReleaseCutScene();
         OnUnloadLevel();
         Game::CWorld* pWorld = GetGameWorld();
         SetCurrentWorld(nullptr);

@@ -149,6 +149,10 @@ namespace Orx
         void Enter(Base::CState* _pPreviousState) override;
         void Exit(Base::CState* _pNextState) override;
         bool Update(float _fDt) override;
+        // Lets go of the cut-scene's data without leaving the state: the
+        // application's stop, which releases every resource while the state
+        // is still current.
+        void ReleaseCutScene() { m_CutScene.Release(); }
 
     private:
         CLevelCutScene m_CutScene;

@@ -1,0 +1,337 @@
+// What the sample game offers around its story levels, played as a player
+// plays it (clicks only, frames of 1/64 s, the null renderer): level 1's
+// opening lessons, the win and lose cut-scenes, cogs and the upgrade
+// window, achievements, the endless levels.
+#include "base/EventSubscriber.h"
+#include "engine/animation/Rtc.h"
+#include "game/Achievement.h"
+#include "game/AchievementManager.h"
+#include "game/GameResource.h"
+#include "game/GameState.h"
+#include "game/Tutorial.h"
+#include "game/World.h"
+#include "gui/core/GuiManager.h"
+#include "gui/core/GuiModule.h"
+#include "gui/core/Window.h"
+#include "gui/widgets/Component.h"
+#include "gui/widgets/Text.h"
+#include "support/TempDir.h"
+#include "tools/support/GameRun.h"
+#include "veve/actors/Marvin.h"
+#include "veve/actors/Seed.h"
+#include "veve/actors/VeveLand.h"
+#include "veve/levels/Level.h"
+#include "veve/levels/LevelInfo.h"
+#include "veve/levels/Player.h"
+#include "veve/levels/Upgrade.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace
+{
+    // A spot of bare field, away from every object of level 1.
+    const Maths::C2DVector<float> s_vBareField(620.0f, 700.0f);
+
+    std::string WindowText(const char* _szModule, const char* _szForm, const char* _szWindow)
+    {
+        const auto* pText = Base::DynamicCast<GUI::CText>(::Test::CGameRun::FindWindow(_szModule, _szForm, _szWindow));
+        return pText ? std::string(pText->GetText()) : std::string();
+    }
+
+    std::string ButtonText(const char* _szModule, const char* _szForm, const char* _szButton)
+    {
+        const auto* pButton =
+            dynamic_cast<const GUI::IHasText*>(::Test::CGameRun::FindWindow(_szModule, _szForm, _szButton));
+        return pButton ? std::string(pButton->GetText()) : std::string();
+    }
+
+    bool IsShown(const char* _szModule, const char* _szForm)
+    {
+        const GUI::CWindow* pForm = ::Test::CGameRun::FindWindow(_szModule, _szForm, "");
+        return pForm && pForm->IsVisible() && GUI::GetGuiManager()->GetModule(_szModule)->IsVisible();
+    }
+
+    // Counts the ends of a tutorial or a cut-scene.
+    template <class T>
+    struct CEndCount
+    {
+        void OnEnded(T*) { ++m_uCount; }
+        std::uint32_t m_uCount = 0;
+        Base::CEventMemberSubscriber<CEndCount, void(T*)> m_Subscriber{this, &CEndCount::OnEnded};
+    };
+
+    // The level-end cut-scene of the running level's world ("WinLevelRtc",
+    // "LoseLevelRtc"), or null.
+    Engine::CRtc* CutScene(::Test::CGameRun& _run, const char* _szName)
+    {
+        Orx::CLevel* pLevel = _run.GetLevel();
+        auto* pObject = pLevel ? dynamic_cast<Game::CGameResource<Engine::CRtc>*>(
+                                     pLevel->GetWorld()->GetGameObject(_szName))
+                               : nullptr;
+        return pObject ? pObject->GetRtc() : nullptr;
+    }
+
+    // Level 1 from a fresh save: its three lessons, each moved on by a
+    // click on the field that Marvin ignores; lost once the clock runs out,
+    // with the lose cut-scene to its end; started again without the lessons;
+    // won, with the win cut-scene to its end before the next level starts.
+    TEST(PlaythroughExtrasTest, Level1sLessonsTheLoseAndTheWinCutScenesPlayToTheirEnds)
+    {
+        ::Test::CGameRun run;
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton"));
+        ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay));
+        Orx::CLevel* pLevel = run.GetLevel();
+        ASSERT_NE(pLevel, nullptr);
+        Game::CTutorial* pTutorial = pLevel->GetTutorial();
+        ASSERT_NE(pTutorial, nullptr);
+        CEndCount<Game::CTutorial> lessons;
+        pTutorial->RegisterToEventEnded(&lessons.m_Subscriber);
+
+        const char* const lines[] = {"Welcome to Hollowmere! Marvin runs the farm:",
+                                     "Click the seed bag, then the plot, to sow;",
+                                     "Once the carrot is ripe, click the plot to"};
+        for (const char* szLine : lines)
+        {
+            ASSERT_TRUE(run.Frame());
+            EXPECT_EQ(run.GetStateId(), Game::State::BeforeGameplay) << szLine;
+            EXPECT_TRUE(IsShown("Tutorial", "TutorialForm")) << szLine;
+            EXPECT_EQ(WindowText("Tutorial", "TutorialForm", "TutorialLine0"), szLine);
+            EXPECT_EQ(WindowText("Tutorial", "TutorialForm", "TutorialHint"), "Click to go on");
+            EXPECT_EQ(lessons.m_uCount, 0u);
+            ASSERT_TRUE(run.ClickScreen(s_vBareField));
+        }
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 4));
+        EXPECT_EQ(lessons.m_uCount, 1u);
+        EXPECT_EQ(GUI::GetGuiManager()->GetModule("Tutorial"), nullptr) << "the lessons' pop-up is gone";
+        EXPECT_FALSE(pLevel->GetMarvin()->HasOrders()) << "the lessons' clicks are not Marvin's";
+        EXPECT_LE(pLevel->GetTimer(), 1.0f / 32.0f) << "the clock starts after the lessons";
+
+        // Left alone, the level is lost at 60 s.
+        ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
+        Engine::CRtc* pLose = CutScene(run, "LoseLevelRtc");
+        ASSERT_NE(pLose, nullptr);
+        EXPECT_TRUE(pLose->IsPlaying());
+        CEndCount<Engine::CRtc> loseEnds;
+        pLose->RegisterToEventRtcEnded(&loseEnds.m_Subscriber);
+        ASSERT_TRUE(run.RunUntil([&] { return loseEnds.m_uCount > 0; }, 64 * 3));
+        pLose->UnregisterFromEventRtcEnded(&loseEnds.m_Subscriber);
+        EXPECT_EQ(run.GetStateId(), Game::State::LoseLevel) << "the level starts again after the cut-scene";
+
+        // The second play skips the lessons.
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 64 * 2));
+        EXPECT_EQ(GUI::GetGuiManager()->GetModule("Tutorial"), nullptr);
+        EXPECT_TRUE(run.HasFlowInOrder({"Entering LoseLevel", "Entering BeforeGameplay", "Entering Gameplay"}));
+        ASSERT_EQ(::Test::PlayLevel1ToItsWin(run), "");
+        Engine::CRtc* pWin = CutScene(run, "WinLevelRtc");
+        ASSERT_NE(pWin, nullptr);
+        EXPECT_TRUE(pWin->IsPlaying());
+        CEndCount<Engine::CRtc> winEnds;
+        pWin->RegisterToEventRtcEnded(&winEnds.m_Subscriber);
+        // Next level, clicked at once, waits for the cut-scene's end.
+        ASSERT_TRUE(run.ClickWindow("Popups", "WinForm", "NextLevelButton"));
+        EXPECT_EQ(run.GetStateId(), Game::State::WinLevel);
+        ASSERT_TRUE(run.RunUntil([&] { return winEnds.m_uCount > 0 || run.GetStateId() != Game::State::WinLevel; },
+                                 64 * 3));
+        EXPECT_EQ(winEnds.m_uCount, 1u);
+        pWin->UnregisterFromEventRtcEnded(&winEnds.m_Subscriber);
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 64 * 3));
+        EXPECT_EQ(run.GetLevel()->GetLevelInfo(), run.GetStoryLevelInfo(1));
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // Level 1 from the menu's Play to its first gameplay frame, its lessons
+    // clicked through.
+    bool PlayLevel1ThroughItsLessons(::Test::CGameRun& _run)
+    {
+        if (!_run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton") ||
+            !_run.RunUntilState(Game::State::BeforeGameplay))
+            return false;
+        for (int i = 0; i < 3 && _run.GetStateId() == Game::State::BeforeGameplay; ++i)
+            if (!_run.ClickScreen(s_vBareField))
+                return false;
+        return _run.RunUntilState(Game::State::Gameplay, 4);
+    }
+
+    bool IsUnlocked(::Test::CGameRun& _run, const char* _szAchievement)
+    {
+        const Game::CAchievement* pAchievement =
+            _run.Game().GetAchievementManager()->GetAchievementByName(_szAchievement);
+        return pAchievement && !pAchievement->IsLocked();
+    }
+
+    // A fresh save: level 1 won with a gold medal gives 10 cogs and two
+    // achievements, and opens the first endless level. Before it, the
+    // upgrade window refuses the upgrade of 25 cogs and sells the one of 5.
+    // The endless level then runs two rounds, the first passed by a carrot
+    // sold, the second missed, which costs a life. A restart finds the
+    // achievements and the endless level again, but no cogs.
+    TEST(PlaythroughExtrasTest, MedalCogsBuyAnUpgradeBeforeAnEndlessLevelThatRunsTwoRoundsAndARestartHasNoCogs)
+    {
+        ::Test::CTempDir home;
+        ::Test::CGameRunOptions options;
+        options.m_strHome = home.GetPath();
+        {
+            ::Test::CGameRun run(options);
+            ASSERT_TRUE(run.Start());
+            Orx::CPlayer* pPlayer = run.Game().GetPlayer();
+            ASSERT_NE(pPlayer, nullptr);
+            EXPECT_EQ(pPlayer->GetCogCount(), 0u);
+            EXPECT_FALSE(IsUnlocked(run, "FirstSale"));
+            ASSERT_NE(run.Game().GetEndlessLevels(), nullptr);
+            ASSERT_EQ(run.Game().GetEndlessLevels()->GetLevelInfoCount(), 2u);
+            EXPECT_TRUE(run.Game().GetEndlessLevels()->GetLevelInfo(0)->IsLocked());
+
+            ASSERT_TRUE(PlayLevel1ThroughItsLessons(run));
+            float fTimer = -1.0f;
+            ASSERT_EQ(::Test::PlayLevel1ToItsWin(run, &fTimer), "");
+            ASSERT_LE(fTimer, 40.0f) << "a gold medal";
+            EXPECT_EQ(pPlayer->GetCogCount(), 10u);
+            EXPECT_EQ(WindowText("Popups", "WinForm", "WinCogs"), "Gold medal: +10 cogs, 10 in all");
+            EXPECT_TRUE(IsUnlocked(run, "FirstSale"));
+            EXPECT_TRUE(IsUnlocked(run, "GoldMedal"));
+            EXPECT_FALSE(IsUnlocked(run, "StoryComplete"));
+            EXPECT_EQ(WindowText("Popups", "WinForm", "WinAchievement"), "Unlocked: First sale, Golden farmer");
+            EXPECT_FALSE(run.Game().GetEndlessLevels()->GetLevelInfo(0)->IsLocked());
+            EXPECT_TRUE(run.Game().GetEndlessLevels()->GetLevelInfo(1)->IsLocked());
+
+            // The achievements' page lists them.
+            ASSERT_TRUE(run.ClickWindow("Popups", "WinForm", "WinMainMenuButton"));
+            ASSERT_TRUE(run.RunUntilState(Game::State::MainMenu));
+            ASSERT_TRUE(run.RunUntil([] { return !GUI::GetGuiManager()->IsFading(); }, 2000));
+            ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "AchievementsButton"));
+            EXPECT_TRUE(IsShown("MainMenu", "AchievementsForm"));
+            EXPECT_EQ(WindowText("MainMenu", "AchievementsForm", "AchievementName0"), "First sale");
+            EXPECT_EQ(WindowText("MainMenu", "AchievementsForm", "AchievementState0"), "Unlocked");
+            EXPECT_EQ(WindowText("MainMenu", "AchievementsForm", "AchievementState1"), "Unlocked");
+            EXPECT_EQ(WindowText("MainMenu", "AchievementsForm", "AchievementName2"), "Story told");
+            EXPECT_EQ(WindowText("MainMenu", "AchievementsForm", "AchievementState2"), "Locked");
+            ASSERT_TRUE(run.ClickWindow("MainMenu", "AchievementsForm", "AchievementsBackButton"));
+
+            // The endless page: the first level open, the second still
+            // locked.
+            ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "EndlessButton"));
+            EXPECT_TRUE(IsShown("MainMenu", "EndlessForm"));
+            EXPECT_EQ(WindowText("MainMenu", "EndlessForm", "EndlessName0"), "Carrot rush");
+            EXPECT_EQ(WindowText("MainMenu", "EndlessForm", "EndlessBest0"), "Best: 0 rounds");
+            EXPECT_EQ(WindowText("MainMenu", "EndlessForm", "EndlessBest1"), "Locked: win story level 2 to open it");
+            EXPECT_FALSE(run.FindWindow("MainMenu", "EndlessForm", "EndlessPlay1")->IsVisible());
+            ASSERT_TRUE(run.ClickWindow("MainMenu", "EndlessForm", "EndlessPlay0"));
+
+            // The upgrade window before play.
+            ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay));
+            ASSERT_TRUE(run.Frame());
+            Orx::CLevel* pLevel = run.GetLevel();
+            ASSERT_NE(pLevel, nullptr);
+            EXPECT_TRUE(pLevel->IsEndless());
+            EXPECT_TRUE(IsShown("Upgrades", "UpgradeForm"));
+            EXPECT_EQ(WindowText("Upgrades", "UpgradeForm", "UpgradeCogs"), "Your cogs: 10");
+            Orx::CUpgradeManager* pUpgrades = pLevel->GetUpgradeManager();
+            ASSERT_EQ(pUpgrades->GetUpgradeCount(Orx::UpgradeCategory::Marvin), 2u);
+            Orx::CUpgrade* pPolish = pUpgrades->GetUpgrade(0, Orx::UpgradeCategory::Marvin);
+            Orx::CUpgrade* pBolts = pUpgrades->GetUpgrade(1, Orx::UpgradeCategory::Marvin);
+            EXPECT_EQ(pPolish->GetLevelCost(0), 5u);
+            EXPECT_EQ(pBolts->GetLevelCost(0), 25u);
+            ASSERT_TRUE(run.ClickWindow("Upgrades", "UpgradeForm", "UpgradeBuy1"));
+            EXPECT_EQ(pPlayer->GetCogCount(), 10u) << "refused";
+            EXPECT_TRUE(pBolts->IsLocked(0));
+            EXPECT_EQ(WindowText("Upgrades", "UpgradeForm", "UpgradeMessage").rfind("Not enough cogs", 0), 0u);
+            ASSERT_TRUE(run.ClickWindow("Upgrades", "UpgradeForm", "UpgradeBuy0"));
+            EXPECT_EQ(pPlayer->GetCogCount(), 5u);
+            EXPECT_FALSE(pPolish->IsLocked(0));
+            EXPECT_EQ(ButtonText("Upgrades", "UpgradeForm", "UpgradeBuy0"), "Bought");
+            EXPECT_EQ(ButtonText("Upgrades", "UpgradeForm", "UpgradeBuy1"), "Buy: 25 cogs");
+            EXPECT_EQ(WindowText("Upgrades", "UpgradeForm", "UpgradeCogs"), "Your cogs: 5");
+            EXPECT_FLOAT_EQ(pLevel->GetMarvin()->GetScale(), 1.1f);
+            EXPECT_EQ(run.GetStateId(), Game::State::BeforeGameplay) << "the window waits for the player";
+            ASSERT_TRUE(run.ClickWindow("Upgrades", "UpgradeForm", "UpgradeStart"));
+            ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 4));
+            EXPECT_EQ(GUI::GetGuiManager()->GetModule("Upgrades"), nullptr);
+            EXPECT_TRUE(IsShown("EndlessInGame", "RoundForm"));
+            EXPECT_FALSE(GUI::GetGuiManager()->GetModule("InGame")->IsVisible());
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 1: reach 10");
+
+            // Round 1: a carrot sold.
+            auto* pPlot = dynamic_cast<Orx::CVeveLand*>(pLevel->GetWorld()->GetGameObject("Plot"));
+            ASSERT_NE(pPlot, nullptr);
+            ASSERT_TRUE(run.ClickObject("SeedBag", ::Test::ClickOffset::ToolMiddle));
+            ASSERT_TRUE(run.ClickObject("Plot", ::Test::ClickOffset::PlotMiddle));
+            ASSERT_TRUE(run.ClickObject("WateringCan", ::Test::ClickOffset::ToolMiddle));
+            ASSERT_TRUE(run.ClickObject("Plot", ::Test::ClickOffset::PlotMiddle));
+            ASSERT_TRUE(run.RunUntil([&] { return pPlot->GetSeed() && pPlot->GetSeed()->IsGrown(); }, 64 * 30));
+            ASSERT_TRUE(run.ClickObject("Plot", ::Test::ClickOffset::PlotMiddle));
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetMarvin()->GetProductCount() == 1; }, 64 * 10));
+            ASSERT_TRUE(run.ClickObject("Tobrin", ::Test::ClickOffset::TobrinBody));
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetScore() == 10; }, 64 * 10));
+            EXPECT_EQ(WindowText("EndlessInGame", "ScoreForm", "MoneyValue"), "Score: 10");
+            EXPECT_EQ(pLevel->GetCurrentCycle(), 0u);
+            EXPECT_FALSE(IsUnlocked(run, "EndlessRound"));
+
+            // The round ends at 40 s, passed; the second, asking for 20,
+            // ends 30 s later, missed.
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetCurrentCycle() == 1; }, 64 * 40));
+            EXPECT_TRUE(IsUnlocked(run, "EndlessRound"));
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 2: reach 20");
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 30 s   Lives: 3");
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetCurrentCycle() == 2; }, 64 * 31));
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 3: reach 40");
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 30 s   Lives: 2");
+            EXPECT_EQ(run.GetStateId(), Game::State::Gameplay) << "a life lost, two left";
+
+            // Two more missed rounds end the run; the pop-up gives the
+            // rounds and offers to play again, which opens the upgrade
+            // window afresh. The game ends with the window open.
+            ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
+            EXPECT_EQ(pLevel->GetCurrentCycle(), 3u);
+            ASSERT_TRUE(run.RunUntil([] { return IsShown("Popups", "EndlessOverForm"); }, 4));
+            EXPECT_FALSE(IsShown("Popups", "LoseForm"));
+            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverRounds"), "Rounds: 3   Best: 3");
+            EXPECT_EQ(run.Game().GetEndlessLevels()->GetLevelInfo(0)->GetBestCycleCount(), 3u);
+            ASSERT_TRUE(run.ClickWindow("Popups", "EndlessOverForm", "EndlessAgainButton"));
+            ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay, 64 * 4));
+            ASSERT_TRUE(run.Frame());
+            EXPECT_FALSE(IsShown("Popups", "EndlessOverForm"));
+            EXPECT_EQ(WindowText("Upgrades", "UpgradeForm", "UpgradeCogs"), "Your cogs: 5");
+            EXPECT_EQ(ButtonText("Upgrades", "UpgradeForm", "UpgradeBuy0"), "Buy: 5 cogs");
+            EXPECT_TRUE(run.GetLevel()->GetUpgradeManager()->GetUpgrade(0, Orx::UpgradeCategory::Marvin)->IsLocked(0))
+                << "an upgrade lasts its level";
+            run.Stop();
+            EXPECT_EQ(run.GetErrorLines(), "");
+        }
+
+        ::Test::CGameRun second(options);
+        ASSERT_TRUE(second.Start());
+        EXPECT_EQ(second.Game().GetPlayer()->GetCogCount(), 0u) << "the save keeps no cogs";
+        EXPECT_TRUE(IsUnlocked(second, "FirstSale"));
+        EXPECT_TRUE(IsUnlocked(second, "GoldMedal"));
+        EXPECT_FALSE(second.Game().GetEndlessLevels()->GetLevelInfo(0)->IsLocked());
+        EXPECT_EQ(second.GetErrorLines(), "");
+    }
+
+    // The game closed during the lessons, and during the win's cut-scene,
+    // ends in order: nothing they hold is left when the resources go.
+    TEST(PlaythroughExtrasTest, TheGameEndsInOrderDuringTheLessonsAndDuringTheWinsCutScene)
+    {
+        {
+            ::Test::CGameRun run;
+            ASSERT_TRUE(run.Start());
+            ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton"));
+            ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay));
+            ASSERT_TRUE(run.Frame());
+            ASSERT_TRUE(IsShown("Tutorial", "TutorialForm"));
+            run.Stop();
+            EXPECT_EQ(run.GetErrorLines(), "");
+        }
+        ::Test::CGameRun run;
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(PlayLevel1ThroughItsLessons(run));
+        ASSERT_EQ(::Test::PlayLevel1ToItsWin(run), "");
+        ASSERT_NE(CutScene(run, "WinLevelRtc"), nullptr);
+        EXPECT_TRUE(CutScene(run, "WinLevelRtc")->IsPlaying());
+        run.Stop();
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+}
