@@ -48,7 +48,7 @@ namespace
         return pButton ? std::string(pButton->GetText()) : std::string();
     }
 
-    bool IsShown(const char* _szModule, const char* _szForm)
+    bool IsShownInAVisibleModule(const char* _szModule, const char* _szForm)
     {
         const GUI::CWindow* pForm = ::Test::CGameRun::FindWindow(_szModule, _szForm, "");
         return pForm && pForm->IsVisible() && GUI::GetGuiManager()->GetModule(_szModule)->IsVisible();
@@ -98,7 +98,7 @@ namespace
         {
             ASSERT_TRUE(run.Frame());
             EXPECT_EQ(run.GetStateId(), Game::State::BeforeGameplay) << szLine;
-            EXPECT_TRUE(IsShown("Tutorial", "TutorialForm")) << szLine;
+            EXPECT_TRUE(IsShownInAVisibleModule("Tutorial", "TutorialForm")) << szLine;
             EXPECT_EQ(WindowText("Tutorial", "TutorialForm", "TutorialLine0"), szLine);
             EXPECT_EQ(WindowText("Tutorial", "TutorialForm", "TutorialHint"), "Click to go on");
             EXPECT_EQ(lessons.m_uCount, 0u);
@@ -203,7 +203,7 @@ namespace
             ASSERT_TRUE(run.RunUntilState(Game::State::MainMenu));
             ASSERT_TRUE(run.RunUntil([] { return !GUI::GetGuiManager()->IsFading(); }, 2000));
             ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "AchievementsButton"));
-            EXPECT_TRUE(IsShown("MainMenu", "AchievementsForm"));
+            EXPECT_TRUE(IsShownInAVisibleModule("MainMenu", "AchievementsForm"));
             EXPECT_EQ(WindowText("MainMenu", "AchievementsForm", "AchievementName0"), "First sale");
             EXPECT_EQ(WindowText("MainMenu", "AchievementsForm", "AchievementState0"), "Unlocked");
             EXPECT_EQ(WindowText("MainMenu", "AchievementsForm", "AchievementState1"), "Unlocked");
@@ -214,7 +214,7 @@ namespace
             // The endless page: the first level open, the second still
             // locked.
             ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "EndlessButton"));
-            EXPECT_TRUE(IsShown("MainMenu", "EndlessForm"));
+            EXPECT_TRUE(IsShownInAVisibleModule("MainMenu", "EndlessForm"));
             EXPECT_EQ(WindowText("MainMenu", "EndlessForm", "EndlessName0"), "Carrot rush");
             EXPECT_EQ(WindowText("MainMenu", "EndlessForm", "EndlessBest0"), "Best: 0 rounds");
             EXPECT_EQ(WindowText("MainMenu", "EndlessForm", "EndlessBest1"), "Locked: win story level 2 to open it");
@@ -227,7 +227,7 @@ namespace
             Orx::CLevel* pLevel = run.GetLevel();
             ASSERT_NE(pLevel, nullptr);
             EXPECT_TRUE(pLevel->IsEndless());
-            EXPECT_TRUE(IsShown("Upgrades", "UpgradeForm"));
+            EXPECT_TRUE(IsShownInAVisibleModule("Upgrades", "UpgradeForm"));
             EXPECT_EQ(WindowText("Upgrades", "UpgradeForm", "UpgradeCogs"), "Your cogs: 10");
             Orx::CUpgradeManager* pUpgrades = pLevel->GetUpgradeManager();
             ASSERT_EQ(pUpgrades->GetUpgradeCount(Orx::UpgradeCategory::Marvin), 2u);
@@ -250,7 +250,7 @@ namespace
             ASSERT_TRUE(run.ClickWindow("Upgrades", "UpgradeForm", "UpgradeStart"));
             ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 4));
             EXPECT_EQ(GUI::GetGuiManager()->GetModule("Upgrades"), nullptr);
-            EXPECT_TRUE(IsShown("EndlessInGame", "RoundForm"));
+            EXPECT_TRUE(IsShownInAVisibleModule("EndlessInGame", "RoundForm"));
             EXPECT_FALSE(GUI::GetGuiManager()->GetModule("InGame")->IsVisible());
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 1: reach 10");
 
@@ -286,14 +286,14 @@ namespace
             // window afresh. The game ends with the window open.
             ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
             EXPECT_EQ(pLevel->GetCurrentCycle(), 3u);
-            ASSERT_TRUE(run.RunUntil([] { return IsShown("Popups", "EndlessOverForm"); }, 4));
-            EXPECT_FALSE(IsShown("Popups", "LoseForm"));
+            ASSERT_TRUE(run.RunUntil([] { return IsShownInAVisibleModule("Popups", "EndlessOverForm"); }, 4));
+            EXPECT_FALSE(IsShownInAVisibleModule("Popups", "LoseForm"));
             EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverRounds"), "Rounds: 3   Best: 3");
             EXPECT_EQ(run.Game().GetEndlessLevels()->GetLevelInfo(0)->GetBestCycleCount(), 3u);
             ASSERT_TRUE(run.ClickWindow("Popups", "EndlessOverForm", "EndlessAgainButton"));
             ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay, 64 * 4));
             ASSERT_TRUE(run.Frame());
-            EXPECT_FALSE(IsShown("Popups", "EndlessOverForm"));
+            EXPECT_FALSE(IsShownInAVisibleModule("Popups", "EndlessOverForm"));
             EXPECT_EQ(WindowText("Upgrades", "UpgradeForm", "UpgradeCogs"), "Your cogs: 5");
             EXPECT_EQ(ButtonText("Upgrades", "UpgradeForm", "UpgradeBuy0"), "Buy: 5 cogs");
             EXPECT_TRUE(run.GetLevel()->GetUpgradeManager()->GetUpgrade(0, Orx::UpgradeCategory::Marvin)->IsLocked(0))
@@ -321,7 +321,7 @@ namespace
             ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton"));
             ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay));
             ASSERT_TRUE(run.Frame());
-            ASSERT_TRUE(IsShown("Tutorial", "TutorialForm"));
+            ASSERT_TRUE(IsShownInAVisibleModule("Tutorial", "TutorialForm"));
             run.Stop();
             EXPECT_EQ(run.GetErrorLines(), "");
         }
