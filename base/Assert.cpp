@@ -102,6 +102,17 @@ namespace Base
         CLogger::GetInstance().Log(strReport, 2, 1);
     }
 
+    void ReportFailedCheck(const char* _szExpression, const char* _szMessage)
+    {
+        ReportAssert(false, _szExpression, _szMessage, CString::Empty(), 0);
+    }
+
+    void FailFatal(const char* _szExpression, const char* _szMessage, const char* _szFile, std::uint32_t _uLine)
+    {
+        ReportFatal(_szExpression, _szMessage, _szFile, _uLine);
+        EndProcess();
+    }
+
     CFatalContext::CFatalContext(const CString& _strWhat)
     {
         FatalContexts().push_back(_strWhat);

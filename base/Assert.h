@@ -14,12 +14,24 @@ namespace Base
     void ReportAssert(bool _bPassed, const CString& _strExpression, const CString& _strMessage,
                       const CString& _strFile, std::uint32_t _uLine);
 
+    // ReportAssert of a failed check without a place, for Verify: its texts
+    // become strings only here, so a check that passes builds none.
+    [[gnu::cold]] void ReportFailedCheck(const char* _szExpression, const char* _szMessage);
+
     // Non-fatal check: reports a failed condition and returns it, so callers
     // can leave the operation: if (!Verify(p != nullptr, "p", "msg")) return false;
     inline bool Verify(bool _bCondition, const char* _szExpression, const CString& _strMessage)
     {
         if (!_bCondition)
             ReportAssert(false, _szExpression, _strMessage, CString::Empty(), 0);
+        return _bCondition;
+    }
+    // The same for a literal message, which is made a string only when the
+    // check fails: checks on hot paths (every link of a tree) cost a test.
+    inline bool Verify(bool _bCondition, const char* _szExpression, const char* _szMessage)
+    {
+        if (__builtin_expect(!_bCondition, 0))
+            ReportFailedCheck(_szExpression, _szMessage);
         return _bCondition;
     }
 
@@ -71,6 +83,15 @@ namespace Base
             ReportFatal(_szExpression, _strMessage, _szFile, _uLine);
             EndProcess();
         }
+    }
+    // The same for a literal message, made a string only when the check fails.
+    [[noreturn, gnu::cold]] void FailFatal(const char* _szExpression, const char* _szMessage, const char* _szFile,
+                                           std::uint32_t _uLine);
+    inline void VerifyFatal(bool _bCondition, const char* _szExpression, const char* _szMessage,
+                            const char* _szFile = __builtin_FILE(), std::uint32_t _uLine = __builtin_LINE())
+    {
+        if (__builtin_expect(!_bCondition, 0))
+            FailFatal(_szExpression, _szMessage, _szFile, _uLine);
     }
 
     // Shows a modal error box with the caption "Error". The platform layer

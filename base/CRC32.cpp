@@ -4,6 +4,11 @@
 
 #include <zlib.h>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define HM_CRC_FOLDING 1
+#include <immintrin.h>
+#endif
+
 namespace Base
 {
     namespace
@@ -43,6 +48,87 @@ namespace Base
             static const CCRCTable s_table;
             return s_table;
         }
+
+        // Runs below this many bytes are worked out with the table.
+        constexpr std::uint32_t s_uTableMaximum = 16;
+
+#if defined(HM_CRC_FOLDING)
+        // Runs below this many bytes are left to zlib: folding pays from a
+        // few blocks on.
+        constexpr std::uint32_t s_uFoldingMinimum = 64;
+
+        bool HasCarrylessMultiply()
+        {
+            static const bool s_bHas =
+                __builtin_cpu_supports("pclmul") != 0 && __builtin_cpu_supports("sse4.1") != 0;
+            return s_bHas;
+        }
+
+        // One lane folded ahead by the distance whose constants _k holds, and
+        // the bytes there added.
+        __attribute__((target("pclmul,sse4.1"), always_inline)) inline __m128i FoldLane(__m128i _lane, __m128i _k,
+                                                                                          __m128i _next)
+        {
+            return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(_lane, _k, 0x11), _next),
+                                 _mm_clmulepi64_si128(_lane, _k, 0x00));
+        }
+
+        __attribute__((target("pclmul,sse4.1"), always_inline)) inline __m128i LoadLane(const std::uint8_t* _pBytes)
+        {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(_pBytes));
+        }
+
+        // The CRC register (not complemented) carried from _uRegister over
+        // _uLength bytes, a multiple of 16 and at least 64: four 128-bit
+        // lanes are folded 64 bytes ahead with carry-less multiplies, then
+        // into one, which is reduced to 32 bits (Barrett). The constants are
+        // powers of x modulo the polynomial, bit-reflected, as the folding
+        // method for the reflected CRC-32 gives them.
+        __attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldRegister(std::uint32_t _uRegister,
+                                                                               const std::uint8_t* _pBytes,
+                                                                               std::size_t _uLength)
+        {
+            alignas(16) static const std::uint64_t s_aK1K2[2] = {0x0154442bd4ull, 0x01c6e41596ull};
+            alignas(16) static const std::uint64_t s_aK3K4[2] = {0x01751997d0ull, 0x00ccaa009eull};
+            alignas(16) static const std::uint64_t s_aK5K0[2] = {0x0163cd6124ull, 0x0000000000ull};
+            alignas(16) static const std::uint64_t s_aPoly[2] = {0x01db710641ull, 0x01f7011641ull};
+            __m128i x1 = _mm_xor_si128(LoadLane(_pBytes), _mm_cvtsi32_si128(static_cast<int>(_uRegister)));
+            __m128i x2 = LoadLane(_pBytes + 16);
+            __m128i x3 = LoadLane(_pBytes + 32);
+            __m128i x4 = LoadLane(_pBytes + 48);
+            _pBytes += 64;
+            _uLength -= 64;
+            __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(s_aK1K2));
+            for (; _uLength >= 64; _uLength -= 64, _pBytes += 64)
+            {
+                x1 = FoldLane(x1, k, LoadLane(_pBytes));
+                x2 = FoldLane(x2, k, LoadLane(_pBytes + 16));
+                x3 = FoldLane(x3, k, LoadLane(_pBytes + 32));
+                x4 = FoldLane(x4, k, LoadLane(_pBytes + 48));
+            }
+            k = _mm_load_si128(reinterpret_cast<const __m128i*>(s_aK3K4));
+            x1 = FoldLane(x1, k, x2);
+            x1 = FoldLane(x1, k, x3);
+            x1 = FoldLane(x1, k, x4);
+            for (; _uLength >= 16; _uLength -= 16, _pBytes += 16)
+                x1 = FoldLane(x1, k, LoadLane(_pBytes));
+
+            // 128 bits to 64.
+            const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
+            x2 = _mm_clmulepi64_si128(x1, k, 0x10);
+            x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
+            k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s_aK5K0));
+            x2 = _mm_srli_si128(x1, 4);
+            x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k, 0x00), x2);
+
+            // Barrett reduction to 32 bits.
+            k = _mm_load_si128(reinterpret_cast<const __m128i*>(s_aPoly));
+            x2 = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k, 0x10), mask32);
+            x2 = _mm_clmulepi64_si128(x2, k, 0x00);
+            x1 = _mm_xor_si128(x1, x2);
+            return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
+        }
+#endif
     }
 
     CCRC32::CCRC32() : m_Value(0)
@@ -90,10 +176,38 @@ namespace Base
             m_Value = ~_initial;
             return;
         }
+        const std::uint8_t* pBytes = static_cast<const std::uint8_t*>(_pData);
+        std::uint32_t uRegister = _initial;
+        // Short runs (names, mostly) through the table here: a call into zlib
+        // costs more than their few bytes.
+        if (_length < s_uTableMaximum)
+        {
+            const std::uint32_t* pTable = GetCRCTable().m_Entries;
+            for (std::uint32_t i = 0; i < _length; ++i)
+                uRegister = pTable[(uRegister ^ pBytes[i]) & 0xFFu] ^ (uRegister >> 8);
+            m_Value = ~uRegister;
+            return;
+        }
+#if defined(HM_CRC_FOLDING)
+        // Whole 16-byte blocks of a long run are folded; zlib takes the rest
+        // from the register they leave.
+        if (_length >= s_uFoldingMinimum && HasCarrylessMultiply())
+        {
+            const std::uint32_t uFolded = _length & ~15u;
+            uRegister = FoldRegister(uRegister, pBytes, uFolded);
+            pBytes += uFolded;
+            _length -= uFolded;
+            if (_length == 0)
+            {
+                m_Value = ~uRegister;
+                return;
+            }
+        }
+#endif
         // zlib complements the register on entry and on exit; handing it the
-        // complement of _initial makes the register start at _initial itself.
-        const uLong crc = ::crc32(static_cast<uLong>(~_initial), static_cast<const Bytef*>(_pData),
-                                  static_cast<uInt>(_length));
+        // complement of the register makes it start from the register itself.
+        const uLong crc =
+            ::crc32(static_cast<uLong>(~uRegister), static_cast<const Bytef*>(pBytes), static_cast<uInt>(_length));
         m_Value = static_cast<std::uint32_t>(crc);
     }
 

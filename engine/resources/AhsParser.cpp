@@ -86,11 +86,28 @@ namespace Engine
                         return;
                 }
             }
+            // Consumes bytes up to the first for which _stop holds, and
+            // returns that byte (not consumed); 0 at the end. _stop must hold
+            // for a zero byte, which ends the text.
+            template <class TStop>
+            char SkipUntil(TStop _stop)
+            {
+                for (;;)
+                {
+                    const char* pStop = m_pNext;
+                    while (pStop < m_pEnd && !_stop(*pStop))
+                        ++pStop;
+                    m_pNext = pStop;
+                    if (pStop < m_pEnd)
+                        return *pStop;
+                    if (PeekNextRun() == 0)
+                        return 0;
+                }
+            }
             // Consumes bytes while they are of one of the classes.
             void SkipWhile(std::uint8_t _uClasses)
             {
-                for (char c = Peek(); c != 0 && Is(c, _uClasses); c = Peek())
-                    Consume();
+                SkipUntil([_uClasses](char _c) { return !Is(_c, _uClasses); });
             }
 
         private:
@@ -167,18 +184,14 @@ namespace Engine
         // end.
         bool SkipToBrace(CTextCursor& _cursor, char _cBrace)
         {
-            for (char c = _cursor.Peek(); c != 0; c = _cursor.Peek())
-            {
-                if (c == _cBrace)
-                {
-                    _cursor.Consume();
-                    return true;
-                }
-                if (Is(c, LetterOrDigit) || (_cBrace == '{' && c == '}'))
-                    return false;
-                _cursor.Consume();
-            }
-            return false;
+            const bool bOpening = _cBrace == '{';
+            const char c = _cursor.SkipUntil([_cBrace, bOpening](char _c) {
+                return _c == _cBrace || Is(_c, LetterOrDigit | End) || (bOpening && _c == '}');
+            });
+            if (c == 0 || c != _cBrace)
+                return false;
+            _cursor.Consume();
+            return true;
         }
 
         // Reads one entry at the cursor and links it below _pParent, or into

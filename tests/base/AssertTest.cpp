@@ -48,6 +48,24 @@ TEST(AssertTest, FailedCheckLogsTheFormattedReportAsAnError)
                                            "[][Error] _index < 3 failed\n Out of range \nin  at line 0"}));
 }
 
+// A literal message and one built at run time take different overloads;
+// both report the same line, and neither reports when the check passes.
+TEST(AssertTest, LiteralAndBuiltMessagesReportAlike)
+{
+    ::Test::CLogFile logFile;
+    const Base::CString strName = "Data\\x.kvs";
+    EXPECT_TRUE(Base::Verify(true, "p", "Cannot read " + strName));
+    EXPECT_FALSE(Base::Verify(false, "p", "Cannot read " + strName));
+    EXPECT_FALSE(Base::Verify(false, "p", "Cannot read Data\\x.kvs"));
+    const CLines vecLines = logFile.ReadLines();
+    ASSERT_EQ(vecLines.size(), 2u);
+    EXPECT_EQ(vecLines[0], "[][Error] p failed\n Cannot read Data\\x.kvs \nin  at line 0");
+    EXPECT_EQ(vecLines[1], vecLines[0]);
+    EXPECT_EXIT(Base::VerifyFatal(false, "x", "Cannot read " + strName, "base/File.cpp", 7),
+                ::testing::ExitedWithCode(1),
+                "^Fatal error: Cannot read Data/x\\.kvs\nDeveloper details: check \"x\" at base/File\\.cpp, line 7\n$");
+}
+
 TEST(AssertTest, OverlongReportIsCut)
 {
     ::Test::CLogFile logFile;

@@ -122,6 +122,27 @@ TEST(CRC32Test, LargeBuffersMatchZlib)
               static_cast<std::uint32_t>(::crc32(0, bytes.data(), static_cast<uInt>(bytes.size()))));
 }
 
+// Long runs are folded in 16-byte blocks and the rest left to zlib: every
+// split of blocks and rest, at every alignment, from any register.
+TEST(CRC32Test, EveryLengthAndAlignmentMatchesZlib)
+{
+    const std::vector<std::uint8_t> bytes = RandomBytes(400, 11);
+    int iFailures = 0;
+    for (std::uint32_t uOffset = 0; uOffset < 16; ++uOffset)
+        for (std::uint32_t uLength = 1; uLength <= 300 && iFailures < 5; ++uLength)
+            for (std::uint32_t uInitial : {0xFFFFFFFFu, 0u, 0x12345678u})
+            {
+                Base::CCRC32 crc;
+                crc.Compute(bytes.data() + uOffset, uLength, uInitial);
+                const uLong expected = ::crc32(static_cast<uLong>(~uInitial), bytes.data() + uOffset, uLength);
+                if (crc.GetValue() != static_cast<std::uint32_t>(expected))
+                {
+                    ++iFailures;
+                    ADD_FAILURE() << "offset " << uOffset << ", length " << uLength << ", initial " << uInitial;
+                }
+            }
+}
+
 TEST(CRC32Test, ValueConstructionCopyAndComparison)
 {
     const Base::CCRC32 ready(0xCBF43926u);

@@ -734,14 +734,6 @@ namespace D3D9
                 return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(_pFirst)),
                                                    _places);
             }
-            HM_WIDE_INLINE bool InWindow(VI _places, VI _xA, VI _xB)
-            {
-                const VI last = _mm256_set1_epi32(s_iLanes - 1);
-                const VI inside =
-                    _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(_places, last), last),
-                                     _mm256_cmpeq_epi32(_xB, _mm256_add_epi32(_xA, _mm256_set1_epi32(4))));
-                return _mm256_movemask_epi8(inside) == -1;
-            }
             HM_WIDE_INLINE VI LoadWhole(const std::uint8_t* _pPixels)
             {
                 return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(_pPixels));
@@ -800,13 +792,6 @@ namespace D3D9
             HM_WIDE_INLINE VI Window(const std::uint8_t* _pFirst, VI _places)
             {
                 return _mm512_permutexvar_epi32(_places, _mm512_loadu_si512(_pFirst));
-            }
-            HM_WIDE_INLINE bool InWindow(VI _places, VI _xA, VI _xB)
-            {
-                const __mmask16 uInside = _mm512_cmple_epu32_mask(_places, _mm512_set1_epi32(s_iLanes - 1));
-                const __mmask16 uAdjacent =
-                    _mm512_cmpeq_epi32_mask(_xB, _mm512_add_epi32(_xA, _mm512_set1_epi32(4)));
-                return (uInside & uAdjacent) == 0xFFFF;
             }
             HM_WIDE_INLINE VI LoadWhole(const std::uint8_t* _pPixels) { return _mm512_loadu_si512(_pPixels); }
             HM_WIDE_INLINE void StoreWhole(std::uint8_t* _pPixels, VI _a) { _mm512_storeu_si512(_pPixels, _a); }

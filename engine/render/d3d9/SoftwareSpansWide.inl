@@ -9,18 +9,18 @@
 //   Broadcast128, LaneSteps (0, 1, 2 ... as floats), First and Last (the
 //   first and last lane), IsZero, StoreLanes and LoadLanes (aligned arrays),
 //   Gather (32-bit texels at byte offsets), Window (a row's s_iLanes texels
-//   from a pointer on, the lane of each pixel picked by its place), InWindow
-//   (every place within the window and every right texel just after the
-//   left one), LoadWhole and StoreWhole (a block's pixels), LoadPart and
+//   from a pointer on, the lane of each pixel picked by its place),
+//   LoadWhole and StoreWhole (a block's pixels), LoadPart and
 //   StorePart (the first _iCount of them);
 // - HM_WIDE_INLINE, the attributes of a function inlined into the loop.
 //
-// Registers are laid out per 128-bit part as the SSE2 loop lays out its
-// own: unpacking bytes to 16-bit lanes puts pixels 0 and 1 of each
-// four-pixel part in the low register, 2 and 3 in the high one, and packing
-// puts them back. 32-bit textures only: a 4-byte gather of a 3-byte texel
-// could read past the texture. Fast-math is off, so the float steps are the
-// plain loop's own.
+// A block's pixels are worked on in two registers of 16-bit lanes: the even
+// bytes of each pixel (blue, red) and the odd ones (green, alpha), each
+// pixel's pair in its own 32-bit lane. Splitting and joining them are ands
+// and shifts, which leave the shuffle units to the texel windows; every
+// channel goes through the very integer steps of the plain loop. 32-bit
+// textures only: a 4-byte gather of a 3-byte texel could read past the
+// texture. Fast-math is off, so the float steps are the plain loop's own.
 
 HM_WIDE_INLINE VI DivideBy255(VI _lanes)
 {
@@ -36,27 +36,43 @@ HM_WIDE_INLINE VI Lerp(VI _a, VI _b, VI _weight128)
     return HM_W(add_epi16)(_a, HM_W(mulhrs_epi16)(HM_W(sub_epi16)(_b, _a), _weight128));
 }
 
-// _spreadAlpha: the byte shuffle that copies each pixel's alpha lane over
-// its four lanes.
+// The blue and red bytes of each pixel in its two 16-bit lanes.
+HM_WIDE_INLINE VI EvenBytes(VI _pixels)
+{
+    return And(_pixels, HM_W(set1_epi32)(0x00FF00FF));
+}
+
+// The green and alpha bytes of each pixel in its two 16-bit lanes.
+HM_WIDE_INLINE VI OddBytes(VI _pixels)
+{
+    return HM_W(srli_epi16)(_pixels, 8);
+}
+
+// The pixels back from their even and odd lanes, each at most 255.
+HM_WIDE_INLINE VI JoinBytes(VI _even, VI _odd)
+{
+    return Or(_even, HM_W(slli_epi16)(_odd, 8));
+}
+
+// _alpha: each pixel's source alpha in both of its 16-bit lanes. Sums of the
+// add blend above 255 are saturated when the lanes are joined.
 template <int iBlend>
-HM_WIDE_INLINE VI BlendLanes(VI _source, VI _dest, VI _spreadAlpha)
+HM_WIDE_INLINE VI BlendLanes(VI _source, VI _dest, VI _alpha)
 {
     if constexpr (iBlend == SpanBlend_AlphaBlend)
     {
-        const VI alpha = HM_W(shuffle_epi8)(_source, _spreadAlpha);
-        const VI inverse = HM_W(sub_epi16)(HM_W(set1_epi16)(255), alpha);
-        return DivideBy255(HM_W(add_epi16)(HM_W(mullo_epi16)(_source, alpha), HM_W(mullo_epi16)(_dest, inverse)));
+        const VI inverse = HM_W(sub_epi16)(HM_W(set1_epi16)(255), _alpha);
+        return DivideBy255(HM_W(add_epi16)(HM_W(mullo_epi16)(_source, _alpha), HM_W(mullo_epi16)(_dest, inverse)));
     }
     else if constexpr (iBlend == SpanBlend_Add)
     {
-        (void)_spreadAlpha;
-        // The pack that follows saturates at 255.
-        return HM_W(add_epi16)(_source, _dest);
+        (void)_alpha;
+        return HM_W(min_epu16)(HM_W(add_epi16)(_source, _dest), HM_W(set1_epi16)(255));
     }
     else
     {
         (void)_dest;
-        (void)_spreadAlpha;
+        (void)_alpha;
         return _source;
     }
 }
@@ -84,14 +100,12 @@ HM_WIDE_INLINE VI TexelCoordinates(VF _base, VF _delta, VF _index)
     return HM_W(cvtps_epi32)(clamped);
 }
 
-// The weights (times 128) of a block's positions in 1/256 texel, spread over
-// the 16-bit lanes of each pixel in the low and the high unpacked register.
-HM_WIDE_INLINE void SpreadWeights(VI _positions, VI& _low, VI& _high)
+// The weights (times 128) of a block's positions in 1/256 texel, in both
+// 16-bit lanes of each pixel: they serve the even and the odd lanes alike.
+HM_WIDE_INLINE VI SpreadWeights(VI _positions)
 {
     const VI weights = HM_W(slli_epi32)(And(_positions, HM_W(set1_epi32)(255)), 7);
-    const VI doubled = Or(weights, HM_W(slli_epi32)(weights, 16));
-    _low = HM_W(unpacklo_epi32)(doubled, doubled);
-    _high = HM_W(unpackhi_epi32)(doubled, doubled);
+    return Or(weights, HM_W(slli_epi32)(weights, 16));
 }
 
 // One side of the stage operation, as CSideMasks::Pick does it: _aSide holds
@@ -101,6 +115,18 @@ HM_WIDE_INLINE VI PickSide(VI _texel, VI _diffuse, const VI* _aSide)
     return Or(Or(And(_texel, _aSide[0]), And(_diffuse, _aSide[1])), _aSide[2]);
 }
 
+// A mask of CSideMasks (16-bit lanes blue, green, red, alpha of a pixel) for
+// the lanes of one pixel in the even (_iFirst 0) or odd (_iFirst 1)
+// register.
+HM_WIDE_INLINE VI LaneMask(__m128i _mask, int _iFirst)
+{
+    const std::uint32_t uLow =
+        static_cast<std::uint16_t>(_iFirst == 0 ? _mm_extract_epi16(_mask, 0) : _mm_extract_epi16(_mask, 1));
+    const std::uint32_t uHigh =
+        static_cast<std::uint16_t>(_iFirst == 0 ? _mm_extract_epi16(_mask, 2) : _mm_extract_epi16(_mask, 3));
+    return HM_W(set1_epi32)(static_cast<int>(uLow | (uHigh << 16)));
+}
+
 template <int iTexture, int iBlend, bool bConstantColor, bool bModulate>
 void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
 {
@@ -108,14 +134,19 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     const VI zero = Zero();
     const VI alphaFill = HM_W(set1_epi32)(static_cast<int>(_context.m_uAlphaFill));
     const VI textureAlphaFill = HM_W(set1_epi32)(static_cast<int>(_context.m_uTextureAlphaFill));
-    // The alpha fill of the unpacked texels: or-ed in after the weighing,
-    // since weighing four alphas of 255 gives 255.
+    // The alpha fill of the split texels: or-ed in after the weighing, since
+    // weighing four alphas of 255 gives 255.
     const bool bTextureAlphaFill = _context.m_uTextureAlphaFill != 0;
-    const VI textureAlphaLanes = HM_W(unpacklo_epi8)(textureAlphaFill, zero);
+    const VI textureAlphaEven = EvenBytes(textureAlphaFill);
+    const VI textureAlphaOdd = OddBytes(textureAlphaFill);
+    // The alpha lane of each pixel in the odd register copied over both.
     const VI spreadAlpha =
-        Broadcast128(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
-    const VI constantDiffuse = HM_W(unpacklo_epi8)(HM_W(set1_epi32)(static_cast<int>(uConstantDiffuse)), zero);
-    const VF steps = LaneSteps();
+        Broadcast128(_mm_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15));
+    const VI constantDiffuse = HM_W(set1_epi32)(static_cast<int>(uConstantDiffuse));
+    const VI constantDiffuseEven = EvenBytes(constantDiffuse);
+    const VI constantDiffuseOdd = OddBytes(constantDiffuse);
+    const VF laneSteps = LaneSteps();
+    const VF blockStep = HM_W(set1_ps)(static_cast<float>(s_iLanes));
     const VF baseS = HM_W(set1_ps)(_span.m_fS);
     const VF baseT = HM_W(set1_ps)(_span.m_fT);
     const VF deltaS = HM_W(set1_ps)(_span.m_fDS);
@@ -135,18 +166,24 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     const VI lowByte = HM_W(set1_epi32)(255);
     const VI half = HM_W(set1_epi32)(128);
     const VI one = HM_W(set1_epi32)(1);
-    VI aSideA[3];
-    VI aSideB[3];
+    // The masks of the two sides, for the even and the odd lanes.
+    VI aSideAEven[3];
+    VI aSideAOdd[3];
+    VI aSideBEven[3];
+    VI aSideBOdd[3];
     if constexpr (!bModulate)
     {
         const CSideMasks sideA(_context.m_uColorA, _context.m_uAlphaA);
         const CSideMasks sideB(_context.m_uColorB, _context.m_uAlphaB);
-        aSideA[0] = Broadcast128(sideA.m_Texture);
-        aSideA[1] = Broadcast128(sideA.m_Diffuse);
-        aSideA[2] = Broadcast128(sideA.m_One);
-        aSideB[0] = Broadcast128(sideB.m_Texture);
-        aSideB[1] = Broadcast128(sideB.m_Diffuse);
-        aSideB[2] = Broadcast128(sideB.m_One);
+        const __m128i aMasksA[3] = {sideA.m_Texture, sideA.m_Diffuse, sideA.m_One};
+        const __m128i aMasksB[3] = {sideB.m_Texture, sideB.m_Diffuse, sideB.m_One};
+        for (int k = 0; k < 3; ++k)
+        {
+            aSideAEven[k] = LaneMask(aMasksA[k], 0);
+            aSideAOdd[k] = LaneMask(aMasksA[k], 1);
+            aSideBEven[k] = LaneMask(aMasksB[k], 0);
+            aSideBOdd[k] = LaneMask(aMasksB[k], 1);
+        }
     }
 
     // A span along a texel row (T constant, as over any quad that is not
@@ -163,8 +200,7 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     // instead of gathering them one by one.
     const bool bWindows = iTexture == SpanTexture_Linear && bFixedRows && iWidth > s_iLanes;
     bool bExactRows = false;
-    VI fixedWeightYLow = zero;
-    VI fixedWeightYHigh = zero;
+    VI fixedWeightY = zero;
     const std::uint8_t* pRowA = nullptr;
     const std::uint8_t* pRowB = nullptr;
     if (iTexture == SpanTexture_Linear && bFixedRows)
@@ -176,19 +212,22 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
         bExactRows = (First(fixedT) & 255) == 0;
         pRowA = _context.m_pTexture + static_cast<std::uint32_t>(First(fixedRowA));
         pRowB = _context.m_pTexture + static_cast<std::uint32_t>(First(fixedRowB));
-        SpreadWeights(fixedT, fixedWeightYLow, fixedWeightYHigh);
+        fixedWeightY = SpreadWeights(fixedT);
     }
     std::uint8_t* pTarget = _span.m_pTarget;
+    // The pixel indices of the block: small integers, exact in single
+    // precision however often the step is added.
+    VF index = laneSteps;
     // The last block may hold fewer pixels than lanes: its other lanes sample
     // texels inside the texture (addressing keeps them there) and are neither
     // read from nor written to the target.
-    for (std::int32_t i = 0; i < _span.m_iCount; i += s_iLanes, pTarget += 4 * s_iLanes)
+    for (std::int32_t i = 0; i < _span.m_iCount;
+         i += s_iLanes, pTarget += 4 * s_iLanes, index = HM_W(add_ps)(index, blockStep))
     {
         const std::int32_t iInBlock = std::min<std::int32_t>(s_iLanes, _span.m_iCount - i);
-        const VF index = HM_W(add_ps)(HM_W(set1_ps)(static_cast<float>(i)), steps);
 
-        VI diffuseLow = constantDiffuse;
-        VI diffuseHigh = constantDiffuse;
+        VI diffuseEven = constantDiffuseEven;
+        VI diffuseOdd = constantDiffuseOdd;
         if constexpr (!bConstantColor)
         {
             VI aChannels[4];
@@ -198,12 +237,12 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
                                                 HM_W(packs_epi32)(aChannels[1], aChannels[3]));
             const VI pairs = HM_W(unpacklo_epi8)(bytes, ShiftBytes8(bytes));
             const VI packed = HM_W(unpacklo_epi16)(pairs, ShiftBytes8(pairs));
-            diffuseLow = HM_W(unpacklo_epi8)(packed, zero);
-            diffuseHigh = HM_W(unpackhi_epi8)(packed, zero);
+            diffuseEven = EvenBytes(packed);
+            diffuseOdd = OddBytes(packed);
         }
 
-        VI texelLow = HM_W(set1_epi16)(255);
-        VI texelHigh = texelLow;
+        VI texelEven = HM_W(set1_epi16)(255);
+        VI texelOdd = texelEven;
         if constexpr (iTexture == SpanTexture_Point)
         {
             const VI x = AddressLanes(HM_W(srai_epi32)(TexelCoordinates(baseS, deltaS, index), 8), iWidth, iModeU);
@@ -211,26 +250,13 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
             const VI texels = Or(Gather(_context.m_pTexture,
                                         HM_W(add_epi32)(HM_W(mullo_epi32)(y, pitch), HM_W(slli_epi32)(x, 2))),
                                  textureAlphaFill);
-            texelLow = HM_W(unpacklo_epi8)(texels, zero);
-            texelHigh = HM_W(unpackhi_epi8)(texels, zero);
+            texelEven = EvenBytes(texels);
+            texelOdd = OddBytes(texels);
         }
         else if constexpr (iTexture == SpanTexture_Linear)
         {
             const VI s = HM_W(sub_epi32)(TexelCoordinates(baseS, deltaS, index), half);
             const VI x0 = HM_W(srai_epi32)(s, 8);
-            // Byte offsets within a row.
-            const VI xA = HM_W(slli_epi32)(AddressLanes(x0, iWidth, iModeU), 2);
-            const VI xB = HM_W(slli_epi32)(AddressLanes(HM_W(add_epi32)(x0, one), iWidth, iModeU), 2);
-            VI yA = fixedRowA;
-            VI yB = fixedRowB;
-            VI t = fixedT;
-            if (!bFixedRows)
-            {
-                t = HM_W(sub_epi32)(TexelCoordinates(baseT, deltaT, index), half);
-                const VI y0 = HM_W(srai_epi32)(t, 8);
-                yA = HM_W(mullo_epi32)(AddressLanes(y0, iHeight, iModeV), pitch);
-                yB = HM_W(mullo_epi32)(AddressLanes(HM_W(add_epi32)(y0, one), iHeight, iModeV), pitch);
-            }
             const VI fractionsX = And(s, lowByte);
             // A weight of 0 gives the first of the two texels exactly: with
             // the rows' weight 0 (a texture drawn along texel centres) the
@@ -244,26 +270,47 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
             bool bInWindows = false;
             if (bWindows)
             {
-                // Texel positions run one way along the span: the windows
-                // start at the smaller end, early enough to end within the
-                // row.
-                const std::int32_t iBase = std::min(std::min(First(xA), Last(xA)), (iWidth - 1 - s_iLanes) * 4);
-                const VI places = HM_W(srli_epi32)(HM_W(sub_epi32)(xA, HM_W(set1_epi32)(iBase)), 2);
-                bInWindows = InWindow(places, xA, xB);
+                // Texel positions run one way along the span, so the first
+                // and the last lane hold the smallest and the largest. When
+                // every left texel and the one right of it lie inside the row
+                // (addressing then changes neither) and within s_iLanes of
+                // each other, the windows start at the smaller end, early
+                // enough to end within the row.
+                const std::int32_t iFirst = First(x0);
+                const std::int32_t iLast = Last(x0);
+                const std::int32_t iLow = std::min(iFirst, iLast);
+                const std::int32_t iHigh = std::max(iFirst, iLast);
+                bInWindows = iLow >= 0 && iHigh <= iWidth - 2 && iHigh - iLow < s_iLanes;
                 if (bInWindows)
                 {
-                    c00 = Window(pRowA + iBase, places);
+                    const std::int32_t iBase = std::min(iLow, iWidth - 1 - s_iLanes);
+                    const VI places = HM_W(sub_epi32)(x0, HM_W(set1_epi32)(iBase));
+                    const std::size_t uBase = static_cast<std::size_t>(iBase) * 4;
+                    c00 = Window(pRowA + uBase, places);
                     if (!bUpperLeftOnly)
-                        c10 = Window(pRowA + iBase + 4, places);
+                        c10 = Window(pRowA + uBase + 4, places);
                     if (!bExactRows)
                     {
-                        c01 = Window(pRowB + iBase, places);
-                        c11 = Window(pRowB + iBase + 4, places);
+                        c01 = Window(pRowB + uBase, places);
+                        c11 = Window(pRowB + uBase + 4, places);
                     }
                 }
             }
+            VI t = fixedT;
             if (!bInWindows)
             {
+                // Byte offsets within a row.
+                const VI xA = HM_W(slli_epi32)(AddressLanes(x0, iWidth, iModeU), 2);
+                const VI xB = HM_W(slli_epi32)(AddressLanes(HM_W(add_epi32)(x0, one), iWidth, iModeU), 2);
+                VI yA = fixedRowA;
+                VI yB = fixedRowB;
+                if (!bFixedRows)
+                {
+                    t = HM_W(sub_epi32)(TexelCoordinates(baseT, deltaT, index), half);
+                    const VI y0 = HM_W(srai_epi32)(t, 8);
+                    yA = HM_W(mullo_epi32)(AddressLanes(y0, iHeight, iModeV), pitch);
+                    yB = HM_W(mullo_epi32)(AddressLanes(HM_W(add_epi32)(y0, one), iHeight, iModeV), pitch);
+                }
                 const std::uint8_t* pTexture = _context.m_pTexture;
                 c00 = Gather(pTexture, HM_W(add_epi32)(yA, xA));
                 if (!bUpperLeftOnly)
@@ -276,64 +323,59 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
             }
             if (bUpperLeftOnly)
             {
-                texelLow = HM_W(unpacklo_epi8)(c00, zero);
-                texelHigh = HM_W(unpackhi_epi8)(c00, zero);
+                texelEven = EvenBytes(c00);
+                texelOdd = OddBytes(c00);
             }
             else
             {
-                VI weightXLow;
-                VI weightXHigh;
-                SpreadWeights(s, weightXLow, weightXHigh);
-                texelLow = Lerp(HM_W(unpacklo_epi8)(c00, zero), HM_W(unpacklo_epi8)(c10, zero), weightXLow);
-                texelHigh = Lerp(HM_W(unpackhi_epi8)(c00, zero), HM_W(unpackhi_epi8)(c10, zero), weightXHigh);
+                const VI weightX = SpreadWeights(s);
+                texelEven = Lerp(EvenBytes(c00), EvenBytes(c10), weightX);
+                texelOdd = Lerp(OddBytes(c00), OddBytes(c10), weightX);
                 if (!bExactRows)
                 {
-                    VI weightYLow = fixedWeightYLow;
-                    VI weightYHigh = fixedWeightYHigh;
-                    if (!bFixedRows)
-                        SpreadWeights(t, weightYLow, weightYHigh);
-                    const VI bottomLow =
-                        Lerp(HM_W(unpacklo_epi8)(c01, zero), HM_W(unpacklo_epi8)(c11, zero), weightXLow);
-                    const VI bottomHigh =
-                        Lerp(HM_W(unpackhi_epi8)(c01, zero), HM_W(unpackhi_epi8)(c11, zero), weightXHigh);
-                    texelLow = Lerp(texelLow, bottomLow, weightYLow);
-                    texelHigh = Lerp(texelHigh, bottomHigh, weightYHigh);
+                    const VI weightY = bFixedRows ? fixedWeightY : SpreadWeights(t);
+                    const VI bottomEven = Lerp(EvenBytes(c01), EvenBytes(c11), weightX);
+                    const VI bottomOdd = Lerp(OddBytes(c01), OddBytes(c11), weightX);
+                    texelEven = Lerp(texelEven, bottomEven, weightY);
+                    texelOdd = Lerp(texelOdd, bottomOdd, weightY);
                 }
             }
             if (bTextureAlphaFill)
             {
-                texelLow = Or(texelLow, textureAlphaLanes);
-                texelHigh = Or(texelHigh, textureAlphaLanes);
+                texelEven = Or(texelEven, textureAlphaEven);
+                texelOdd = Or(texelOdd, textureAlphaOdd);
             }
         }
 
-        VI sourceLow;
-        VI sourceHigh;
+        VI sourceEven;
+        VI sourceOdd;
         if constexpr (bModulate)
         {
-            sourceLow = DivideBy255(HM_W(mullo_epi16)(texelLow, diffuseLow));
-            sourceHigh = DivideBy255(HM_W(mullo_epi16)(texelHigh, diffuseHigh));
+            sourceEven = DivideBy255(HM_W(mullo_epi16)(texelEven, diffuseEven));
+            sourceOdd = DivideBy255(HM_W(mullo_epi16)(texelOdd, diffuseOdd));
         }
         else
         {
-            sourceLow = DivideBy255(HM_W(mullo_epi16)(PickSide(texelLow, diffuseLow, aSideA),
-                                                      PickSide(texelLow, diffuseLow, aSideB)));
-            sourceHigh = DivideBy255(HM_W(mullo_epi16)(PickSide(texelHigh, diffuseHigh, aSideA),
-                                                       PickSide(texelHigh, diffuseHigh, aSideB)));
+            sourceEven = DivideBy255(HM_W(mullo_epi16)(PickSide(texelEven, diffuseEven, aSideAEven),
+                                                       PickSide(texelEven, diffuseEven, aSideBEven)));
+            sourceOdd = DivideBy255(HM_W(mullo_epi16)(PickSide(texelOdd, diffuseOdd, aSideAOdd),
+                                                      PickSide(texelOdd, diffuseOdd, aSideBOdd)));
         }
 
-        VI destLow = zero;
-        VI destHigh = zero;
+        VI destEven = zero;
+        VI destOdd = zero;
+        VI alpha = zero;
         if constexpr (iBlend != SpanBlend_Replace)
         {
             const VI dest = iInBlock == s_iLanes ? LoadWhole(pTarget) : LoadPart(pTarget, iInBlock);
-            destLow = HM_W(unpacklo_epi8)(dest, zero);
-            destHigh = HM_W(unpackhi_epi8)(dest, zero);
+            destEven = EvenBytes(dest);
+            destOdd = OddBytes(dest);
         }
-        const VI result = Or(
-            HM_W(packus_epi16)(BlendLanes<iBlend>(sourceLow, destLow, spreadAlpha),
-                               BlendLanes<iBlend>(sourceHigh, destHigh, spreadAlpha)),
-            alphaFill);
+        if constexpr (iBlend == SpanBlend_AlphaBlend)
+            alpha = HM_W(shuffle_epi8)(sourceOdd, spreadAlpha);
+        const VI result = Or(JoinBytes(BlendLanes<iBlend>(sourceEven, destEven, alpha),
+                                       BlendLanes<iBlend>(sourceOdd, destOdd, alpha)),
+                             alphaFill);
         if (iInBlock == s_iLanes)
             StoreWhole(pTarget, result);
         else
