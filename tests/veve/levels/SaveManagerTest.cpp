@@ -462,7 +462,7 @@ namespace
     }
 
     // A child process saves the profile in a loop, two versions in turn, and
-    // is killed at a random moment, a hundred times. The file is always one
+    // is killed at a random moment or while it writes, a hundred times. The file is always one
     // version whole; the temporary files the kills leave go at the next
     // write of the file and at the next listing of the profiles.
     TEST_F(CSaveFixture, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaryFileAfterTheNextListing)
@@ -496,6 +496,7 @@ namespace
         {
             // The delay counts from the child's first write, not from the
             // fork: on a loaded machine the child may wait to be scheduled.
+            const std::vector<std::string> vBefore = TemporaryFiles(SaveFolder());
             int aiStarted[2];
             ASSERT_EQ(::pipe(aiStarted), 0);
             const pid_t pid = ::fork();
@@ -517,7 +518,26 @@ namespace
             const ssize_t iRead = ::read(aiStarted[0], &cStarted, 1);
             ::close(aiStarted[0]);
             ASSERT_EQ(iRead, 1) << "round " << i;
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            if (i % 2 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            else
+            {
+                // Every other kill waits for a write to be under way (its
+                // temporary file, named for that write, is there), which a
+                // timed kill on a loaded machine may never meet.
+                const auto isNew = [&](const std::string& _strName) {
+                    return std::find(vBefore.begin(), vBefore.end(), _strName) == vBefore.end();
+                };
+                const auto watchStart = std::chrono::steady_clock::now();
+                for (;;)
+                {
+                    const std::vector<std::string> vNow = TemporaryFiles(SaveFolder());
+                    if (std::any_of(vNow.begin(), vNow.end(), isNew) ||
+                        std::chrono::steady_clock::now() - watchStart > std::chrono::seconds(2))
+                        break;
+                    std::this_thread::yield();
+                }
+            }
             ::kill(pid, SIGKILL);
             int iStatus = 0;
             ASSERT_EQ(::waitpid(pid, &iStatus, 0), pid);
