@@ -18,6 +18,7 @@
 #include "game/World.h"
 #include "support/TempDir.h"
 #include "tools/sampledata/SampleLevels.h"
+#include "tools/sampledata/SampleMachines.h"
 #include "tools/sampledata/SampleObjects.h"
 #include "tools/support/GameRun.h"
 #include "veve/actors/Factory.h"
@@ -28,6 +29,7 @@
 #include "veve/actors/MarvinTool.h"
 #include "veve/actors/MarvinToolData.h"
 #include "veve/actors/Seed.h"
+#include "veve/actors/StockPad.h"
 #include "veve/actors/Tobrin.h"
 #include "veve/actors/VeveLand.h"
 #include "veve/actors/VeveLandData.h"
@@ -102,7 +104,7 @@ namespace
         Orx::CLevel* Launch(std::uint32_t _uStep)
         {
             Orx::CLevelProgression& story = Story();
-            EXPECT_EQ(story.GetLevelInfoCount(), 2u);
+            EXPECT_EQ(story.GetLevelInfoCount(), static_cast<std::uint32_t>(Tools::StoryLevelCount));
             Orx::CLevelInfo* pInfo = _uStep < story.GetLevelInfoCount() ? story.GetLevelInfo(_uStep) : nullptr;
             if (!pInfo)
                 return nullptr;
@@ -149,21 +151,28 @@ namespace
     // juicer's input and output trays.
     std::vector<std::pair<std::string, Vector>> ClickPoints(int _iLevel)
     {
+        namespace Offset = ::Test::ClickOffset;
         std::vector<std::pair<std::string, Vector>> points;
         for (const Tools::CPlacement& placement : Tools::GetLevelPlacements(_iLevel))
         {
             const Vector& v = placement.m_vPosition;
+            std::vector<Vector> offsets;
             if (placement.m_strType == "VeveLand")
-                points.emplace_back(placement.m_strName, v + Vector(64.0f, 32.0f));
+                offsets = {Offset::PlotMiddle};
             else if (placement.m_strType == "MarvinTool")
-                points.emplace_back(placement.m_strName, v + Vector(16.0f, 16.0f));
+                offsets = {Offset::ToolMiddle};
+            else if (placement.m_strType == "StockPad")
+                offsets = {Offset::StockPadMiddle};
             else if (placement.m_strType == "Tobrin")
-                points.emplace_back(placement.m_strName, v + Vector(0.0f, -64.0f));
-            else if (placement.m_strType == "Factory")
-            {
-                points.emplace_back(placement.m_strName, v + Vector(-34.0f, -70.0f));
-                points.emplace_back(placement.m_strName, v + Vector(34.0f, -14.0f));
-            }
+                offsets = {Offset::TobrinBody};
+            else if (placement.m_strData == Tools::SampleObjects::Juicer)
+                offsets = {Offset::JuicerInput, Offset::JuicerOutput};
+            else if (placement.m_strData == Tools::SampleMachines::JarMaker)
+                offsets = {Offset::JarMakerStart, Offset::JarMakerOutput};
+            else if (placement.m_strData == Tools::SampleMachines::SauceMaker)
+                offsets = {Offset::SauceMakerTomato, Offset::SauceMakerJar, Offset::SauceMakerOutput};
+            for (const Vector& vOffset : offsets)
+                points.emplace_back(placement.m_strName, v + vOffset);
         }
         return points;
     }
@@ -186,6 +195,7 @@ namespace
                                  (strType == "MarvinTool" && dynamic_cast<const Orx::CMarvinTool*>(pObject)) ||
                                  (strType == "Tobrin" && dynamic_cast<const Orx::CTobrin*>(pObject)) ||
                                  (strType == "Factory" && dynamic_cast<const Orx::CFactory*>(pObject)) ||
+                                 (strType == "StockPad" && dynamic_cast<const Orx::CStockPad*>(pObject)) ||
                                  (strType == "Marvin" && dynamic_cast<const Orx::CMarvin*>(pObject));
             EXPECT_TRUE(bOfType) << strType;
         }
@@ -280,6 +290,33 @@ namespace
         EXPECT_EQ(pJuicer->GetInputStocks(), std::vector<std::uint32_t>{0});
     }
 
+    // The later levels, each from its step of the story line: every object
+    // placed as its type and reachable by its click point.
+    TEST_F(CSampleLevelsTest, LevelThreeHasTwoCropsTheSprayAndAStockPad)
+    {
+        Orx::CLevel* pLevel = Launch(2);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level3.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 3);
+        EXPECT_EQ(pLevel->GetLevelData()->m_Products.size(), 2u);
+        EXPECT_FALSE(pLevel->HasEntropyGauge());
+    }
+
+    TEST_F(CSampleLevelsTest, LevelFourHasTheJarMakerAndTheSauceMakerThatBreaksDown)
+    {
+        Orx::CLevel* pLevel = Launch(3);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level4.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 4);
+        auto* pSauce = dynamic_cast<Orx::CFactory*>(pLevel->GetWorld()->GetGameObject("SauceMaker"));
+        auto* pJars = dynamic_cast<Orx::CFactory*>(pLevel->GetWorld()->GetGameObject("JarMaker"));
+        ASSERT_TRUE(pSauce && pJars);
+        EXPECT_TRUE(pSauce->GetFactoryData()->m_bBreakable);
+        EXPECT_EQ(pSauce->GetFactoryData()->m_strRepairToolName, Tools::SampleMachines::WrenchName);
+        EXPECT_TRUE(pJars->GetFactoryData()->m_InputProducts.empty()) << "started by Marvin";
+        EXPECT_EQ(pSauce->GetFactoryData()->m_hOutputProduct, pLevel->GetLevelData()->m_Products[0]);
+    }
+
     // The crop drinks 1 a second over its 15 seconds of growth on a plot
     // holding 14: dry, it stops in its third stage; watered once when it has
     // drunk more than 1 (here 2), it ripens. Exactly 1 leaves no margin.
@@ -315,9 +352,13 @@ namespace
     TEST_F(CSampleLevelsTest, TheWorldAndLevelFilesLoadAndSaveBackToTheirBytes)
     {
         ::Test::CTempDir saved;
-        for (const char* szName : {"Data/Levels/Level1.ahsworld", "Data/Levels/Level2.ahsworld",
-                                   "Data/Levels/Level1.ahslevel", "Data/Levels/Level2.ahslevel"})
+        std::vector<std::string> names;
+        for (int iLevel = 1; iLevel <= Tools::StoryLevelCount; ++iLevel)
+            for (const char* szExtension : {".ahsworld", ".ahslevel"})
+                names.push_back("Data/Levels/Level" + std::to_string(iLevel) + szExtension);
+        for (const std::string& strName : names)
         {
+            const char* szName = strName.c_str();
             SCOPED_TRACE(szName);
             const Base::CFileName fileName(szName);
             const std::string strBytes = ::Test::ReadWholeFile((GeneratedFolder() / szName).string());

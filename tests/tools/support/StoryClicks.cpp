@@ -1,0 +1,112 @@
+#include "tools/support/StoryClicks.h"
+
+namespace Test
+{
+    namespace
+    {
+        namespace Offset = ClickOffset;
+
+        // Each list is made on its first use, after the offsets it names.
+        // Level 3, won at frame 5302: a carrot and a tomato sown, the carrot
+        // watered; the bugs on the ripe tomato sprayed, the tomato picked,
+        // a second one sown and watered, the first carrot picked and the
+        // tomato left on a stock pad, a second carrot sown and watered; the
+        // second tomato sprayed and picked, the first taken back from the
+        // pad and the three sold, a third carrot sown and watered on the
+        // tomatoes' plot; the last two carrots picked and sold.
+        std::vector<CClick> Level3()
+        {
+            return {
+                {0, "SeedBag", Offset::ToolMiddle},
+                {3, "Plot1", Offset::PlotMiddle},
+                {6, "TomatoSeeds", Offset::ToolMiddle},
+                {9, "Plot2", Offset::PlotMiddle},
+                {12, "WateringCan", Offset::ToolMiddle},
+                {15, "Plot1", Offset::PlotMiddle},
+                {1000, "Spray", Offset::ToolMiddle},
+                {1003, "Plot2", Offset::PlotMiddle},
+                {1006, "Plot2", Offset::PlotMiddle},
+                {1009, "TomatoSeeds", Offset::ToolMiddle},
+                {1012, "Plot2", Offset::PlotMiddle},
+                {1015, "WateringCan", Offset::ToolMiddle},
+                {1018, "Plot2", Offset::PlotMiddle},
+                {1021, "Plot1", Offset::PlotMiddle},
+                {1024, "StockPad1", Offset::StockPadMiddle},
+                {1027, "SeedBag", Offset::ToolMiddle},
+                {1030, "Plot1", Offset::PlotMiddle},
+                {1033, "WateringCan", Offset::ToolMiddle},
+                {1036, "Plot1", Offset::PlotMiddle},
+                {2740, "Spray", Offset::ToolMiddle},
+                {2743, "Plot2", Offset::PlotMiddle},
+                {2746, "Plot2", Offset::PlotMiddle},
+                {2749, "StockPad1", Offset::StockPadMiddle},
+                {2752, "Tobrin", Offset::TobrinBody},
+                {2755, "SeedBag", Offset::ToolMiddle},
+                {2758, "Plot2", Offset::PlotMiddle},
+                {2761, "WateringCan", Offset::ToolMiddle},
+                {2764, "Plot2", Offset::PlotMiddle},
+                {3700, "Plot1", Offset::PlotMiddle},
+                {3703, "Tobrin", Offset::TobrinBody},
+                {4880, "Plot2", Offset::PlotMiddle},
+                {4883, "Tobrin", Offset::TobrinBody},
+            };
+        }
+
+        // Level 4, won at frame 3057: the jar maker started, two tomatoes
+        // sown, the jar taken and the jar maker started again; both
+        // tomatoes sprayed and picked, the second jar taken, all four into
+        // the sauce maker, whose second cycle breaks down; the wrench, the
+        // repair, each sauce taken and sold.
+        std::vector<CClick> Level4()
+        {
+            return {
+                {0, "JarMaker", Offset::JarMakerStart},
+                {3, "TomatoSeeds", Offset::ToolMiddle},
+                {6, "Plot1", Offset::PlotMiddle},
+                {9, "TomatoSeeds", Offset::ToolMiddle},
+                {12, "Plot2", Offset::PlotMiddle},
+                {15, "JarMaker", Offset::JarMakerOutput},
+                {18, "JarMaker", Offset::JarMakerStart},
+                {1100, "Spray", Offset::ToolMiddle},
+                {1103, "Plot1", Offset::PlotMiddle},
+                {1106, "Plot1", Offset::PlotMiddle},
+                {1109, "Spray", Offset::ToolMiddle},
+                {1112, "Plot2", Offset::PlotMiddle},
+                {1115, "Plot2", Offset::PlotMiddle},
+                {1118, "JarMaker", Offset::JarMakerOutput},
+                {1121, "SauceMaker", Offset::SauceMakerTomato},
+                {2200, "Wrench", Offset::ToolMiddle},
+                {2203, "SauceMaker", Offset::SauceMakerTomato},
+                {2206, "SauceMaker", Offset::SauceMakerOutput},
+                {2209, "Tobrin", Offset::TobrinBody},
+                {2212, "SauceMaker", Offset::SauceMakerOutput},
+                {2215, "Tobrin", Offset::TobrinBody},
+            };
+        }
+    }
+
+    const std::vector<CClick>& StoryClicks(int _iLevel)
+    {
+        static const std::vector<CClick> s_None;
+        static const std::vector<CClick> s_Level3 = Level3();
+        static const std::vector<CClick> s_Level4 = Level4();
+        switch (_iLevel)
+        {
+        case 3:
+            return s_Level3;
+        case 4:
+            return s_Level4;
+        default:
+            return s_None;
+        }
+    }
+
+    std::vector<CClick> StoryClicksBefore(int _iLevel, std::uint64_t _uFrame)
+    {
+        std::vector<CClick> clicks;
+        for (const CClick& click : StoryClicks(_iLevel))
+            if (click.m_uFrame < _uFrame)
+                clicks.push_back(click);
+        return clicks;
+    }
+}

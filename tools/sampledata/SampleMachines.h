@@ -1,0 +1,25 @@
+#pragma once
+
+namespace Tools
+{
+    class CSampleDataWriter;
+
+    // The data files of the later levels' machines and what they make.
+    namespace SampleMachines
+    {
+        inline const char* const Jar = "Data/Entities/Products/Jar.ahsproduct";
+        inline const char* const Sauce = "Data/Entities/Products/Sauce.ahsproduct";
+        inline const char* const JarMaker = "Data/Entities/JarMaker/JarMaker.ahsfactory";
+        inline const char* const SauceMaker = "Data/Entities/SauceMaker/SauceMaker.ahsfactory";
+        inline const char* const Wrench = "Data/Entities/Tools/Wrench.ahsmarvintool";
+
+        inline const char* const WrenchName = "Wrench";
+    }
+
+    // The machines from level 4 on, art and data (after MakeObjects, whose
+    // products they take): the jar maker, which makes an empty jar each time
+    // Marvin starts it; the sauce maker, which makes a jar of sauce from a
+    // tomato and a jar and breaks down every second cycle until Marvin
+    // repairs it with the wrench; the wrench; the jar and the sauce.
+    bool MakeMachines(CSampleDataWriter& _writer);
+}
