@@ -259,4 +259,11 @@ namespace
     {
         ExpectStoryMoment(4, 2200, 2500, "Level4Down");
     }
+
+    // Level 5: the jar bot lit up, waiting for the player's click, beside
+    // the two tomatoes growing.
+    TEST(PlaythroughGoldenTest, Level5sJarBotLitUpForTheClick)
+    {
+        ExpectStoryMoment(5, 400, 430, "Level5JarBot");
+    }
 }

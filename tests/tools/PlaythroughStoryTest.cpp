@@ -59,31 +59,49 @@ namespace
         EXPECT_EQ(_run.GetLevel()->GetLevelInfo(), _run.GetStoryLevelInfo(Tools::StoryLevelCount - 1));
     }
 
+    // Each later level: its goal line, the frame its winning clicks win it
+    // at, from its first gameplay frame.
+    struct CStoryLevel
+    {
+        int m_iLevel;
+        const char* m_szGoal;
+        std::uint64_t m_uWinFrame;
+    };
+
+    // The level started from the menu, played by its clicks and won at its
+    // frame, within its gold time, with no error or warning on the way; the
+    // win screen then tells the story's end or offers the next level.
+    void ExpectWonAtItsFrame(const CStoryLevel& _level)
+    {
+        CStoryLevelRun level(_level.m_iLevel);
+        ASSERT_EQ(level.Start(), "");
+        EXPECT_EQ(GoalText(), _level.m_szGoal);
+        ASSERT_EQ(level.Play(::Test::StoryClicks(_level.m_iLevel)), "");
+        ASSERT_TRUE(level.Run().RunUntilState(Game::State::WinLevel, 64 * 30));
+        EXPECT_EQ(level.GetFrame(), _level.m_uWinFrame);
+        const Orx::CLevelInfo* pInfo = level.Run().GetStoryLevelInfo(static_cast<std::uint32_t>(_level.m_iLevel - 1));
+        ASSERT_NE(pInfo, nullptr);
+        EXPECT_EQ(pInfo->GetWonCount(), 1u);
+        EXPECT_EQ(pInfo->GetGoldCount(), 1u);
+        if (_level.m_iLevel == Tools::StoryLevelCount)
+            ExpectTheStoryComplete(level.Run());
+        else
+            EXPECT_EQ(PopupText("WinForm", "WinTitle"), "Level complete!");
+        EXPECT_EQ(level.Run().GetErrorLines(), "");
+    }
+
     TEST(PlaythroughStoryTest, Level3IsWonWithTheSprayAndAStockPad)
     {
-        CStoryLevelRun level(3);
-        ASSERT_EQ(level.Start(), "");
-        EXPECT_EQ(GoalText(), "Sell 2 tomatoes and 3 carrots; spray the bugs");
-        ASSERT_EQ(level.Play(::Test::StoryClicks(3)), "");
-        ASSERT_TRUE(level.Run().RunUntilState(Game::State::WinLevel, 64 * 30));
-        EXPECT_EQ(level.GetFrame(), 5302u);
-        EXPECT_EQ(level.Run().GetStoryLevelInfo(2)->GetWonCount(), 1u);
-        EXPECT_EQ(level.Run().GetStoryLevelInfo(2)->GetGoldCount(), 1u) << "within 90 seconds";
-        EXPECT_EQ(PopupText("WinForm", "WinTitle"), "Level complete!");
-        EXPECT_EQ(level.Run().GetErrorLines(), "");
+        ExpectWonAtItsFrame({3, "Sell 2 tomatoes and 3 carrots; spray the bugs", 5302});
     }
 
     TEST(PlaythroughStoryTest, Level4IsWonWithTheJarMakerAndTheSauceMakerRepaired)
     {
-        CStoryLevelRun level(4);
-        ASSERT_EQ(level.Start(), "");
-        EXPECT_EQ(GoalText(), "Sell 2 sauces: a tomato and a jar each");
-        ASSERT_EQ(level.Play(::Test::StoryClicks(4)), "");
-        ASSERT_TRUE(level.Run().RunUntilState(Game::State::WinLevel, 64 * 30));
-        EXPECT_EQ(level.GetFrame(), 3057u);
-        EXPECT_EQ(level.Run().GetStoryLevelInfo(3)->GetWonCount(), 1u);
-        EXPECT_EQ(level.Run().GetStoryLevelInfo(3)->GetGoldCount(), 1u) << "within 90 seconds";
-        ExpectTheStoryComplete(level.Run());
-        EXPECT_EQ(level.Run().GetErrorLines(), "");
+        ExpectWonAtItsFrame({4, "Sell 2 sauces: a tomato and a jar each", 3057});
+    }
+
+    TEST(PlaythroughStoryTest, Level5IsWonWithJarsFromTheJarBot)
+    {
+        ExpectWonAtItsFrame({5, "Sell 3 sauces; click the jar bot when it lights up", 4578});
     }
 }

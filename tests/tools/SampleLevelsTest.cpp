@@ -28,6 +28,7 @@
 #include "veve/actors/MarvinData.h"
 #include "veve/actors/MarvinTool.h"
 #include "veve/actors/MarvinToolData.h"
+#include "veve/actors/Multibot.h"
 #include "veve/actors/Seed.h"
 #include "veve/actors/StockPad.h"
 #include "veve/actors/Tobrin.h"
@@ -167,7 +168,8 @@ namespace
                 offsets = {Offset::TobrinBody};
             else if (placement.m_strData == Tools::SampleObjects::Juicer)
                 offsets = {Offset::JuicerInput, Offset::JuicerOutput};
-            else if (placement.m_strData == Tools::SampleMachines::JarMaker)
+            else if (placement.m_strData == Tools::SampleMachines::JarMaker ||
+                     placement.m_strData == Tools::SampleMachines::JarBot)
                 offsets = {Offset::JarMakerStart, Offset::JarMakerOutput};
             else if (placement.m_strData == Tools::SampleMachines::SauceMaker)
                 offsets = {Offset::SauceMakerTomato, Offset::SauceMakerJar, Offset::SauceMakerOutput};
@@ -196,6 +198,7 @@ namespace
                                  (strType == "Tobrin" && dynamic_cast<const Orx::CTobrin*>(pObject)) ||
                                  (strType == "Factory" && dynamic_cast<const Orx::CFactory*>(pObject)) ||
                                  (strType == "StockPad" && dynamic_cast<const Orx::CStockPad*>(pObject)) ||
+                                 (strType == "Multibot" && dynamic_cast<const Orx::CMultibot*>(pObject)) ||
                                  (strType == "Marvin" && dynamic_cast<const Orx::CMarvin*>(pObject));
             EXPECT_TRUE(bOfType) << strType;
         }
@@ -315,6 +318,18 @@ namespace
         EXPECT_EQ(pSauce->GetFactoryData()->m_strRepairToolName, Tools::SampleMachines::WrenchName);
         EXPECT_TRUE(pJars->GetFactoryData()->m_InputProducts.empty()) << "started by Marvin";
         EXPECT_EQ(pSauce->GetFactoryData()->m_hOutputProduct, pLevel->GetLevelData()->m_Products[0]);
+    }
+
+    TEST_F(CSampleLevelsTest, LevelFiveHasTheJarBotInTheJarMakersPlace)
+    {
+        Orx::CLevel* pLevel = Launch(4);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level5.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 5);
+        EXPECT_EQ(pLevel->GetWorld()->GetGameObject("JarMaker"), nullptr);
+        auto* pBot = dynamic_cast<Orx::CMultibot*>(pLevel->GetWorld()->GetGameObject("JarBot"));
+        ASSERT_NE(pBot, nullptr);
+        EXPECT_GT(pBot->GetMultibotData()->m_fInteractionTimeLimit, 0.0f) << "an unclicked jar is lost";
     }
 
     // The crop drinks 1 a second over its 15 seconds of growth on a plot

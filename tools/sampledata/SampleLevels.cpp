@@ -126,6 +126,22 @@ namespace Tools
             return s_Placements;
         }
 
+        // Level 5: the jar bot in the jar maker's place.
+        const std::vector<CPlacement>& LevelFive()
+        {
+            static const std::vector<CPlacement> s_Placements = [] {
+                std::vector<CPlacement> placements = LevelFour();
+                for (CPlacement& placement : placements)
+                {
+                    if (placement.m_strName == "JarMaker")
+                        placement = {"JarBot", "Multibot", SampleMachines::JarBot, placement.m_vPosition,
+                                     placement.m_eLayer, placement.m_uDepth};
+                }
+                return placements;
+            }();
+            return s_Placements;
+        }
+
         // The world file of the placements, each object at the top of the
         // tree. Plots keep their own instance keys, as the loader reads them.
         Engine::CTypedResourceHandle<Game::CWorldData> SaveWorld(CSampleDataWriter& _writer, const std::string& _strFile,
@@ -250,8 +266,10 @@ namespace Tools
             return LevelTwo();
         case 3:
             return LevelThree();
-        default:
+        case 4:
             return LevelFour();
+        default:
+            return LevelFive();
         }
     }
 
@@ -272,6 +290,7 @@ namespace Tools
             return false;
         SaveStoryLevel(_writer, 3, {{SampleObjects::Tomato, 2}, {SampleObjects::Carrot, 3}}, 150.0f, 90.0f, 0.0f);
         SaveStoryLevel(_writer, 4, {{SampleMachines::Sauce, 2}}, 150.0f, 90.0f, 0.0f);
+        SaveStoryLevel(_writer, 5, {{SampleMachines::Sauce, 3}}, 180.0f, 120.0f, 0.0f);
         return true;
     }
 }

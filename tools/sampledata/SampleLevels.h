@@ -30,7 +30,7 @@ namespace Tools
     const std::vector<CPlacement>& GetLevelPlacements(int _iLevel);
 
     // The levels of the story line the generator makes.
-    constexpr int StoryLevelCount = 4;
+    constexpr int StoryLevelCount = 5;
 
     // The levels of the story line, on the objects of MakeObjects and
     // MakeMachines (which run first): their worlds "Data/Levels/Level<n>.ahsworld" and level

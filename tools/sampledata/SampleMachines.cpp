@@ -10,6 +10,7 @@
 #include "tools/sampledata/SampleSkin.h"
 #include "tools/sampledata/SampleSounds.h"
 #include "veve/actors/FactoryData.h"
+#include "veve/actors/MultibotData.h"
 #include "veve/actors/ProductData.h"
 
 #include <algorithm>
@@ -136,6 +137,9 @@ namespace Tools
             std::vector<std::uint32_t> m_vQuantities;
             Icon m_eOutput;
             float m_fCycleLength;
+            // A multibot: its button lights up green while it waits for the
+            // player's click; it has no breakdown.
+            bool m_bMultibot = false;
         };
 
         float WidthOf(const CMachineSpec& _machine) { return _machine.m_vInputs.size() > 1 ? 184.0f : 128.0f; }
@@ -163,9 +167,11 @@ namespace Tools
             }
             if (_machine.m_vInputs.empty())
             {
-                // Nothing goes in: a big green start button.
+                // Nothing goes in: a big start button, green for Marvin to
+                // press; a multibot's is grey until it lights up.
                 picture.FillEllipse(34.0f, 62.0f, 20.0f, 20.0f, s_Rim);
-                picture.FillEllipse(34.0f, 62.0f, 17.0f, 17.0f, CRgba{70, 190, 80, 255});
+                picture.FillEllipse(34.0f, 62.0f, 17.0f, 17.0f,
+                                    _machine.m_bMultibot ? CRgba{120, 125, 130, 255} : CRgba{70, 190, 80, 255});
                 font.Draw(picture, 34 - font.GetWidth("GO", 1) / 2, 56, "GO", CRgba{255, 255, 255, 255}, 1);
             }
             font.Draw(picture, iWidth - 74, 100, "OUT", s_Rim, 1);
@@ -176,6 +182,10 @@ namespace Tools
             picture.FillEllipse(240.0f, 16.0f, 15.0f, 15.0f, CRgba{255, 255, 255, 255});
             picture.FillEllipse(240.0f, 16.0f, 13.0f, 13.0f, CRgba{220, 40, 30, 255});
             font.Draw(picture, 240 - font.GetWidth("!", 2) / 2, 4, "!", CRgba{255, 255, 255, 255}, 2);
+            // The lit button of a multibot, ready for the click.
+            picture.FillEllipse(224.0f, 80.0f, 20.0f, 20.0f, CRgba{255, 255, 200, 255});
+            picture.FillEllipse(224.0f, 80.0f, 17.0f, 17.0f, CRgba{60, 230, 70, 255});
+            font.Draw(picture, 224 - font.GetWidth("GO", 1) / 2, 74, "GO", CRgba{255, 255, 255, 255}, 1);
             return picture;
         }
 
@@ -206,7 +216,8 @@ namespace Tools
             const std::vector<CQuadSpec> quads = {
                 CQuadSpec{"Body", fLeft, 0.0f, fWidth, 128.0f, 0.0f, 0.0f, fWidth * fTexel, 1.0f},
                 CQuadSpec{"Lamp", -fLeft - 26.0f, 108.0f, 12.0f, 12.0f, 200 * fTexel, 8 * fRow, 216 * fTexel, 24 * fRow},
-                CQuadSpec{"Warning", -20.0f, 40.0f, 40.0f, 40.0f, 224 * fTexel, 0.0f, 1.0f, 32 * fRow}};
+                CQuadSpec{"Warning", -20.0f, 40.0f, 40.0f, 40.0f, 224 * fTexel, 0.0f, 1.0f, 32 * fRow},
+                CQuadSpec{"Ready", fLeft + 10.0f, 46.0f, 40.0f, 40.0f, 204 * fTexel, 60 * fRow, 244 * fTexel, 100 * fRow}};
 
             const auto lamp = [](float _fTime, float _fR, float _fG, float _fB) {
                 CPose pose{_fTime, "Lamp"};
@@ -214,10 +225,11 @@ namespace Tools
                 return pose;
             };
             const auto still = [&](const std::string& _strName, const CPose& _lamp) {
-                return CAnimationSpec{_strName, 1.0f, {CPose{0.0f, "Body"}, _lamp, Hidden(0.0f, "Warning")}, {}};
+                return CAnimationSpec{
+                    _strName, 1.0f, {CPose{0.0f, "Body"}, _lamp, Hidden(0.0f, "Warning"), Hidden(0.0f, "Ready")}, {}};
             };
             // Working: the lamp blinks green and the machine shakes.
-            CAnimationSpec produce{"Produce", _machine.m_fCycleLength, {Hidden(0.0f, "Warning")}, {}};
+            CAnimationSpec produce{"Produce", _machine.m_fCycleLength, {Hidden(0.0f, "Warning"), Hidden(0.0f, "Ready")}, {}};
             for (int iStep = 0; iStep < static_cast<int>(_machine.m_fCycleLength * 4.0f); ++iStep)
             {
                 const float fTime = 0.25f * static_cast<float>(iStep);
@@ -228,12 +240,13 @@ namespace Tools
             }
             // Down: the lamp orange, the warning beating until Marvin
             // repairs it; repaired, it shrinks away.
-            CAnimationSpec down{"Down", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 1.0f, 0.5f, 0.1f), CPose{0.0f, "Warning"}}, {}};
+            CAnimationSpec down{
+                "Down", 1.0f, {CPose{0.0f, "Body"}, lamp(0.0f, 1.0f, 0.5f, 0.1f), CPose{0.0f, "Warning"}, Hidden(0.0f, "Ready")}, {}};
             CPose beat{0.5f, "Warning"};
             beat.m_fScale = 1.2f;
             beat.m_fX = -4.0f;
             down.m_vPoses.push_back(beat);
-            CAnimationSpec repair{"Repair", 1.0f, {lamp(0.0f, 1.0f, 0.5f, 0.1f), CPose{0.0f, "Warning"}}, {}};
+            CAnimationSpec repair{"Repair", 1.0f, {lamp(0.0f, 1.0f, 0.5f, 0.1f), CPose{0.0f, "Warning"}, Hidden(0.0f, "Ready")}, {}};
             CPose gone = Hidden(0.9f, "Warning");
             repair.m_vPoses.push_back(gone);
             for (int iStep = 0; iStep < 4; ++iStep)
@@ -242,9 +255,24 @@ namespace Tools
                 shake.m_fY = iStep % 2 == 0 ? 2.0f : 0.0f;
                 repair.m_vPoses.push_back(shake);
             }
-            const std::vector<CAnimationSpec> animations = {
-                still("Idle", lamp(0.0f, 0.3f, 0.3f, 0.3f)), produce,
-                still("ProductionBlocked", lamp(0.0f, 1.0f, 0.2f, 0.2f)), down, repair};
+            std::vector<CAnimationSpec> animations = {still("Idle", lamp(0.0f, 0.3f, 0.3f, 0.3f)), produce,
+                                                      still("ProductionBlocked", lamp(0.0f, 1.0f, 0.2f, 0.2f)), down,
+                                                      repair};
+            if (_machine.m_bMultibot)
+            {
+                // Waiting for the click: the button lit and beating, the
+                // lamp green.
+                CAnimationSpec ready = still("Idle", lamp(0.0f, 0.2f, 1.0f, 0.2f));
+                ready.m_vPoses.back() = CPose{0.0f, "Ready"};
+                CPose beat{0.25f, "Ready"};
+                beat.m_fScale = 1.15f;
+                beat.m_fX = (fLeft + 30.0f) * -0.15f;
+                beat.m_fY = -46.0f * 0.15f + 20.0f * -0.15f;
+                ready.m_vPoses.push_back(beat);
+                ready.m_vPoses.push_back(CPose{0.5f, "Ready"});
+                ready.m_fLength = 0.5f;
+                animations = {ready, produce, still("ProductionBlocked", lamp(0.0f, 1.0f, 0.2f, 0.2f))};
+            }
 
             const std::string strFolder = "Data/Entities/" + _machine.m_strName + "/";
             const std::string strTexture = strFolder + _machine.m_strName + ".png";
@@ -348,6 +376,31 @@ namespace Tools
             return true;
         }
 
+        // Works 3 seconds, then waits 4 seconds for the player's click,
+        // which makes an empty jar; without the click the jar is lost and
+        // it works again. It leaves the entropy alone.
+        bool SaveJarBot(CSampleDataWriter& _writer)
+        {
+            CMachineSpec spec{"JarBot", "JAR BOT", CRgba{200, 200, 140, 255}, {}, {}, Icon::Jar, 3.0f};
+            spec.m_bMultibot = true;
+            if (!MakeMachineArt(_writer, spec))
+                return false;
+            const auto hBot = _writer.Resource<Orx::CMultibotData>(SampleMachines::JarBot);
+            SetActorArt(_writer, *hBot, spec.m_strName, {"Idle", "Produce", "ProductionBlocked"});
+            hBot->m_fMinProductionTime = 3.0f;
+            hBot->m_fMaxBonusProductionTime = 0.0f;
+            hBot->m_fInteractionTimeLimit = 4.0f;
+            hBot->m_fEntropyProduced = 0.0f;
+            hBot->m_hOutputProduct = _writer.Resource<Orx::CProductData>(SampleMachines::Jar);
+            hBot->m_uOutputSize = 4;
+            for (std::uint32_t uCount = 1; uCount <= 4; ++uCount)
+                hBot->m_OutputMaterials.push_back(
+                    SavePicture(_writer, spec.m_strName, "Out" + std::to_string(uCount), Tray(uCount, Icon::Jar)));
+            hBot->SetReady();
+            _writer.Save(hBot, SampleMachines::JarBot);
+            return true;
+        }
+
         bool MakeAll(CSampleDataWriter& _writer)
         {
             if (!SaveProducts(_writer) || !SaveWrench(_writer))
@@ -376,7 +429,7 @@ namespace Tools
             hSauceMaker->m_strRepairToolName = SampleMachines::WrenchName;
             hSauceMaker->SetReady();
             _writer.Save(hSauceMaker, SampleMachines::SauceMaker);
-            return true;
+            return SaveJarBot(_writer);
         }
     }
 

@@ -12,6 +12,7 @@ namespace Tools
         inline const char* const JarMaker = "Data/Entities/JarMaker/JarMaker.ahsfactory";
         inline const char* const SauceMaker = "Data/Entities/SauceMaker/SauceMaker.ahsfactory";
         inline const char* const Wrench = "Data/Entities/Tools/Wrench.ahsmarvintool";
+        inline const char* const JarBot = "Data/Entities/JarBot/JarBot.ahsmultibot";
 
         inline const char* const WrenchName = "Wrench";
     }
@@ -20,6 +21,8 @@ namespace Tools
     // products they take): the jar maker, which makes an empty jar each time
     // Marvin starts it; the sauce maker, which makes a jar of sauce from a
     // tomato and a jar and breaks down every second cycle until Marvin
-    // repairs it with the wrench; the wrench; the jar and the sauce.
+    // repairs it with the wrench; the wrench; the jar and the sauce; the jar
+    // bot, a multibot that makes a jar at the player's click once it has
+    // worked.
     bool MakeMachines(CSampleDataWriter& _writer);
 }

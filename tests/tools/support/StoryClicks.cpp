@@ -83,6 +83,52 @@ namespace Test
                 {2215, "Tobrin", Offset::TobrinBody},
             };
         }
+
+        // Level 5, won at frame 4578: two tomatoes sown; the jar bot
+        // clicked as it lights up, its jar taken, and clicked again; both
+        // tomatoes sprayed and picked, the bot's jar taken, all into the
+        // sauce maker, a third tomato sown and watered; the repair, the
+        // first sauce sold, the bot clicked and its jar taken, the third
+        // tomato sprayed and picked and put in; the last two sauces sold.
+        std::vector<CClick> Level5()
+        {
+            return {
+                {0, "TomatoSeeds", Offset::ToolMiddle},
+                {3, "Plot1", Offset::PlotMiddle},
+                {6, "TomatoSeeds", Offset::ToolMiddle},
+                {9, "Plot2", Offset::PlotMiddle},
+                {200, "JarBot", Offset::JarMakerStart},
+                {203, "JarBot", Offset::JarMakerOutput},
+                {420, "JarBot", Offset::JarMakerStart},
+                {870, "JarBot", Offset::JarMakerStart},
+                {1100, "Spray", Offset::ToolMiddle},
+                {1103, "Plot1", Offset::PlotMiddle},
+                {1106, "Plot1", Offset::PlotMiddle},
+                {1109, "Spray", Offset::ToolMiddle},
+                {1112, "Plot2", Offset::PlotMiddle},
+                {1115, "Plot2", Offset::PlotMiddle},
+                {1118, "JarBot", Offset::JarMakerOutput},
+                {1121, "JarBot", Offset::JarMakerOutput},
+                {1124, "SauceMaker", Offset::SauceMakerTomato},
+                {1127, "TomatoSeeds", Offset::ToolMiddle},
+                {1130, "Plot1", Offset::PlotMiddle},
+                {1133, "WateringCan", Offset::ToolMiddle},
+                {1136, "Plot1", Offset::PlotMiddle},
+                {2760, "Wrench", Offset::ToolMiddle},
+                {2763, "SauceMaker", Offset::SauceMakerTomato},
+                {2766, "SauceMaker", Offset::SauceMakerOutput},
+                {2769, "Tobrin", Offset::TobrinBody},
+                {2900, "JarBot", Offset::JarMakerStart},
+                {2903, "JarBot", Offset::JarMakerOutput},
+                {2906, "Spray", Offset::ToolMiddle},
+                {2909, "Plot1", Offset::PlotMiddle},
+                {2912, "Plot1", Offset::PlotMiddle},
+                {2915, "SauceMaker", Offset::SauceMakerTomato},
+                {2918, "SauceMaker", Offset::SauceMakerOutput},
+                {4400, "SauceMaker", Offset::SauceMakerOutput},
+                {4403, "Tobrin", Offset::TobrinBody},
+            };
+        }
     }
 
     const std::vector<CClick>& StoryClicks(int _iLevel)
@@ -90,12 +136,15 @@ namespace Test
         static const std::vector<CClick> s_None;
         static const std::vector<CClick> s_Level3 = Level3();
         static const std::vector<CClick> s_Level4 = Level4();
+        static const std::vector<CClick> s_Level5 = Level5();
         switch (_iLevel)
         {
         case 3:
             return s_Level3;
         case 4:
             return s_Level4;
+        case 5:
+            return s_Level5;
         default:
             return s_None;
         }
