@@ -266,4 +266,11 @@ namespace
     {
         ExpectStoryMoment(5, 400, 430, "Level5JarBot");
     }
+
+    // Level 6: a goat sick by the empty water trough (its alert up), the
+    // other walking, the milker full, the food trough filled.
+    TEST(PlaythroughGoldenTest, Level6sGoatSickByTheEmptyWaterTrough)
+    {
+        ExpectStoryMoment(6, 4200, 4300, "Level6Sick");
+    }
 }

@@ -104,4 +104,9 @@ namespace
     {
         ExpectWonAtItsFrame({5, "Sell 3 sauces; click the jar bot when it lights up", 4578});
     }
+
+    TEST(PlaythroughStoryTest, Level6IsWonWithTheGoatsFedWateredAndOneCured)
+    {
+        ExpectWonAtItsFrame({6, "Sell 4 milks; keep the goats watered and fed", 5633});
+    }
 }

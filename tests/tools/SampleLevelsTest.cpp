@@ -21,6 +21,7 @@
 #include "tools/sampledata/SampleMachines.h"
 #include "tools/sampledata/SampleObjects.h"
 #include "tools/support/GameRun.h"
+#include "veve/actors/AnimalComplex.h"
 #include "veve/actors/Factory.h"
 #include "veve/actors/FactoryData.h"
 #include "veve/actors/InteractiveStuff.h"
@@ -199,6 +200,7 @@ namespace
                                  (strType == "Factory" && dynamic_cast<const Orx::CFactory*>(pObject)) ||
                                  (strType == "StockPad" && dynamic_cast<const Orx::CStockPad*>(pObject)) ||
                                  (strType == "Multibot" && dynamic_cast<const Orx::CMultibot*>(pObject)) ||
+                                 (strType == "AnimalComplex" && dynamic_cast<const Orx::CAnimalComplex*>(pObject)) ||
                                  (strType == "Marvin" && dynamic_cast<const Orx::CMarvin*>(pObject));
             EXPECT_TRUE(bOfType) << strType;
         }
@@ -332,6 +334,21 @@ namespace
         EXPECT_GT(pBot->GetMultibotData()->m_fInteractionTimeLimit, 0.0f) << "an unclicked jar is lost";
     }
 
+    TEST_F(CSampleLevelsTest, LevelSixHasTheGoatsPenWithItsTroughsMilkerAndTwoGoats)
+    {
+        Orx::CLevel* pLevel = Launch(5);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level6.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 6);
+        auto* pPen = dynamic_cast<Orx::CAnimalComplex*>(pLevel->GetWorld()->GetGameObject("GoatPen"));
+        ASSERT_NE(pPen, nullptr);
+        EXPECT_NE(pPen->GetWaterTrough(), nullptr);
+        EXPECT_NE(pPen->GetFoodTrough(), nullptr);
+        ASSERT_NE(pPen->GetFactory(), nullptr);
+        EXPECT_EQ(pPen->GetFactory()->GetFactoryData()->m_hOutputProduct, pLevel->GetLevelData()->m_Products[0]);
+        EXPECT_NE(pPen->GetAnimal(1), nullptr);
+    }
+
     // The crop drinks 1 a second over its 15 seconds of growth on a plot
     // holding 14: dry, it stops in its third stage; watered once when it has
     // drunk more than 1 (here 2), it ripens. Exactly 1 leaves no margin.
@@ -371,6 +388,8 @@ namespace
         for (int iLevel = 1; iLevel <= Tools::StoryLevelCount; ++iLevel)
             for (const char* szExtension : {".ahsworld", ".ahslevel"})
                 names.push_back("Data/Levels/Level" + std::to_string(iLevel) + szExtension);
+        for (const char* szExtension : {".ahsworld", ".ahsanimalcomplex"})
+            names.push_back(std::string("Data/Levels/Level6Pen") + szExtension);
         for (const std::string& strName : names)
         {
             const char* szName = strName.c_str();

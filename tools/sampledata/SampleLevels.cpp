@@ -10,6 +10,8 @@
 #include "tools/sampledata/SampleImage.h"
 #include "tools/sampledata/SampleMachines.h"
 #include "tools/sampledata/SampleObjects.h"
+#include "veve/actors/AnimalComplex.h"
+#include "veve/actors/AnimalData.h"
 #include "veve/actors/ProductData.h"
 #include "veve/actors/VeveLandData.h"
 #include "veve/levels/LevelData.h"
@@ -142,6 +144,42 @@ namespace Tools
             return s_Placements;
         }
 
+        // Level 6: the goats' pen in the right half, the plot that grows
+        // their carrots on the left. The pen is an animal complex standing on
+        // the world's origin, so that its own world's positions are the
+        // level's.
+        const std::vector<CPlacement>& LevelSix()
+        {
+            static const std::vector<CPlacement> s_Placements = {
+                Ground(),
+                {"GameplayZone", "Zone", SampleObjects::GameplayZone, OnScreen(0.0f, 0.0f)},
+                {"Plot1", "VeveLand", SampleObjects::Plot, OnScreen(250.0f, 240.0f), Layer::Ground, 1},
+                {"Plot2", "VeveLand", SampleObjects::Plot, OnScreen(250.0f, 420.0f), Layer::Ground, 1},
+                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, OnScreen(110.0f, 240.0f), Layer::Back, s_uStandingDepth},
+                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, OnScreen(110.0f, 340.0f), Layer::Back,
+                 s_uStandingDepth},
+                {"Medicine", "MarvinTool", SampleMachines::Medicine, OnScreen(110.0f, 440.0f), Layer::Back,
+                 s_uStandingDepth},
+                {"GoatPen", "AnimalComplex", "Data/Levels/Level6Pen.ahsanimalcomplex", Vector(0.0f, 0.0f)},
+                {"Tobrin", "Tobrin", SampleObjects::Tobrin, OnScreen(950.0f, 460.0f), Layer::Back, s_uStandingDepth},
+                {"Marvin", "Marvin", SampleObjects::Marvin, OnScreen(440.0f, 680.0f), Layer::Back, s_uMarvinDepth}};
+            return s_Placements;
+        }
+
+        // The goats' pen of level 6: the area they wander in, the two
+        // troughs below it, the milker on its left, two goats.
+        const std::vector<CPlacement>& PenSix()
+        {
+            static const std::vector<CPlacement> s_Placements = {
+                {"WanderArea", "Zone", SampleMachines::GoatArea, OnScreen(560.0f, 240.0f)},
+                {"WaterTrough", "WaterTrough", SampleMachines::WaterTrough, OnScreen(560.0f, 560.0f), Layer::Ground, 1},
+                {"FoodTrough", "FoodTrough", SampleMachines::FoodTrough, OnScreen(720.0f, 560.0f), Layer::Ground, 1},
+                {"Factory", "Factory", SampleMachines::Milker, OnScreen(480.0f, 200.0f), Layer::Back, s_uStandingDepth},
+                {"Animal1", "Animal", SampleMachines::Goat, OnScreen(640.0f, 360.0f), Layer::Normal, 0},
+                {"Animal2", "Animal", SampleMachines::Goat, OnScreen(760.0f, 440.0f), Layer::Normal, 0}};
+            return s_Placements;
+        }
+
         // The world file of the placements, each object at the top of the
         // tree. Plots keep their own instance keys, as the loader reads them.
         Engine::CTypedResourceHandle<Game::CWorldData> SaveWorld(CSampleDataWriter& _writer, const std::string& _strFile,
@@ -153,6 +191,8 @@ namespace Tools
                 std::unique_ptr<Game::CGameObjectInstanceInfo> pInfo;
                 if (placement.m_strType == "VeveLand")
                     pInfo = std::make_unique<Orx::CVeveLandInstanceInfo>();
+                else if (placement.m_strType == "Animal")
+                    pInfo = std::make_unique<Orx::CAnimalInstanceInfo>();
                 else
                     pInfo = std::make_unique<Game::CGameObjectInstanceInfo>();
                 pInfo->m_strName = placement.m_strName.c_str();
@@ -268,9 +308,17 @@ namespace Tools
             return LevelThree();
         case 4:
             return LevelFour();
-        default:
+        case 5:
             return LevelFive();
+        default:
+            return LevelSix();
         }
+    }
+
+    const std::vector<CPlacement>& GetComplexPlacements(int _iLevel)
+    {
+        static const std::vector<CPlacement> s_None;
+        return _iLevel == 6 ? PenSix() : s_None;
     }
 
     bool MakeLevels(CSampleDataWriter& _writer)
@@ -291,6 +339,13 @@ namespace Tools
         SaveStoryLevel(_writer, 3, {{SampleObjects::Tomato, 2}, {SampleObjects::Carrot, 3}}, 150.0f, 90.0f, 0.0f);
         SaveStoryLevel(_writer, 4, {{SampleMachines::Sauce, 2}}, 150.0f, 90.0f, 0.0f);
         SaveStoryLevel(_writer, 5, {{SampleMachines::Sauce, 3}}, 180.0f, 120.0f, 0.0f);
+
+        const char* const szPen = "Data/Levels/Level6Pen.ahsanimalcomplex";
+        const auto hPen = _writer.Resource<Orx::CAnimalComplexData>(szPen);
+        hPen->m_hWorld = SaveWorld(_writer, "Data/Levels/Level6Pen.ahsworld", PenSix());
+        hPen->SetReady();
+        _writer.Save(hPen, szPen);
+        SaveStoryLevel(_writer, 6, {{SampleMachines::Milk, 4}}, 180.0f, 120.0f, 0.0f);
         return true;
     }
 }

@@ -28,9 +28,12 @@ namespace Tools
     // The objects of the story line's levels, in the order their worlds
     // place them; "Data/Levels/Level<n>.ahsworld" for n = 1 to StoryLevelCount.
     const std::vector<CPlacement>& GetLevelPlacements(int _iLevel);
+    // The objects of the level's animal complex, in its own world (whose
+    // positions are the level's); empty for a level without one.
+    const std::vector<CPlacement>& GetComplexPlacements(int _iLevel);
 
     // The levels of the story line the generator makes.
-    constexpr int StoryLevelCount = 5;
+    constexpr int StoryLevelCount = 6;
 
     // The levels of the story line, on the objects of MakeObjects and
     // MakeMachines (which run first): their worlds "Data/Levels/Level<n>.ahsworld" and level

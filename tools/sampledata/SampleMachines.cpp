@@ -1,7 +1,10 @@
 #include "tools/sampledata/SampleMachines.h"
 
+#include "engine/animation/PatchData.h"
+#include "game/GameZone.h"
 #include "engine/render/Material.h"
 #include "engine/sound/Sound.h"
+#include "maths/Size2D.h"
 #include "tools/sampledata/SampleActorArt.h"
 #include "tools/sampledata/SampleDataWriter.h"
 #include "tools/sampledata/SampleFont.h"
@@ -9,9 +12,11 @@
 #include "tools/sampledata/SampleObjects.h"
 #include "tools/sampledata/SampleSkin.h"
 #include "tools/sampledata/SampleSounds.h"
+#include "veve/actors/AnimalData.h"
 #include "veve/actors/FactoryData.h"
 #include "veve/actors/MultibotData.h"
 #include "veve/actors/ProductData.h"
+#include "veve/actors/TroughData.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,7 +41,8 @@ namespace Tools
             Carrot,
             Tomato,
             Jar,
-            Sauce
+            Sauce,
+            Milk
         };
 
         CRgba Mixed(const CRgba& _colour, const CRgba& _background, float _fAmount)
@@ -67,6 +73,19 @@ namespace Tools
                 _picture.FillEllipse(_fX, _fY + h * 0.1f, h * 0.8f, h * 0.75f, colour(CRgba{215, 40, 35, 255}));
                 _picture.FillEllipse(_fX, _fY - h * 0.65f, h * 0.35f, h * 0.15f, green);
                 break;
+            case Icon::Milk:
+            {
+                // A white bottle with a blue cap.
+                const auto iHalf = static_cast<std::int32_t>(h * 0.45f);
+                const auto iTop = static_cast<std::int32_t>(_fY - h * 0.3f);
+                _picture.FillRect(static_cast<std::int32_t>(_fX) - iHalf, iTop, 2 * iHalf,
+                                  static_cast<std::int32_t>(h * 1.25f), colour(CRgba{250, 250, 245, 255}));
+                _picture.FillRect(static_cast<std::int32_t>(_fX) - iHalf / 2, static_cast<std::int32_t>(_fY - h * 0.9f),
+                                  iHalf, static_cast<std::int32_t>(h * 0.6f), colour(CRgba{250, 250, 245, 255}));
+                _picture.FillRect(static_cast<std::int32_t>(_fX) - iHalf / 2, static_cast<std::int32_t>(_fY - h),
+                                  iHalf, static_cast<std::int32_t>(h * 0.25f) + 1, colour(CRgba{60, 110, 220, 255}));
+                break;
+            }
             case Icon::Jar:
             case Icon::Sauce:
             {
@@ -298,6 +317,8 @@ namespace Tools
                 return SampleMachines::Jar;
             case Icon::Sauce:
                 return SampleMachines::Sauce;
+            case Icon::Milk:
+                return SampleMachines::Milk;
             }
             return SampleObjects::Carrot;
         }
@@ -347,7 +368,8 @@ namespace Tools
 
         bool SaveProducts(CSampleDataWriter& _writer)
         {
-            for (const auto& product : {std::pair<Icon, const char*>{Icon::Jar, "Jar"}, {Icon::Sauce, "Sauce"}})
+            for (const auto& product :
+                 {std::pair<Icon, const char*>{Icon::Jar, "Jar"}, {Icon::Sauce, "Sauce"}, {Icon::Milk, "Milk"}})
             {
                 CSampleImage picture(32, 32);
                 picture.Fill(s_Clear);
@@ -401,6 +423,219 @@ namespace Tools
             return true;
         }
 
+        // A tool of the folder "Data/Entities/Tools", its picture drawn on 32 x 32.
+        template <class TDraw>
+        bool SaveTool(CSampleDataWriter& _writer, const char* _szFile, const char* _szName, TDraw _draw)
+        {
+            CSampleImage picture(32, 32);
+            picture.Fill(s_Clear);
+            _draw(picture);
+            if (!SavePatch(_writer, "Data/Entities/Tools/", _szName, picture, 32.0f, 32.0f))
+                return false;
+            SaveToolData(_writer, _szFile, _szName, Engine::CResourceHandle());
+            return true;
+        }
+
+        // The goat: a 64 x 64 picture standing on its feet, the sick alert
+        // (a green cross in a bubble) above its head, one animation per
+        // state and age. Walking bobs, drinking and eating bow the head
+        // (their "DoEvent" in the middle takes the portion), a sick goat is
+        // tinted green and lies low, a young one is drawn at 60 %.
+        bool MakeGoatArt(CSampleDataWriter& _writer)
+        {
+            const std::string strFolder = "Data/Entities/Goat/";
+            CSampleImage picture(64, 64);
+            picture.Fill(s_Clear);
+            const CRgba coat{240, 238, 228, 255};
+            const CRgba dark{90, 80, 70, 255};
+            for (const std::int32_t iLeg : {14, 22, 40, 48})
+                picture.FillRect(iLeg, 44, 4, 18, dark);
+            picture.FillEllipse(32.0f, 38.0f, 22.0f, 12.0f, coat);
+            picture.FillEllipse(52.0f, 24.0f, 9.0f, 8.0f, coat);
+            picture.FillRect(54, 12, 2, 8, dark);
+            picture.FillRect(50, 12, 2, 8, dark);
+            picture.FillRect(54, 24, 2, 2, CRgba{20, 20, 30, 255});
+            picture.FillEllipse(60.0f, 28.0f, 3.0f, 2.0f, CRgba{230, 170, 170, 255});
+            picture.FillEllipse(30.0f, 50.0f, 5.0f, 4.0f, CRgba{245, 190, 190, 255});
+            if (!_writer.WriteImage(strFolder + "Goat.png", picture))
+                return false;
+            _writer.SaveMaterial(strFolder + "Goat.ahsmaterial", strFolder + "Goat.png");
+            std::vector<CJointSpec> joints = {{"Pivot", 0.0f, 0.0f}};
+            const float aAlert[4][2] = {{-14.0f, 84.0f}, {14.0f, 84.0f}, {-14.0f, 56.0f}, {14.0f, 56.0f}};
+            for (int iCorner = 0; iCorner < 4; ++iCorner)
+                joints.push_back({"DUMMY_ALERT_" + std::to_string(iCorner), aAlert[iCorner][0], aAlert[iCorner][1]});
+            SaveSkin(_writer, strFolder + "Goat.ahsskin", strFolder + "Goat.ahsmaterial",
+                     {CQuadSpec{"Body", -32.0f, 0.0f, 64.0f, 64.0f}}, joints);
+
+            const auto body = [](float _fTime, float _fScale, float _fY, const Base::CColor& _colour) {
+                CPose pose{_fTime, "Body"};
+                pose.m_fScale = _fScale;
+                pose.m_fY = _fY;
+                pose.m_Color = _colour;
+                return pose;
+            };
+            const Base::CColor white(1.0f, 1.0f, 1.0f, 1.0f);
+            const Base::CColor sick(0.6f, 0.85f, 0.5f, 1.0f);
+            for (const bool bYoung : {false, true})
+            {
+                const float fScale = bYoung ? 0.6f : 1.0f;
+                const std::string strAge = bYoung ? "Young" : "";
+                std::vector<CAnimationSpec> animations;
+                animations.push_back({"Idle" + strAge + "1", 1.0f, {body(0.0f, fScale, 0.0f, white)}, {}});
+                animations.push_back({"Idle" + strAge + "2", 1.0f,
+                                      {body(0.0f, fScale, 0.0f, white), body(0.5f, fScale, 2.0f, white),
+                                       body(0.75f, fScale, 0.0f, white)},
+                                      {}});
+                for (const char* szWalk : {"Wander", "GoToWater", "GoToFood", "GoToMachine"})
+                    animations.push_back({szWalk + strAge, 0.5f,
+                                          {body(0.0f, fScale, 0.0f, white), body(0.25f, fScale, 3.0f, white)},
+                                          {}});
+                for (const char* szFeed : {"Drink", "Eat"})
+                    animations.push_back({szFeed + strAge, 1.0f,
+                                          {body(0.0f, fScale, 0.0f, white), body(0.3f, fScale, -3.0f, white),
+                                           body(0.8f, fScale, 0.0f, white)},
+                                          {CMessageSpec{0.5f, "DoEvent", {}}}});
+                animations.push_back({"Harvested" + strAge, 1.0f, {body(0.0f, fScale, 0.0f, white)}, {}});
+                animations.push_back({"GetSick" + strAge, 1.0f,
+                                      {body(0.0f, fScale, 0.0f, white), body(1.0f, fScale, -4.0f, sick)}, {}});
+                animations.push_back({"Sick" + strAge, 1.0f, {body(0.0f, fScale, -4.0f, sick)}, {}});
+                animations.push_back({"GetBetter" + strAge, 1.0f,
+                                      {body(0.0f, fScale, -4.0f, sick), body(1.0f, fScale, 0.0f, white)}, {}});
+                animations.push_back({"GrowUp" + strAge, 1.0f,
+                                      {body(0.0f, 0.6f, 0.0f, white), body(1.0f, 1.0f, 0.0f, white)}, {}});
+                for (const CAnimationSpec& animation : animations)
+                    SaveAnimation(_writer, strFolder + "Animations/" + animation.m_strName + ".ahsanimation", animation);
+            }
+
+            CSampleImage alert(32, 32);
+            alert.Fill(s_Clear);
+            alert.FillEllipse(16.0f, 16.0f, 15.0f, 15.0f, CRgba{200, 40, 40, 255});
+            alert.FillEllipse(16.0f, 16.0f, 12.5f, 12.5f, CRgba{255, 255, 255, 255});
+            alert.FillRect(13, 7, 6, 18, CRgba{60, 170, 70, 255});
+            alert.FillRect(7, 13, 18, 6, CRgba{60, 170, 70, 255});
+            if (!_writer.WriteImage(strFolder + "SickAlert.png", alert))
+                return false;
+            _writer.SaveMaterial(strFolder + "SickAlert.ahsmaterial", strFolder + "SickAlert.png");
+            return true;
+        }
+
+        // Thirsty 10 seconds after drinking and sick 10 seconds later with
+        // no water; hungry 15 seconds after eating, sick 15 seconds later. A
+        // thirsty or hungry goat waits at its trough and gives nothing; a
+        // healthy one gives a milk every 6 seconds at the milker. The
+        // medicine cures a sick one.
+        bool SaveGoat(CSampleDataWriter& _writer)
+        {
+            if (!MakeGoatArt(_writer))
+                return false;
+            const auto hGoat = _writer.Resource<Orx::CAnimalData>(SampleMachines::Goat);
+            std::vector<std::string> vStates;
+            for (const std::string strAge : {"", "Young"})
+            {
+                vStates.push_back("Idle" + strAge + "1");
+                vStates.push_back("Idle" + strAge + "2");
+                for (const char* szState : {"Wander", "GoToWater", "GoToFood", "GoToMachine", "Drink", "Eat", "Harvested",
+                                            "GetSick", "Sick", "GetBetter", "GrowUp"})
+                    vStates.push_back(szState + strAge);
+            }
+            SetActorArt(_writer, *hGoat, "Goat", vStates);
+            hGoat->m_fProductionTime = 6.0f;
+            hGoat->m_fHungerRate = 1.0f / 30.0f;
+            hGoat->m_fThirstRate = 1.0f / 20.0f;
+            hGoat->m_fYoungHungerRate = hGoat->m_fHungerRate;
+            hGoat->m_fYoungThirstRate = hGoat->m_fThirstRate;
+            hGoat->m_fWalkSpeed = 60.0f;
+            hGoat->m_fYoungWalkSpeed = 45.0f;
+            hGoat->m_fGrowthTime = 10.0f;
+            hGoat->m_strCurringToolName = SampleMachines::MedicineName;
+            hGoat->m_hSickMaterial = _writer.Resource<Engine::CMaterial>("Data/Entities/Goat/SickAlert.ahsmaterial");
+            hGoat->SetReady();
+            _writer.Save(hGoat, SampleMachines::Goat);
+            return true;
+        }
+
+        // A trough of two portions, 96 by 40: the wooden box, the
+        // portions over its inside, an alert bubble above it when empty;
+        // the goat drinks or eats standing below its middle.
+        template <class TData>
+        bool SaveTrough(CSampleDataWriter& _writer, const Engine::CTypedResourceHandle<TData>& _hTrough,
+                        const char* _szFile, const std::string& _strName, const CRgba& _content,
+                        const MaterialHandle& _hAlert)
+        {
+            const std::string strFolder = "Data/Entities/Troughs/";
+            CSampleImage box(64, 32);
+            box.Fill(s_Clear);
+            box.FillRect(0, 4, 64, 28, CRgba{110, 75, 40, 255});
+            box.FillRect(4, 8, 56, 18, CRgba{60, 40, 25, 255});
+            if (!SavePatch(_writer, strFolder, _strName, box, 96.0f, 40.0f))
+                return false;
+            Orx::MaterialList portions;
+            for (std::uint32_t uCount = 1; uCount <= 2; ++uCount)
+            {
+                CSampleImage fill(64, 16);
+                fill.Fill(s_Clear);
+                const std::int32_t iHeight = 6 * static_cast<std::int32_t>(uCount);
+                fill.FillRect(0, 16 - iHeight, 64, iHeight, _content);
+                portions.push_back(SavePicture(_writer, "Troughs", _strName + std::to_string(uCount), fill));
+            }
+            _hTrough->m_uCapacity = 2;
+            _hTrough->m_hPatch = _writer.Resource<Engine::CPatchData>(strFolder + _strName + ".ahspatch");
+            _hTrough->m_ContentArea = Maths::CRect<float>(6.0f, 10.0f, 90.0f, 32.0f);
+            _hTrough->m_AlertArea = Maths::CRect<float>(32.0f, -36.0f, 64.0f, -4.0f);
+            _hTrough->m_hAlertMaterial = _hAlert;
+            _hTrough->m_QuantityMaterials = portions;
+            _hTrough->m_vGrabbingPosition = Maths::C2DVector<float>(48.0f, 56.0f);
+            _hTrough->SetReady();
+            _writer.Save(_hTrough, _szFile);
+            return true;
+        }
+
+        bool SaveAnimalFarm(CSampleDataWriter& _writer)
+        {
+            if (!SaveGoat(_writer))
+                return false;
+            const auto hWater = _writer.Resource<Orx::CWaterTroughData>(SampleMachines::WaterTrough);
+            hWater->m_strRefillToolName = SampleObjects::WateringCanName;
+            const auto hFood = _writer.Resource<Orx::CFoodTroughData>(SampleMachines::FoodTrough);
+            hFood->m_hRefillingProduct = _writer.Resource<Orx::CProductData>(SampleObjects::Carrot);
+            // Empty, the water trough shows the crops' thirst alert, the food
+            // trough a carrot in the same bubble.
+            CSampleImage hunger(32, 32);
+            hunger.Fill(s_Clear);
+            hunger.FillEllipse(16.0f, 16.0f, 15.0f, 15.0f, CRgba{200, 40, 40, 255});
+            hunger.FillEllipse(16.0f, 16.0f, 12.5f, 12.5f, CRgba{255, 255, 255, 255});
+            DrawIcon(hunger, 16.0f, 16.0f, 18.0f, Icon::Carrot);
+            const MaterialHandle hHunger = SavePicture(_writer, "Troughs", "FoodTroughAlert", hunger);
+            if (!hHunger.IsValidHandle() ||
+                !SaveTrough(_writer, hWater, SampleMachines::WaterTrough, "WaterTrough", CRgba{60, 130, 230, 255},
+                            _writer.Resource<Engine::CMaterial>("Data/Entities/Carrot/ThirstAlert.ahsmaterial")) ||
+                !SaveTrough(_writer, hFood, SampleMachines::FoodTrough, "FoodTrough", CRgba{240, 130, 30, 255}, hHunger))
+                return false;
+            // Where the goats wander: 300 by 260.
+            const auto hArea = _writer.Resource<Game::CGameZoneData>(SampleMachines::GoatArea);
+            hArea->m_Size = Maths::C2DSize<float>(300.0f, 260.0f);
+            hArea->SetReady();
+            _writer.Save(hArea, SampleMachines::GoatArea);
+            // The medicine: a brown bottle with a white cross.
+            if (!SaveTool(_writer, SampleMachines::Medicine, SampleMachines::MedicineName, [](CSampleImage& _picture) {
+                    _picture.FillRect(10, 10, 12, 20, CRgba{130, 70, 40, 255});
+                    _picture.FillRect(13, 4, 6, 6, CRgba{230, 230, 230, 255});
+                    _picture.FillRect(14, 14, 4, 12, CRgba{255, 255, 255, 255});
+                    _picture.FillRect(10, 18, 12, 4, CRgba{255, 255, 255, 255});
+                }))
+                return false;
+            // The milker: the goat's visit fills its input; a milk in 3
+            // seconds.
+            const auto hMilker = BeginMachine(_writer, SampleMachines::Milker,
+                                              CMachineSpec{"Milker", "MILKER", CRgba{180, 210, 190, 255}, {Icon::Milk},
+                                                           {1}, Icon::Milk, 3.0f});
+            if (!hMilker.IsValidHandle())
+                return false;
+            hMilker->SetReady();
+            _writer.Save(hMilker, SampleMachines::Milker);
+            return true;
+        }
+
         bool MakeAll(CSampleDataWriter& _writer)
         {
             if (!SaveProducts(_writer) || !SaveWrench(_writer))
@@ -429,7 +664,7 @@ namespace Tools
             hSauceMaker->m_strRepairToolName = SampleMachines::WrenchName;
             hSauceMaker->SetReady();
             _writer.Save(hSauceMaker, SampleMachines::SauceMaker);
-            return SaveJarBot(_writer);
+            return SaveJarBot(_writer) && SaveAnimalFarm(_writer);
         }
     }
 

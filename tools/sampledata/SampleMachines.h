@@ -14,7 +14,16 @@ namespace Tools
         inline const char* const Wrench = "Data/Entities/Tools/Wrench.ahsmarvintool";
         inline const char* const JarBot = "Data/Entities/JarBot/JarBot.ahsmultibot";
 
+        inline const char* const Milk = "Data/Entities/Products/Milk.ahsproduct";
+        inline const char* const Goat = "Data/Entities/Goat/Goat.ahsanimal";
+        inline const char* const WaterTrough = "Data/Entities/Troughs/WaterTrough.ahswatertrough";
+        inline const char* const FoodTrough = "Data/Entities/Troughs/FoodTrough.ahsfoodtrough";
+        inline const char* const Milker = "Data/Entities/Milker/Milker.ahsfactory";
+        inline const char* const Medicine = "Data/Entities/Tools/Medicine.ahsmarvintool";
+        inline const char* const GoatArea = "Data/Entities/Goat/WanderArea.ahsgamezone";
+
         inline const char* const WrenchName = "Wrench";
+        inline const char* const MedicineName = "Medicine";
     }
 
     // The machines from level 4 on, art and data (after MakeObjects, whose
@@ -23,6 +32,7 @@ namespace Tools
     // tomato and a jar and breaks down every second cycle until Marvin
     // repairs it with the wrench; the wrench; the jar and the sauce; the jar
     // bot, a multibot that makes a jar at the player's click once it has
-    // worked.
+    // worked; the goat, its troughs (water from the watering can, food a
+    // carrot), the milker of the goats' complex, the milk and the medicine.
     bool MakeMachines(CSampleDataWriter& _writer);
 }

@@ -559,9 +559,10 @@ namespace Test
         // did not.
         Maths::C2DVector<float> PlacedAt(int _iLevel, const std::string& _strName)
         {
-            for (const Tools::CPlacement& placement : Tools::GetLevelPlacements(_iLevel))
-                if (placement.m_strName == _strName)
-                    return placement.m_vPosition;
+            for (const auto* pPlacements : {&Tools::GetLevelPlacements(_iLevel), &Tools::GetComplexPlacements(_iLevel)})
+                for (const Tools::CPlacement& placement : *pPlacements)
+                    if (placement.m_strName == _strName)
+                        return placement.m_vPosition;
             ADD_FAILURE() << "level " << _iLevel << " places no " << _strName;
             return Maths::C2DVector<float>(0.0f, 0.0f);
         }
@@ -597,12 +598,14 @@ namespace Test
         CGameRun& run = *m_pRun;
         for (const CClick& click : _clicks)
         {
-            const std::string strClick = "the click on " + std::string(click.m_szObject) + " at frame " +
+            const std::string strClick = "the click on " + std::string(click.m_szObject ? click.m_szObject : "the field") + " at frame " +
                                          std::to_string(click.m_uFrame);
             if (GetFrame() > click.m_uFrame)
                 return strClick + " comes late, at " + std::to_string(GetFrame());
             run.RunUntil([&] { return GetFrame() >= click.m_uFrame; }, click.m_uFrame - GetFrame());
-            if (!run.ClickScreen(run.ScreenOfWorld(PlacedAt(m_iLevel, click.m_szObject) + click.m_vOffset)))
+            const Maths::C2DVector<float> vAt =
+                click.m_szObject ? PlacedAt(m_iLevel, click.m_szObject) : Maths::C2DVector<float>(0.0f, 0.0f);
+            if (!run.ClickScreen(run.ScreenOfWorld(vAt + click.m_vOffset)))
                 return strClick;
         }
         return std::string();

@@ -230,7 +230,8 @@ namespace Test
 
     // A click of the player's at a frame of a level (counted from its first
     // gameplay frame) on an object the generator placed, at the offset from
-    // its placement.
+    // its placement; without object, at the world point of the offset (where
+    // an animal that walked away stands then).
     struct CClick
     {
         std::uint64_t m_uFrame;

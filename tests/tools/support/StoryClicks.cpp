@@ -5,6 +5,7 @@ namespace Test
     namespace
     {
         namespace Offset = ClickOffset;
+        using Vector = Maths::C2DVector<float>;
 
         // Each list is made on its first use, after the offsets it names.
         // Level 3, won at frame 5302: a carrot and a tomato sown, the carrot
@@ -129,6 +130,32 @@ namespace Test
                 {4403, "Tobrin", Offset::TobrinBody},
             };
         }
+
+        // Level 6, won at frame 5633: a carrot sown and watered; a milk taken from the milker
+        // and sold; the carrot into the food trough. The water trough left
+        // empty, a goat falls sick where it stands; the water trough
+        // refilled, the goat cured with the medicine; three milks sold.
+        std::vector<CClick> Level6()
+        {
+            return {
+                {0, "SeedBag", Offset::ToolMiddle},
+                {3, "Plot1", Offset::PlotMiddle},
+                {6, "WateringCan", Offset::ToolMiddle},
+                {9, "Plot1", Offset::PlotMiddle},
+                {1400, "Factory", Offset::JarMakerOutput},
+                {1403, "Tobrin", Offset::TobrinBody},
+                {2500, "Plot1", Offset::PlotMiddle},
+                {2503, "FoodTrough", Vector(48.0f, 20.0f)},
+                {4200, "WateringCan", Offset::ToolMiddle},
+                {4203, "WaterTrough", Vector(48.0f, 20.0f)},
+                {4206, "Medicine", Offset::ToolMiddle},
+                {4209, nullptr, Vector(207.0f, -70.0f)},
+                {4212, "Factory", Offset::JarMakerOutput},
+                {4215, "Factory", Offset::JarMakerOutput},
+                {4218, "Factory", Offset::JarMakerOutput},
+                {4221, "Tobrin", Offset::TobrinBody},
+            };
+        }
     }
 
     const std::vector<CClick>& StoryClicks(int _iLevel)
@@ -137,6 +164,7 @@ namespace Test
         static const std::vector<CClick> s_Level3 = Level3();
         static const std::vector<CClick> s_Level4 = Level4();
         static const std::vector<CClick> s_Level5 = Level5();
+        static const std::vector<CClick> s_Level6 = Level6();
         switch (_iLevel)
         {
         case 3:
@@ -145,6 +173,8 @@ namespace Test
             return s_Level4;
         case 5:
             return s_Level5;
+        case 6:
+            return s_Level6;
         default:
             return s_None;
         }
