@@ -273,4 +273,11 @@ namespace
     {
         ExpectStoryMoment(6, 4200, 4300, "Level6Sick");
     }
+
+    // Level 7: the kid the nursery raised on the goat's first milk, young
+    // and small beside it.
+    TEST(PlaythroughGoldenTest, Level7sKidFromTheNursery)
+    {
+        ExpectStoryMoment(7, 1100, 1600, "Level7Kid");
+    }
 }

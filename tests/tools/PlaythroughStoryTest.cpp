@@ -109,4 +109,9 @@ namespace
     {
         ExpectWonAtItsFrame({6, "Sell 4 milks; keep the goats watered and fed", 5633});
     }
+
+    TEST(PlaythroughStoryTest, Level7IsWonWithAKidRaisedInTheNursery)
+    {
+        ExpectWonAtItsFrame({7, "Sell 4 milks; raise kids in the nursery", 5174});
+    }
 }

@@ -23,6 +23,8 @@
 #include "tools/support/GameRun.h"
 #include "veve/actors/AnimalComplex.h"
 #include "veve/actors/Factory.h"
+#include "veve/actors/Incubator.h"
+#include "veve/actors/IncubatorData.h"
 #include "veve/actors/FactoryData.h"
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/Marvin.h"
@@ -349,6 +351,19 @@ namespace
         EXPECT_NE(pPen->GetAnimal(1), nullptr);
     }
 
+    TEST_F(CSampleLevelsTest, LevelSevenHasOneGoatAndTheNurseryThatRaisesKidsOnMilk)
+    {
+        Orx::CLevel* pLevel = Launch(6);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level7.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 7);
+        auto* pPen = dynamic_cast<Orx::CAnimalComplex*>(pLevel->GetWorld()->GetGameObject("GoatPen"));
+        ASSERT_NE(pPen, nullptr);
+        EXPECT_EQ(pPen->GetAnimalCount(), 1u);
+        ASSERT_NE(pPen->GetIncubator(), nullptr);
+        EXPECT_EQ(pPen->GetIncubator()->GetIncubatorData()->m_hProductInput, pLevel->GetLevelData()->m_Products[0]);
+    }
+
     // The crop drinks 1 a second over its 15 seconds of growth on a plot
     // holding 14: dry, it stops in its third stage; watered once when it has
     // drunk more than 1 (here 2), it ripens. Exactly 1 leaves no margin.
@@ -388,8 +403,9 @@ namespace
         for (int iLevel = 1; iLevel <= Tools::StoryLevelCount; ++iLevel)
             for (const char* szExtension : {".ahsworld", ".ahslevel"})
                 names.push_back("Data/Levels/Level" + std::to_string(iLevel) + szExtension);
-        for (const char* szExtension : {".ahsworld", ".ahsanimalcomplex"})
-            names.push_back(std::string("Data/Levels/Level6Pen") + szExtension);
+        for (const char* szPen : {"Level6Pen", "Level7Pen"})
+            for (const char* szExtension : {".ahsworld", ".ahsanimalcomplex"})
+                names.push_back(std::string("Data/Levels/") + szPen + szExtension);
         for (const std::string& strName : names)
         {
             const char* szName = strName.c_str();

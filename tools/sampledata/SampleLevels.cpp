@@ -180,6 +180,34 @@ namespace Tools
             return s_Placements;
         }
 
+        // Level 7: level 6's field with the pen of one goat and the nursery.
+        const std::vector<CPlacement>& LevelSeven()
+        {
+            static const std::vector<CPlacement> s_Placements = [] {
+                std::vector<CPlacement> placements = LevelSix();
+                for (CPlacement& placement : placements)
+                {
+                    if (placement.m_strName == "GoatPen")
+                        placement.m_strData = "Data/Levels/Level7Pen.ahsanimalcomplex";
+                }
+                return placements;
+            }();
+            return s_Placements;
+        }
+
+        // The pen of level 7: one goat, and the nursery right of the milker.
+        const std::vector<CPlacement>& PenSeven()
+        {
+            static const std::vector<CPlacement> s_Placements = [] {
+                std::vector<CPlacement> placements = PenSix();
+                placements.pop_back();
+                placements.push_back({"Incubator", "Incubator", SampleMachines::Nursery, OnScreen(720.0f, 200.0f),
+                                      Layer::Back, s_uStandingDepth});
+                return placements;
+            }();
+            return s_Placements;
+        }
+
         // The world file of the placements, each object at the top of the
         // tree. Plots keep their own instance keys, as the loader reads them.
         Engine::CTypedResourceHandle<Game::CWorldData> SaveWorld(CSampleDataWriter& _writer, const std::string& _strFile,
@@ -310,15 +338,17 @@ namespace Tools
             return LevelFour();
         case 5:
             return LevelFive();
-        default:
+        case 6:
             return LevelSix();
+        default:
+            return LevelSeven();
         }
     }
 
     const std::vector<CPlacement>& GetComplexPlacements(int _iLevel)
     {
         static const std::vector<CPlacement> s_None;
-        return _iLevel == 6 ? PenSix() : s_None;
+        return _iLevel == 6 ? PenSix() : _iLevel == 7 ? PenSeven() : s_None;
     }
 
     bool MakeLevels(CSampleDataWriter& _writer)
@@ -340,12 +370,16 @@ namespace Tools
         SaveStoryLevel(_writer, 4, {{SampleMachines::Sauce, 2}}, 150.0f, 90.0f, 0.0f);
         SaveStoryLevel(_writer, 5, {{SampleMachines::Sauce, 3}}, 180.0f, 120.0f, 0.0f);
 
-        const char* const szPen = "Data/Levels/Level6Pen.ahsanimalcomplex";
-        const auto hPen = _writer.Resource<Orx::CAnimalComplexData>(szPen);
-        hPen->m_hWorld = SaveWorld(_writer, "Data/Levels/Level6Pen.ahsworld", PenSix());
-        hPen->SetReady();
-        _writer.Save(hPen, szPen);
+        for (const int iLevel : {6, 7})
+        {
+            const std::string strPen = "Data/Levels/Level" + std::to_string(iLevel) + "Pen";
+            const auto hPen = _writer.Resource<Orx::CAnimalComplexData>(strPen + ".ahsanimalcomplex");
+            hPen->m_hWorld = SaveWorld(_writer, strPen + ".ahsworld", GetComplexPlacements(iLevel));
+            hPen->SetReady();
+            _writer.Save(hPen, strPen + ".ahsanimalcomplex");
+        }
         SaveStoryLevel(_writer, 6, {{SampleMachines::Milk, 4}}, 180.0f, 120.0f, 0.0f);
+        SaveStoryLevel(_writer, 7, {{SampleMachines::Milk, 4}}, 180.0f, 120.0f, 0.0f);
         return true;
     }
 }

@@ -14,6 +14,7 @@
 #include "tools/sampledata/SampleSounds.h"
 #include "veve/actors/AnimalData.h"
 #include "veve/actors/FactoryData.h"
+#include "veve/actors/IncubatorData.h"
 #include "veve/actors/MultibotData.h"
 #include "veve/actors/ProductData.h"
 #include "veve/actors/TroughData.h"
@@ -159,6 +160,9 @@ namespace Tools
             // A multibot: its button lights up green while it waits for the
             // player's click; it has no breakdown.
             bool m_bMultibot = false;
+            // An incubator: it waits, works, and once worn out breaks for
+            // good (its warning up).
+            bool m_bIncubator = false;
         };
 
         float WidthOf(const CMachineSpec& _machine) { return _machine.m_vInputs.size() > 1 ? 184.0f : 128.0f; }
@@ -184,7 +188,7 @@ namespace Tools
                 picture.FillRect(iLeft, 36, 40, 40, tray);
                 DrawIcon(picture, static_cast<float>(iLeft) + 20.0f, 56.0f, 30.0f, _machine.m_vInputs[i], 0.3f, tray);
             }
-            if (_machine.m_vInputs.empty())
+            if (_machine.m_vInputs.empty() && !_machine.m_bIncubator)
             {
                 // Nothing goes in: a big start button, green for Marvin to
                 // press; a multibot's is grey until it lights up.
@@ -291,6 +295,16 @@ namespace Tools
                 ready.m_vPoses.push_back(CPose{0.5f, "Ready"});
                 ready.m_fLength = 0.5f;
                 animations = {ready, produce, still("ProductionBlocked", lamp(0.0f, 1.0f, 0.2f, 0.2f))};
+            }
+            if (_machine.m_bIncubator)
+            {
+                CAnimationSpec broken = down;
+                broken.m_strName = "Broken";
+                broken.m_vPoses[1] = lamp(0.0f, 1.0f, 0.2f, 0.2f);
+                CAnimationSpec breaking = repair;
+                breaking.m_strName = "Break";
+                breaking.m_vPoses.erase(breaking.m_vPoses.begin() + 2);
+                animations = {still("Idle", lamp(0.0f, 0.3f, 0.3f, 0.3f)), produce, breaking, broken};
             }
 
             const std::string strFolder = "Data/Entities/" + _machine.m_strName + "/";
@@ -636,6 +650,25 @@ namespace Tools
             return true;
         }
 
+        // The nursery: a bottle of milk raises a kid in 5 seconds, twice;
+        // then it is worn out for good.
+        bool SaveNursery(CSampleDataWriter& _writer)
+        {
+            CMachineSpec spec{"Nursery", "NURSERY", CRgba{230, 200, 220, 255}, {}, {}, Icon::Milk, 5.0f};
+            spec.m_bIncubator = true;
+            if (!MakeMachineArt(_writer, spec))
+                return false;
+            const auto hNursery = _writer.Resource<Orx::CIncubatorData>(SampleMachines::Nursery);
+            SetActorArt(_writer, *hNursery, spec.m_strName, {"Idle", "Produce", "Break", "Broken"});
+            hNursery->m_hAnimalOutput = _writer.Resource<Orx::CAnimalData>(SampleMachines::Goat);
+            hNursery->m_hProductInput = _writer.Resource<Orx::CProductData>(SampleMachines::Milk);
+            hNursery->m_fProductionTime = 5.0f;
+            hNursery->m_uCycleCount = 2;
+            hNursery->SetReady();
+            _writer.Save(hNursery, SampleMachines::Nursery);
+            return true;
+        }
+
         bool MakeAll(CSampleDataWriter& _writer)
         {
             if (!SaveProducts(_writer) || !SaveWrench(_writer))
@@ -664,7 +697,7 @@ namespace Tools
             hSauceMaker->m_strRepairToolName = SampleMachines::WrenchName;
             hSauceMaker->SetReady();
             _writer.Save(hSauceMaker, SampleMachines::SauceMaker);
-            return SaveJarBot(_writer) && SaveAnimalFarm(_writer);
+            return SaveJarBot(_writer) && SaveAnimalFarm(_writer) && SaveNursery(_writer);
         }
     }
 

@@ -20,6 +20,7 @@ namespace Tools
         inline const char* const FoodTrough = "Data/Entities/Troughs/FoodTrough.ahsfoodtrough";
         inline const char* const Milker = "Data/Entities/Milker/Milker.ahsfactory";
         inline const char* const Medicine = "Data/Entities/Tools/Medicine.ahsmarvintool";
+        inline const char* const Nursery = "Data/Entities/Nursery/Nursery.ahsincubator";
         inline const char* const GoatArea = "Data/Entities/Goat/WanderArea.ahsgamezone";
 
         inline const char* const WrenchName = "Wrench";
@@ -33,6 +34,7 @@ namespace Tools
     // repairs it with the wrench; the wrench; the jar and the sauce; the jar
     // bot, a multibot that makes a jar at the player's click once it has
     // worked; the goat, its troughs (water from the watering can, food a
-    // carrot), the milker of the goats' complex, the milk and the medicine.
+    // carrot), the milker of the goats' complex, the milk and the medicine;
+    // the nursery, an incubator that raises a kid on a bottle of milk.
     bool MakeMachines(CSampleDataWriter& _writer);
 }

@@ -156,6 +156,32 @@ namespace Test
                 {4221, "Tobrin", Offset::TobrinBody},
             };
         }
+
+        // Level 7, won at frame 5174: a carrot sown and watered; the goat's first milk into
+        // the nursery, which raises a kid; the water trough refilled, the
+        // carrot picked and put in the food trough once it has room; three
+        // milks sold, then the fourth.
+        std::vector<CClick> Level7()
+        {
+            return {
+                {0, "SeedBag", Offset::ToolMiddle},
+                {3, "Plot1", Offset::PlotMiddle},
+                {6, "WateringCan", Offset::ToolMiddle},
+                {9, "Plot1", Offset::PlotMiddle},
+                {1000, "Factory", Offset::JarMakerOutput},
+                {1003, "Incubator", Offset::JarMakerStart},
+                {2700, "WateringCan", Offset::ToolMiddle},
+                {2703, "WaterTrough", Vector(48.0f, 20.0f)},
+                {2706, "Plot1", Offset::PlotMiddle},
+                {3100, "FoodTrough", Vector(48.0f, 20.0f)},
+                {4000, "Factory", Offset::JarMakerOutput},
+                {4003, "Factory", Offset::JarMakerOutput},
+                {4006, "Factory", Offset::JarMakerOutput},
+                {4009, "Tobrin", Offset::TobrinBody},
+                {4750, "Factory", Offset::JarMakerOutput},
+                {4753, "Tobrin", Offset::TobrinBody},
+            };
+        }
     }
 
     const std::vector<CClick>& StoryClicks(int _iLevel)
@@ -165,6 +191,7 @@ namespace Test
         static const std::vector<CClick> s_Level4 = Level4();
         static const std::vector<CClick> s_Level5 = Level5();
         static const std::vector<CClick> s_Level6 = Level6();
+        static const std::vector<CClick> s_Level7 = Level7();
         switch (_iLevel)
         {
         case 3:
@@ -175,6 +202,8 @@ namespace Test
             return s_Level5;
         case 6:
             return s_Level6;
+        case 7:
+            return s_Level7;
         default:
             return s_None;
         }
