@@ -280,4 +280,11 @@ namespace
     {
         ExpectStoryMoment(7, 1100, 1600, "Level7Kid");
     }
+
+    // Level 8: the sauce maker down under the entropy gauge, which the
+    // display shows filling (the jars clicked for lower it).
+    TEST(PlaythroughGoldenTest, Level8sEntropyFillingWhileTheSauceMakerIsDown)
+    {
+        ExpectStoryMoment(8, 2700, 2700, "Level8Entropy");
+    }
 }

@@ -12,6 +12,7 @@
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
+#include "veve/support/SaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,29 @@ namespace
         EXPECT_EQ(_run.GetLevel()->GetLevelInfo(), _run.GetStoryLevelInfo(Tools::StoryLevelCount - 1));
     }
 
+    // The save written at the last level's win: a record for every level of
+    // the story, the prepared ones as they were written (won once, best
+    // score 6000), the last one won once, within its gold time, at its
+    // timer's score.
+    void ExpectEveryLevelsResultSaved(::Test::CGameRun& _run)
+    {
+        ::Test::CSaveChunk save;
+        ASSERT_EQ(::Test::ParseSave(_run.ReadSaveFile(), save), "");
+        const ::Test::CSaveChunk* pLevels = save.Find("LVLS");
+        ASSERT_NE(pLevels, nullptr);
+        ASSERT_EQ(pLevels->m_Children.size(), static_cast<std::size_t>(Tools::StoryLevelCount));
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(Tools::StoryLevelCount); ++i)
+        {
+            SCOPED_TRACE(i + 1);
+            const Orx::CLevelInfo* pInfo = _run.GetStoryLevelInfo(i);
+            ASSERT_NE(pInfo, nullptr);
+            EXPECT_EQ(pLevels->m_Children[i].m_uID, ::Test::RecordKey(*pInfo));
+            const bool bLast = i + 1 == static_cast<std::uint32_t>(Tools::StoryLevelCount);
+            const std::uint32_t uBest = bLast ? pInfo->GetBestScore() : 6000u;
+            EXPECT_EQ(pLevels->m_Children[i].m_strData, ::Test::RecordData(uBest, 1, 1, bLast ? 1 : 0, 0, 0, 0, 0));
+        }
+    }
+
     // Each later level: its goal line, the frame its winning clicks win it
     // at, from its first gameplay frame.
     struct CStoryLevel
@@ -71,9 +95,8 @@ namespace
     // The level started from the menu, played by its clicks and won at its
     // frame, within its gold time, with no error or warning on the way; the
     // win screen then tells the story's end or offers the next level.
-    void ExpectWonAtItsFrame(const CStoryLevel& _level)
+    void ExpectWonAtItsFrame(const CStoryLevel& _level, CStoryLevelRun& level)
     {
-        CStoryLevelRun level(_level.m_iLevel);
         ASSERT_EQ(level.Start(), "");
         EXPECT_EQ(GoalText(), _level.m_szGoal);
         ASSERT_EQ(level.Play(::Test::StoryClicks(_level.m_iLevel)), "");
@@ -84,7 +107,10 @@ namespace
         EXPECT_EQ(pInfo->GetWonCount(), 1u);
         EXPECT_EQ(pInfo->GetGoldCount(), 1u);
         if (_level.m_iLevel == Tools::StoryLevelCount)
+        {
+            ExpectEveryLevelsResultSaved(level.Run());
             ExpectTheStoryComplete(level.Run());
+        }
         else
             EXPECT_EQ(PopupText("WinForm", "WinTitle"), "Level complete!");
         EXPECT_EQ(level.Run().GetErrorLines(), "");
@@ -92,26 +118,66 @@ namespace
 
     TEST(PlaythroughStoryTest, Level3IsWonWithTheSprayAndAStockPad)
     {
-        ExpectWonAtItsFrame({3, "Sell 2 tomatoes and 3 carrots; spray the bugs", 5302});
+        CStoryLevelRun level(3);
+        ExpectWonAtItsFrame({3, "Sell 2 tomatoes and 3 carrots; spray the bugs", 5302}, level);
     }
 
     TEST(PlaythroughStoryTest, Level4IsWonWithTheJarMakerAndTheSauceMakerRepaired)
     {
-        ExpectWonAtItsFrame({4, "Sell 2 sauces: a tomato and a jar each", 3057});
+        CStoryLevelRun level(4);
+        ExpectWonAtItsFrame({4, "Sell 2 sauces: a tomato and a jar each", 3057}, level);
     }
 
     TEST(PlaythroughStoryTest, Level5IsWonWithJarsFromTheJarBot)
     {
-        ExpectWonAtItsFrame({5, "Sell 3 sauces; click the jar bot when it lights up", 4578});
+        CStoryLevelRun level(5);
+        ExpectWonAtItsFrame({5, "Sell 3 sauces; click the jar bot when it lights up", 4578}, level);
     }
 
     TEST(PlaythroughStoryTest, Level6IsWonWithTheGoatsFedWateredAndOneCured)
     {
-        ExpectWonAtItsFrame({6, "Sell 4 milks; keep the goats watered and fed", 5633});
+        CStoryLevelRun level(6);
+        ExpectWonAtItsFrame({6, "Sell 4 milks; keep the goats watered and fed", 5633}, level);
     }
 
     TEST(PlaythroughStoryTest, Level7IsWonWithAKidRaisedInTheNursery)
     {
-        ExpectWonAtItsFrame({7, "Sell 4 milks; raise kids in the nursery", 5174});
+        CStoryLevelRun level(7);
+        ExpectWonAtItsFrame({7, "Sell 4 milks; raise kids in the nursery", 5174}, level);
+    }
+
+    // The story's last level won; a new start on the save finds every
+    // level won.
+    TEST(PlaythroughStoryTest, Level8IsWonUnderTheEntropyGaugeAndTheSaveKeepsEveryLevelsResults)
+    {
+        CStoryLevelRun level(8);
+        ExpectWonAtItsFrame({8, "Sell 3 sauces before the entropy fills up", 4578}, level);
+        ASSERT_TRUE(level.Restart());
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(Tools::StoryLevelCount); ++i)
+        {
+            const Orx::CLevelInfo* pInfo = level.Run().GetStoryLevelInfo(i);
+            ASSERT_NE(pInfo, nullptr);
+            EXPECT_EQ(pInfo->GetWonCount(), 1u) << "level " << i + 1;
+            EXPECT_FALSE(pInfo->IsLocked()) << "level " << i + 1;
+        }
+        EXPECT_TRUE(level.Run().Game().GetStoryLine()->IsOver());
+        EXPECT_EQ(level.Run().GetErrorLines(), "");
+    }
+
+    TEST(PlaythroughStoryTest, Level8LeftAloneIsLostWhenTheEntropyFillsUp)
+    {
+        CStoryLevelRun level(8);
+        ASSERT_EQ(level.Start(), "");
+        // The gauge fills at 1/120 a second: full in the 7680th step, the
+        // loss seen in the next frame's flow.
+        ASSERT_TRUE(level.Run().RunUntilState(Game::State::BeforeLoseLevel, 64 * 130));
+        EXPECT_EQ(level.GetFrame(), 7681u);
+        ASSERT_TRUE(level.Run().RunUntilState(Game::State::LoseLevel, 64));
+        EXPECT_EQ(PopupText("LoseForm", "LoseText"), "Entropy took the farm");
+        // After the lose cut-scene the level starts again, its gauge empty.
+        ASSERT_TRUE(level.Run().RunUntilState(Game::State::Gameplay, 64 * 10));
+        EXPECT_EQ(level.Run().GetStoryLevelInfo(7)->GetResults().m_uLostCount, 0u) << "the gauge keeps the counts";
+        EXPECT_LT(level.Run().GetLevel()->GetEntropyValue(), 0.1f);
+        EXPECT_EQ(level.Run().GetErrorLines(), "");
     }
 }

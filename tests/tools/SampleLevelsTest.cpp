@@ -172,7 +172,8 @@ namespace
             else if (placement.m_strData == Tools::SampleObjects::Juicer)
                 offsets = {Offset::JuicerInput, Offset::JuicerOutput};
             else if (placement.m_strData == Tools::SampleMachines::JarMaker ||
-                     placement.m_strData == Tools::SampleMachines::JarBot)
+                     placement.m_strData == Tools::SampleMachines::JarBot ||
+                     placement.m_strData == Tools::SampleMachines::CalmJarBot)
                 offsets = {Offset::JarMakerStart, Offset::JarMakerOutput};
             else if (placement.m_strData == Tools::SampleMachines::SauceMaker)
                 offsets = {Offset::SauceMakerTomato, Offset::SauceMakerJar, Offset::SauceMakerOutput};
@@ -362,6 +363,20 @@ namespace
         EXPECT_EQ(pPen->GetAnimalCount(), 1u);
         ASSERT_NE(pPen->GetIncubator(), nullptr);
         EXPECT_EQ(pPen->GetIncubator()->GetIncubatorData()->m_hProductInput, pLevel->GetLevelData()->m_Products[0]);
+    }
+
+    TEST_F(CSampleLevelsTest, LevelEightIsLevelFivesFieldUnderAnEntropyGaugeTheJarsLower)
+    {
+        Orx::CLevel* pLevel = Launch(7);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level8.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 8);
+        ASSERT_TRUE(pLevel->HasEntropyGauge());
+        EXPECT_TRUE(pLevel->GetLevelData()->m_bEntropyDefeat);
+        EXPECT_LT(1.0f / pLevel->GetEntropyRate(), pLevel->GetLevelData()->m_fLoseTime) << "the gauge ends it first";
+        auto* pBot = dynamic_cast<Orx::CMultibot*>(pLevel->GetWorld()->GetGameObject("JarBot"));
+        ASSERT_NE(pBot, nullptr);
+        EXPECT_LT(pBot->GetMultibotData()->m_fEntropyProduced, 0.0f);
     }
 
     // The crop drinks 1 a second over its 15 seconds of growth on a plot

@@ -208,6 +208,22 @@ namespace Tools
             return s_Placements;
         }
 
+        // Level 8: level 5's field under the entropy gauge, with the calm
+        // jar bot, whose jars lower it.
+        const std::vector<CPlacement>& LevelEight()
+        {
+            static const std::vector<CPlacement> s_Placements = [] {
+                std::vector<CPlacement> placements = LevelFive();
+                for (CPlacement& placement : placements)
+                {
+                    if (placement.m_strName == "JarBot")
+                        placement.m_strData = SampleMachines::CalmJarBot;
+                }
+                return placements;
+            }();
+            return s_Placements;
+        }
+
         // The world file of the placements, each object at the top of the
         // tree. Plots keep their own instance keys, as the loader reads them.
         Engine::CTypedResourceHandle<Game::CWorldData> SaveWorld(CSampleDataWriter& _writer, const std::string& _strFile,
@@ -340,8 +356,10 @@ namespace Tools
             return LevelFive();
         case 6:
             return LevelSix();
-        default:
+        case 7:
             return LevelSeven();
+        default:
+            return LevelEight();
         }
     }
 
@@ -380,6 +398,8 @@ namespace Tools
         }
         SaveStoryLevel(_writer, 6, {{SampleMachines::Milk, 4}}, 180.0f, 120.0f, 0.0f);
         SaveStoryLevel(_writer, 7, {{SampleMachines::Milk, 4}}, 180.0f, 120.0f, 0.0f);
+        // The gauge fills in 120 seconds, well before the time runs out.
+        SaveStoryLevel(_writer, 8, {{SampleMachines::Sauce, 3}}, 240.0f, 120.0f, 1.0f / 120.0f);
         return true;
     }
 }

@@ -33,7 +33,7 @@ namespace Tools
     const std::vector<CPlacement>& GetComplexPlacements(int _iLevel);
 
     // The levels of the story line the generator makes.
-    constexpr int StoryLevelCount = 7;
+    constexpr int StoryLevelCount = 8;
 
     // The levels of the story line, on the objects of MakeObjects and
     // MakeMachines (which run first): their worlds "Data/Levels/Level<n>.ahsworld" and level

@@ -414,26 +414,34 @@ namespace Tools
 
         // Works 3 seconds, then waits 4 seconds for the player's click,
         // which makes an empty jar; without the click the jar is lost and
-        // it works again. It leaves the entropy alone.
+        // it works again. The plain bot leaves the entropy alone; the calm
+        // one takes 0.1 off the gauge with each jar (half as it makes it,
+        // half for the click).
         bool SaveJarBot(CSampleDataWriter& _writer)
         {
             CMachineSpec spec{"JarBot", "JAR BOT", CRgba{200, 200, 140, 255}, {}, {}, Icon::Jar, 3.0f};
             spec.m_bMultibot = true;
             if (!MakeMachineArt(_writer, spec))
                 return false;
-            const auto hBot = _writer.Resource<Orx::CMultibotData>(SampleMachines::JarBot);
-            SetActorArt(_writer, *hBot, spec.m_strName, {"Idle", "Produce", "ProductionBlocked"});
-            hBot->m_fMinProductionTime = 3.0f;
-            hBot->m_fMaxBonusProductionTime = 0.0f;
-            hBot->m_fInteractionTimeLimit = 4.0f;
-            hBot->m_fEntropyProduced = 0.0f;
-            hBot->m_hOutputProduct = _writer.Resource<Orx::CProductData>(SampleMachines::Jar);
-            hBot->m_uOutputSize = 4;
+            Orx::MaterialList trays;
             for (std::uint32_t uCount = 1; uCount <= 4; ++uCount)
-                hBot->m_OutputMaterials.push_back(
+                trays.push_back(
                     SavePicture(_writer, spec.m_strName, "Out" + std::to_string(uCount), Tray(uCount, Icon::Jar)));
-            hBot->SetReady();
-            _writer.Save(hBot, SampleMachines::JarBot);
+            for (const auto& bot : {std::pair<const char*, float>{SampleMachines::JarBot, 0.0f},
+                                    {SampleMachines::CalmJarBot, -0.05f}})
+            {
+                const auto hBot = _writer.Resource<Orx::CMultibotData>(bot.first);
+                SetActorArt(_writer, *hBot, spec.m_strName, {"Idle", "Produce", "ProductionBlocked"});
+                hBot->m_fMinProductionTime = 3.0f;
+                hBot->m_fMaxBonusProductionTime = 0.0f;
+                hBot->m_fInteractionTimeLimit = 4.0f;
+                hBot->m_fEntropyProduced = bot.second;
+                hBot->m_hOutputProduct = _writer.Resource<Orx::CProductData>(SampleMachines::Jar);
+                hBot->m_uOutputSize = 4;
+                hBot->m_OutputMaterials = trays;
+                hBot->SetReady();
+                _writer.Save(hBot, bot.first);
+            }
             return true;
         }
 

@@ -13,6 +13,7 @@ namespace Tools
         inline const char* const SauceMaker = "Data/Entities/SauceMaker/SauceMaker.ahsfactory";
         inline const char* const Wrench = "Data/Entities/Tools/Wrench.ahsmarvintool";
         inline const char* const JarBot = "Data/Entities/JarBot/JarBot.ahsmultibot";
+        inline const char* const CalmJarBot = "Data/Entities/JarBot/CalmJarBot.ahsmultibot";
 
         inline const char* const Milk = "Data/Entities/Products/Milk.ahsproduct";
         inline const char* const Goat = "Data/Entities/Goat/Goat.ahsanimal";
@@ -33,7 +34,7 @@ namespace Tools
     // tomato and a jar and breaks down every second cycle until Marvin
     // repairs it with the wrench; the wrench; the jar and the sauce; the jar
     // bot, a multibot that makes a jar at the player's click once it has
-    // worked; the goat, its troughs (water from the watering can, food a
+    // worked, and the calm one, whose jars lower the entropy; the goat, its troughs (water from the watering can, food a
     // carrot), the milker of the goats' complex, the milk and the medicine;
     // the nursery, an incubator that raises a kid on a bottle of milk.
     bool MakeMachines(CSampleDataWriter& _writer);

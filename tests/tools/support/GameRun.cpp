@@ -571,11 +571,18 @@ namespace Test
     CStoryLevelRun::CStoryLevelRun(int _iLevel, GameRenderer _eRenderer) : m_iLevel(_iLevel)
     {
         m_strPrepared = PrepareStorySave(m_Home.GetPath(), static_cast<std::uint32_t>(_iLevel - 1), 6000);
-        CGameRunOptions options;
-        options.m_eRenderer = _eRenderer;
-        options.m_strHome = m_Home.GetPath();
-        options.m_uFrameCap = 64 * 400;
-        m_pRun = std::make_unique<CGameRun>(options);
+        m_Options.m_eRenderer = _eRenderer;
+        m_Options.m_strHome = m_Home.GetPath();
+        m_Options.m_uFrameCap = 64 * 400;
+        m_pRun = std::make_unique<CGameRun>(m_Options);
+    }
+
+    bool CStoryLevelRun::Restart()
+    {
+        // One run lives at a time: the first is gone before the second.
+        m_pRun.reset();
+        m_pRun = std::make_unique<CGameRun>(m_Options);
+        return m_pRun->Start();
     }
 
     std::string CStoryLevelRun::Start()

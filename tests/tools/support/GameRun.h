@@ -253,6 +253,9 @@ namespace Test
         // The clicks, each at its frame; empty, or what failed (a click whose
         // frame has passed among them).
         std::string Play(const std::vector<CClick>& _clicks);
+        // The game stopped and started again on the same home, to its main
+        // menu; whether it reached it.
+        bool Restart();
         // The level's frame, from its first gameplay frame.
         std::uint64_t GetFrame() const { return m_pRun->GetFrameCount() - m_uStart; }
         CGameRun& Run() { return *m_pRun; }
@@ -260,6 +263,7 @@ namespace Test
     private:
         int m_iLevel;
         CTempDir m_Home;
+        CGameRunOptions m_Options;
         std::string m_strPrepared;
         std::unique_ptr<CGameRun> m_pRun;
         std::uint64_t m_uStart = 0;

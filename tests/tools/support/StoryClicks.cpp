@@ -204,6 +204,9 @@ namespace Test
             return s_Level6;
         case 7:
             return s_Level7;
+        case 8:
+            // Level 5's field: its clicks win it under the gauge too.
+            return s_Level5;
         default:
             return s_None;
         }
