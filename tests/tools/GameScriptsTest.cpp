@@ -10,6 +10,7 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Form.h"
 #include "gui/widgets/Image.h"
+#include "tools/sampledata/SampleLevels.h"
 #include "tools/support/GameRun.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/LevelInfo.h"
@@ -50,7 +51,7 @@ namespace
         EXPECT_FALSE(application.GetPlayer()->IsInCasualMode());
 
         Orx::CLevelProgression* pStory = application.GetStoryLine();
-        ASSERT_EQ(pStory->GetLevelInfoCount(), 2u);
+        ASSERT_EQ(pStory->GetLevelInfoCount(), static_cast<std::uint32_t>(Tools::StoryLevelCount));
         EXPECT_EQ(pStory->GetCurrentIndex(), 0u);
         EXPECT_EQ(pStory->GetCurrentLevelInfo(), pStory->GetLevelInfo(0));
         EXPECT_FALSE(pStory->GetLevelInfo(0)->IsLocked());

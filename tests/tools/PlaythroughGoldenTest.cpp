@@ -10,6 +10,7 @@
 #include "game/World.h"
 #include "support/SourceRoot.h"
 #include "tools/support/GameRun.h"
+#include "tools/support/StoryClicks.h"
 #include "veve/actors/Factory.h"
 #include "veve/actors/FactoryData.h"
 #include "veve/actors/MachineSupport.h"
@@ -227,5 +228,63 @@ namespace
         ASSERT_TRUE(run.RunUntil([&] { return !pJuicer->GetOutputStore().empty(); }, 64 * 6));
         ::Test::ExpectMatchesGolden(Device(run), "JuicerJuiceReady", GoldenFolder());
         EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // A moment of a later story level, drawn once the level's winning
+    // clicks before it have been played: the level's frame, and the clicks
+    // up to the frame given.
+    void ExpectStoryMoment(int _iLevel, std::uint64_t _uClicksBefore, std::uint64_t _uFrame, const char* _szGolden)
+    {
+        ::Test::CStoryLevelRun level(_iLevel, ::Test::GameRenderer::Software);
+        ASSERT_EQ(level.Start(), "");
+        ASSERT_EQ(level.Play(::Test::StoryClicksBefore(_iLevel, _uClicksBefore)), "");
+        ASSERT_TRUE(level.Run().RunUntil([&] { return level.GetFrame() + 1 >= _uFrame; }, _uFrame));
+        ParkPointer(level.Run());
+        ASSERT_TRUE(level.Run().Frame());
+        ::Test::ExpectMatchesGolden(Device(level.Run()), _szGolden, GoldenFolder());
+        EXPECT_EQ(level.Run().GetErrorLines(), "");
+    }
+
+    // Level 3: the bugs' bubble over the ripe tomato, the carrot growing on
+    // its watered plot (Marvin resting on it, under it), the tools, the two
+    // empty stock pads.
+    TEST(PlaythroughGoldenTest, Level3sRipeTomatoUnderBugsBesideTheGrowingCarrot)
+    {
+        ExpectStoryMoment(3, 1000, 1260, "Level3Bugs");
+    }
+
+    // Level 4: the sauce maker broken down in its second cycle (its warning
+    // up, the first sauce in its output tray), the jar maker idle.
+    TEST(PlaythroughGoldenTest, Level4sSauceMakerDownWithItsFirstSauceReady)
+    {
+        ExpectStoryMoment(4, 2200, 2500, "Level4Down");
+    }
+
+    // Level 5: the jar bot lit up, waiting for the player's click, beside
+    // the two tomatoes growing.
+    TEST(PlaythroughGoldenTest, Level5sJarBotLitUpForTheClick)
+    {
+        ExpectStoryMoment(5, 400, 430, "Level5JarBot");
+    }
+
+    // Level 6: a goat sick by the empty water trough (its alert up), the
+    // other walking, the milker full, the food trough filled.
+    TEST(PlaythroughGoldenTest, Level6sGoatSickByTheEmptyWaterTrough)
+    {
+        ExpectStoryMoment(6, 4200, 4300, "Level6Sick");
+    }
+
+    // Level 7: the kid the nursery raised on the goat's first milk, young
+    // and small beside it.
+    TEST(PlaythroughGoldenTest, Level7sKidFromTheNursery)
+    {
+        ExpectStoryMoment(7, 1100, 1600, "Level7Kid");
+    }
+
+    // Level 8: the sauce maker down under the entropy gauge, which the
+    // display shows filling (the jars clicked for lower it).
+    TEST(PlaythroughGoldenTest, Level8sEntropyFillingWhileTheSauceMakerIsDown)
+    {
+        ExpectStoryMoment(8, 2700, 2700, "Level8Entropy");
     }
 }

@@ -1,7 +1,6 @@
 // The generated game played through as a player plays it: clicks on the
 // menu, on the farm and on the win screen, in the real farm application with
 // the game scripts, frames of 1/64 s.
-#include "base/CRC32.h"
 #include "base/EventSubscriber.h"
 #include "engine/resources/ResourceTestSupport.h"
 #include "engine/sound/Sound.h"
@@ -43,74 +42,17 @@ namespace
         return _run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton");
     }
 
-    // One chunk of a save file: id, children, own data.
-    struct CChunk
-    {
-        std::uint32_t m_uID = 0;
-        std::vector<CChunk> m_Children;
-        std::string m_strData;
-
-        const CChunk* Find(const char (&_szID)[5]) const
-        {
-            for (const CChunk& child : m_Children)
-                if (child.m_uID == ::Test::ChunkId(_szID))
-                    return &child;
-            return nullptr;
-        }
-    };
-
-    std::uint32_t ReadU32(const std::string& _strBytes, std::size_t _uAt)
-    {
-        std::uint32_t uValue = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            uValue |= static_cast<std::uint32_t>(static_cast<unsigned char>(_strBytes[_uAt + i])) << (8 * i);
-        return uValue;
-    }
-
-    // A chunk and its children from the bytes at _uAt: a header of id, size
-    // of children and data, child count and CRC-32, then the children, then
-    // the data. False on bytes that do not hold one.
-    bool ReadChunk(const std::string& _strBytes, std::size_t& _uAt, CChunk& _chunk)
-    {
-        if (_strBytes.size() < _uAt + 16)
-            return false;
-        _chunk.m_uID = ReadU32(_strBytes, _uAt);
-        const std::size_t uEnd = _uAt + 16 + ReadU32(_strBytes, _uAt + 4);
-        const std::uint32_t uChildren = ReadU32(_strBytes, _uAt + 8);
-        if (uEnd > _strBytes.size())
-            return false;
-        _uAt += 16;
-        for (std::uint32_t i = 0; i < uChildren; ++i)
-        {
-            _chunk.m_Children.emplace_back();
-            if (!ReadChunk(_strBytes, _uAt, _chunk.m_Children.back()) || _uAt > uEnd)
-                return false;
-        }
-        _chunk.m_strData = _strBytes.substr(_uAt, uEnd - _uAt);
-        _uAt = uEnd;
-        return true;
-    }
+    using CChunk = ::Test::CSaveChunk;
+    using ::Test::RecordKey;
 
     // The player's save file as a tree; a failure when it holds none.
     CChunk ReadSave(const ::Test::CGameRun& _run)
     {
-        // A binary resource header of the save type, then the tree.
-        const std::string strFile = _run.ReadSaveFile("Player");
-        const std::size_t uHeader = ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, "").size();
-        const std::string strTree = strFile.size() > uHeader ? strFile.substr(uHeader) : std::string();
-        EXPECT_EQ(strFile, ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, strTree)) << "the save's header";
         CChunk root;
-        std::size_t uAt = 0;
-        EXPECT_TRUE(ReadChunk(strTree, uAt, root) && uAt == strTree.size()) << strTree.size() << " bytes";
+        const std::string strError = ::Test::ParseSave(_run.ReadSaveFile("Player"), root);
+        EXPECT_EQ(strError, "");
         EXPECT_EQ(root.m_uID, ::Test::ChunkId("Root"));
         return root;
-    }
-
-    // The key of a level's record in a save.
-    std::uint32_t RecordKey(const Orx::CLevelInfo& _info)
-    {
-        const Base::CString strName = _info.GetLevelName().GetFullFileName();
-        return Base::CCRC32(strName.data(), static_cast<std::uint32_t>(strName.size())).GetValue();
     }
 
     // The level records of a save, by key.
@@ -143,14 +85,6 @@ namespace
     {
         const GUI::CWindow* pForm = ::Test::CGameRun::FindWindow(_szModule, _szForm, "");
         return pForm && pForm->IsVisible();
-    }
-
-    std::string PlayButtonText()
-    {
-        const auto* pButton =
-            dynamic_cast<const GUI::IHasText*>(::Test::CGameRun::FindWindow("MainMenu", "MainMenuForm", "PlayButton"));
-        EXPECT_NE(pButton, nullptr);
-        return pButton ? std::string(pButton->GetText()) : std::string();
     }
 
     // The name of a track's sound file without folder and extension
@@ -435,7 +369,7 @@ namespace
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 
-    TEST(PlaythroughTest, NextLevelOnTheWinScreenPlaysLevel2ToItsWinAndTheStoryLineIsOver)
+    TEST(PlaythroughTest, NextLevelOnTheWinScreenPlaysLevel2ToItsWinAndOpensLevel3)
     {
         ::Test::CGameRun run;
         ASSERT_TRUE(run.Start());
@@ -493,19 +427,14 @@ namespace
         ASSERT_TRUE(run.RunUntilState(Game::State::WinLevel, 64 * 10));
 
         EXPECT_EQ(pLevel2->GetWonCount(), 1u);
-        EXPECT_TRUE(run.Game().GetStoryLine()->IsOver());
         EXPECT_TRUE(sounds.HasInOrder({"PutIn", "JuiceReady", "TakeOut", "Deliver", "Win"})) << sounds.Text();
-        // The last win says the story is over; the main menu's Play then
-        // offers the last level again.
-        EXPECT_EQ(PopupText("WinForm", "WinTitle"), "The story is complete");
-        EXPECT_FALSE(run.FindWindow("Popups", "WinForm", "NextLevelButton")->IsVisible());
-        ASSERT_TRUE(run.ClickWindow("Popups", "WinForm", "WinMainMenuButton"));
-        ASSERT_TRUE(run.RunUntilState(Game::State::MainMenu));
-        EXPECT_EQ(PlayButtonText(), "Play the last level again");
-        ASSERT_TRUE(run.RunUntil([] { return !GUI::GetGuiManager()->IsFading(); }, 2000));
-        ASSERT_TRUE(ClickPlay(run));
-        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
-        EXPECT_EQ(run.GetLevel()->GetLevelInfo(), pLevel2);
+        // The story goes on: the win screen offers the next level, which
+        // the win opened.
+        EXPECT_EQ(PopupText("WinForm", "WinTitle"), "Level complete!");
+        EXPECT_TRUE(run.FindWindow("Popups", "WinForm", "NextLevelButton")->IsVisible());
+        EXPECT_FALSE(run.Game().GetStoryLine()->IsOver());
+        EXPECT_EQ(run.Game().GetStoryLine()->GetCurrentIndex(), 2u);
+        EXPECT_FALSE(run.GetStoryLevelInfo(2)->IsLocked());
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 }

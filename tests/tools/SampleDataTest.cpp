@@ -194,13 +194,13 @@ namespace
         for (const std::string& strName : names)
         {
             SCOPED_TRACE(strName);
-            // Worlds and the levels that load them need the farm application
-            // (SampleLevelsTest reads them under it); the GUI's style and
-            // creation instructions need a GUI manager (GameScriptsTest
-            // starts the game on them and finds no report).
+            // Worlds, and the levels and animal complexes that load them, need
+            // the farm application (SampleLevelsTest reads them under it);
+            // the GUI's style and creation instructions need a GUI manager
+            // (GameScriptsTest starts the game on them and finds no report).
             const std::string strExtension = fs::path(strName).extension().string();
-            if (strExtension == ".ahsworld" || strExtension == ".ahslevel" || strExtension == ".ahskviss" ||
-                strExtension == ".ahskvcci")
+            if (strExtension == ".ahsworld" || strExtension == ".ahslevel" || strExtension == ".ahsanimalcomplex" ||
+                strExtension == ".ahskviss" || strExtension == ".ahskvcci")
                 continue;
             const Base::CFileName fileName(strName.c_str());
             const Engine::CResourceInfo* pInfo = Manager().GetLoaderManager()->FindResourceInfo(fileName);

@@ -18,16 +18,22 @@
 #include "game/World.h"
 #include "support/TempDir.h"
 #include "tools/sampledata/SampleLevels.h"
+#include "tools/sampledata/SampleMachines.h"
 #include "tools/sampledata/SampleObjects.h"
 #include "tools/support/GameRun.h"
+#include "veve/actors/AnimalComplex.h"
 #include "veve/actors/Factory.h"
+#include "veve/actors/Incubator.h"
+#include "veve/actors/IncubatorData.h"
 #include "veve/actors/FactoryData.h"
 #include "veve/actors/InteractiveStuff.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/MarvinData.h"
 #include "veve/actors/MarvinTool.h"
 #include "veve/actors/MarvinToolData.h"
+#include "veve/actors/Multibot.h"
 #include "veve/actors/Seed.h"
+#include "veve/actors/StockPad.h"
 #include "veve/actors/Tobrin.h"
 #include "veve/actors/VeveLand.h"
 #include "veve/actors/VeveLandData.h"
@@ -102,7 +108,7 @@ namespace
         Orx::CLevel* Launch(std::uint32_t _uStep)
         {
             Orx::CLevelProgression& story = Story();
-            EXPECT_EQ(story.GetLevelInfoCount(), 2u);
+            EXPECT_EQ(story.GetLevelInfoCount(), static_cast<std::uint32_t>(Tools::StoryLevelCount));
             Orx::CLevelInfo* pInfo = _uStep < story.GetLevelInfoCount() ? story.GetLevelInfo(_uStep) : nullptr;
             if (!pInfo)
                 return nullptr;
@@ -150,21 +156,30 @@ namespace
     // juicer's input and output trays.
     std::vector<std::pair<std::string, Vector>> ClickPoints(int _iLevel)
     {
+        namespace Offset = ::Test::ClickOffset;
         std::vector<std::pair<std::string, Vector>> points;
         for (const Tools::CPlacement& placement : Tools::GetLevelPlacements(_iLevel))
         {
             const Vector& v = placement.m_vPosition;
+            std::vector<Vector> offsets;
             if (placement.m_strType == "VeveLand")
-                points.emplace_back(placement.m_strName, v + Vector(64.0f, 32.0f));
+                offsets = {Offset::PlotMiddle};
             else if (placement.m_strType == "MarvinTool")
-                points.emplace_back(placement.m_strName, v + Vector(16.0f, 16.0f));
+                offsets = {Offset::ToolMiddle};
+            else if (placement.m_strType == "StockPad")
+                offsets = {Offset::StockPadMiddle};
             else if (placement.m_strType == "Tobrin")
-                points.emplace_back(placement.m_strName, v + Vector(0.0f, -64.0f));
-            else if (placement.m_strType == "Factory")
-            {
-                points.emplace_back(placement.m_strName, v + Vector(-34.0f, -70.0f));
-                points.emplace_back(placement.m_strName, v + Vector(34.0f, -14.0f));
-            }
+                offsets = {Offset::TobrinBody};
+            else if (placement.m_strData == Tools::SampleObjects::Juicer)
+                offsets = {Offset::JuicerInput, Offset::JuicerOutput};
+            else if (placement.m_strData == Tools::SampleMachines::JarMaker ||
+                     placement.m_strData == Tools::SampleMachines::JarBot ||
+                     placement.m_strData == Tools::SampleMachines::CalmJarBot)
+                offsets = {Offset::JarMakerStart, Offset::JarMakerOutput};
+            else if (placement.m_strData == Tools::SampleMachines::SauceMaker)
+                offsets = {Offset::SauceMakerTomato, Offset::SauceMakerJar, Offset::SauceMakerOutput};
+            for (const Vector& vOffset : offsets)
+                points.emplace_back(placement.m_strName, v + vOffset);
         }
         return points;
     }
@@ -187,6 +202,9 @@ namespace
                                  (strType == "MarvinTool" && dynamic_cast<const Orx::CMarvinTool*>(pObject)) ||
                                  (strType == "Tobrin" && dynamic_cast<const Orx::CTobrin*>(pObject)) ||
                                  (strType == "Factory" && dynamic_cast<const Orx::CFactory*>(pObject)) ||
+                                 (strType == "StockPad" && dynamic_cast<const Orx::CStockPad*>(pObject)) ||
+                                 (strType == "Multibot" && dynamic_cast<const Orx::CMultibot*>(pObject)) ||
+                                 (strType == "AnimalComplex" && dynamic_cast<const Orx::CAnimalComplex*>(pObject)) ||
                                  (strType == "Marvin" && dynamic_cast<const Orx::CMarvin*>(pObject));
             EXPECT_TRUE(bOfType) << strType;
         }
@@ -281,6 +299,87 @@ namespace
         EXPECT_EQ(pJuicer->GetInputStocks(), std::vector<std::uint32_t>{0});
     }
 
+    // The later levels, each from its step of the story line: every object
+    // placed as its type and reachable by its click point.
+    TEST_F(CSampleLevelsTest, LevelThreeHasTwoCropsTheSprayAndAStockPad)
+    {
+        Orx::CLevel* pLevel = Launch(2);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level3.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 3);
+        EXPECT_EQ(pLevel->GetLevelData()->m_Products.size(), 2u);
+        EXPECT_FALSE(pLevel->HasEntropyGauge());
+    }
+
+    TEST_F(CSampleLevelsTest, LevelFourHasTheJarMakerAndTheSauceMakerThatBreaksDown)
+    {
+        Orx::CLevel* pLevel = Launch(3);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level4.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 4);
+        auto* pSauce = dynamic_cast<Orx::CFactory*>(pLevel->GetWorld()->GetGameObject("SauceMaker"));
+        auto* pJars = dynamic_cast<Orx::CFactory*>(pLevel->GetWorld()->GetGameObject("JarMaker"));
+        ASSERT_TRUE(pSauce && pJars);
+        EXPECT_TRUE(pSauce->GetFactoryData()->m_bBreakable);
+        EXPECT_EQ(pSauce->GetFactoryData()->m_strRepairToolName, Tools::SampleMachines::WrenchName);
+        EXPECT_TRUE(pJars->GetFactoryData()->m_InputProducts.empty()) << "started by Marvin";
+        EXPECT_EQ(pSauce->GetFactoryData()->m_hOutputProduct, pLevel->GetLevelData()->m_Products[0]);
+    }
+
+    TEST_F(CSampleLevelsTest, LevelFiveHasTheJarBotInTheJarMakersPlace)
+    {
+        Orx::CLevel* pLevel = Launch(4);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level5.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 5);
+        EXPECT_EQ(pLevel->GetWorld()->GetGameObject("JarMaker"), nullptr);
+        auto* pBot = dynamic_cast<Orx::CMultibot*>(pLevel->GetWorld()->GetGameObject("JarBot"));
+        ASSERT_NE(pBot, nullptr);
+        EXPECT_GT(pBot->GetMultibotData()->m_fInteractionTimeLimit, 0.0f) << "an unclicked jar is lost";
+    }
+
+    TEST_F(CSampleLevelsTest, LevelSixHasTheGoatsPenWithItsTroughsMilkerAndTwoGoats)
+    {
+        Orx::CLevel* pLevel = Launch(5);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level6.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 6);
+        auto* pPen = dynamic_cast<Orx::CAnimalComplex*>(pLevel->GetWorld()->GetGameObject("GoatPen"));
+        ASSERT_NE(pPen, nullptr);
+        EXPECT_NE(pPen->GetWaterTrough(), nullptr);
+        EXPECT_NE(pPen->GetFoodTrough(), nullptr);
+        ASSERT_NE(pPen->GetFactory(), nullptr);
+        EXPECT_EQ(pPen->GetFactory()->GetFactoryData()->m_hOutputProduct, pLevel->GetLevelData()->m_Products[0]);
+        EXPECT_NE(pPen->GetAnimal(1), nullptr);
+    }
+
+    TEST_F(CSampleLevelsTest, LevelSevenHasOneGoatAndTheNurseryThatRaisesKidsOnMilk)
+    {
+        Orx::CLevel* pLevel = Launch(6);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level7.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 7);
+        auto* pPen = dynamic_cast<Orx::CAnimalComplex*>(pLevel->GetWorld()->GetGameObject("GoatPen"));
+        ASSERT_NE(pPen, nullptr);
+        EXPECT_EQ(pPen->GetAnimalCount(), 1u);
+        ASSERT_NE(pPen->GetIncubator(), nullptr);
+        EXPECT_EQ(pPen->GetIncubator()->GetIncubatorData()->m_hProductInput, pLevel->GetLevelData()->m_Products[0]);
+    }
+
+    TEST_F(CSampleLevelsTest, LevelEightIsLevelFivesFieldUnderAnEntropyGaugeTheJarsLower)
+    {
+        Orx::CLevel* pLevel = Launch(7);
+        ASSERT_NE(pLevel, nullptr);
+        EXPECT_EQ(pLevel->GetLevelData()->GetFileName(), Base::CFileName("Data/Levels/Level8.ahslevel"));
+        ExpectPlacedAndReachable(*pLevel, 8);
+        ASSERT_TRUE(pLevel->HasEntropyGauge());
+        EXPECT_TRUE(pLevel->GetLevelData()->m_bEntropyDefeat);
+        EXPECT_LT(1.0f / pLevel->GetEntropyRate(), pLevel->GetLevelData()->m_fLoseTime) << "the gauge ends it first";
+        auto* pBot = dynamic_cast<Orx::CMultibot*>(pLevel->GetWorld()->GetGameObject("JarBot"));
+        ASSERT_NE(pBot, nullptr);
+        EXPECT_LT(pBot->GetMultibotData()->m_fEntropyProduced, 0.0f);
+    }
+
     // The crop drinks 1 a second over its 15 seconds of growth on a plot
     // holding 14: dry, it stops in its third stage; watered once when it has
     // drunk more than 1 (here 2), it ripens. Exactly 1 leaves no margin.
@@ -316,10 +415,18 @@ namespace
     TEST_F(CSampleLevelsTest, TheWorldAndLevelFilesLoadAndSaveBackToTheirBytes)
     {
         ::Test::CTempDir saved;
-        for (const char* szName : {"Data/Levels/Level1.ahsworld", "Data/Levels/Level2.ahsworld",
-                                   "Data/Levels/Level1.ahslevel", "Data/Levels/Level2.ahslevel",
-                                   "Data/Levels/Endless1.ahslevel", "Data/Levels/Endless2.ahslevel"})
+        std::vector<std::string> names;
+        for (int iLevel = 1; iLevel <= Tools::StoryLevelCount; ++iLevel)
+            for (const char* szExtension : {".ahsworld", ".ahslevel"})
+                names.push_back("Data/Levels/Level" + std::to_string(iLevel) + szExtension);
+        for (const char* szPen : {"Level6Pen", "Level7Pen"})
+            for (const char* szExtension : {".ahsworld", ".ahsanimalcomplex"})
+                names.push_back(std::string("Data/Levels/") + szPen + szExtension);
+        for (const char* szName : {"Data/Levels/Endless1.ahslevel", "Data/Levels/Endless2.ahslevel"})
+            names.push_back(szName);
+        for (const std::string& strName : names)
         {
+            const char* szName = strName.c_str();
             SCOPED_TRACE(szName);
             const Base::CFileName fileName(szName);
             const std::string strBytes = ::Test::ReadWholeFile((GeneratedFolder() / szName).string());

@@ -144,8 +144,9 @@ namespace Tools
 
         // The cells are drawn with a clear border of a pixel or more, so
         // that filtering never brings in a neighbour's colour. The earth
-        // line is 14 pixels above a cell's bottom (row 50).
-        CSampleImage CropPicture()
+        // line is 14 pixels above a cell's bottom (row 50). The fruit's
+        // colour tells the crops apart.
+        CSampleImage CropPicture(const CRgba& _fruit)
         {
             CSampleImage picture(256, 128);
             picture.Fill(s_Clear);
@@ -153,7 +154,7 @@ namespace Tools
             const CRgba seed{235, 215, 150, 255};
             const CRgba leaf{60, 170, 60, 255};
             const CRgba darkLeaf{35, 120, 40, 255};
-            const CRgba orange{240, 130, 30, 255};
+            const CRgba& orange = _fruit;
             const CRgba gold{255, 230, 60, 255};
             const CRgba brown{110, 80, 40, 255};
             const CRgba grey{120, 110, 90, 255};
@@ -215,9 +216,11 @@ namespace Tools
             _animation.m_vPoses.push_back(pose);
         }
 
-        bool MakeCrop(CSampleDataWriter& _writer)
+        // A crop's art in "Data/Entities/<name>/"; the alerts' pictures are
+        // the carrot's own.
+        bool MakeCrop(CSampleDataWriter& _writer, const std::string& _strName, const CRgba& _fruit)
         {
-            CActorSpec crop{"Carrot", 64.0f, 64.0f, {{"Pivot", 0.0f, 0.0f}}, {}, {}};
+            CActorSpec crop{_strName, 64.0f, 64.0f, {{"Pivot", 0.0f, 0.0f}}, {}, {}};
             for (int iLook = 0; iLook < LookCount; ++iLook)
             {
                 const float fU = static_cast<float>(iLook % 4) / 4.0f;
@@ -264,8 +267,10 @@ namespace Tools
                 eaten.m_vPoses.push_back(faded);
                 crop.m_vAnimations.push_back(eaten);
             }
-            if (!SaveActor(_writer, crop, CropPicture()))
+            if (!SaveActor(_writer, crop, CropPicture(_fruit)))
                 return false;
+            if (_strName != "Carrot")
+                return true;
 
             // The alert's picture: a blue drop in a white bubble with a red
             // rim.
@@ -278,6 +283,23 @@ namespace Tools
             if (!_writer.WriteImage("Data/Entities/Carrot/ThirstAlert.png", alert))
                 return false;
             _writer.SaveMaterial("Data/Entities/Carrot/ThirstAlert.ahsmaterial", "Data/Entities/Carrot/ThirstAlert.png");
+
+            // Bugs on a crop: three black beetles in a yellow bubble with a
+            // red rim.
+            CSampleImage bugs(32, 32);
+            bugs.Fill(s_Clear);
+            bugs.FillEllipse(16.0f, 16.0f, 15.0f, 15.0f, CRgba{200, 40, 40, 255});
+            bugs.FillEllipse(16.0f, 16.0f, 12.5f, 12.5f, CRgba{250, 235, 120, 255});
+            for (const auto& bug : {std::pair<float, float>{11.0f, 12.0f}, {21.0f, 13.0f}, {16.0f, 21.0f}})
+            {
+                bugs.FillEllipse(bug.first, bug.second, 3.5f, 2.5f, CRgba{20, 20, 20, 255});
+                bugs.FillRect(static_cast<std::int32_t>(bug.first) - 5, static_cast<std::int32_t>(bug.second), 10, 1,
+                              CRgba{20, 20, 20, 255});
+            }
+            if (!_writer.WriteImage("Data/Entities/Carrot/InfestedAlert.png", bugs))
+                return false;
+            _writer.SaveMaterial("Data/Entities/Carrot/InfestedAlert.ahsmaterial",
+                                 "Data/Entities/Carrot/InfestedAlert.png");
             return true;
         }
 
@@ -433,28 +455,6 @@ namespace Tools
             return SaveActor(_writer, juicer, picture);
         }
 
-        // A flat picture shown at the size: "<name>.png", its material and
-        // "<name>.ahspatch" in the folder.
-        bool SavePatch(CSampleDataWriter& _writer, const std::string& _strFolder, const std::string& _strName,
-                       const CSampleImage& _picture, float _fWidth, float _fHeight)
-        {
-            const std::string strBase = _strFolder + _strName;
-            if (!_writer.WriteImage(strBase + ".png", _picture))
-                return false;
-            _writer.SaveMaterial(strBase + ".ahsmaterial", strBase + ".png");
-            Engine::CResourceManager& manager = _writer.GetManager();
-            const Engine::CTypedResourceHandle<Engine::CPatchData> hPatch =
-                manager.GetOrCreateResource<Engine::CPatchData>(
-                    CSampleDataWriter::ResourceNameOf(strBase + ".ahspatch").c_str());
-            hPatch->SetSize(Maths::C2DSize<float>(_fWidth, _fHeight));
-            // Through the writer, which gives the material its file name: the
-            // patch file names its material by that.
-            hPatch->SetMaterial(_writer.Resource<Engine::CMaterial>(strBase + ".ahsmaterial"));
-            hPatch->SetReady();
-            _writer.Save(hPatch, strBase + ".ahspatch");
-            return true;
-        }
-
         // What lies on the ground: the plot, the tools Marvin carries and
         // the products.
         bool MakeProps(CSampleDataWriter& _writer)
@@ -486,7 +486,42 @@ namespace Tools
             juice.FillRect(10, 8, 12, 22, CRgba{240, 150, 40, 255});
             juice.FillRect(13, 2, 6, 6, CRgba{220, 220, 220, 255});
 
+            CSampleImage tomatoBag(32, 32);
+            tomatoBag.Fill(s_Clear);
+            tomatoBag.FillEllipse(16.0f, 19.0f, 11.0f, 11.0f, CRgba{200, 170, 110, 255});
+            tomatoBag.FillRect(12, 4, 8, 6, CRgba{170, 140, 90, 255});
+            tomatoBag.FillEllipse(16.0f, 20.0f, 6.0f, 6.0f, CRgba{215, 40, 35, 255});
+
+            // The spray: a green tank with a pump handle and a long nozzle.
+            CSampleImage spray(32, 32);
+            spray.Fill(s_Clear);
+            spray.FillRect(9, 12, 13, 18, CRgba{60, 150, 70, 255});
+            spray.FillRect(9, 12, 13, 3, CRgba{120, 200, 120, 255});
+            spray.FillRect(14, 4, 3, 8, CRgba{90, 90, 90, 255});
+            spray.FillRect(10, 3, 11, 2, CRgba{90, 90, 90, 255});
+            spray.FillRect(22, 16, 8, 2, CRgba{90, 90, 90, 255});
+            spray.FillEllipse(29.0f, 17.0f, 2.0f, 2.0f, CRgba{200, 230, 255, 255});
+
+            CSampleImage tomato(32, 32);
+            tomato.Fill(s_Clear);
+            tomato.FillEllipse(16.0f, 18.0f, 11.0f, 10.0f, CRgba{215, 40, 35, 255});
+            tomato.FillEllipse(12.0f, 14.0f, 3.0f, 2.0f, CRgba{250, 140, 130, 255});
+            tomato.FillEllipse(16.0f, 8.0f, 5.0f, 2.0f, CRgba{60, 160, 60, 255});
+
+            // The stock pad: a wooden tray with a rim, as large as the
+            // product it holds, which covers its floor.
+            CSampleImage pad(32, 32);
+            pad.Fill(s_Clear);
+            pad.FillRect(0, 0, 32, 32, CRgba{110, 75, 40, 255});
+            pad.FillRect(3, 3, 26, 26, CRgba{170, 125, 70, 255});
+            for (const std::int32_t iTop : {9, 17, 25})
+                pad.FillRect(3, iTop, 26, 1, CRgba{140, 100, 55, 255});
+
             return SavePatch(_writer, "Data/Entities/Plot/", "Plot", plot, 128.0f, 64.0f) &&
+                   SavePatch(_writer, "Data/Entities/Tools/", "TomatoSeeds", tomatoBag, 32.0f, 32.0f) &&
+                   SavePatch(_writer, "Data/Entities/Tools/", "Spray", spray, 32.0f, 32.0f) &&
+                   SavePatch(_writer, "Data/Entities/Products/", "Tomato", tomato, 32.0f, 32.0f) &&
+                   SavePatch(_writer, "Data/Entities/StockPad/", "StockPad", pad, 40.0f, 40.0f) &&
                    SavePatch(_writer, "Data/Entities/Tools/", "WateringCan", can, 32.0f, 32.0f) &&
                    SavePatch(_writer, "Data/Entities/Tools/", "CarrotSeeds", bag, 32.0f, 32.0f) &&
                    SavePatch(_writer, "Data/Entities/Products/", "Carrot", carrot, 32.0f, 32.0f) &&
@@ -494,9 +529,32 @@ namespace Tools
         }
     }
 
+    // A flat picture shown at the size: "<name>.png", its material and
+    // "<name>.ahspatch" in the folder.
+    bool SavePatch(CSampleDataWriter& _writer, const std::string& _strFolder, const std::string& _strName,
+                   const CSampleImage& _picture, float _fWidth, float _fHeight)
+    {
+        const std::string strBase = _strFolder + _strName;
+        if (!_writer.WriteImage(strBase + ".png", _picture))
+            return false;
+        _writer.SaveMaterial(strBase + ".ahsmaterial", strBase + ".png");
+        Engine::CResourceManager& manager = _writer.GetManager();
+        const Engine::CTypedResourceHandle<Engine::CPatchData> hPatch =
+            manager.GetOrCreateResource<Engine::CPatchData>(
+                CSampleDataWriter::ResourceNameOf(strBase + ".ahspatch").c_str());
+        hPatch->SetSize(Maths::C2DSize<float>(_fWidth, _fHeight));
+        // Through the writer, which gives the material its file name: the
+        // patch file names its material by that.
+        hPatch->SetMaterial(_writer.Resource<Engine::CMaterial>(strBase + ".ahsmaterial"));
+        hPatch->SetReady();
+        _writer.Save(hPatch, strBase + ".ahspatch");
+        return true;
+    }
+
     bool MakeActorArt(CSampleDataWriter& _writer)
     {
-        return MakeMarvin(_writer) && MakeCrop(_writer) && MakeTobrin(_writer) && MakeJuicer(_writer) &&
+        return MakeMarvin(_writer) && MakeCrop(_writer, "Carrot", CRgba{240, 130, 30, 255}) &&
+               MakeCrop(_writer, "Tomato", CRgba{215, 40, 35, 255}) && MakeTobrin(_writer) && MakeJuicer(_writer) &&
                MakeProps(_writer);
     }
 }

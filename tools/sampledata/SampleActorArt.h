@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 namespace Tools
 {
     class CSampleDataWriter;
+    class CSampleImage;
 
     // The actors' art: for Marvin, the crop, Tobrin and the juicer a picture,
     // its material, a skin of one quad with the joints the game looks up, and
@@ -12,4 +15,10 @@ namespace Tools
     // the watering can, the seed bag and the products are patches:
     // "Data/Entities/{Plot,Tools,Products}/<name>.{png,ahsmaterial,ahspatch}".
     bool MakeActorArt(CSampleDataWriter& _writer);
+
+    // A flat picture shown at the size: "<name>.png", its material and
+    // "<name>.ahspatch" in the folder (with its final "/"); false when the
+    // picture cannot be written.
+    bool SavePatch(CSampleDataWriter& _writer, const std::string& _strFolder, const std::string& _strName,
+                   const CSampleImage& _picture, float _fWidth, float _fHeight);
 }

@@ -8,6 +8,7 @@
 #include "tools/sampledata/SampleGuiArt.h"
 #include "tools/sampledata/SampleImage.h"
 #include "tools/sampledata/SampleLevels.h"
+#include "tools/sampledata/SampleMachines.h"
 #include "tools/sampledata/SampleObjects.h"
 #include "tools/sampledata/SampleSounds.h"
 
@@ -49,7 +50,8 @@ namespace Tools
     {
         CSampleDataWriter writer(_output);
         return writer.IsReady() && writer.CopyTree(_source) && writer.CopyTexts(_texts) && MakeArt(writer) &&
-               MakeActorArt(writer) && MakeGuiArt(writer) && MakeObjects(writer) && MakeLevels(writer) &&
-               MakeEndlessLevels(writer) && MakeSounds(writer) && MakeCutScenes(writer) && writer.WriteMasterFile();
+               MakeActorArt(writer) && MakeGuiArt(writer) && MakeObjects(writer) && MakeMachines(writer) &&
+               MakeLevels(writer) && MakeEndlessLevels(writer) && MakeSounds(writer) && MakeCutScenes(writer) &&
+               writer.WriteMasterFile();
     }
 }

@@ -26,13 +26,18 @@ namespace Tools
     };
 
     // The objects of the story line's levels, in the order their worlds
-    // place them; "Data/Levels/Level<n>.ahsworld" for n = 1 and 2.
+    // place them; "Data/Levels/Level<n>.ahsworld" for n = 1 to StoryLevelCount.
     const std::vector<CPlacement>& GetLevelPlacements(int _iLevel);
+    // The objects of the level's animal complex, in its own world (whose
+    // positions are the level's); empty for a level without one.
+    const std::vector<CPlacement>& GetComplexPlacements(int _iLevel);
 
-    // The two levels of the story line, on the objects of MakeObjects (which
-    // runs first): their worlds "Data/Levels/Level<n>.ahsworld" and level
+    // The levels of the story line the generator makes.
+    constexpr int StoryLevelCount = 8;
+
+    // The levels of the story line, on the objects of MakeObjects and
+    // MakeMachines (which run first): their worlds "Data/Levels/Level<n>.ahsworld" and level
     // files "Data/Levels/Level<n>.ahslevel", the names the level infos give,
-    // the ground both are played on and the second level's entropy gauge
-    // picture.
+    // the ground all are played on and the entropy gauge's picture.
     bool MakeLevels(CSampleDataWriter& _writer);
 }

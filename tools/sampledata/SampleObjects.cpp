@@ -17,6 +17,7 @@
 #include "veve/actors/MarvinToolData.h"
 #include "veve/actors/ProductData.h"
 #include "veve/actors/SeedData.h"
+#include "veve/actors/StockPadData.h"
 #include "veve/actors/TobrinData.h"
 #include "veve/actors/VeveLandData.h"
 
@@ -30,18 +31,6 @@ namespace Tools
     namespace
     {
         using MaterialHandle = Engine::CTypedResourceHandle<Engine::CMaterial>;
-
-        // The actor's skin and the named state animations the art made for
-        // it under "Data/Entities/<actor>/".
-        void SetActorArt(CSampleDataWriter& _writer, Game::CGameActorData& _data, const std::string& _strActor,
-                         const std::vector<std::string>& _vStates)
-        {
-            const std::string strFolder = "Data/Entities/" + _strActor + "/";
-            _data.m_hSkin = _writer.Resource<Engine::CSkinData>(strFolder + _strActor + ".ahsskin");
-            for (const std::string& strState : _vStates)
-                _data.SetAnimation(strState.c_str(), _writer.Resource<Engine::CAnimation>(
-                                                         strFolder + "Animations/" + strState + ".ahsanimation"));
-        }
 
         template <class T>
         void Finish(CSampleDataWriter& _writer, const Engine::CTypedResourceHandle<T>& _hData, const char* _szFile)
@@ -97,20 +86,15 @@ namespace Tools
             Finish(_writer, hZone, SampleObjects::GameplayZone);
         }
 
-        void SaveProduct(CSampleDataWriter& _writer, const char* _szFile, const char* _szName)
-        {
-            const auto hProduct = _writer.Resource<Orx::CProductData>(_szFile);
-            hProduct->m_strName = _szName;
-            hProduct->m_hPatch = Patch(_writer, std::string("Data/Entities/Products/") + _szName);
-            Finish(_writer, hProduct, _szFile);
-        }
 
-        // Grows a stage every 5 seconds and drinks 5 a stage: 1 a second
-        // over the 15 seconds from seed to ripe. Harvested once; it never
-        // rots and is never infested.
-        void SaveSeed(CSampleDataWriter& _writer)
+        // The crop's stages and the harvest it yields: one growth stage
+        // every _fStage seconds, drinking 1 a second, harvested once; it
+        // never rots and is never infested.
+        Engine::CTypedResourceHandle<Orx::CSeedData> BeginSeed(CSampleDataWriter& _writer, const char* _szFile,
+                                                               const char* _szActor, const char* _szProduct,
+                                                               float _fStage)
         {
-            const auto hSeed = _writer.Resource<Orx::CSeedData>(SampleObjects::CarrotSeed);
+            const auto hSeed = _writer.Resource<Orx::CSeedData>(_szFile);
             std::vector<std::string> vStates;
             for (int iStage = 0; iStage <= 5; ++iStage)
             {
@@ -120,11 +104,11 @@ namespace Tools
                 if (iStage > 0)
                     vStates.push_back("Transition" + strStage);
             }
-            SetActorArt(_writer, *hSeed, "Carrot", vStates);
-            hSeed->m_hProductGrown = _writer.Resource<Orx::CProductData>(SampleObjects::Carrot);
-            hSeed->m_fMinGrowTime = 5.0f;
+            SetActorArt(_writer, *hSeed, _szActor, vStates);
+            hSeed->m_hProductGrown = _writer.Resource<Orx::CProductData>(_szProduct);
+            hSeed->m_fMinGrowTime = _fStage;
             hSeed->m_fBonusGrowTime = 0.0f;
-            hSeed->m_fMinWaterNeeded = 5.0f;
+            hSeed->m_fMinWaterNeeded = _fStage;
             hSeed->m_fBonusWaterNeeded = 0.0f;
             hSeed->m_iMinCycles = 0;
             hSeed->m_uBonusCycles = 0;
@@ -133,7 +117,43 @@ namespace Tools
             hSeed->m_bCanRot = false;
             hSeed->m_hThirstAlertMaterial =
                 _writer.Resource<Engine::CMaterial>("Data/Entities/Carrot/ThirstAlert.ahsmaterial");
-            Finish(_writer, hSeed, SampleObjects::CarrotSeed);
+            return hSeed;
+        }
+
+        // Ripe 15 seconds after sowing.
+        void SaveCarrotSeed(CSampleDataWriter& _writer)
+        {
+            Finish(_writer, BeginSeed(_writer, SampleObjects::CarrotSeed, "Carrot", SampleObjects::Carrot, 5.0f),
+                   SampleObjects::CarrotSeed);
+        }
+
+        // Ripe 9 seconds after sowing, rotten 20 seconds after that. Bugs
+        // come 6 seconds after sowing and again 6 seconds after each spray,
+        // and eat a crop left with them for 25 seconds: a tomato sprayed
+        // once, as it ripens, is picked before they come back.
+        void SaveTomatoSeed(CSampleDataWriter& _writer)
+        {
+            const auto hSeed = BeginSeed(_writer, SampleObjects::TomatoSeed, "Tomato", SampleObjects::Tomato, 3.0f);
+            hSeed->m_bCanRot = true;
+            hSeed->m_fTimeToRot = 20.0f;
+            hSeed->m_fInfestationRisk = 1.0f;
+            hSeed->m_fMinTimeBeforeInfestation = 6.0f;
+            hSeed->m_fBonusTimeBeforeInfestation = 0.0f;
+            hSeed->m_fInfestationTime = 25.0f;
+            hSeed->m_hInfestedAlertMaterial =
+                _writer.Resource<Engine::CMaterial>("Data/Entities/Carrot/InfestedAlert.ahsmaterial");
+            Finish(_writer, hSeed, SampleObjects::TomatoSeed);
+        }
+
+        // Holds one product of any kind: Marvin leaves the first product he
+        // carries on an empty pad and takes it back from a full one.
+        void SaveStockPad(CSampleDataWriter& _writer)
+        {
+            const auto hPad = _writer.Resource<Orx::CStockPadData>(SampleObjects::StockPad);
+            hPad->m_hPatch = Patch(_writer, "Data/Entities/StockPad/StockPad");
+            hPad->m_eWays = Orx::StockPadWays::InOut;
+            hPad->m_uSize = 1;
+            Finish(_writer, hPad, SampleObjects::StockPad);
         }
 
         // A full plot holds 14: a crop left dry runs out in its third stage,
@@ -144,25 +164,12 @@ namespace Tools
             hPlot->m_hPatch = Patch(_writer, "Data/Entities/Plot/Plot");
             hPlot->m_fWaterAmount = 14.0f;
             hPlot->m_strWateringToolName = SampleObjects::WateringCanName;
+            hPlot->m_strSprayToolName = SampleObjects::SprayName;
             // The whole picture (128 by 64) around its centre.
             hPlot->m_InteractiveArea = Maths::CRect<float>(-64.0f, -32.0f, 64.0f, 32.0f);
             Finish(_writer, hPlot, SampleObjects::Plot);
         }
 
-        // Marvin plays his own idle, walk and pick-up animations with a tool.
-        void SaveTool(CSampleDataWriter& _writer, const char* _szFile, const char* _szName,
-                      const Engine::CResourceHandle& _hResource)
-        {
-            const auto hTool = _writer.Resource<Orx::CMarvinToolData>(_szFile);
-            hTool->m_strName = _szName;
-            hTool->m_uUsesCount = 1;
-            hTool->m_hResource = _hResource;
-            hTool->m_hPatch = Patch(_writer, std::string("Data/Entities/Tools/") + _szName);
-            hTool->m_strMarvinIdleAnim = "Idle";
-            hTool->m_strMarvinMoveAnim = "Move";
-            hTool->m_strMarvinPickUpAnim = "PickUp";
-            Finish(_writer, hTool, _szFile);
-        }
 
         void SaveTobrin(CSampleDataWriter& _writer)
         {
@@ -272,18 +279,59 @@ namespace Tools
         }
     }
 
+    // The actor's skin and the named state animations the art made for
+    // it under "Data/Entities/<actor>/".
+    void SetActorArt(CSampleDataWriter& _writer, Game::CGameActorData& _data, const std::string& _strActor,
+                     const std::vector<std::string>& _vStates)
+    {
+        const std::string strFolder = "Data/Entities/" + _strActor + "/";
+        _data.m_hSkin = _writer.Resource<Engine::CSkinData>(strFolder + _strActor + ".ahsskin");
+        for (const std::string& strState : _vStates)
+            _data.SetAnimation(strState.c_str(), _writer.Resource<Engine::CAnimation>(
+                                                     strFolder + "Animations/" + strState + ".ahsanimation"));
+    }
+
+    void SaveProductData(CSampleDataWriter& _writer, const char* _szFile, const char* _szName)
+    {
+        const auto hProduct = _writer.Resource<Orx::CProductData>(_szFile);
+        hProduct->m_strName = _szName;
+        hProduct->m_hPatch = Patch(_writer, std::string("Data/Entities/Products/") + _szName);
+        Finish(_writer, hProduct, _szFile);
+    }
+
+    // Marvin plays his own idle, walk and pick-up animations with a tool.
+    void SaveToolData(CSampleDataWriter& _writer, const char* _szFile, const char* _szName,
+                  const Engine::CResourceHandle& _hResource)
+    {
+        const auto hTool = _writer.Resource<Orx::CMarvinToolData>(_szFile);
+        hTool->m_strName = _szName;
+        hTool->m_uUsesCount = 1;
+        hTool->m_hResource = _hResource;
+        hTool->m_hPatch = Patch(_writer, std::string("Data/Entities/Tools/") + _szName);
+        hTool->m_strMarvinIdleAnim = "Idle";
+        hTool->m_strMarvinMoveAnim = "Move";
+        hTool->m_strMarvinPickUpAnim = "PickUp";
+        Finish(_writer, hTool, _szFile);
+    }
+
     bool MakeObjects(CSampleDataWriter& _writer)
     {
         if (!SaveMarvin(_writer))
             return false;
         SaveZone(_writer);
-        SaveProduct(_writer, SampleObjects::Carrot, "Carrot");
-        SaveProduct(_writer, SampleObjects::Juice, "Juice");
-        SaveSeed(_writer);
+        SaveProductData(_writer, SampleObjects::Carrot, "Carrot");
+        SaveProductData(_writer, SampleObjects::Juice, "Juice");
+        SaveProductData(_writer, SampleObjects::Tomato, "Tomato");
+        SaveCarrotSeed(_writer);
+        SaveTomatoSeed(_writer);
         SavePlot(_writer);
-        SaveTool(_writer, SampleObjects::WateringCan, SampleObjects::WateringCanName, Engine::CResourceHandle());
-        SaveTool(_writer, SampleObjects::SeedBag, SampleObjects::SeedBagName,
+        SaveToolData(_writer, SampleObjects::WateringCan, SampleObjects::WateringCanName, Engine::CResourceHandle());
+        SaveToolData(_writer, SampleObjects::SeedBag, SampleObjects::SeedBagName,
                  _writer.Resource<Orx::CSeedData>(SampleObjects::CarrotSeed));
+        SaveToolData(_writer, SampleObjects::TomatoSeeds, SampleObjects::TomatoSeedsName,
+                 _writer.Resource<Orx::CSeedData>(SampleObjects::TomatoSeed));
+        SaveToolData(_writer, SampleObjects::Spray, SampleObjects::SprayName, Engine::CResourceHandle());
+        SaveStockPad(_writer);
         SaveTobrin(_writer);
         return SaveJuicer(_writer);
     }

@@ -1,5 +1,6 @@
 #include "tools/support/GameRun.h"
 
+#include "base/CRC32.h"
 #include "base/DirName.h"
 #include "base/FileSystem.h"
 #include "base/Logger.h"
@@ -23,7 +24,10 @@
 #include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/SaveManager.h"
+#include "tools/sampledata/SampleLevels.h"
+#include "engine/resources/ResourceTestSupport.h"
 #include "veve/support/HaldrunFixture.h"
+#include "veve/support/SaveBytes.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -79,6 +83,119 @@ namespace Test
             std::replace(_strPath.begin(), _strPath.end(), '\\', '/');
             return _strPath;
         }
+
+        std::uint32_t ReadU32(const std::string& _strBytes, std::size_t _uAt)
+        {
+            std::uint32_t uValue = 0;
+            for (std::size_t i = 0; i < 4; ++i)
+                uValue |= static_cast<std::uint32_t>(static_cast<unsigned char>(_strBytes[_uAt + i])) << (8 * i);
+            return uValue;
+        }
+
+        // A chunk and its children from the bytes at _uAt: a header of id,
+        // size of children and data, child count and CRC-32, then the
+        // children, then the data. False on bytes that do not hold one.
+        bool ReadChunk(const std::string& _strBytes, std::size_t& _uAt, CSaveChunk& _chunk)
+        {
+            if (_strBytes.size() < _uAt + 16)
+                return false;
+            _chunk.m_uID = ReadU32(_strBytes, _uAt);
+            const std::size_t uEnd = _uAt + 16 + ReadU32(_strBytes, _uAt + 4);
+            const std::uint32_t uChildren = ReadU32(_strBytes, _uAt + 8);
+            if (uEnd > _strBytes.size())
+                return false;
+            _uAt += 16;
+            for (std::uint32_t i = 0; i < uChildren; ++i)
+            {
+                _chunk.m_Children.emplace_back();
+                if (!ReadChunk(_strBytes, _uAt, _chunk.m_Children.back()) || _uAt > uEnd)
+                    return false;
+            }
+            _chunk.m_strData = _strBytes.substr(_uAt, uEnd - _uAt);
+            _uAt = uEnd;
+            return true;
+        }
+
+        std::string SaveHeaderOf(const std::string& _strTree)
+        {
+            return MakeHeaderFile('B', "kvs", "hlmsave", 3, _strTree);
+        }
+    }
+
+    const CSaveChunk* CSaveChunk::Find(const char (&_szID)[5]) const
+    {
+        for (const CSaveChunk& child : m_Children)
+            if (child.m_uID == ChunkId(_szID))
+                return &child;
+        return nullptr;
+    }
+
+    std::string ParseSave(const std::string& _strFile, CSaveChunk& _root)
+    {
+        const std::size_t uHeader = SaveHeaderOf("").size();
+        const std::string strTree = _strFile.size() > uHeader ? _strFile.substr(uHeader) : std::string();
+        if (_strFile != SaveHeaderOf(strTree))
+            return "not a save's header";
+        std::size_t uAt = 0;
+        if (!ReadChunk(strTree, uAt, _root) || uAt != strTree.size())
+            return "no chunk tree in the " + std::to_string(strTree.size()) + " bytes";
+        return std::string();
+    }
+
+    std::string ChunkBytes(const CSaveChunk& _chunk)
+    {
+        std::vector<std::string> children;
+        for (const CSaveChunk& child : _chunk.m_Children)
+            children.push_back(ChunkBytes(child));
+        return Chunk(_chunk.m_uID, _chunk.m_strData, children);
+    }
+
+    std::uint32_t RecordKey(const Orx::CLevelInfo& _info)
+    {
+        const Base::CString strName = _info.GetLevelName().GetFullFileName();
+        return Base::CCRC32(strName.data(), static_cast<std::uint32_t>(strName.size())).GetValue();
+    }
+
+    std::string PrepareStorySave(const std::string& _strHome, std::uint32_t _uWon, std::uint32_t _uBestScore)
+    {
+        CGameRunOptions options;
+        options.m_strHome = _strHome;
+        std::string strPath;
+        CSaveChunk save;
+        {
+            CGameRun run(options);
+            if (!run.StartToMainMenu())
+                return "the game does not reach its main menu";
+            const std::string strError = ParseSave(run.ReadSaveFile(), save);
+            if (!strError.empty())
+                return "the fresh save: " + strError;
+            CSaveChunk levels;
+            levels.m_uID = ChunkId("LVLS");
+            for (std::uint32_t i = 0; i <= _uWon; ++i)
+            {
+                const Orx::CLevelInfo* pInfo = run.GetStoryLevelInfo(i);
+                if (!pInfo)
+                    return "no level " + std::to_string(i + 1) + " in the story";
+                CSaveChunk record;
+                record.m_uID = RecordKey(*pInfo);
+                record.m_strData = i < _uWon ? RecordData(_uBestScore, 1, 1, 0, 0, 0, 0, 0)
+                                             : RecordData(4294967295u, 0, 0, 0, 0, 0, 0, 0);
+                levels.m_Children.push_back(record);
+            }
+            auto itLevels = std::find_if(save.m_Children.begin(), save.m_Children.end(),
+                                         [](const CSaveChunk& _chunk) { return _chunk.m_uID == ChunkId("LVLS"); });
+            if (itLevels == save.m_Children.end())
+                return "the fresh save has no level records";
+            *itLevels = levels;
+            strPath = Slashes(std::string(Orx::CSaveManager::GetSaveFolder())) +
+                      std::string(Orx::CSaveManager::EncodeProfileName("Player")) + "." + Orx::CSaveManager::s_szExtension;
+            run.Stop();
+            if (const std::string strErrors = run.GetErrorLines(); !strErrors.empty())
+                return strErrors;
+        }
+        std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
+        file << SaveHeaderOf(ChunkBytes(save));
+        return file.good() ? std::string() : "cannot write " + strPath;
     }
 
     // The farm application as the tests start it: focus is never lost (the
@@ -434,5 +551,70 @@ namespace Test
         if (_pfTimerAtWin)
             *_pfTimerAtWin = fTimer;
         return bWon ? std::string() : "the level is not won";
+    }
+
+    namespace
+    {
+        // Where the generator placed the level's object; a failure when it
+        // did not.
+        Maths::C2DVector<float> PlacedAt(int _iLevel, const std::string& _strName)
+        {
+            for (const auto* pPlacements : {&Tools::GetLevelPlacements(_iLevel), &Tools::GetComplexPlacements(_iLevel)})
+                for (const Tools::CPlacement& placement : *pPlacements)
+                    if (placement.m_strName == _strName)
+                        return placement.m_vPosition;
+            ADD_FAILURE() << "level " << _iLevel << " places no " << _strName;
+            return Maths::C2DVector<float>(0.0f, 0.0f);
+        }
+    }
+
+    CStoryLevelRun::CStoryLevelRun(int _iLevel, GameRenderer _eRenderer) : m_iLevel(_iLevel)
+    {
+        m_strPrepared = PrepareStorySave(m_Home.GetPath(), static_cast<std::uint32_t>(_iLevel - 1), 6000);
+        m_Options.m_eRenderer = _eRenderer;
+        m_Options.m_strHome = m_Home.GetPath();
+        m_Options.m_uFrameCap = 64 * 400;
+        m_pRun = std::make_unique<CGameRun>(m_Options);
+    }
+
+    bool CStoryLevelRun::Restart()
+    {
+        // One run lives at a time: the first is gone before the second.
+        m_pRun.reset();
+        m_pRun = std::make_unique<CGameRun>(m_Options);
+        return m_pRun->Start();
+    }
+
+    std::string CStoryLevelRun::Start()
+    {
+        if (!m_strPrepared.empty())
+            return m_strPrepared;
+        CGameRun& run = *m_pRun;
+        if (!run.Start() || !run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton") ||
+            !run.RunUntilState(Game::State::Gameplay))
+            return "the level does not start from the menu";
+        const Orx::CLevel* pLevel = run.GetLevel();
+        if (!pLevel || pLevel->GetLevelInfo() != run.GetStoryLevelInfo(static_cast<std::uint32_t>(m_iLevel - 1)))
+            return "Play starts another level";
+        m_uStart = run.GetFrameCount();
+        return std::string();
+    }
+
+    std::string CStoryLevelRun::Play(const std::vector<CClick>& _clicks)
+    {
+        CGameRun& run = *m_pRun;
+        for (const CClick& click : _clicks)
+        {
+            const std::string strClick = "the click on " + std::string(click.m_szObject ? click.m_szObject : "the field") + " at frame " +
+                                         std::to_string(click.m_uFrame);
+            if (GetFrame() > click.m_uFrame)
+                return strClick + " comes late, at " + std::to_string(GetFrame());
+            run.RunUntil([&] { return GetFrame() >= click.m_uFrame; }, click.m_uFrame - GetFrame());
+            const Maths::C2DVector<float> vAt =
+                click.m_szObject ? PlacedAt(m_iLevel, click.m_szObject) : Maths::C2DVector<float>(0.0f, 0.0f);
+            if (!run.ClickScreen(run.ScreenOfWorld(vAt + click.m_vOffset)))
+                return strClick;
+        }
+        return std::string();
     }
 }

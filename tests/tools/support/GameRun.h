@@ -182,8 +182,8 @@ namespace Test
     };
 
     // Where the player clicks the generated objects, from their position
-    // (world units): the middle of a plot's and a tool's picture, Tobrin's
-    // body, the juicer's input and output trays.
+    // (world units): the middle of a plot's, a tool's and a stock pad's
+    // picture, Tobrin's body, the machines' trays and buttons.
     namespace ClickOffset
     {
         inline const Maths::C2DVector<float> PlotMiddle(64.0f, 32.0f);
@@ -191,7 +191,83 @@ namespace Test
         inline const Maths::C2DVector<float> TobrinBody(0.0f, -64.0f);
         inline const Maths::C2DVector<float> JuicerInput(-34.0f, -70.0f);
         inline const Maths::C2DVector<float> JuicerOutput(34.0f, -14.0f);
+        inline const Maths::C2DVector<float> StockPadMiddle(20.0f, 20.0f);
+        // The jar maker's start button and output tray; the sauce maker's
+        // tomato and jar trays and its output tray.
+        inline const Maths::C2DVector<float> JarMakerStart(-30.0f, -66.0f);
+        inline const Maths::C2DVector<float> JarMakerOutput(33.0f, -21.0f);
+        inline const Maths::C2DVector<float> SauceMakerTomato(-62.0f, -72.0f);
+        inline const Maths::C2DVector<float> SauceMakerJar(-12.0f, -72.0f);
+        inline const Maths::C2DVector<float> SauceMakerOutput(61.0f, -21.0f);
     }
+
+    // One chunk of a save file: id, children, own data.
+    struct CSaveChunk
+    {
+        std::uint32_t m_uID = 0;
+        std::vector<CSaveChunk> m_Children;
+        std::string m_strData;
+
+        // The first child of the id, or null.
+        const CSaveChunk* Find(const char (&_szID)[5]) const;
+    };
+    // A save file's bytes as a tree: the binary resource header of the save
+    // type, then the root chunk and its children. An empty answer, or what
+    // is wrong.
+    std::string ParseSave(const std::string& _strFile, CSaveChunk& _root);
+    // The chunk and its children as a save file writes them.
+    std::string ChunkBytes(const CSaveChunk& _chunk);
+    // The key of a level's record in a save.
+    std::uint32_t RecordKey(const Orx::CLevelInfo& _info);
+
+    // Makes the home folder's save "Player" one in which the story's first
+    // _uWon levels were each won once (best score _uBestScore) and the next
+    // is open: the game starts on the folder, makes its fresh save and
+    // stops, and the save's level records are then written over in the
+    // game's own save format. The next start there continues the story at
+    // level _uWon + 1. An empty answer, or what went wrong.
+    std::string PrepareStorySave(const std::string& _strHome, std::uint32_t _uWon, std::uint32_t _uBestScore);
+
+    // A click of the player's at a frame of a level (counted from its first
+    // gameplay frame) on an object the generator placed, at the offset from
+    // its placement; without object, at the world point of the offset (where
+    // an animal that walked away stands then).
+    struct CClick
+    {
+        std::uint64_t m_uFrame;
+        const char* m_szObject;
+        Maths::C2DVector<float> m_vOffset;
+    };
+
+    // A level of the story from the main menu's Play, on a save in which
+    // the levels before it are won (PrepareStorySave), played by clicks on
+    // the objects where the generator placed them: no object of the running
+    // level is asked where it is.
+    class CStoryLevelRun
+    {
+    public:
+        explicit CStoryLevelRun(int _iLevel, GameRenderer _eRenderer = GameRenderer::Null);
+
+        // The level started by the menu's Play: empty, or what failed.
+        std::string Start();
+        // The clicks, each at its frame; empty, or what failed (a click whose
+        // frame has passed among them).
+        std::string Play(const std::vector<CClick>& _clicks);
+        // The game stopped and started again on the same home, to its main
+        // menu; whether it reached it.
+        bool Restart();
+        // The level's frame, from its first gameplay frame.
+        std::uint64_t GetFrame() const { return m_pRun->GetFrameCount() - m_uStart; }
+        CGameRun& Run() { return *m_pRun; }
+
+    private:
+        int m_iLevel;
+        CTempDir m_Home;
+        CGameRunOptions m_Options;
+        std::string m_strPrepared;
+        std::unique_ptr<CGameRun> m_pRun;
+        std::uint64_t m_uStart = 0;
+    };
 
     // Level 1 played from its first gameplay frame to the win screen by the
     // player's clicks: the bag, the plot, the can and the plot at once; the
