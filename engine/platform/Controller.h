@@ -27,6 +27,20 @@ namespace Engine
                 return Up;
             return _eState;
         }
+
+        // Pressed or Released: a change of this frame.
+        inline bool IsChange(Type _eState)
+        {
+            return _eState == Pressed || _eState == Released;
+        }
+
+        // Whether recording the new state over the recorded one would lose a
+        // change not yet told: the button went one way this frame and now
+        // goes the other.
+        inline bool WouldHideChange(Type _eRecorded, Type _eNew)
+        {
+            return IsChange(_eRecorded) && _eRecorded != _eNew;
+        }
     }
 
     // An input device. Each frame the input manager ages its states, lets the

@@ -13,21 +13,47 @@ namespace Engine
         }
     }
 
-    void CKeyboard::BeginFrame()
+    void CKeyboard::AgeKeys()
     {
         for (std::uint32_t i = 0; i < s_uKeyCount; ++i)
-        {
             m_KeyStates[i] = ButtonState::Age(m_KeyStates[i]);
-            m_RepeatFlags[i] = false;
-        }
     }
 
-    void CKeyboard::Dispatch()
+    void CKeyboard::BeginFrame()
+    {
+        AgeKeys();
+        for (std::uint32_t i = 0; i < s_uKeyCount; ++i)
+            m_RepeatFlags[i] = false;
+    }
+
+    void CKeyboard::Record(KeyScanCode::Value _eKey, ButtonState::Type _eState)
+    {
+        if (ButtonState::WouldHideChange(m_KeyStates[_eKey], _eState))
+        {
+            m_ClosedRounds.push_back(m_KeyStates);
+            AgeKeys();
+        }
+        m_KeyStates[_eKey] = _eState;
+    }
+
+    bool CKeyboard::WasPressedInClosedRound(std::uint32_t _uKey) const
+    {
+        for (const KeyStates& round : m_ClosedRounds)
+        {
+            if (round[_uKey] == ButtonState::Pressed)
+                return true;
+        }
+        return false;
+    }
+
+    void CKeyboard::DispatchRound(bool _bTellHeld) const
     {
         for (std::uint32_t i = 0; i < s_uKeyCount; ++i)
         {
             const ButtonState::Type eState = m_KeyStates[i];
             if (eState == ButtonState::Up)
+                continue;
+            if (eState == ButtonState::Held && (!_bTellHeld || WasPressedInClosedRound(i)))
                 continue;
             const KeyScanCode::Value eKey = static_cast<KeyScanCode::Value>(i);
             // Indexed, so that a listener may unregister itself while it is told.
@@ -45,6 +71,25 @@ namespace Engine
                     break;
             }
         }
+    }
+
+    void CKeyboard::Dispatch()
+    {
+        if (m_ClosedRounds.empty())
+        {
+            DispatchRound(true);
+            return;
+        }
+        const KeyStates last = m_KeyStates;
+        // Indexed and kept until the end: the last round looks back at them.
+        for (std::size_t i = 0; i < m_ClosedRounds.size(); ++i)
+        {
+            m_KeyStates = m_ClosedRounds[i];
+            DispatchRound(false);
+        }
+        m_KeyStates = last;
+        DispatchRound(true);
+        m_ClosedRounds.clear();
     }
 
     void CKeyboard::DispatchCharacter(std::uint8_t _uCharacter)
@@ -75,6 +120,7 @@ namespace Engine
             m_KeyStates[i] = ButtonState::Up;
             m_RepeatFlags[i] = false;
         }
+        m_ClosedRounds.clear();
     }
 
     void CKeyboard::AddListener(IHandlesKeyboardEvents* _pListener)

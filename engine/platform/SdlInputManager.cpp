@@ -414,37 +414,33 @@ namespace Engine
             if (_wParam == WindowMessage::s_uKeyMenu)
                 return 0;
             break;
+        // The mouse keeps the order of what it records across the pump, the
+        // position of a button message included.
         case WindowMessage::MouseMove:
-            pMouse->SetPosition(PositionOf(_lParam));
+            pMouse->OnMoved(PositionOf(_lParam));
             break;
         case WindowMessage::LeftButtonDown:
-            pMouse->OnButtonsPressed(MouseButton::LeftButton);
-            pMouse->SetPosition(PositionOf(_lParam));
+            pMouse->OnButtonsPressed(MouseButton::LeftButton, PositionOf(_lParam));
             break;
         case WindowMessage::LeftButtonUp:
-            pMouse->OnButtonsReleased(MouseButton::LeftButton);
-            pMouse->SetPosition(PositionOf(_lParam));
+            pMouse->OnButtonsReleased(MouseButton::LeftButton, PositionOf(_lParam));
             break;
         case WindowMessage::RightButtonDown:
-            pMouse->OnButtonsPressed(MouseButton::RightButton);
-            pMouse->SetPosition(PositionOf(_lParam));
+            pMouse->OnButtonsPressed(MouseButton::RightButton, PositionOf(_lParam));
             break;
         case WindowMessage::RightButtonUp:
-            pMouse->OnButtonsReleased(MouseButton::RightButton);
-            pMouse->SetPosition(PositionOf(_lParam));
+            pMouse->OnButtonsReleased(MouseButton::RightButton, PositionOf(_lParam));
             break;
         case WindowMessage::MiddleButtonDown:
-            pMouse->OnButtonsPressed(MouseButton::MiddleButton);
-            pMouse->SetPosition(PositionOf(_lParam));
+            pMouse->OnButtonsPressed(MouseButton::MiddleButton, PositionOf(_lParam));
             break;
         case WindowMessage::MiddleButtonUp:
-            pMouse->OnButtonsReleased(MouseButton::MiddleButton);
-            pMouse->SetPosition(PositionOf(_lParam));
+            pMouse->OnButtonsReleased(MouseButton::MiddleButton, PositionOf(_lParam));
             break;
         case WindowMessage::MouseWheel:
         {
             const std::int16_t iDelta = static_cast<std::int16_t>((_wParam >> 16) & 0xFFFFu);
-            pMouse->SetWheelDelta(static_cast<float>(iDelta / static_cast<double>(WindowMessage::s_iWheelDelta)));
+            pMouse->OnWheelTurned(static_cast<float>(iDelta / static_cast<double>(WindowMessage::s_iWheelDelta)));
             break;
         }
         default:

@@ -58,6 +58,9 @@ namespace Engine
     // window messages of the window procedure, then has the devices dispatch.
     // Input state comes from these events only, never from SDL's own state,
     // so events pushed into the queue drive it exactly like real ones.
+    // However many events one frame drains, the devices tell every press,
+    // release, wheel turn and move in the order they came (CMouse,
+    // CKeyboard), so a player's quick click or key is never lost.
     // Pointer positions are turned from window pixels into the application
     // renderer's back-buffer pixels through the rectangle the frame is shown
     // in (ComputePresentRect), a pointer over a bar held at the picture's

@@ -24,6 +24,7 @@
 #include "veve/levels/LevelInfo.h"
 #include "veve/support/SaveBytes.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,6 +221,40 @@ namespace
         EXPECT_EQ(run.GetStateId(), Game::State::WinLevel);
         EXPECT_EQ(run.GetFlowLines().back(), "Entering WinLevel");
         EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // A player's quick click on the menu's Play: the pointer's move onto it
+    // and the press come in one frame, the release in the same frame or the
+    // next. Either starts level 1 as the slow click does.
+    TEST(PlaythroughTest, AQuickClickOnPlayStartsLevel1)
+    {
+        struct SCase
+        {
+            const char* m_szWhat;
+            // The events of each frame, from the pointer's first move.
+            std::vector<std::vector<std::uint32_t>> m_Frames;
+        };
+        const SCase cases[] = {
+            {"move, press and release in one frame", {{SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}}},
+            {"move and press in one frame, release in the next",
+             {{SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN}, {SDL_MOUSEBUTTONUP}}},
+        };
+        for (const SCase& test : cases)
+        {
+            ::Test::CGameRun run;
+            ASSERT_TRUE(run.Start()) << test.m_szWhat;
+            Maths::C2DVector<float> vPlay;
+            ASSERT_TRUE(::Test::ScreenOfWindow("MainMenu", "MainMenuForm", "PlayButton", vPlay));
+            for (const std::vector<std::uint32_t>& frame : test.m_Frames)
+            {
+                for (const std::uint32_t uType : frame)
+                    ASSERT_TRUE(::Test::PushMouseEvent(run.Game(), uType, vPlay)) << test.m_szWhat;
+                ASSERT_TRUE(run.Frame());
+            }
+            ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay)) << test.m_szWhat;
+            EXPECT_EQ(HudText("GoalForm", "GoalText"), "Grow a carrot and sell it to Tobrin") << test.m_szWhat;
+            EXPECT_EQ(run.GetErrorLines(), "") << test.m_szWhat;
+        }
     }
 
     TEST(PlaythroughTest, TheWinIsSavedAndASecondStartRestoresItAndPlaysLevel2)

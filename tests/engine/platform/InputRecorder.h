@@ -2,6 +2,7 @@
 
 #include "engine/platform/InputListeners.h"
 #include "engine/platform/Joystick.h"
+#include "engine/platform/Mouse.h"
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,8 @@ namespace Test
 {
     // A listener of every input device that records what it is told as
     // "<name> <what> <argument>" and takes the changes it is told to take.
+    // With m_bWhere, mouse buttons also record where the mouse is
+    // (" at x,y") and the wheel its delta.
     class CInputRecorder : public Engine::IHandlesMouseEvents,
                            public Engine::IHandlesKeyboardEvents,
                            public Engine::IHandlesJoystickEvents,
@@ -23,14 +26,15 @@ namespace Test
         }
 
         bool m_bTake = false;
+        bool m_bWhere = false;
 
-        bool OnMouseButtonPressed(const Engine::CMouse*, Engine::MouseButton::Type _eButton) override
+        bool OnMouseButtonPressed(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton) override
         {
-            return Record("pressed " + std::to_string(_eButton));
+            return Record("pressed " + std::to_string(_eButton) + Where(_pMouse));
         }
-        bool OnMouseButtonReleased(const Engine::CMouse*, Engine::MouseButton::Type _eButton) override
+        bool OnMouseButtonReleased(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton) override
         {
-            return Record("released " + std::to_string(_eButton));
+            return Record("released " + std::to_string(_eButton) + Where(_pMouse));
         }
         bool OnMouseMoved(const Engine::CMouse*, const Maths::C2DVector<float>& _vMovement) override
         {
@@ -39,8 +43,7 @@ namespace Test
         }
         bool OnMouseWheel(const Engine::CMouse*, float _fDelta) override
         {
-            m_fLastWheel = _fDelta;
-            return Record("wheel");
+            return Record(m_bWhere ? "wheel " + std::to_string(static_cast<int>(_fDelta)) : std::string("wheel"));
         }
         bool OnKeyPressed(const Engine::CKeyboard*, Engine::KeyScanCode::Value _eKey) override
         {
@@ -85,9 +88,16 @@ namespace Test
         bool OnFocusLost() override { return Record("focus lost"); }
         bool OnFocusGained() override { return Record("focus gained"); }
 
-        float m_fLastWheel = 0.0f;
-
     private:
+        std::string Where(const Engine::CMouse* _pMouse) const
+        {
+            if (!m_bWhere)
+                return std::string();
+            const Maths::C2DVector<float>& vPosition = _pMouse->GetPosition();
+            return " at " + std::to_string(static_cast<int>(vPosition.x)) + "," +
+                   std::to_string(static_cast<int>(vPosition.y));
+        }
+
         bool Record(const std::string& _strWhat)
         {
             m_Log.push_back(m_strName + " " + _strWhat);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace
 {
     using Engine::CKeyboard;
@@ -60,14 +64,102 @@ namespace
         EXPECT_EQ(m_Keyboard.GetKeyState(Key::Space), State::Up);
     }
 
-    TEST_F(CKeyboardFixture, PressAndReleaseWithinOneFrameIsOnlyARelease)
+    // Keys that change twice within one frame are told each change, in the
+    // order they came; a key held from earlier frames is told held once, and
+    // a key pressed in the frame is not told held in it.
+    TEST_F(CKeyboardFixture, AKeyChangingTwiceInAFrameIsToldBothChangesInOrder)
     {
-        const Strings log = Frame([](CKeyboard& _k) {
-            _k.OnKeyPressed(Key::A);
-            _k.OnKeyReleased(Key::A);
+        struct SCase
+        {
+            const char* m_szWhat;
+            std::vector<Key::Value> m_Held;
+            std::function<void(CKeyboard&)> m_Record;
+            Strings m_Told;
+            Strings m_ToldNextFrame;
+        };
+        const SCase cases[] = {
+            {"a quick key", {},
+             [](CKeyboard& _k) {
+                 _k.OnKeyPressed(Key::A);
+                 _k.OnKeyReleased(Key::A);
+             },
+             {"a key pressed 30", "a key released 30"}, {}},
+            {"a held key let go and pressed again", {Key::A},
+             [](CKeyboard& _k) {
+                 _k.OnKeyReleased(Key::A);
+                 _k.OnKeyPressed(Key::A);
+             },
+             {"a key released 30", "a key pressed 30"}, {"a key held 30"}},
+            {"a word typed quickly", {},
+             [](CKeyboard& _k) {
+                 for (const Key::Value eKey : {Key::B, Key::A, Key::B})
+                 {
+                     _k.OnKeyPressed(eKey);
+                     _k.OnKeyReleased(eKey);
+                 }
+             },
+             {"a key pressed 48", "a key pressed 30", "a key released 48", "a key released 30", "a key pressed 48",
+              "a key released 48"},
+             {}},
+            {"a quick key while another is held", {Key::A},
+             [](CKeyboard& _k) {
+                 _k.OnKeyPressed(Key::B);
+                 _k.OnKeyReleased(Key::B);
+             },
+             {"a key pressed 48", "a key held 30", "a key released 48"}, {"a key held 30"}},
+            {"a key pressed with a quick one stays down", {},
+             [](CKeyboard& _k) {
+                 _k.OnKeyPressed(Key::A);
+                 _k.OnKeyPressed(Key::B);
+                 _k.OnKeyReleased(Key::B);
+             },
+             {"a key pressed 30", "a key pressed 48", "a key released 48"}, {"a key held 30"}},
+        };
+        m_Keyboard.RemoveListener(&m_Second);
+        for (const SCase& test : cases)
+        {
+            m_Keyboard.Reset();
+            Frame([&](CKeyboard& _k) {
+                for (const Key::Value eKey : test.m_Held)
+                    _k.OnKeyPressed(eKey);
+            });
+            EXPECT_EQ(Frame(test.m_Record), test.m_Told) << test.m_szWhat;
+            EXPECT_EQ(Frame([](CKeyboard&) {}), test.m_ToldNextFrame) << test.m_szWhat;
+        }
+    }
+
+    // The game's Alt+Return reads the Alt key while Return is told pressed:
+    // a chord typed within one frame still has Alt down then, and a repeat
+    // recorded before a round closed stays the frame's.
+    TEST_F(CKeyboardFixture, AQuickChordIsToldWithItsKeysDown)
+    {
+        struct CChordWatcher : Engine::IHandlesKeyboardEvents
+        {
+            Strings m_Seen;
+            bool OnKeyPressed(const CKeyboard* _pKeyboard, Key::Value _eKey) override
+            {
+                if (_eKey == Key::Return)
+                    m_Seen.push_back(_pKeyboard->IsKeyDown(Key::LeftAlt) ? "return with alt" : "return alone");
+                return false;
+            }
+            bool OnKeyReleased(const CKeyboard*, Key::Value) override { return false; }
+            bool OnKeyHeld(const CKeyboard*, Key::Value) override { return false; }
+            bool OnCharacter(const CKeyboard*, std::uint8_t) override { return false; }
+        } watcher;
+        m_Keyboard.AddListener(&watcher);
+        Frame([](CKeyboard& _k) { _k.OnKeyPressed(Key::Suppr); });
+        Frame([](CKeyboard& _k) {
+            _k.OnKeyRepeat(Key::Suppr);
+            _k.OnKeyPressed(Key::LeftAlt);
+            _k.OnKeyPressed(Key::Return);
+            _k.OnKeyReleased(Key::Return);
+            _k.OnKeyReleased(Key::LeftAlt);
         });
-        EXPECT_EQ(m_Keyboard.GetKeyState(Key::A), State::Released);
-        EXPECT_EQ(log, (Strings{"a key released 30", "b key released 30"}));
+        EXPECT_EQ(watcher.m_Seen, Strings{"return with alt"});
+        EXPECT_TRUE(m_Keyboard.IsKeyRepeated(Key::Suppr));
+        EXPECT_TRUE(m_Keyboard.IsKeyUpOrReleased(Key::LeftAlt));
+        EXPECT_TRUE(m_Keyboard.IsKeyUpOrReleased(Key::Return));
+        m_Keyboard.RemoveListener(&watcher);
     }
 
     TEST_F(CKeyboardFixture, KeysGoInAscendingOrderAndATakerStopsOnlyItsKey)

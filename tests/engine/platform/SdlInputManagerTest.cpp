@@ -130,12 +130,13 @@ namespace
         EXPECT_EQ(Frame(), Strings{});
     }
 
-    TEST_F(CPumpFixture, PressAndReleaseWithinOnePumpGivesReleased)
+    TEST_F(CPumpFixture, PressAndReleaseWithinOnePumpAreBothTold)
     {
         PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
         PushKey(SDL_KEYUP, SDL_SCANCODE_A);
-        EXPECT_EQ(Frame(), (Strings{"app key released 30"}));
+        EXPECT_EQ(Frame(), (Strings{"app key pressed 30", "app key released 30"}));
         EXPECT_EQ(m_Manager.GetKeyboard()->GetKeyState(Key::A), State::Released);
+        EXPECT_EQ(Frame(), Strings{});
     }
 
     TEST_F(CPumpFixture, ExtendedKeysAre128AboveTheirBaseKey)
@@ -165,16 +166,15 @@ namespace
         EXPECT_EQ(Engine::KeyScanCodeFromSdl(SDL_NUM_SCANCODES), Key::Error);
     }
 
-    TEST_F(CPumpFixture, TheWheelKeepsTheLastTurnOfThePumpInNotches)
+    TEST_F(CPumpFixture, EachWheelTurnOfThePumpIsToldInNotches)
     {
+        m_Recorder.m_bWhere = true;
         PushWheel(1.0f);
         PushWheel(-1.0f);
-        EXPECT_EQ(Frame(), (Strings{"app wheel"}));
-        EXPECT_EQ(m_Recorder.m_fLastWheel, -1.0f);
+        EXPECT_EQ(Frame(), (Strings{"app wheel 1", "app wheel -1"}));
 
         PushWheel(2.0f, true);
-        Frame();
-        EXPECT_EQ(m_Recorder.m_fLastWheel, -2.0f);
+        EXPECT_EQ(Frame(), (Strings{"app wheel -2"}));
         EXPECT_EQ(Frame(), Strings{}) << "the wheel is still the next frame";
     }
 
@@ -214,16 +214,20 @@ namespace
         PushMotion(100, 50);
         EXPECT_EQ(Frame(), (Strings{"app moved 100,50"}));
 
+        // A button that goes down where the pointer was not yet: the move
+        // there is told first, so that what lies there knows it is pointed at.
         PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 110, 40);
         PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 300, 300);
-        EXPECT_EQ(Frame(), (Strings{"app pressed 4", "app moved 10,-10"}));
+        EXPECT_EQ(Frame(), (Strings{"app moved 10,-10", "app pressed 4"}));
         EXPECT_TRUE(m_Manager.GetMouse()->IsRightButtonDown());
 
+        // Changes of different buttons are told together, left, right,
+        // middle; a button's second change in the pump after them.
         PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 110, 40);
         PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 110, 40);
         PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 110, 40);
         PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 110, 40);
-        EXPECT_EQ(Frame(), (Strings{"app released 1", "app released 4", "app pressed 2"}));
+        EXPECT_EQ(Frame(), (Strings{"app pressed 1", "app released 4", "app pressed 2", "app released 1"}));
         EXPECT_EQ(m_Manager.GetMouse()->GetPosition(), Maths::C2DVector<float>(110.0f, 40.0f));
     }
 

@@ -1,6 +1,7 @@
 #include "gui/ControlFixture.h"
 
 #include "engine/platform/Keyboard.h"
+#include "engine/platform/SdlInputManager.h"
 #include "engine/platform/SdlSystem.h"
 #include "gui/core/WindowState.h"
 #include "gui/widgets/Button.h"
@@ -8,8 +9,11 @@
 #include "gui/widgets/RadioButton.h"
 #include "gui/widgets/URLButton.h"
 
+#include "engine/platform/SdlClick.h"
 #include "engine/support/AppTestSupport.h"
+#include "gui/GuiDataScene.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -85,6 +89,81 @@ namespace
         Press(150.0f, 120.0f);
         Release(150.0f, 120.0f);
         EXPECT_TRUE(m_Events.empty());
+    }
+
+    // A player's clicks as the platform gives them, through the input
+    // manager, the application and the GUI manager: however quick, and
+    // however the events fall into frames, the button gets its press and
+    // its release in order and clicks as often as a slow click does.
+    TEST_F(ButtonTest, QuickClicksFromThePlatformClickAsSlowOnesDo)
+    {
+        struct SEvent
+        {
+            std::uint32_t m_uType;
+            int m_iX;
+            int m_iY;
+        };
+        using FrameEvents = std::vector<SEvent>;
+        const Uint32 uMove = SDL_MOUSEMOTION;
+        const Uint32 uDown = SDL_MOUSEBUTTONDOWN;
+        const Uint32 uUp = SDL_MOUSEBUTTONUP;
+        struct SCase
+        {
+            const char* m_szWhat;
+            // Where the pointer rests first, a frame ahead.
+            int m_iRestX;
+            int m_iRestY;
+            std::vector<FrameEvents> m_Frames;
+            std::size_t m_uClicks;
+            std::uint32_t m_uFlagsAfter;
+        };
+        const SCase cases[] = {
+            {"move, press and release in one frame", 400, 400, {{{uMove, 150, 120}, {uDown, 150, 120}, {uUp, 150, 120}}},
+             1, Over},
+            {"move and press in one frame, release in the next", 400, 400,
+             {{{uMove, 150, 120}, {uDown, 150, 120}}, {{uUp, 150, 120}}}, 1, Over},
+            {"press and release in one frame on the hovered button", 150, 120, {{{uDown, 150, 120}, {uUp, 150, 120}}},
+             1, Over},
+            {"press and release where no move told the pointer was", 400, 400, {{{uDown, 150, 120}, {uUp, 150, 120}}},
+             1, Over},
+            {"a double click in one frame", 150, 120,
+             {{{uDown, 150, 120}, {uUp, 150, 120}, {uDown, 150, 120}, {uUp, 150, 120}}}, 2, Over},
+            {"press, drag off and release off in one frame", 150, 120,
+             {{{uDown, 150, 120}, {uMove, 400, 400}, {uUp, 400, 400}}}, 0, Down},
+            {"the same click over four frames", 400, 400,
+             {{{uMove, 150, 120}}, {{uDown, 150, 120}}, {}, {{uUp, 150, 120}}}, 1, Over},
+        };
+        constexpr std::uint32_t uWindow = 61;
+        for (const SCase& test : cases)
+        {
+            GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Ok");
+            ASSERT_NE(pButton, nullptr);
+            ::Test::CRecorder<GUI::CButton> clicks(m_Events, "click");
+            pButton->RegisterToEventClick(&clicks);
+            m_Events.clear();
+            {
+                Engine::CSdlInputManager input(uWindow);
+                ::Test::RouteClicksToGui(input, m_Application, m_Gui);
+                ASSERT_TRUE(::Test::PushMouseEvent(uMove, uWindow, test.m_iRestX, test.m_iRestY));
+                input.Update(0.016f);
+                for (const FrameEvents& frame : test.m_Frames)
+                {
+                    for (const SEvent& event : frame)
+                        ASSERT_TRUE(::Test::PushMouseEvent(event.m_uType, uWindow, event.m_iX, event.m_iY));
+                    input.Update(0.016f);
+                    // A frame that ends with the press shows the button pressed.
+                    if (!frame.empty() && frame.back().m_uType == uDown)
+                    {
+                        EXPECT_EQ(Flags(pButton), Down) << test.m_szWhat;
+                    }
+                }
+                m_Application.SetInterfaceHandler(nullptr);
+            }
+            EXPECT_EQ(m_Events.size(), test.m_uClicks) << test.m_szWhat;
+            EXPECT_EQ(Flags(pButton), test.m_uFlagsAfter) << test.m_szWhat;
+            pButton->UnregisterFromEventClick(&clicks);
+            m_pForm->DestroyAllComponents();
+        }
     }
 
     TEST_F(ButtonTest, AReleaseOutsideLeavesThePressWhichTheNextPressLiftsWithoutAClick)

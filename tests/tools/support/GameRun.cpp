@@ -425,9 +425,8 @@ namespace Test
 
     bool CGameRun::ClickScreen(const Maths::C2DVector<float>& _vScreen)
     {
-        // A button takes a press only with the pointer already over it, and
-        // the mouse tells its buttons before its moves within a frame: the
-        // move comes a frame ahead, as a real pointer's does.
+        // One event a frame, as an unhurried player's click comes; the
+        // playthroughs' frame counts rest on this timing.
         for (const std::uint32_t uType : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
         {
             if (!PushMouseEvent(*m_pApplication, uType, _vScreen) || !Frame())
