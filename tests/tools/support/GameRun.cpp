@@ -11,6 +11,7 @@
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/SdlSystem.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/sound/OpenALSoundPlayer.h"
 #include "game/GameObject.h"
 #include "game/GameState.h"
 #include "game/World.h"
@@ -29,6 +30,9 @@
 #include "veve/support/HaldrunFixture.h"
 #include "veve/support/SaveBytes.h"
 
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -208,6 +212,48 @@ namespace Test
 
         bool OnFocusLost() override { return false; }
 
+        // The sound mixed on OpenAL Soft's loopback device, which plays only
+        // what RenderSound asks for: a sound lasts as many frames on every
+        // run. On a device of its own, playing on the wall clock, how many
+        // of a sound's instances still played (and so whether a new one
+        // drew its pitch from the shared random numbers) would depend on
+        // the machine's speed, and with it the goats' wandering. Without the
+        // extension, the game's own device.
+        Engine::CSoundPlayer* CreateSoundPlayer() override
+        {
+            const auto openLoopback =
+                reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+            m_pRender = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+            ALCdevice* pDevice = openLoopback && m_pRender ? openLoopback(nullptr) : nullptr;
+            if (!pDevice)
+                return CTestApplication<Orx::CHaldrun>::CreateSoundPlayer();
+            const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                         ALC_FLOAT_SOFT, ALC_FREQUENCY, s_iSoundRate, 0};
+            try
+            {
+                return new Engine::COpenALSoundPlayer(pDevice, attributes);
+            }
+            catch (const Base::CException& _exception)
+            {
+                ADD_FAILURE() << _exception.GetMessage().c_str();
+                return CTestApplication<Orx::CHaldrun>::CreateSoundPlayer();
+            }
+        }
+
+        // Mixes the sound of the game time gone by, on the loopback device.
+        void RenderSound(std::uint64_t _uMicroseconds)
+        {
+            auto* pPlayer = Base::DynamicCast<Engine::COpenALSoundPlayer>(GetSoundPlayer());
+            if (!pPlayer || !m_pRender)
+                return;
+            m_uSoundMicroseconds += _uMicroseconds;
+            const std::uint64_t uTotal = m_uSoundMicroseconds * static_cast<std::uint64_t>(s_iSoundRate) / 1000000u;
+            const auto iFrames = static_cast<ALCsizei>(uTotal - m_uSoundFrames);
+            m_uSoundFrames = uTotal;
+            m_Samples.resize(static_cast<std::size_t>(iFrames) * 2);
+            m_pRender(pPlayer->GetDevice(), m_Samples.data(), iFrames);
+        }
+
         void PerformInitActions() override
         {
             if (m_eRenderer == GameRenderer::Null)
@@ -238,7 +284,13 @@ namespace Test
             ADD_FAILURE() << "no renderer action to replace";
         }
 
+        static constexpr ALCint s_iSoundRate = 44100;
+
         GameRenderer m_eRenderer;
+        LPALCRENDERSAMPLESSOFT m_pRender = nullptr;
+        std::uint64_t m_uSoundMicroseconds = 0;
+        std::uint64_t m_uSoundFrames = 0;
+        std::vector<float> m_Samples;
     };
 
     const std::filesystem::path& GeneratedGameFolder()
@@ -320,6 +372,9 @@ namespace Test
     CGameRun::CGameRun(const CGameRunOptions& _options)
         : m_Options(_options), m_Folder(_options.m_strHome, _options.m_eRenderer)
     {
+        // The shared generator seeds itself from the clock when first asked
+        // for: made before the seed, it cannot overwrite it in mid-level.
+        Base::CRandom::GetInstance();
         Base::RuntimeSRand(m_Options.m_uSeed);
         m_pApplication = std::make_unique<CApplication>(m_Options.m_eRenderer);
     }
@@ -369,6 +424,7 @@ namespace Test
             return false;
         m_Clock.Advance(m_Options.m_uFrameMicroseconds);
         m_pApplication->Tick();
+        m_pApplication->RenderSound(m_Options.m_uFrameMicroseconds);
         ++m_uFrames;
         return true;
     }
