@@ -367,8 +367,9 @@ namespace
     }
 
     // Level 8 brings the farm together: crops, both jar makers, the sauce
-    // maker that breaks down, the goats' pen; its goals take sauces and
-    // milk; the gauge that the calm jar bot lowers ends the level first.
+    // maker that breaks down, the goats' pen with the nursery; its goals
+    // take sauces and milk; the gauge that the calm jar bot lowers ends the
+    // level first.
     TEST_F(CSampleLevelsTest, LevelEightHasTheMachinesAndThePenUnderAnEntropyGaugeTheJarsLower)
     {
         Orx::CLevel* pLevel = Launch(7);
@@ -391,6 +392,7 @@ namespace
         EXPECT_NE(pPen->GetWaterTrough(), nullptr);
         EXPECT_NE(pPen->GetFoodTrough(), nullptr);
         EXPECT_EQ(pPen->GetAnimalCount(), 2u);
+        ASSERT_NE(pPen->GetIncubator(), nullptr);
         const auto& products = pLevel->GetLevelData()->m_Products;
         ASSERT_EQ(products.size(), 2u);
         EXPECT_EQ(products[0], pSauce->GetFactoryData()->m_hOutputProduct);

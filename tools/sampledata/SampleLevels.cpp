@@ -212,8 +212,8 @@ namespace Tools
         // Level 8: most of the farm at once. The tools in a column on the
         // far left, three plots beside them; the jar bot above the jar
         // maker and the sauce maker in the middle; the goats' pen (as in
-        // level 6, its milker at its upper left) on the right, Tobrin at
-        // the right edge.
+        // level 6, its milker at its upper left, the nursery beside it) on
+        // the right, Tobrin at the right edge.
         const std::vector<CPlacement>& LevelEight()
         {
             static const std::vector<CPlacement> s_Placements = {
@@ -243,7 +243,8 @@ namespace Tools
             return s_Placements;
         }
 
-        // The pen of level 8: level 6's, a little to the right.
+        // The pen of level 8: level 6's a little to the right, with level 7's
+        // nursery right of the milker.
         const std::vector<CPlacement>& PenEight()
         {
             static const std::vector<CPlacement> s_Placements = {
@@ -251,6 +252,8 @@ namespace Tools
                 {"WaterTrough", "WaterTrough", SampleMachines::WaterTrough, OnScreen(620.0f, 560.0f), Layer::Ground, 1},
                 {"FoodTrough", "FoodTrough", SampleMachines::FoodTrough, OnScreen(780.0f, 560.0f), Layer::Ground, 1},
                 {"Factory", "Factory", SampleMachines::Milker, OnScreen(560.0f, 200.0f), Layer::Back, s_uStandingDepth},
+                {"Incubator", "Incubator", SampleMachines::Nursery, OnScreen(710.0f, 200.0f), Layer::Back,
+                 s_uStandingDepth},
                 {"Animal1", "Animal", SampleMachines::Goat, OnScreen(680.0f, 350.0f), Layer::Normal, 0},
                 {"Animal2", "Animal", SampleMachines::Goat, OnScreen(800.0f, 430.0f), Layer::Normal, 0}};
             return s_Placements;
