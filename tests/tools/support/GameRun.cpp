@@ -208,19 +208,24 @@ namespace Test
     class CGameRun::CApplication : public CTestApplication<Orx::CHaldrun>
     {
     public:
-        explicit CApplication(GameRenderer _eRenderer) : m_eRenderer(_eRenderer) {}
+        CApplication(GameRenderer _eRenderer, bool _bFrameSound) : m_eRenderer(_eRenderer), m_bFrameSound(_bFrameSound)
+        {
+        }
 
         bool OnFocusLost() override { return false; }
 
-        // The sound mixed on OpenAL Soft's loopback device, which plays only
-        // what RenderSound asks for: a sound lasts as many frames on every
-        // run. On a device of its own, playing on the wall clock, how many
-        // of a sound's instances still played (and so whether a new one
-        // drew its pitch from the shared random numbers) would depend on
-        // the machine's speed, and with it the goats' wandering. Without the
-        // extension, the game's own device.
+        // For a run of frame sound, the sound mixed on OpenAL Soft's
+        // loopback device, which plays only what RenderSound asks for: a
+        // sound lasts as many frames on every run. On a device of its own,
+        // playing on the wall clock, how many of a sound's instances still
+        // played (and so whether a new one drew its pitch from the shared
+        // random numbers) would depend on the machine's speed, and with it
+        // the goats' wandering. Otherwise, or without the extension, the
+        // game's own device.
         Engine::CSoundPlayer* CreateSoundPlayer() override
         {
+            if (!m_bFrameSound)
+                return CTestApplication<Orx::CHaldrun>::CreateSoundPlayer();
             const auto openLoopback =
                 reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
             m_pRender = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -244,7 +249,7 @@ namespace Test
         void RenderSound(std::uint64_t _uMicroseconds)
         {
             auto* pPlayer = Base::DynamicCast<Engine::COpenALSoundPlayer>(GetSoundPlayer());
-            if (!pPlayer || !m_pRender)
+            if (!m_bFrameSound || !pPlayer || !m_pRender)
                 return;
             m_uSoundMicroseconds += _uMicroseconds;
             const std::uint64_t uTotal = m_uSoundMicroseconds * static_cast<std::uint64_t>(s_iSoundRate) / 1000000u;
@@ -287,6 +292,7 @@ namespace Test
         static constexpr ALCint s_iSoundRate = 44100;
 
         GameRenderer m_eRenderer;
+        bool m_bFrameSound;
         LPALCRENDERSAMPLESSOFT m_pRender = nullptr;
         std::uint64_t m_uSoundMicroseconds = 0;
         std::uint64_t m_uSoundFrames = 0;
@@ -376,7 +382,7 @@ namespace Test
         // for: made before the seed, it cannot overwrite it in mid-level.
         Base::CRandom::GetInstance();
         Base::RuntimeSRand(m_Options.m_uSeed);
-        m_pApplication = std::make_unique<CApplication>(m_Options.m_eRenderer);
+        m_pApplication = std::make_unique<CApplication>(m_Options.m_eRenderer, m_Options.m_bFrameSound);
     }
 
     CGameRun::~CGameRun()
@@ -630,6 +636,7 @@ namespace Test
         m_Options.m_eRenderer = _eRenderer;
         m_Options.m_strHome = m_Home.GetPath();
         m_Options.m_uFrameCap = 64 * 400;
+        m_Options.m_bFrameSound = true;
         m_pRun = std::make_unique<CGameRun>(m_Options);
     }
 
