@@ -281,10 +281,12 @@ namespace
         ExpectStoryMoment(7, 1100, 1600, "Level7Kid");
     }
 
-    // Level 8: the sauce maker down under the entropy gauge, which the
-    // display shows filling (the jars clicked for lower it).
-    TEST(PlaythroughGoldenTest, Level8sEntropyFillingWhileTheSauceMakerIsDown)
+    // Level 8, the whole farm at work: the ripe tomatoes under bugs, the
+    // carrot growing, the jar bot's tray full and the jar maker's jar, the
+    // goats by their troughs and the milker's first milk, the entropy
+    // gauge low from the jars clicked for.
+    TEST(PlaythroughGoldenTest, Level8sWholeFarmAtWorkUnderTheEntropyGauge)
     {
-        ExpectStoryMoment(8, 2700, 2700, "Level8Entropy");
+        ExpectStoryMoment(8, 1100, 1250, "Level8Farm");
     }
 }

@@ -146,12 +146,25 @@ namespace
         ExpectWonAtItsFrame({7, "Sell 4 milks; raise kids in the nursery", 5174}, level);
     }
 
+    // Nothing of one run reaches the next in the same process: the goats'
+    // wandering, drawn from the shared random numbers, takes the same turns
+    // after another level as on its own, and the level is won at its frame.
+    TEST(PlaythroughStoryTest, ALevelIsWonAtItsFrameAfterAnotherInTheSameProcess)
+    {
+        {
+            CStoryLevelRun first(7);
+            ExpectWonAtItsFrame({7, "Sell 4 milks; raise kids in the nursery", 5174}, first);
+        }
+        CStoryLevelRun level(6);
+        ExpectWonAtItsFrame({6, "Sell 4 milks; keep the goats watered and fed", 5633}, level);
+    }
+
     // The story's last level won; a new start on the save finds every
     // level won.
     TEST(PlaythroughStoryTest, Level8IsWonUnderTheEntropyGaugeAndTheSaveKeepsEveryLevelsResults)
     {
         CStoryLevelRun level(8);
-        ExpectWonAtItsFrame({8, "Sell 3 sauces before the entropy fills up", 4578}, level);
+        ExpectWonAtItsFrame({8, "Sell 2 sauces and 5 milks; watch the entropy", 4626}, level);
         ASSERT_TRUE(level.Restart());
         for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(Tools::StoryLevelCount); ++i)
         {
@@ -168,16 +181,21 @@ namespace
     {
         CStoryLevelRun level(8);
         ASSERT_EQ(level.Start(), "");
-        // The gauge fills at 1/120 a second: full in the 7680th step, the
+        // The gauge fills at 1/150 a second: full in the 9600th step, the
         // loss seen in the next frame's flow.
-        ASSERT_TRUE(level.Run().RunUntilState(Game::State::BeforeLoseLevel, 64 * 130));
-        EXPECT_EQ(level.GetFrame(), 7681u);
+        ASSERT_TRUE(level.Run().RunUntilState(Game::State::BeforeLoseLevel, 64 * 160));
+        EXPECT_EQ(level.GetFrame(), 9601u);
         ASSERT_TRUE(level.Run().RunUntilState(Game::State::LoseLevel, 64));
         EXPECT_EQ(PopupText("LoseForm", "LoseText"), "Entropy took the farm");
         // After the lose cut-scene the level starts again, its gauge empty.
         ASSERT_TRUE(level.Run().RunUntilState(Game::State::Gameplay, 64 * 10));
         EXPECT_EQ(level.Run().GetStoryLevelInfo(7)->GetResults().m_uLostCount, 0u) << "the gauge keeps the counts";
         EXPECT_LT(level.Run().GetLevel()->GetEntropyValue(), 0.1f);
+        EXPECT_EQ(level.Run().GetErrorLines(), "");
+        // A new start, the last level open but not won: the menu offers it
+        // as the story's next level, not as one to play again.
+        ASSERT_TRUE(level.Restart());
+        EXPECT_EQ(TextOf(level.Run().FindWindow("MainMenu", "MainMenuForm", "PlayButton")), "Play");
         EXPECT_EQ(level.Run().GetErrorLines(), "");
     }
 }

@@ -366,7 +366,11 @@ namespace
         EXPECT_EQ(pPen->GetIncubator()->GetIncubatorData()->m_hProductInput, pLevel->GetLevelData()->m_Products[0]);
     }
 
-    TEST_F(CSampleLevelsTest, LevelEightIsLevelFivesFieldUnderAnEntropyGaugeTheJarsLower)
+    // Level 8 brings the farm together: crops, both jar makers, the sauce
+    // maker that breaks down, the goats' pen with the nursery; its goals
+    // take sauces and milk; the gauge that the calm jar bot lowers ends the
+    // level first.
+    TEST_F(CSampleLevelsTest, LevelEightHasTheMachinesAndThePenUnderAnEntropyGaugeTheJarsLower)
     {
         Orx::CLevel* pLevel = Launch(7);
         ASSERT_NE(pLevel, nullptr);
@@ -375,9 +379,26 @@ namespace
         ASSERT_TRUE(pLevel->HasEntropyGauge());
         EXPECT_TRUE(pLevel->GetLevelData()->m_bEntropyDefeat);
         EXPECT_LT(1.0f / pLevel->GetEntropyRate(), pLevel->GetLevelData()->m_fLoseTime) << "the gauge ends it first";
-        auto* pBot = dynamic_cast<Orx::CMultibot*>(pLevel->GetWorld()->GetGameObject("JarBot"));
+        Game::CWorld& world = *pLevel->GetWorld();
+        auto* pBot = dynamic_cast<Orx::CMultibot*>(world.GetGameObject("JarBot"));
         ASSERT_NE(pBot, nullptr);
         EXPECT_LT(pBot->GetMultibotData()->m_fEntropyProduced, 0.0f);
+        auto* pJars = dynamic_cast<Orx::CFactory*>(world.GetGameObject("JarMaker"));
+        auto* pSauce = dynamic_cast<Orx::CFactory*>(world.GetGameObject("SauceMaker"));
+        auto* pPen = dynamic_cast<Orx::CAnimalComplex*>(world.GetGameObject("GoatPen"));
+        ASSERT_TRUE(pJars && pSauce && pPen);
+        EXPECT_TRUE(pSauce->GetFactoryData()->m_bBreakable);
+        ASSERT_NE(pPen->GetFactory(), nullptr);
+        EXPECT_NE(pPen->GetWaterTrough(), nullptr);
+        EXPECT_NE(pPen->GetFoodTrough(), nullptr);
+        EXPECT_EQ(pPen->GetAnimalCount(), 2u);
+        ASSERT_NE(pPen->GetIncubator(), nullptr);
+        const auto& products = pLevel->GetLevelData()->m_Products;
+        ASSERT_EQ(products.size(), 2u);
+        EXPECT_EQ(products[0], pSauce->GetFactoryData()->m_hOutputProduct);
+        EXPECT_EQ(products[1], pPen->GetFactory()->GetFactoryData()->m_hOutputProduct);
+        for (const char* szTool : {"TomatoSeeds", "SeedBag", "WateringCan", "Spray", "Wrench", "Medicine"})
+            EXPECT_NE(dynamic_cast<Orx::CMarvinTool*>(world.GetGameObject(szTool)), nullptr) << szTool;
     }
 
     // The crop drinks 1 a second over its 15 seconds of growth on a plot
@@ -419,7 +440,7 @@ namespace
         for (int iLevel = 1; iLevel <= Tools::StoryLevelCount; ++iLevel)
             for (const char* szExtension : {".ahsworld", ".ahslevel"})
                 names.push_back("Data/Levels/Level" + std::to_string(iLevel) + szExtension);
-        for (const char* szPen : {"Level6Pen", "Level7Pen"})
+        for (const char* szPen : {"Level6Pen", "Level7Pen", "Level8Pen"})
             for (const char* szExtension : {".ahsworld", ".ahsanimalcomplex"})
                 names.push_back(std::string("Data/Levels/") + szPen + szExtension);
         for (const char* szName : {"Data/Levels/Endless1.ahslevel", "Data/Levels/Endless2.ahslevel"})

@@ -209,19 +209,53 @@ namespace Tools
             return s_Placements;
         }
 
-        // Level 8: level 5's field under the entropy gauge, with the calm
-        // jar bot, whose jars lower it.
+        // Level 8: most of the farm at once. The tools in a column on the
+        // far left, three plots beside them; the jar bot above the jar
+        // maker and the sauce maker in the middle; the goats' pen (as in
+        // level 6, its milker at its upper left, the nursery beside it) on
+        // the right, Tobrin at the right edge.
         const std::vector<CPlacement>& LevelEight()
         {
-            static const std::vector<CPlacement> s_Placements = [] {
-                std::vector<CPlacement> placements = LevelFive();
-                for (CPlacement& placement : placements)
-                {
-                    if (placement.m_strName == "JarBot")
-                        placement.m_strData = SampleMachines::CalmJarBot;
-                }
-                return placements;
-            }();
+            static const std::vector<CPlacement> s_Placements = {
+                Ground(),
+                {"GameplayZone", "Zone", SampleObjects::GameplayZone, OnScreen(0.0f, 0.0f)},
+                {"Plot1", "VeveLand", SampleObjects::Plot, OnScreen(100.0f, 180.0f), Layer::Ground, 1},
+                {"Plot2", "VeveLand", SampleObjects::Plot, OnScreen(100.0f, 330.0f), Layer::Ground, 1},
+                {"Plot3", "VeveLand", SampleObjects::Plot, OnScreen(100.0f, 480.0f), Layer::Ground, 1},
+                {"TomatoSeeds", "MarvinTool", SampleObjects::TomatoSeeds, OnScreen(30.0f, 160.0f), Layer::Back,
+                 s_uStandingDepth},
+                {"SeedBag", "MarvinTool", SampleObjects::SeedBag, OnScreen(30.0f, 240.0f), Layer::Back, s_uStandingDepth},
+                {"WateringCan", "MarvinTool", SampleObjects::WateringCan, OnScreen(30.0f, 320.0f), Layer::Back,
+                 s_uStandingDepth},
+                {"Spray", "MarvinTool", SampleObjects::Spray, OnScreen(30.0f, 400.0f), Layer::Back, s_uStandingDepth},
+                {"Wrench", "MarvinTool", SampleMachines::Wrench, OnScreen(30.0f, 480.0f), Layer::Back, s_uStandingDepth},
+                {"Medicine", "MarvinTool", SampleMachines::Medicine, OnScreen(30.0f, 560.0f), Layer::Back,
+                 s_uStandingDepth},
+                {"JarBot", "Multibot", SampleMachines::CalmJarBot, OnScreen(350.0f, 250.0f), Layer::Back,
+                 s_uStandingDepth},
+                {"JarMaker", "Factory", SampleMachines::JarMaker, OnScreen(350.0f, 430.0f), Layer::Back,
+                 s_uStandingDepth},
+                {"SauceMaker", "Factory", SampleMachines::SauceMaker, OnScreen(380.0f, 640.0f), Layer::Back,
+                 s_uStandingDepth},
+                {"GoatPen", "AnimalComplex", "Data/Levels/Level8Pen.ahsanimalcomplex", Vector(0.0f, 0.0f)},
+                {"Tobrin", "Tobrin", SampleObjects::Tobrin, OnScreen(960.0f, 460.0f), Layer::Back, s_uStandingDepth},
+                {"Marvin", "Marvin", SampleObjects::Marvin, OnScreen(520.0f, 690.0f), Layer::Back, s_uMarvinDepth}};
+            return s_Placements;
+        }
+
+        // The pen of level 8: level 6's a little to the right, with level 7's
+        // nursery right of the milker.
+        const std::vector<CPlacement>& PenEight()
+        {
+            static const std::vector<CPlacement> s_Placements = {
+                {"WanderArea", "Zone", SampleMachines::GoatArea, OnScreen(600.0f, 230.0f)},
+                {"WaterTrough", "WaterTrough", SampleMachines::WaterTrough, OnScreen(620.0f, 560.0f), Layer::Ground, 1},
+                {"FoodTrough", "FoodTrough", SampleMachines::FoodTrough, OnScreen(780.0f, 560.0f), Layer::Ground, 1},
+                {"Factory", "Factory", SampleMachines::Milker, OnScreen(560.0f, 200.0f), Layer::Back, s_uStandingDepth},
+                {"Incubator", "Incubator", SampleMachines::Nursery, OnScreen(710.0f, 200.0f), Layer::Back,
+                 s_uStandingDepth},
+                {"Animal1", "Animal", SampleMachines::Goat, OnScreen(680.0f, 350.0f), Layer::Normal, 0},
+                {"Animal2", "Animal", SampleMachines::Goat, OnScreen(800.0f, 430.0f), Layer::Normal, 0}};
             return s_Placements;
         }
 
@@ -369,7 +403,17 @@ namespace Tools
     const std::vector<CPlacement>& GetComplexPlacements(int _iLevel)
     {
         static const std::vector<CPlacement> s_None;
-        return _iLevel == 6 ? PenSix() : _iLevel == 7 ? PenSeven() : s_None;
+        switch (_iLevel)
+        {
+        case 6:
+            return PenSix();
+        case 7:
+            return PenSeven();
+        case 8:
+            return PenEight();
+        default:
+            return s_None;
+        }
     }
 
     bool MakeLevels(CSampleDataWriter& _writer)
@@ -391,7 +435,7 @@ namespace Tools
         SaveStoryLevel(_writer, 4, {{SampleMachines::Sauce, 2}}, 150.0f, 90.0f, 0.0f);
         SaveStoryLevel(_writer, 5, {{SampleMachines::Sauce, 3}}, 180.0f, 120.0f, 0.0f);
 
-        for (const int iLevel : {6, 7})
+        for (const int iLevel : {6, 7, 8})
         {
             const std::string strPen = "Data/Levels/Level" + std::to_string(iLevel) + "Pen";
             const auto hPen = _writer.Resource<Orx::CAnimalComplexData>(strPen + ".ahsanimalcomplex");
@@ -401,8 +445,9 @@ namespace Tools
         }
         SaveStoryLevel(_writer, 6, {{SampleMachines::Milk, 4}}, 180.0f, 120.0f, 0.0f);
         SaveStoryLevel(_writer, 7, {{SampleMachines::Milk, 4}}, 180.0f, 120.0f, 0.0f);
-        // The gauge fills in 120 seconds, well before the time runs out.
-        SaveStoryLevel(_writer, 8, {{SampleMachines::Sauce, 3}}, 240.0f, 120.0f, 1.0f / 120.0f);
+        // The gauge fills in 150 seconds, well before the time runs out.
+        SaveStoryLevel(_writer, 8, {{SampleMachines::Sauce, 2}, {SampleMachines::Milk, 5}}, 240.0f, 120.0f,
+                       1.0f / 150.0f);
         return true;
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/SdlSystem.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/sound/OpenALSoundPlayer.h"
 #include "game/GameObject.h"
 #include "game/GameState.h"
 #include "game/World.h"
@@ -29,6 +30,9 @@
 #include "veve/support/HaldrunFixture.h"
 #include "veve/support/SaveBytes.h"
 
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -204,9 +208,56 @@ namespace Test
     class CGameRun::CApplication : public CTestApplication<Orx::CHaldrun>
     {
     public:
-        explicit CApplication(GameRenderer _eRenderer) : m_eRenderer(_eRenderer) {}
+        CApplication(GameRenderer _eRenderer, bool _bFrameSound) : m_eRenderer(_eRenderer), m_bFrameSound(_bFrameSound)
+        {
+        }
 
         bool OnFocusLost() override { return false; }
+
+        // For a run of frame sound, the sound mixed on OpenAL Soft's
+        // loopback device, which plays only what RenderSound asks for: a
+        // sound lasts as many frames on every run. On a device of its own,
+        // playing on the wall clock, how many of a sound's instances still
+        // played (and so whether a new one drew its pitch from the shared
+        // random numbers) would depend on the machine's speed, and with it
+        // the goats' wandering. Otherwise, or without the extension, the
+        // game's own device.
+        Engine::CSoundPlayer* CreateSoundPlayer() override
+        {
+            if (!m_bFrameSound)
+                return CTestApplication<Orx::CHaldrun>::CreateSoundPlayer();
+            const auto openLoopback =
+                reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+            m_pRender = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+            ALCdevice* pDevice = openLoopback && m_pRender ? openLoopback(nullptr) : nullptr;
+            if (!pDevice)
+                return CTestApplication<Orx::CHaldrun>::CreateSoundPlayer();
+            const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                         ALC_FLOAT_SOFT, ALC_FREQUENCY, s_iSoundRate, 0};
+            try
+            {
+                return new Engine::COpenALSoundPlayer(pDevice, attributes);
+            }
+            catch (const Base::CException& _exception)
+            {
+                ADD_FAILURE() << _exception.GetMessage().c_str();
+                return CTestApplication<Orx::CHaldrun>::CreateSoundPlayer();
+            }
+        }
+
+        // Mixes the sound of the game time gone by, on the loopback device.
+        void RenderSound(std::uint64_t _uMicroseconds)
+        {
+            auto* pPlayer = Base::DynamicCast<Engine::COpenALSoundPlayer>(GetSoundPlayer());
+            if (!m_bFrameSound || !pPlayer || !m_pRender)
+                return;
+            m_uSoundMicroseconds += _uMicroseconds;
+            const std::uint64_t uTotal = m_uSoundMicroseconds * static_cast<std::uint64_t>(s_iSoundRate) / 1000000u;
+            const auto iFrames = static_cast<ALCsizei>(uTotal - m_uSoundFrames);
+            m_uSoundFrames = uTotal;
+            m_Samples.resize(static_cast<std::size_t>(iFrames) * 2);
+            m_pRender(pPlayer->GetDevice(), m_Samples.data(), iFrames);
+        }
 
         void PerformInitActions() override
         {
@@ -238,7 +289,14 @@ namespace Test
             ADD_FAILURE() << "no renderer action to replace";
         }
 
+        static constexpr ALCint s_iSoundRate = 44100;
+
         GameRenderer m_eRenderer;
+        bool m_bFrameSound;
+        LPALCRENDERSAMPLESSOFT m_pRender = nullptr;
+        std::uint64_t m_uSoundMicroseconds = 0;
+        std::uint64_t m_uSoundFrames = 0;
+        std::vector<float> m_Samples;
     };
 
     const std::filesystem::path& GeneratedGameFolder()
@@ -320,8 +378,11 @@ namespace Test
     CGameRun::CGameRun(const CGameRunOptions& _options)
         : m_Options(_options), m_Folder(_options.m_strHome, _options.m_eRenderer)
     {
+        // The shared generator seeds itself from the clock when first asked
+        // for: made before the seed, it cannot overwrite it in mid-level.
+        Base::CRandom::GetInstance();
         Base::RuntimeSRand(m_Options.m_uSeed);
-        m_pApplication = std::make_unique<CApplication>(m_Options.m_eRenderer);
+        m_pApplication = std::make_unique<CApplication>(m_Options.m_eRenderer, m_Options.m_bFrameSound);
     }
 
     CGameRun::~CGameRun()
@@ -369,6 +430,7 @@ namespace Test
             return false;
         m_Clock.Advance(m_Options.m_uFrameMicroseconds);
         m_pApplication->Tick();
+        m_pApplication->RenderSound(m_Options.m_uFrameMicroseconds);
         ++m_uFrames;
         return true;
     }
@@ -573,6 +635,7 @@ namespace Test
         m_Options.m_eRenderer = _eRenderer;
         m_Options.m_strHome = m_Home.GetPath();
         m_Options.m_uFrameCap = 64 * 400;
+        m_Options.m_bFrameSound = true;
         m_pRun = std::make_unique<CGameRun>(m_Options);
     }
 

@@ -51,6 +51,12 @@ namespace Test
         std::uint64_t m_uFrameCap = 20000;
         // The fake clock's step, in microseconds: every time step is 1/64 s.
         std::uint64_t m_uFrameMicroseconds = 15625;
+        // The sound mixed in every frame, as much as the frame's game time,
+        // on OpenAL Soft's loopback device, rather than played by a device
+        // on the wall clock: a sound then ends at the same frame on every
+        // machine (the story levels, whose goats wander by the random
+        // numbers the sounds draw from too, are played so).
+        bool m_bFrameSound = false;
     };
 
     // Queues one SDL mouse event (motion, left button down or up) at the

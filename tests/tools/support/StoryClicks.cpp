@@ -182,6 +182,58 @@ namespace Test
                 {4753, "Tobrin", Offset::TobrinBody},
             };
         }
+
+        // Level 8, won at frame 4626: the jar maker started, two tomatoes and a
+        // carrot sown, the carrot watered; the jar bot clicked each time it
+        // lights up until its tray holds four jars (the gauge back to
+        // empty); both tomatoes sprayed and picked, a jar from each maker,
+        // all into the sauce maker; the carrot picked, the water trough
+        // refilled with the can and the carrot into the food trough; three
+        // milks sold; the sauce maker repaired with the wrench once down,
+        // both sauces and two more milks sold.
+        std::vector<CClick> Level8()
+        {
+            const Vector trough(48.0f, 20.0f);
+            return {
+                {0, "JarMaker", Offset::JarMakerStart},
+                {3, "TomatoSeeds", Offset::ToolMiddle},
+                {6, "Plot1", Offset::PlotMiddle},
+                {9, "TomatoSeeds", Offset::ToolMiddle},
+                {12, "Plot2", Offset::PlotMiddle},
+                {15, "SeedBag", Offset::ToolMiddle},
+                {18, "Plot3", Offset::PlotMiddle},
+                {21, "WateringCan", Offset::ToolMiddle},
+                {24, "Plot3", Offset::PlotMiddle},
+                {200, "JarBot", Offset::JarMakerStart},
+                {420, "JarBot", Offset::JarMakerStart},
+                {640, "JarBot", Offset::JarMakerStart},
+                {860, "JarBot", Offset::JarMakerStart},
+                {1100, "Spray", Offset::ToolMiddle},
+                {1103, "Plot1", Offset::PlotMiddle},
+                {1106, "Plot1", Offset::PlotMiddle},
+                {1109, "Spray", Offset::ToolMiddle},
+                {1112, "Plot2", Offset::PlotMiddle},
+                {1115, "Plot2", Offset::PlotMiddle},
+                {1118, "JarMaker", Offset::JarMakerOutput},
+                {1121, "JarBot", Offset::JarMakerOutput},
+                {1124, "SauceMaker", Offset::SauceMakerTomato},
+                {2070, "Plot3", Offset::PlotMiddle},
+                {2073, "WateringCan", Offset::ToolMiddle},
+                {2076, "WaterTrough", trough},
+                {2079, "FoodTrough", trough},
+                {2082, "Factory", Offset::JarMakerOutput},
+                {2085, "Factory", Offset::JarMakerOutput},
+                {2088, "Factory", Offset::JarMakerOutput},
+                {2091, "Tobrin", Offset::TobrinBody},
+                {2094, "Wrench", Offset::ToolMiddle},
+                {2097, "SauceMaker", Offset::SauceMakerTomato},
+                {4000, "SauceMaker", Offset::SauceMakerOutput},
+                {4003, "SauceMaker", Offset::SauceMakerOutput},
+                {4006, "Factory", Offset::JarMakerOutput},
+                {4009, "Factory", Offset::JarMakerOutput},
+                {4012, "Tobrin", Offset::TobrinBody},
+            };
+        }
     }
 
     const std::vector<CClick>& StoryClicks(int _iLevel)
@@ -192,6 +244,7 @@ namespace Test
         static const std::vector<CClick> s_Level5 = Level5();
         static const std::vector<CClick> s_Level6 = Level6();
         static const std::vector<CClick> s_Level7 = Level7();
+        static const std::vector<CClick> s_Level8 = Level8();
         switch (_iLevel)
         {
         case 3:
@@ -205,8 +258,7 @@ namespace Test
         case 7:
             return s_Level7;
         case 8:
-            // Level 5's field: its clicks win it under the gauge too.
-            return s_Level5;
+            return s_Level8;
         default:
             return s_None;
         }
