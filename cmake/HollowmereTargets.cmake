@@ -53,6 +53,13 @@ function(hm_test_build_faster target)
   hm_build_faster(${target})
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+  # Under the sanitizers, -O0: a test file's code generation is two thirds
+  # of its compile time there and -Og costs half as much again as -O0, while
+  # the libraries under test keep the build's -Og. The optimised build still
+  # warns of what -Og's flow analysis finds.
+  if(HM_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   # Line tables only: enough for a backtrace and a sanitizer's report, and a
   # quarter less compile time than full debug information.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
@@ -60,14 +67,12 @@ endfunction()
 
 # hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>] [SLOW <patterns...>]
 #         [UNITY_SKIP <sources...>])
-# One GoogleTest program per test folder, every test discovered by CTest.
+# One GoogleTest program per test folder, its tests discovered by CTest
+# (hm_discover_tests).
 # Sub-folders named in EXCLUDE are left to a test program of their own.
 # The sources compile in batches like the libraries' (the test programs are
 # most of a cold build); UNITY_SKIP names those whose file-local helpers
 # clash with another file's.
-# Tests matching a SLOW pattern (GoogleTest's filter form, "Suite.*") carry
-# the label "slow", so that `ctest -LE slow` leaves them out while working,
-# and start first, so that they do not end a parallel run alone.
 function(hm_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SLOW;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -89,21 +94,47 @@ function(hm_test name)
     # batch the compiler takes the file for a header and warns of them.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
-  if(ARG_SLOW)
-    list(JOIN ARG_SLOW ":" slow_filter)
-    gtest_discover_tests(${name}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60
-      TEST_FILTER "${slow_filter}"
-      TEST_LIST ${name}_SLOW_TESTS
-      PROPERTIES TIMEOUT 120 LABELS slow COST 1000)
-    set(other_filter "-${slow_filter}")
-  else()
-    set(other_filter "")
+  hm_discover_tests(${name} SLOW ${ARG_SLOW})
+endfunction()
+
+# hm_discover_tests(<target> [SLOW <patterns...>] [PROPERTIES <properties...>])
+# The program's tests, listed once it is linked. CTest runs each suite in
+# one process, as "<Suite>.*": a process of its own for every test cost the
+# sanitizer build a third of a second each, most of its test time, to start
+# and end the program. A test matching a SLOW pattern (GoogleTest's filter
+# form, "Suite.*") runs on its own as "<Suite>.<Test>" and carries the label
+# "slow", so that `ctest -LE slow` leaves it out while working; it starts
+# first, so that it does not end a parallel run alone. PROPERTIES go to
+# every test of the program.
+function(hm_discover_tests target)
+  cmake_parse_arguments(ARG "" "" "SLOW;PROPERTIES" ${ARGN})
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}")
+  set(list_file "${folder}/${target}_tests.cmake")
+  set(include_file "${folder}/${target}_include.cmake")
+  list(JOIN ARG_SLOW ":" slow_filter)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${target}>" "-DOUTPUT=${list_file}"
+            "-DSLOW_FILTER=${slow_filter}" -P "${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake"
+    WORKING_DIRECTORY "${folder}"
+    BYPRODUCTS "${list_file}"
+    VERBATIM)
+  set(properties "")
+  foreach(item IN LISTS ARG_PROPERTIES)
+    string(APPEND properties " [==[${item}]==]")
+  endforeach()
+  file(WRITE "${include_file}"
+"if(EXISTS [==[${list_file}]==])
+  include([==[${list_file}]==])
+  if(hm_suite_tests)
+    set_tests_properties(\${hm_suite_tests} PROPERTIES WORKING_DIRECTORY [==[${folder}]==] TIMEOUT 300${properties})
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    TEST_FILTER "${other_filter}"
-    PROPERTIES TIMEOUT 120)
+  if(hm_slow_tests)
+    set_tests_properties(\${hm_slow_tests} PROPERTIES WORKING_DIRECTORY [==[${folder}]==] TIMEOUT 120
+                         LABELS slow COST 1000${properties})
+  endif()
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -1,0 +1,73 @@
+# Run after a test program is linked (cmake -P): writes OUTPUT, the CTest
+# tests of PROGRAM. Every suite is one test that runs the suite's tests in
+# one process, named "<Suite>.*"; each test that SLOW_FILTER (GoogleTest's
+# filter form) matches is a test of its own, named "<Suite>.<Test>", and
+# left out of its suite's. OUTPUT also sets hm_suite_tests and
+# hm_slow_tests to the names, for the properties.
+cmake_minimum_required(VERSION 3.25)
+
+# <out>: the full names ("Suite.Test") that the program lists with <args>.
+function(hm_list_tests out)
+  execute_process(COMMAND "${PROGRAM}" --gtest_list_tests ${ARGN}
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result
+                  TIMEOUT 60)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} --gtest_list_tests ${ARGN} failed (${result}):\n${listing}${errors}")
+  endif()
+  # A parameter's printed value may hold anything, a semicolon too.
+  string(REGEX REPLACE "[ ]*#[^\n]*" "" listing "${listing}")
+  string(REPLACE ";" "" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(names "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^  ([^ ]+)$")
+      if(suite STREQUAL "")
+        message(FATAL_ERROR "${PROGRAM} lists the test '${CMAKE_MATCH_1}' outside a suite")
+      endif()
+      list(APPEND names "${suite}${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^([^ ]+\\.)$")
+      set(suite "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+hm_list_tests(all_tests)
+set(slow_tests "")
+if(NOT SLOW_FILTER STREQUAL "")
+  hm_list_tests(slow_tests "--gtest_filter=${SLOW_FILTER}")
+endif()
+
+set(text "")
+set(suite_names "")
+set(slow_names "")
+set(suites "")
+foreach(name IN LISTS all_tests)
+  string(REGEX REPLACE "\\.[^.]*$" "" suite "${name}")
+  if(name IN_LIST slow_tests)
+    string(APPEND text "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${name}]==])\n")
+    string(APPEND slow_names " [==[${name}]==]")
+    list(APPEND slow_of_${suite} "${name}")
+  endif()
+  if(NOT suite IN_LIST suites)
+    list(APPEND suites "${suite}")
+  endif()
+  list(APPEND tests_of_${suite} "${name}")
+endforeach()
+foreach(suite IN LISTS suites)
+  list(LENGTH tests_of_${suite} count)
+  list(LENGTH slow_of_${suite} slow_count)
+  if(count EQUAL slow_count)
+    continue()
+  endif()
+  set(filter "${suite}.*")
+  if(slow_count GREATER 0)
+    list(JOIN slow_of_${suite} ":" slow_filter)
+    string(APPEND filter ":-${slow_filter}")
+  endif()
+  string(APPEND text "add_test([==[${suite}.*]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
+  string(APPEND suite_names " [==[${suite}.*]==]")
+endforeach()
+string(APPEND text "set(hm_suite_tests${suite_names})\nset(hm_slow_tests${slow_names})\n")
+file(WRITE "${OUTPUT}" "${text}")
