@@ -247,7 +247,7 @@ namespace Engine
             while (uLength > 0 && Is(_value.m_pData[uLength - 1], Blank))
                 --uLength;
             _value.m_uLength = uLength;
-            if (std::memchr(_value.m_pData, '\t', uLength) != nullptr)
+            if (uLength > 0 && std::memchr(_value.m_pData, '\t', uLength) != nullptr)
             {
                 _value.Keep();
                 _value.m_strRoom.resize(uLength);
