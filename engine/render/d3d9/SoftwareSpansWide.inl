@@ -145,8 +145,12 @@ HM_WIDE_INLINE VI LaneMask(__m128i _mask, int _iFirst)
     return HM_W(set1_epi32)(static_cast<int>(uLow | (uHigh << 16)));
 }
 
-template <int iTexture, int iBlend, bool bConstantColor, bool bModulate>
-void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
+// bRowWindows: the span is known to run along two texel rows of a 32-bit
+// texture wider than a block, neither of them exact, with its positions
+// within the clamp and no alpha fill of the texture: the loop then leaves
+// out the tests of the other cases.
+template <int iTexture, int iBlend, bool bConstantColor, bool bModulate, bool bRowWindows>
+void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
 {
     const std::uint32_t uConstantDiffuse = ConstantDiffuse<bConstantColor>(_span);
     const VI zero = Zero();
@@ -154,7 +158,7 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     const VI textureAlphaFill = HM_W(set1_epi32)(static_cast<int>(_context.m_uTextureAlphaFill));
     // The alpha fill of the split texels: or-ed in after the weighing, since
     // weighing four alphas of 255 gives 255.
-    const bool bTextureAlphaFill = _context.m_uTextureAlphaFill != 0;
+    const bool bTextureAlphaFill = !bRowWindows && _context.m_uTextureAlphaFill != 0;
     const VI textureAlphaEven = EvenBytes(textureAlphaFill);
     const VI textureAlphaOdd = OddBytes(textureAlphaFill);
     // The alpha lane of each pixel in the odd register copied over both.
@@ -208,7 +212,7 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     // rotated) reads the same two rows at every pixel: their offsets and
     // weight are worked out once. T + 0 x i is T, so they are the very values
     // each pixel would compute.
-    const bool bFixedRows = _span.m_fDT == 0.0f;
+    const bool bFixedRows = bRowWindows || _span.m_fDT == 0.0f;
     VI fixedT = zero;
     VI fixedRowA = zero;
     VI fixedRowB = zero;
@@ -216,7 +220,7 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     // whose left texels lie within s_iLanes neighbours (any magnification, or
     // one texel per pixel) read their texels from two windows of each row
     // instead of gathering them one by one.
-    const bool bWindows = iTexture == SpanTexture_Linear && bFixedRows && iWidth > s_iLanes;
+    const bool bWindows = bRowWindows || (iTexture == SpanTexture_Linear && bFixedRows && iWidth > s_iLanes);
     bool bExactRows = false;
     VI fixedWeightY = zero;
     const std::uint8_t* pRowA = nullptr;
@@ -227,12 +231,20 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
         const VI y0 = HM_W(srai_epi32)(fixedT, 8);
         fixedRowA = HM_W(mullo_epi32)(AddressLanes(y0, iHeight, iModeV), pitch);
         fixedRowB = HM_W(mullo_epi32)(AddressLanes(HM_W(add_epi32)(y0, one), iHeight, iModeV), pitch);
-        bExactRows = (First(fixedT) & 255) == 0;
+        bExactRows = !bRowWindows && (First(fixedT) & 255) == 0;
         pRowA = _context.m_pTexture + static_cast<std::uint32_t>(First(fixedRowA));
         pRowB = _context.m_pTexture + static_cast<std::uint32_t>(First(fixedRowB));
         fixedWeightY = SpreadWeights(fixedT);
     }
-    const bool bSInRange = IsSpanInRange(_span.m_fS, _span.m_fDS, _span.m_iCount);
+    const bool bSInRange = bRowWindows || IsSpanInRange(_span.m_fS, _span.m_fDS, _span.m_iCount);
+    if constexpr (iTexture == SpanTexture_Linear && !bRowWindows)
+    {
+        if (bWindows && !bExactRows && bSInRange && !bTextureAlphaFill)
+        {
+            ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, true>(_context, _span);
+            return;
+        }
+    }
     // A white side of the constant diffuse colour leaves the texel as it is:
     // (x x 255 + 128) x 257 / 2^16 rounds down to x for every byte x.
     const bool bWhiteEven = bConstantColor && (uConstantDiffuse & 0x00FF00FFu) == 0x00FF00FFu;
@@ -432,4 +444,10 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
         else
             StorePart(pTarget, result, iInBlock);
     }
+}
+
+template <int iTexture, int iBlend, bool bConstantColor, bool bModulate>
+void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
+{
+    ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, false>(_context, _span);
 }
