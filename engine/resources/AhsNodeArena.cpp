@@ -1,5 +1,6 @@
 #include "engine/resources/AhsNodeArena.h"
 
+#include <algorithm>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,6 +27,10 @@ namespace Engine
         // pin its memory for good.
         constexpr std::size_t s_uSpareMaximum = (64u << 20) / s_uChunkSize;
 
+        // Set when the thread's spares are gone: an arena that goes later
+        // (one held by a static object at exit) frees its chunks itself.
+        thread_local bool t_bSpareChunksGone = false;
+
         // The chunks of the arenas gone on this thread, for the next arena.
         struct CSpareChunks
         {
@@ -38,6 +43,7 @@ namespace Engine
                     HM_ARENA_UNPOISON(pChunk, s_uChunkSize);
                     ::operator delete(pChunk);
                 }
+                t_bSpareChunksGone = true;
             }
         };
 
@@ -51,19 +57,30 @@ namespace Engine
 
     CAhsNodeArena::~CAhsNodeArena()
     {
-        std::vector<void*>& vecSpare = t_SpareChunks.m_vChunks;
-        for (void* pChunk : m_vChunks)
+        std::size_t uKept = 0;
+        if (!t_bSpareChunksGone)
         {
-            if (vecSpare.size() < s_uSpareMaximum)
+            std::vector<void*>& vecSpare = t_SpareChunks.m_vChunks;
+            uKept = std::min(m_vChunks.size(), s_uSpareMaximum - std::min(s_uSpareMaximum, vecSpare.size()));
+            // Without room for the list, the chunks are freed instead.
+            try
             {
-                HM_ARENA_POISON(pChunk, s_uChunkSize);
-                vecSpare.push_back(pChunk);
+                vecSpare.reserve(vecSpare.size() + uKept);
             }
-            else
+            catch (const std::bad_alloc&)
             {
-                HM_ARENA_UNPOISON(pChunk, s_uChunkSize);
-                ::operator delete(pChunk);
+                uKept = 0;
             }
+            for (std::size_t i = 0; i < uKept; ++i)
+            {
+                HM_ARENA_POISON(m_vChunks[i], s_uChunkSize);
+                vecSpare.push_back(m_vChunks[i]);
+            }
+        }
+        for (std::size_t i = uKept; i < m_vChunks.size(); ++i)
+        {
+            HM_ARENA_UNPOISON(m_vChunks[i], s_uChunkSize);
+            ::operator delete(m_vChunks[i]);
         }
     }
 
@@ -108,12 +125,11 @@ namespace Engine
     {
         // Room first, so that a failing allocation leaves the arena as it was.
         m_vChunks.reserve(m_vChunks.size() + 1);
-        std::vector<void*>& vecSpare = t_SpareChunks.m_vChunks;
         void* pChunk = nullptr;
-        if (!vecSpare.empty())
+        if (!t_bSpareChunksGone && !t_SpareChunks.m_vChunks.empty())
         {
-            pChunk = vecSpare.back();
-            vecSpare.pop_back();
+            pChunk = t_SpareChunks.m_vChunks.back();
+            t_SpareChunks.m_vChunks.pop_back();
         }
         else
         {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::string_literals;
@@ -316,6 +317,35 @@ TEST(AhsParserTest, NodesOutliveTheParserAndMixWithOthers)
     pKept->AddChild("H");
     pKept->DeleteChild(pKept->FindChild("B"));
     EXPECT_EQ(Describe(*pKept), "C=3,H=");
+}
+
+// Trees parsed on other threads, one of their nodes kept past the thread's
+// end and let go on this one: nothing is lost or freed twice (the sanitizer
+// build checks that).
+TEST(AhsParserTest, TreesOfOtherThreadsMayOutliveThem)
+{
+    std::string strText = "ROOT\n{\n";
+    for (int i = 0; i < 5000; ++i)
+        strText += "Key" + std::to_string(i) + " value\n{\nInner " + std::to_string(i) + "\n}\n";
+    strText += "}\n";
+    std::unique_ptr<Engine::CAhsNode> apKept[2];
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i)
+        threads[i] = std::thread([&strText, &apKept, i] {
+            for (int iRound = 0; iRound < 3; ++iRound)
+            {
+                auto pParser = Parse(strText);
+                Engine::CAhsNode* pKey = pParser->GetRoot()->FindChild("Key4999");
+                pParser->GetRoot()->RemoveChild(pKey);
+                apKept[i].reset(pKey);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& pKept : apKept)
+        EXPECT_EQ(Describe(*pKept), "Inner=4999");
+    auto pHere = Parse(strText);
+    EXPECT_EQ(pHere->GetRoot()->GetChildCount(), 5000u);
 }
 
 // Every cut of a well-formed text reads, and the parse of a cut keeps the
