@@ -1,6 +1,6 @@
 #include "engine/resources/AhsNodeArena.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,7 +18,10 @@ namespace Engine
     {
         // Below the allocator's threshold for mapping blocks of their own.
         constexpr std::size_t s_uChunkSize = 64 * 1024;
-        constexpr std::size_t s_uBlocksPerChunk = s_uChunkSize / CAhsNodeArena::s_uBlockSize;
+        // The link to the next chunk, with the room that keeps the blocks
+        // after it aligned.
+        constexpr std::size_t s_uChunkHeader = alignof(std::max_align_t);
+        constexpr std::size_t s_uBlocksPerChunk = (s_uChunkSize - s_uChunkHeader) / CAhsNodeArena::s_uBlockSize;
         static_assert(CAhsNodeArena::s_uBlockSize % alignof(std::max_align_t) == 0,
                       "blocks keep the alignment of new");
 
@@ -27,21 +30,35 @@ namespace Engine
         // pin its memory for good.
         constexpr std::size_t s_uSpareMaximum = (64u << 20) / s_uChunkSize;
 
+        void*& NextChunk(void* _pChunk)
+        {
+            return *static_cast<void**>(_pChunk);
+        }
+
+        void FreeChunk(void* _pChunk)
+        {
+            HM_ARENA_UNPOISON(_pChunk, s_uChunkSize);
+            ::operator delete(_pChunk);
+        }
+
         // Set when the thread's spares are gone: an arena that goes later
         // (one held by a static object at exit) frees its chunks itself.
         thread_local bool t_bSpareChunksGone = false;
 
-        // The chunks of the arenas gone on this thread, for the next arena.
+        // The chunks of the arenas gone on this thread, for the next arena;
+        // only their links are not poisoned.
         struct CSpareChunks
         {
-            std::vector<void*> m_vChunks;
+            void* m_pFirst = nullptr;
+            std::size_t m_uCount = 0;
 
             ~CSpareChunks()
             {
-                for (void* pChunk : m_vChunks)
+                while (m_pFirst)
                 {
-                    HM_ARENA_UNPOISON(pChunk, s_uChunkSize);
-                    ::operator delete(pChunk);
+                    void* pChunk = m_pFirst;
+                    m_pFirst = NextChunk(pChunk);
+                    FreeChunk(pChunk);
                 }
                 t_bSpareChunksGone = true;
             }
@@ -57,30 +74,21 @@ namespace Engine
 
     CAhsNodeArena::~CAhsNodeArena()
     {
-        std::size_t uKept = 0;
-        if (!t_bSpareChunksGone)
+        while (m_pChunks)
         {
-            std::vector<void*>& vecSpare = t_SpareChunks.m_vChunks;
-            uKept = std::min(m_vChunks.size(), s_uSpareMaximum - std::min(s_uSpareMaximum, vecSpare.size()));
-            // Without room for the list, the chunks are freed instead.
-            try
+            void* pChunk = m_pChunks;
+            m_pChunks = NextChunk(pChunk);
+            if (!t_bSpareChunksGone && t_SpareChunks.m_uCount < s_uSpareMaximum)
             {
-                vecSpare.reserve(vecSpare.size() + uKept);
+                HM_ARENA_POISON(static_cast<char*>(pChunk) + s_uChunkHeader, s_uChunkSize - s_uChunkHeader);
+                NextChunk(pChunk) = t_SpareChunks.m_pFirst;
+                t_SpareChunks.m_pFirst = pChunk;
+                ++t_SpareChunks.m_uCount;
             }
-            catch (const std::bad_alloc&)
+            else
             {
-                uKept = 0;
+                FreeChunk(pChunk);
             }
-            for (std::size_t i = 0; i < uKept; ++i)
-            {
-                HM_ARENA_POISON(m_vChunks[i], s_uChunkSize);
-                vecSpare.push_back(m_vChunks[i]);
-            }
-        }
-        for (std::size_t i = uKept; i < m_vChunks.size(); ++i)
-        {
-            HM_ARENA_UNPOISON(m_vChunks[i], s_uChunkSize);
-            ::operator delete(m_vChunks[i]);
         }
     }
 
@@ -123,21 +131,21 @@ namespace Engine
 
     void CAhsNodeArena::AddChunk()
     {
-        // Room first, so that a failing allocation leaves the arena as it was.
-        m_vChunks.reserve(m_vChunks.size() + 1);
         void* pChunk = nullptr;
-        if (!t_bSpareChunksGone && !t_SpareChunks.m_vChunks.empty())
+        if (!t_bSpareChunksGone && t_SpareChunks.m_pFirst)
         {
-            pChunk = t_SpareChunks.m_vChunks.back();
-            t_SpareChunks.m_vChunks.pop_back();
+            pChunk = t_SpareChunks.m_pFirst;
+            t_SpareChunks.m_pFirst = NextChunk(pChunk);
+            --t_SpareChunks.m_uCount;
         }
         else
         {
             pChunk = ::operator new(s_uChunkSize);
-            HM_ARENA_POISON(pChunk, s_uChunkSize);
+            HM_ARENA_POISON(static_cast<char*>(pChunk) + s_uChunkHeader, s_uChunkSize - s_uChunkHeader);
         }
-        m_vChunks.push_back(pChunk);
-        m_pNext = static_cast<char*>(pChunk);
+        NextChunk(pChunk) = m_pChunks;
+        m_pChunks = pChunk;
+        m_pNext = static_cast<char*>(pChunk) + s_uChunkHeader;
         m_pEnd = m_pNext + s_uBlocksPerChunk * s_uBlockSize;
     }
 }

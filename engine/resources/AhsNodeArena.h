@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace Engine
 {
@@ -45,7 +44,10 @@ namespace Engine
         // Takes a chunk of the thread's spares, or a new one.
         void AddChunk();
 
-        std::vector<void*> m_vChunks;
+        // The chunks, linked through their first bytes: the arena allocates
+        // nothing but chunks, so building a tree leaves the allocator's
+        // small blocks alone.
+        void* m_pChunks = nullptr;
         // Blocks given back, linked through their first bytes.
         void* m_pFreeBlocks = nullptr;
         // The part of the last chunk not carved yet.
