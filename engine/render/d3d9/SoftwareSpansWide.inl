@@ -116,6 +116,20 @@ HM_WIDE_INLINE bool IsSpanInRange(float _fBase, float _fDelta, std::int32_t _iCo
            fLast >= -s_fMaxTexelCoordinate && fLast <= s_fMaxTexelCoordinate;
 }
 
+// Whether a span runs along two texel rows of a texture wider than a block,
+// neither row exact, with its positions within the clamp and no alpha fill
+// of the texture. The rows' position is the one the loop works out, in the
+// same single-precision steps on one lane.
+HM_WIDE_INLINE bool IsRowWindowsSpan(const CShadeContext& _context, const CSpan& _span)
+{
+    if (_span.m_fDT != 0.0f || _context.m_iTextureWidth <= s_iLanes || _context.m_uTextureAlphaFill != 0 ||
+        !IsSpanInRange(_span.m_fS, _span.m_fDS, _span.m_iCount))
+        return false;
+    __m128 t = _mm_add_ss(_mm_set_ss(_span.m_fT), _mm_mul_ss(_mm_set_ss(_span.m_fDT), _mm_setzero_ps()));
+    t = _mm_min_ss(_mm_max_ss(t, _mm_set_ss(-s_fMaxTexelCoordinate)), _mm_set_ss(s_fMaxTexelCoordinate));
+    return ((_mm_cvtss_si32(t) - 128) & 255) != 0;
+}
+
 // The weights (times 128) of a block's positions in 1/256 texel, in both
 // 16-bit lanes of each pixel: they serve the even and the odd lanes alike.
 // The low byte of each position, copied to both lanes, is its fraction.
@@ -152,6 +166,14 @@ HM_WIDE_INLINE VI LaneMask(__m128i _mask, int _iFirst)
 template <int iTexture, int iBlend, bool bConstantColor, bool bModulate, bool bRowWindows>
 void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
 {
+    if constexpr (iTexture == SpanTexture_Linear && !bRowWindows)
+    {
+        if (IsRowWindowsSpan(_context, _span))
+        {
+            ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, true>(_context, _span);
+            return;
+        }
+    }
     const std::uint32_t uConstantDiffuse = ConstantDiffuse<bConstantColor>(_span);
     const VI zero = Zero();
     const VI alphaFill = HM_W(set1_epi32)(static_cast<int>(_context.m_uAlphaFill));
@@ -237,14 +259,6 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
         fixedWeightY = SpreadWeights(fixedT);
     }
     const bool bSInRange = bRowWindows || IsSpanInRange(_span.m_fS, _span.m_fDS, _span.m_iCount);
-    if constexpr (iTexture == SpanTexture_Linear && !bRowWindows)
-    {
-        if (bWindows && !bExactRows && bSInRange && !bTextureAlphaFill)
-        {
-            ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, true>(_context, _span);
-            return;
-        }
-    }
     // A white side of the constant diffuse colour leaves the texel as it is:
     // (x x 255 + 128) x 257 / 2^16 rounds down to x for every byte x.
     const bool bWhiteEven = bConstantColor && (uConstantDiffuse & 0x00FF00FFu) == 0x00FF00FFu;
