@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <cstring>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define HM_CRC_FOLDING 1
 #include <immintrin.h>
@@ -13,7 +15,18 @@ namespace Base
 {
     namespace
     {
-        std::uint32_t Reflect(std::uint32_t _value, unsigned _bitCount)
+        // The reflected CRC-32 tables for eight bytes at a time: entry [0]
+        // is the byte-wise table, entry [k] the register after a byte and k
+        // zero bytes. Built from the polynomial at compile time rather than
+        // taken from zlib, so the byte-wise table stands as the definition
+        // that zlib's result is checked against, and no lookup pays for a
+        // first-use guard.
+        struct CCRCTables
+        {
+            std::uint32_t m_Entries[8][256];
+        };
+
+        constexpr std::uint32_t Reflect(std::uint32_t _value, unsigned _bitCount)
         {
             std::uint32_t result = 0;
             for (unsigned i = 0; i < _bitCount; ++i)
@@ -24,37 +37,66 @@ namespace Base
             return result;
         }
 
-        // Built from the polynomial rather than taken from zlib, so the table
-        // stands as the definition that zlib's result is checked against.
-        struct CCRCTable
+        constexpr CCRCTables MakeCRCTables()
         {
-            std::uint32_t m_Entries[256];
-
-            CCRCTable()
+            CCRCTables tables{};
+            const std::uint32_t polynomial = 0x04C11DB7u;
+            for (std::uint32_t i = 0; i < 256; ++i)
             {
-                const std::uint32_t polynomial = 0x04C11DB7u;
-                for (std::uint32_t i = 0; i < 256; ++i)
-                {
-                    std::uint32_t reg = Reflect(i, 8) << 24;
-                    for (int bit = 0; bit < 8; ++bit)
-                        reg = (reg & 0x80000000u) ? (reg << 1) ^ polynomial : reg << 1;
-                    m_Entries[i] = Reflect(reg, 32);
-                }
+                std::uint32_t reg = Reflect(i, 8) << 24;
+                for (int bit = 0; bit < 8; ++bit)
+                    reg = (reg & 0x80000000u) ? (reg << 1) ^ polynomial : reg << 1;
+                tables.m_Entries[0][i] = Reflect(reg, 32);
             }
-        };
-
-        const CCRCTable& GetCRCTable()
-        {
-            static const CCRCTable s_table;
-            return s_table;
+            for (std::uint32_t i = 0; i < 256; ++i)
+                for (int k = 1; k < 8; ++k)
+                {
+                    const std::uint32_t previous = tables.m_Entries[k - 1][i];
+                    tables.m_Entries[k][i] = (previous >> 8) ^ tables.m_Entries[0][previous & 0xFFu];
+                }
+            return tables;
         }
 
-        // Runs below this many bytes are worked out with the table.
-        constexpr std::uint32_t s_uTableMaximum = 16;
+        constexpr CCRCTables s_CRCTables = MakeCRCTables();
+
+        // The register (not complemented) carried over the bytes, eight at a
+        // time through the sliced tables, then four, and the rest one at a
+        // time.
+        std::uint32_t SliceRegister(std::uint32_t _uRegister, const std::uint8_t* _pBytes, std::uint32_t _uLength)
+        {
+            const auto& t = s_CRCTables.m_Entries;
+            for (; _uLength >= 8; _uLength -= 8, _pBytes += 8)
+            {
+                std::uint32_t uLow = 0;
+                std::uint32_t uHigh = 0;
+                std::memcpy(&uLow, _pBytes, 4);
+                std::memcpy(&uHigh, _pBytes + 4, 4);
+                uLow ^= _uRegister;
+                _uRegister = t[7][uLow & 0xFFu] ^ t[6][(uLow >> 8) & 0xFFu] ^ t[5][(uLow >> 16) & 0xFFu] ^
+                             t[4][uLow >> 24] ^ t[3][uHigh & 0xFFu] ^ t[2][(uHigh >> 8) & 0xFFu] ^
+                             t[1][(uHigh >> 16) & 0xFFu] ^ t[0][uHigh >> 24];
+            }
+            if (_uLength >= 4)
+            {
+                std::uint32_t uWord = 0;
+                std::memcpy(&uWord, _pBytes, 4);
+                uWord ^= _uRegister;
+                _uRegister = t[3][uWord & 0xFFu] ^ t[2][(uWord >> 8) & 0xFFu] ^ t[1][(uWord >> 16) & 0xFFu] ^
+                             t[0][uWord >> 24];
+                _pBytes += 4;
+                _uLength -= 4;
+            }
+            for (; _uLength > 0; --_uLength, ++_pBytes)
+                _uRegister = t[0][(_uRegister ^ *_pBytes) & 0xFFu] ^ (_uRegister >> 8);
+            return _uRegister;
+        }
+
+        // Runs below this many bytes are worked out with the sliced tables:
+        // a call into zlib costs more than their few bytes.
+        constexpr std::uint32_t s_uTableMaximum = 64;
 
 #if defined(HM_CRC_FOLDING)
-        // Runs below this many bytes are left to zlib: folding pays from a
-        // few blocks on.
+        // Folding pays from a few blocks on.
         constexpr std::uint32_t s_uFoldingMinimum = 64;
 
         bool HasCarrylessMultiply()
@@ -133,23 +175,19 @@ namespace Base
 
     CCRC32::CCRC32() : m_Value(0)
     {
-        BuildTable();
     }
 
     CCRC32::CCRC32(const void* _pData, std::uint32_t _length) : m_Value(0)
     {
-        BuildTable();
         Compute(_pData, _length, 0xFFFFFFFFu);
     }
 
     CCRC32::CCRC32(std::uint32_t _value) : m_Value(_value)
     {
-        BuildTable();
     }
 
     CCRC32::CCRC32(const CBuffer& _buffer) : m_Value(0)
     {
-        BuildTable();
         Compute(_buffer, 0xFFFFFFFFu);
     }
 
@@ -178,30 +216,21 @@ namespace Base
         }
         const std::uint8_t* pBytes = static_cast<const std::uint8_t*>(_pData);
         std::uint32_t uRegister = _initial;
-        // Short runs (names, mostly) through the table here: a call into zlib
-        // costs more than their few bytes.
+        // Short runs (names, mostly) through the tables here.
         if (_length < s_uTableMaximum)
         {
-            const std::uint32_t* pTable = GetCRCTable().m_Entries;
-            for (std::uint32_t i = 0; i < _length; ++i)
-                uRegister = pTable[(uRegister ^ pBytes[i]) & 0xFFu] ^ (uRegister >> 8);
-            m_Value = ~uRegister;
+            m_Value = ~SliceRegister(uRegister, pBytes, _length);
             return;
         }
 #if defined(HM_CRC_FOLDING)
-        // Whole 16-byte blocks of a long run are folded; zlib takes the rest
-        // from the register they leave.
+        // Whole 16-byte blocks of a long run are folded; the tables take the
+        // rest from the register they leave.
         if (_length >= s_uFoldingMinimum && HasCarrylessMultiply())
         {
             const std::uint32_t uFolded = _length & ~15u;
             uRegister = FoldRegister(uRegister, pBytes, uFolded);
-            pBytes += uFolded;
-            _length -= uFolded;
-            if (_length == 0)
-            {
-                m_Value = ~uRegister;
-                return;
-            }
+            m_Value = ~SliceRegister(uRegister, pBytes + uFolded, _length - uFolded);
+            return;
         }
 #endif
         // zlib complements the register on entry and on exit; handing it the
@@ -229,11 +258,10 @@ namespace Base
 
     void CCRC32::BuildTable()
     {
-        GetCRCTable();
     }
 
     const std::uint32_t* CCRC32::GetTable()
     {
-        return GetCRCTable().m_Entries;
+        return s_CRCTables.m_Entries[0];
     }
 }

@@ -39,8 +39,8 @@ namespace Base
         // A shared CRC of value 0.
         static const CCRC32& GetInstance();
 
-        // The 256-entry table of the reflected CRC-32, built on first need;
-        // building it again does nothing.
+        // The 256-entry table of the reflected CRC-32. It is built when the
+        // program is compiled: building it does nothing.
         static void BuildTable();
         static const std::uint32_t* GetTable();
 

@@ -8,6 +8,8 @@ namespace Base
 
     CCRCString::CCRCString(const char* _szText) : CCRC32(_szText, StrLen(_szText)) {}
 
+    CCRCString::CCRCString(const char* _pText, std::uint32_t _uLength) : CCRC32(_pText, _uLength) {}
+
     CCRCString::CCRCString(const CCRCString& _other) : CCRC32(_other) {}
 
     bool CCRCString::operator==(const CCRCString& _other) const

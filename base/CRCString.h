@@ -15,6 +15,8 @@ namespace Base
         CCRCString(const CString& _strText);
         // A null pointer counts as the empty text.
         CCRCString(const char* _szText);
+        // The name as a run of bytes; a null pointer counts as no bytes.
+        CCRCString(const char* _pText, std::uint32_t _uLength);
         CCRCString(const CCRCString& _other);
         CCRCString& operator=(const CCRCString& _other) = default;
 

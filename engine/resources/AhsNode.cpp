@@ -3,15 +3,73 @@
 #include "base/Color.h"
 #include "base/Convert.h"
 #include "base/FileName.h"
+#include "engine/resources/AhsNodeArena.h"
 #include "maths/PairText.h"
+
+#include <new>
 
 namespace Engine
 {
+    namespace
+    {
+        // Every node is preceded by the arena it came from, null for the
+        // heap; the room keeps the node aligned as new aligns.
+        constexpr std::size_t s_uNodeHeader = alignof(std::max_align_t);
+        static_assert(sizeof(CAhsNodeArena*) <= s_uNodeHeader, "the header holds the arena");
+
+        CAhsNodeArena*& ArenaOf(void* _pBlock)
+        {
+            return *static_cast<CAhsNodeArena**>(_pBlock);
+        }
+    }
+
     CAhsNode::CAhsNode() = default;
 
     CAhsNode::CAhsNode(const Base::CString& _strName, const Base::CString& _strValue)
         : m_NameCRC(_strName), m_strName(_strName), m_strValue(_strValue)
     {
+    }
+
+    CAhsNode::CAhsNode(const char* _pName, std::uint32_t _uNameLength, const char* _pValue,
+                       std::uint32_t _uValueLength)
+        : m_NameCRC(_pName, _uNameLength), m_strName(_pName, _uNameLength),
+          m_strValue(_pValue, _uValueLength)
+    {
+    }
+
+    // Not inlined: the compiler would see the block's start, not the node,
+    // reach delete, and warn of a mismatch.
+    __attribute__((noinline)) void* CAhsNode::operator new(std::size_t _uSize)
+    {
+        void* pBlock = ::operator new(s_uNodeHeader + _uSize);
+        ArenaOf(pBlock) = nullptr;
+        return static_cast<char*>(pBlock) + s_uNodeHeader;
+    }
+
+    __attribute__((noinline)) void* CAhsNode::operator new(std::size_t _uSize, CAhsNodeArena& _arena)
+    {
+        if (s_uNodeHeader + _uSize > CAhsNodeArena::s_uBlockSize)
+            throw std::bad_alloc();
+        void* pBlock = _arena.Allocate();
+        ArenaOf(pBlock) = &_arena;
+        return static_cast<char*>(pBlock) + s_uNodeHeader;
+    }
+
+    void CAhsNode::operator delete(void* _pNode)
+    {
+        if (!_pNode)
+            return;
+        void* pBlock = static_cast<char*>(_pNode) - s_uNodeHeader;
+        if (CAhsNodeArena* pArena = ArenaOf(pBlock))
+            pArena->Free(pBlock);
+        else
+            ::operator delete(pBlock);
+    }
+
+    void CAhsNode::operator delete(void* _pNode, CAhsNodeArena& _arena)
+    {
+        (void)_arena;
+        operator delete(_pNode);
     }
 
     CAhsNode::~CAhsNode()

@@ -7,6 +7,7 @@
 #include "maths/Size2D.h"
 #include "maths/Vector2D.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Base
@@ -17,6 +18,8 @@ namespace Base
 
 namespace Engine
 {
+    class CAhsNodeArena;
+
     // One entry of an AHS text tree: a name, kept with the CRC of its exact
     // bytes so that lookups compare CRCs, a one-line value text and the
     // entry's children in file order. A node owns its children: destroying it
@@ -31,7 +34,17 @@ namespace Engine
         // Empty name (CRC 0) and empty value.
         CAhsNode();
         CAhsNode(const Base::CString& _strName, const Base::CString& _strValue);
+        // The name and the value as runs of bytes.
+        CAhsNode(const char* _pName, std::uint32_t _uNameLength, const char* _pValue, std::uint32_t _uValueLength);
         ~CAhsNode() override;
+
+        // A node is made on the heap, or in an arena with new (arena), as the
+        // parser makes the nodes of a tree; delete gives either back where it
+        // came from.
+        static void* operator new(std::size_t _uSize);
+        static void* operator new(std::size_t _uSize, CAhsNodeArena& _arena);
+        static void operator delete(void* _pNode);
+        static void operator delete(void* _pNode, CAhsNodeArena& _arena);
 
         const Base::CString& GetName() const { return m_strName; }
         const Base::CCRCString& GetNameCRC() const { return m_NameCRC; }

@@ -4,10 +4,16 @@
 #include "base/StreamReader.h"
 #include "base/StreamWriter.h"
 #include "engine/resources/AhsNode.h"
+#include "engine/resources/AhsNodeArena.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Engine
 {
@@ -53,11 +59,65 @@ namespace Engine
             return (s_Classes.m_Classes[static_cast<unsigned char>(_c)] & _uClasses) != 0;
         }
 
+        // The first byte from _pBegin on of one of the classes, _pEnd when
+        // there is none. Every class but letters and digits lies in bytes up
+        // to the blank or in the braces: sixteen bytes at a time are sifted
+        // for those, and only the bytes sifted out are looked up.
+        const char* FindFirst(const char* _pBegin, const char* _pEnd, std::uint8_t _uClasses)
+        {
+            const char* p = _pBegin;
+#if defined(__SSE2__)
+            if (!(_uClasses & LetterOrDigit))
+            {
+                const __m128i blank = _mm_set1_epi8(' ');
+                const __m128i opening = _mm_set1_epi8('{');
+                const __m128i closing = _mm_set1_epi8('}');
+                for (; _pEnd - p >= 16; p += 16)
+                {
+                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, blank), bytes);
+                    const __m128i brace = _mm_or_si128(_mm_cmpeq_epi8(bytes, opening), _mm_cmpeq_epi8(bytes, closing));
+                    unsigned uMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, brace)));
+                    while (uMask != 0)
+                    {
+                        const char* pCandidate = p + __builtin_ctz(uMask);
+                        if (Is(*pCandidate, _uClasses))
+                            return pCandidate;
+                        uMask &= uMask - 1;
+                    }
+                }
+            }
+#endif
+            while (p < _pEnd && !Is(*p, _uClasses))
+                ++p;
+            return p;
+        }
+
+        // A text read from the cursor: the bytes of the reader's run where
+        // they lie in one, else a copy in the piece's own room.
+        struct CTextPiece
+        {
+            const char* m_pData = nullptr;
+            std::uint32_t m_uLength = 0;
+            Base::CString m_strRoom;
+
+            bool IsEmpty() const { return m_uLength == 0; }
+            // Copies the bytes into the room and points there.
+            void Keep()
+            {
+                if (m_pData == m_strRoom.data())
+                    return;
+                m_strRoom.assign(m_pData, m_uLength);
+                m_pData = m_strRoom.data();
+            }
+        };
+
         // The text of a reader, taken in the runs of bytes it has at hand:
         // one call to the reader per run rather than per byte. What was
         // consumed goes back to the reader when a run is used up and when the
         // cursor goes, so the reader stops right at a zero byte that ends the
-        // text.
+        // text. A piece read from the run may be kept pinned: it is copied to
+        // its room before the run is given up.
         class CTextCursor
         {
         public:
@@ -71,20 +131,28 @@ namespace Engine
             // Consumes the byte Peek gave; only after a Peek that gave
             // something other than 0.
             void Consume() { ++m_pNext; }
-            // Appends bytes to _strOut and consumes them up to the first of
-            // one of the classes (not consumed) or the end.
-            void TakeUntil(std::uint8_t _uClasses, Base::CString& _strOut)
+            // Reads into _piece the bytes up to the first of one of the
+            // classes (not consumed) or the end, and consumes them.
+            void TakeUntil(std::uint8_t _uClasses, CTextPiece& _piece)
             {
-                for (;;)
+                const char* pStop = FindFirst(m_pNext, m_pEnd, _uClasses);
+                _piece.m_pData = m_pNext;
+                _piece.m_uLength = static_cast<std::uint32_t>(pStop - m_pNext);
+                m_pNext = pStop;
+                if (pStop < m_pEnd || !m_pNext)
+                    return;
+                // The text goes on past this run: gather it in the room.
+                _piece.m_strRoom.assign(_piece.m_pData, _piece.m_uLength);
+                while (PeekNextRun() != 0)
                 {
-                    const char* pStop = m_pNext;
-                    while (pStop < m_pEnd && !Is(*pStop, _uClasses))
-                        ++pStop;
-                    _strOut.append(m_pNext, static_cast<std::size_t>(pStop - m_pNext));
+                    pStop = FindFirst(m_pNext, m_pEnd, _uClasses);
+                    _piece.m_strRoom.append(m_pNext, static_cast<std::size_t>(pStop - m_pNext));
                     m_pNext = pStop;
-                    if (pStop < m_pEnd || PeekNextRun() == 0)
-                        return;
+                    if (pStop < m_pEnd)
+                        break;
                 }
+                _piece.m_pData = _piece.m_strRoom.data();
+                _piece.m_uLength = static_cast<std::uint32_t>(_piece.m_strRoom.size());
             }
             // Consumes bytes up to the first for which _stop holds, and
             // returns that byte (not consumed); 0 at the end. _stop must hold
@@ -109,10 +177,14 @@ namespace Engine
             {
                 SkipUntil([_uClasses](char _c) { return !Is(_c, _uClasses); });
             }
+            // The piece (or none) to keep before the run is given up.
+            void Pin(CTextPiece* _pPiece) { m_pPinned = _pPiece; }
 
         private:
             char PeekNextRun()
             {
+                if (m_pPinned)
+                    m_pPinned->Keep();
                 Commit();
                 Fetch();
                 return m_pNext < m_pEnd ? *m_pNext : 0;
@@ -135,6 +207,7 @@ namespace Engine
             const char* m_pStart = nullptr;
             const char* m_pNext = nullptr;
             const char* m_pEnd = nullptr;
+            CTextPiece* m_pPinned = nullptr;
         };
 
         bool IsAtEnd(CTextCursor& _cursor) { return _cursor.Peek() == 0; }
@@ -142,10 +215,10 @@ namespace Engine
         // A name starts at a letter or digit; from any other byte, that byte
         // and the blanks and line ends after it are dropped and the name
         // starts at the next byte that is none of these. It runs to a blank,
-        // a line end, a brace or the end. _strName is emptied first.
-        void ReadName(CTextCursor& _cursor, Base::CString& _strName)
+        // a line end, a brace or the end.
+        void ReadName(CTextCursor& _cursor, CTextPiece& _name)
         {
-            _strName.clear();
+            _name.m_uLength = 0;
             const char c = _cursor.Peek();
             if (c == 0 || Is(c, Brace))
                 return;
@@ -156,26 +229,31 @@ namespace Engine
                 if (Is(_cursor.Peek(), End | Brace))
                     return;
             }
-            _cursor.TakeUntil(Blank | LineEnd | Brace | End, _strName);
+            _cursor.TakeUntil(Blank | LineEnd | Brace | End, _name);
         }
 
         // The value starts after the byte that ended the name, at the first
         // byte that is not a blank, and runs to a line end, a brace or the
         // end; tabs become blanks and blanks at the end are dropped.
-        // _strValue is emptied first.
-        void ReadValue(CTextCursor& _cursor, Base::CString& _strValue)
+        void ReadValue(CTextCursor& _cursor, CTextPiece& _value)
         {
-            _strValue.clear();
+            _value.m_uLength = 0;
             if (Is(_cursor.Peek(), End | LineEnd | Brace))
                 return;
             _cursor.Consume();
             _cursor.SkipWhile(Blank);
-            _cursor.TakeUntil(LineEnd | Brace | End, _strValue);
-            std::replace(_strValue.begin(), _strValue.end(), '\t', ' ');
-            std::size_t length = _strValue.size();
-            while (length > 0 && _strValue[length - 1] == ' ')
-                --length;
-            _strValue.resize(length);
+            _cursor.TakeUntil(LineEnd | Brace | End, _value);
+            std::uint32_t uLength = _value.m_uLength;
+            while (uLength > 0 && Is(_value.m_pData[uLength - 1], Blank))
+                --uLength;
+            _value.m_uLength = uLength;
+            if (uLength > 0 && std::memchr(_value.m_pData, '\t', uLength) != nullptr)
+            {
+                _value.Keep();
+                _value.m_strRoom.resize(uLength);
+                std::replace(_value.m_strRoom.begin(), _value.m_strRoom.end(), '\t', ' ');
+                _value.m_pData = _value.m_strRoom.data();
+            }
         }
 
         // Skips bytes up to _cBrace, consumes it and returns true. Returns
@@ -195,41 +273,54 @@ namespace Engine
         }
 
         // Reads one entry at the cursor and links it below _pParent, or into
-        // _pRoot at the outermost level (null parent); _strName and
-        // _strValue are the room its texts are read into. Returns the node
-        // whose block was opened, null when no "{" follows or when there was
-        // no name.
-        CAhsNode* ReadEntry(CTextCursor& _cursor, CAhsNode* _pRoot, CAhsNode* _pParent, Base::CString& _strName,
-                            Base::CString& _strValue)
+        // _pRoot at the outermost level (null parent); new nodes come from
+        // _arena, and _name and _value are the pieces its texts are read
+        // into. Returns the node whose block was opened, null when no "{"
+        // follows or when there was no name.
+        CAhsNode* ReadEntry(CTextCursor& _cursor, CAhsNodeArena& _arena, CAhsNode* _pRoot, CAhsNode* _pParent,
+                            CTextPiece& _name, CTextPiece& _value)
         {
-            ReadName(_cursor, _strName);
-            if (_strName.IsEmpty())
+            ReadName(_cursor, _name);
+            if (_name.IsEmpty())
                 return nullptr;
-            ReadValue(_cursor, _strValue);
+            _cursor.Pin(&_name);
+            ReadValue(_cursor, _value);
+            _cursor.Pin(nullptr);
             CAhsNode* pNode = nullptr;
             if (_pParent)
             {
-                pNode = new CAhsNode(_strName, _strValue);
+                pNode = new (_arena) CAhsNode(_name.m_pData, _name.m_uLength, _value.m_pData, _value.m_uLength);
                 _pParent->AddChildOnEnd(pNode);
             }
             else
             {
                 // Whatever its name, the outermost entry is the root.
-                Base::Verify(_strName == "ROOT", "_pParent != NULL || strName == \"ROOT\"", "Wrong format");
-                _pRoot->SetValue(_strValue);
+                const bool bRoot = _name.m_uLength == 4 && std::memcmp(_name.m_pData, "ROOT", 4) == 0;
+                Base::Verify(bRoot, "_pParent != NULL || strName == \"ROOT\"", "Wrong format");
+                _pRoot->SetValue(Base::CString(_value.m_pData, _value.m_uLength));
                 pNode = _pRoot;
             }
             return SkipToBrace(_cursor, '{') ? pNode : nullptr;
         }
     }
 
-    CAhsParser::CAhsParser() : m_pRoot(new CAhsNode("ROOT", Base::CString::Empty()))
+    CAhsParser::CAhsParser() : m_pArena(CAhsNodeArena::Create())
     {
+        try
+        {
+            m_pRoot = new (*m_pArena) CAhsNode("ROOT", Base::CString::Empty());
+        }
+        catch (...)
+        {
+            m_pArena->Release();
+            throw;
+        }
     }
 
     CAhsParser::~CAhsParser()
     {
         delete m_pRoot;
+        m_pArena->Release();
     }
 
     // Never fails: a second parse and an outermost entry not named "ROOT"
@@ -247,8 +338,8 @@ namespace Engine
         CTextCursor cursor(_reader);
         // The texts of the entry being read, their room kept from entry to
         // entry.
-        Base::CString strName;
-        Base::CString strValue;
+        CTextPiece name;
+        CTextPiece value;
         std::vector<CAhsNode*> vecLevels(1, nullptr);
         bool bEnteringLevel = true;
         while (!vecLevels.empty())
@@ -273,7 +364,7 @@ namespace Engine
                     continue;
                 }
             }
-            CAhsNode* pOpened = ReadEntry(cursor, m_pRoot, vecLevels.back(), strName, strValue);
+            CAhsNode* pOpened = ReadEntry(cursor, *m_pArena, m_pRoot, vecLevels.back(), name, value);
             bEnteringLevel = pOpened != nullptr;
             if (pOpened)
                 vecLevels.push_back(pOpened);

@@ -11,6 +11,7 @@ namespace Base
 namespace Engine
 {
     class CAhsNode;
+    class CAhsNodeArena;
 
     // Reader and writer of AHS text, and owner of the tree it reads: the
     // root node "ROOT", whose children are the file's entries. A loader
@@ -50,6 +51,8 @@ namespace Engine
         static bool Write(const CAhsNode* _pNode, Base::IAsciiStreamWriter& _writer);
 
     private:
-        CAhsNode* m_pRoot;
+        // Holds the nodes the parser makes, root included.
+        CAhsNodeArena* m_pArena;
+        CAhsNode* m_pRoot = nullptr;
     };
 }

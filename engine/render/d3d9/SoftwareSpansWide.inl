@@ -92,20 +92,52 @@ HM_WIDE_INLINE VI AddressLanes(VI _lanes, std::int32_t _iSize, int _iMode)
     return LoadLanes(aiLanes);
 }
 
-HM_WIDE_INLINE VI TexelCoordinates(VF _base, VF _delta, VF _index)
+// _bInRange: every value of the span is known to lie within the clamp,
+// which then changes none.
+HM_WIDE_INLINE VI TexelCoordinates(VF _base, VF _delta, VF _index, bool _bInRange = false)
 {
     const VF value = HM_W(add_ps)(_base, HM_W(mul_ps)(_delta, _index));
+    if (_bInRange)
+        return HM_W(cvtps_epi32)(value);
     const VF clamped = HM_W(min_ps)(HM_W(max_ps)(value, HM_W(set1_ps)(-s_fMaxTexelCoordinate)),
                                     HM_W(set1_ps)(s_fMaxTexelCoordinate));
     return HM_W(cvtps_epi32)(clamped);
 }
 
+// Whether the values a span's blocks compute from _fBase and _fDelta, the
+// lanes past its end included, all lie within the clamp: base + delta x i
+// rounds monotonically in i, so the first and the last lane tell.
+HM_WIDE_INLINE bool IsSpanInRange(float _fBase, float _fDelta, std::int32_t _iCount)
+{
+    const std::int32_t iLastLane = (_iCount + s_iLanes - 1) / s_iLanes * s_iLanes - 1;
+    const float fFirst = _fBase + _fDelta * 0.0f;
+    const float fLast = _fBase + _fDelta * static_cast<float>(iLastLane);
+    return fFirst >= -s_fMaxTexelCoordinate && fFirst <= s_fMaxTexelCoordinate &&
+           fLast >= -s_fMaxTexelCoordinate && fLast <= s_fMaxTexelCoordinate;
+}
+
+// Whether a span runs along two texel rows of a texture wider than a block,
+// neither row exact, with its positions within the clamp and no alpha fill
+// of the texture. The rows' position is the one the loop works out, in the
+// same single-precision steps on one lane.
+HM_WIDE_INLINE bool IsRowWindowsSpan(const CShadeContext& _context, const CSpan& _span)
+{
+    if (_span.m_fDT != 0.0f || _context.m_iTextureWidth <= s_iLanes || _context.m_uTextureAlphaFill != 0 ||
+        !IsSpanInRange(_span.m_fS, _span.m_fDS, _span.m_iCount))
+        return false;
+    __m128 t = _mm_add_ss(_mm_set_ss(_span.m_fT), _mm_mul_ss(_mm_set_ss(_span.m_fDT), _mm_setzero_ps()));
+    t = _mm_min_ss(_mm_max_ss(t, _mm_set_ss(-s_fMaxTexelCoordinate)), _mm_set_ss(s_fMaxTexelCoordinate));
+    return ((_mm_cvtss_si32(t) - 128) & 255) != 0;
+}
+
 // The weights (times 128) of a block's positions in 1/256 texel, in both
 // 16-bit lanes of each pixel: they serve the even and the odd lanes alike.
+// The low byte of each position, copied to both lanes, is its fraction.
 HM_WIDE_INLINE VI SpreadWeights(VI _positions)
 {
-    const VI weights = HM_W(slli_epi32)(And(_positions, HM_W(set1_epi32)(255)), 7);
-    return Or(weights, HM_W(slli_epi32)(weights, 16));
+    const VI lowBytes = Broadcast128(_mm_setr_epi8(0, -128, 0, -128, 4, -128, 4, -128, 8, -128, 8, -128, 12, -128,
+                                                   12, -128));
+    return HM_W(slli_epi16)(HM_W(shuffle_epi8)(_positions, lowBytes), 7);
 }
 
 // One side of the stage operation, as CSideMasks::Pick does it: _aSide holds
@@ -127,16 +159,28 @@ HM_WIDE_INLINE VI LaneMask(__m128i _mask, int _iFirst)
     return HM_W(set1_epi32)(static_cast<int>(uLow | (uHigh << 16)));
 }
 
-template <int iTexture, int iBlend, bool bConstantColor, bool bModulate>
-void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
+// bRowWindows: the span is known to run along two texel rows of a 32-bit
+// texture wider than a block, neither of them exact, with its positions
+// within the clamp and no alpha fill of the texture: the loop then leaves
+// out the tests of the other cases.
+template <int iTexture, int iBlend, bool bConstantColor, bool bModulate, bool bRowWindows>
+void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
 {
+    if constexpr (iTexture == SpanTexture_Linear && !bRowWindows)
+    {
+        if (IsRowWindowsSpan(_context, _span))
+        {
+            ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, true>(_context, _span);
+            return;
+        }
+    }
     const std::uint32_t uConstantDiffuse = ConstantDiffuse<bConstantColor>(_span);
     const VI zero = Zero();
     const VI alphaFill = HM_W(set1_epi32)(static_cast<int>(_context.m_uAlphaFill));
     const VI textureAlphaFill = HM_W(set1_epi32)(static_cast<int>(_context.m_uTextureAlphaFill));
     // The alpha fill of the split texels: or-ed in after the weighing, since
     // weighing four alphas of 255 gives 255.
-    const bool bTextureAlphaFill = _context.m_uTextureAlphaFill != 0;
+    const bool bTextureAlphaFill = !bRowWindows && _context.m_uTextureAlphaFill != 0;
     const VI textureAlphaEven = EvenBytes(textureAlphaFill);
     const VI textureAlphaOdd = OddBytes(textureAlphaFill);
     // The alpha lane of each pixel in the odd register copied over both.
@@ -190,7 +234,7 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     // rotated) reads the same two rows at every pixel: their offsets and
     // weight are worked out once. T + 0 x i is T, so they are the very values
     // each pixel would compute.
-    const bool bFixedRows = _span.m_fDT == 0.0f;
+    const bool bFixedRows = bRowWindows || _span.m_fDT == 0.0f;
     VI fixedT = zero;
     VI fixedRowA = zero;
     VI fixedRowB = zero;
@@ -198,7 +242,7 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
     // whose left texels lie within s_iLanes neighbours (any magnification, or
     // one texel per pixel) read their texels from two windows of each row
     // instead of gathering them one by one.
-    const bool bWindows = iTexture == SpanTexture_Linear && bFixedRows && iWidth > s_iLanes;
+    const bool bWindows = bRowWindows || (iTexture == SpanTexture_Linear && bFixedRows && iWidth > s_iLanes);
     bool bExactRows = false;
     VI fixedWeightY = zero;
     const std::uint8_t* pRowA = nullptr;
@@ -209,11 +253,16 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
         const VI y0 = HM_W(srai_epi32)(fixedT, 8);
         fixedRowA = HM_W(mullo_epi32)(AddressLanes(y0, iHeight, iModeV), pitch);
         fixedRowB = HM_W(mullo_epi32)(AddressLanes(HM_W(add_epi32)(y0, one), iHeight, iModeV), pitch);
-        bExactRows = (First(fixedT) & 255) == 0;
+        bExactRows = !bRowWindows && (First(fixedT) & 255) == 0;
         pRowA = _context.m_pTexture + static_cast<std::uint32_t>(First(fixedRowA));
         pRowB = _context.m_pTexture + static_cast<std::uint32_t>(First(fixedRowB));
         fixedWeightY = SpreadWeights(fixedT);
     }
+    const bool bSInRange = bRowWindows || IsSpanInRange(_span.m_fS, _span.m_fDS, _span.m_iCount);
+    // A white side of the constant diffuse colour leaves the texel as it is:
+    // (x x 255 + 128) x 257 / 2^16 rounds down to x for every byte x.
+    const bool bWhiteEven = bConstantColor && (uConstantDiffuse & 0x00FF00FFu) == 0x00FF00FFu;
+    const bool bWhiteOdd = bConstantColor && (uConstantDiffuse & 0xFF00FF00u) == 0xFF00FF00u;
     std::uint8_t* pTarget = _span.m_pTarget;
     // The pixel indices of the block: small integers, exact in single
     // precision however often the step is added.
@@ -255,7 +304,7 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
         }
         else if constexpr (iTexture == SpanTexture_Linear)
         {
-            const VI s = HM_W(sub_epi32)(TexelCoordinates(baseS, deltaS, index), half);
+            const VI s = HM_W(sub_epi32)(TexelCoordinates(baseS, deltaS, index, bSInRange), half);
             const VI x0 = HM_W(srai_epi32)(s, 8);
             const VI fractionsX = And(s, lowByte);
             // A weight of 0 gives the first of the two texels exactly: with
@@ -293,6 +342,34 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
                     {
                         c01 = Window(pRowB + uBase, places);
                         c11 = Window(pRowB + uBase + 4, places);
+                    }
+                }
+                else if (iModeU == 0)
+                {
+                    // At a clamped edge of the texture: the left and right
+                    // texels clamped as addressing clamps them, both read
+                    // from one window of the row's last (or first) texels
+                    // when they lie within s_iLanes of each other.
+                    const VI left = AddressLanes(x0, iWidth, 0);
+                    const VI right = AddressLanes(HM_W(add_epi32)(x0, one), iWidth, 0);
+                    const std::int32_t iLeft = std::min(First(left), Last(left));
+                    const std::int32_t iRight = std::max(First(right), Last(right));
+                    bInWindows = iRight - iLeft < s_iLanes;
+                    if (bInWindows)
+                    {
+                        const std::int32_t iBase = std::min(iLeft, iWidth - s_iLanes);
+                        const VI base = HM_W(set1_epi32)(iBase);
+                        const VI placesLeft = HM_W(sub_epi32)(left, base);
+                        const VI placesRight = HM_W(sub_epi32)(right, base);
+                        const std::size_t uBase = static_cast<std::size_t>(iBase) * 4;
+                        c00 = Window(pRowA + uBase, placesLeft);
+                        if (!bUpperLeftOnly)
+                            c10 = Window(pRowA + uBase, placesRight);
+                        if (!bExactRows)
+                        {
+                            c01 = Window(pRowB + uBase, placesLeft);
+                            c11 = Window(pRowB + uBase, placesRight);
+                        }
                     }
                 }
             }
@@ -351,8 +428,8 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
         VI sourceOdd;
         if constexpr (bModulate)
         {
-            sourceEven = DivideBy255(HM_W(mullo_epi16)(texelEven, diffuseEven));
-            sourceOdd = DivideBy255(HM_W(mullo_epi16)(texelOdd, diffuseOdd));
+            sourceEven = bWhiteEven ? texelEven : DivideBy255(HM_W(mullo_epi16)(texelEven, diffuseEven));
+            sourceOdd = bWhiteOdd ? texelOdd : DivideBy255(HM_W(mullo_epi16)(texelOdd, diffuseOdd));
         }
         else
         {
@@ -381,4 +458,10 @@ void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
         else
             StorePart(pTarget, result, iInBlock);
     }
+}
+
+template <int iTexture, int iBlend, bool bConstantColor, bool bModulate>
+void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
+{
+    ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, false>(_context, _span);
 }

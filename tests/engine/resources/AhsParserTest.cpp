@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::string_literals;
@@ -260,6 +261,91 @@ TEST(AhsParserTest, StreamReadsAcrossWindowsAsFromABuffer)
     EXPECT_EQ(fromStream.GetRoot()->GetChildCount(), 2000u);
     EXPECT_EQ(Describe(*fromStream.GetRoot()), Describe(*pFromBuffer->GetRoot()));
     EXPECT_EQ(fromStream.GetRoot()->FindChild("Key1999")->GetValue(), "value number 1999");
+}
+
+// Each entry of a group made to end at every byte around a window boundary:
+// the name ending on it, the value starting after it, a value with tabs and
+// trailing blanks cut by it; every cut reads as from one buffer.
+TEST(AhsParserTest, EntriesCutAtEveryByteByAWindowBoundaryReadAsFromABuffer)
+{
+    const std::string strEntry = "\tKeyName v\tal ue \t\r\n\tOther\r\n";
+    for (std::size_t uPadding = 0; uPadding < strEntry.size() + 2; ++uPadding)
+    {
+        std::string strText = "ROOT\r\n{\r\n\tPad ";
+        const std::size_t uBefore = Base::CStreamReader::WindowSize - strEntry.size() - strText.size() - 1;
+        strText += std::string(uBefore + uPadding, 'p') + "\r\n";
+        for (int i = 0; i < 4; ++i)
+            strText += strEntry;
+        strText += "}\r\n";
+
+        auto pFromBuffer = Parse(strText);
+        ASSERT_EQ(pFromBuffer->GetRoot()->GetChildCount(), 9u);
+        ::Test::CMemoryStream stream(strText);
+        Engine::CAhsParser fromStream;
+        {
+            Base::CStreamReader reader(&stream);
+            EXPECT_TRUE(fromStream.Parse(reader, stream.GetSize()));
+        }
+        const std::string strTree = Describe(*fromStream.GetRoot());
+        EXPECT_EQ(strTree, Describe(*pFromBuffer->GetRoot())) << uPadding;
+        EXPECT_NE(strTree.find("KeyName=v al ue,Other=,KeyName=v al ue,Other=,KeyName"), std::string::npos)
+            << uPadding;
+        EXPECT_TRUE(fromStream.GetRoot()->FindChild("KeyName")->GetNameCRC() == Base::CCRCString("KeyName"));
+    }
+}
+
+// The parser's nodes may be taken out of its tree and outlive it, and nodes
+// made elsewhere may be linked in and deleted with the tree.
+TEST(AhsParserTest, NodesOutliveTheParserAndMixWithOthers)
+{
+    std::unique_ptr<Engine::CAhsNode> pKept;
+    {
+        // The second parse into a tree with children is reported.
+        ::Test::CLogFile logFile;
+        auto pParser = Parse("ROOT\n{\nA 1\n{\nB 2\nC 3\n}\nD 4\n}");
+        Engine::CAhsNode* pRoot = pParser->GetRoot();
+        Engine::CAhsNode* pA = pRoot->FindChild("A");
+        pRoot->RemoveChild(pA);
+        pKept.reset(pA);
+        pRoot->DeleteChild(pRoot->FindChild("D"));
+        pRoot->AddChild("E")->AddChild("F")->SetValue("5");
+        ParseInto(*pParser, "ROOT\n{\nG 6\n}");
+        EXPECT_EQ(Describe(*pRoot), "E={F=5},G=6");
+        EXPECT_EQ(logFile.ReadLines().size(), 1u);
+    }
+    EXPECT_EQ(Describe(*pKept), "B=2,C=3");
+    pKept->AddChild("H");
+    pKept->DeleteChild(pKept->FindChild("B"));
+    EXPECT_EQ(Describe(*pKept), "C=3,H=");
+}
+
+// Trees parsed on other threads, one of their nodes kept past the thread's
+// end and let go on this one: nothing is lost or freed twice (the sanitizer
+// build checks that).
+TEST(AhsParserTest, TreesOfOtherThreadsMayOutliveThem)
+{
+    std::string strText = "ROOT\n{\n";
+    for (int i = 0; i < 5000; ++i)
+        strText += "Key" + std::to_string(i) + " value\n{\nInner " + std::to_string(i) + "\n}\n";
+    strText += "}\n";
+    std::unique_ptr<Engine::CAhsNode> apKept[2];
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i)
+        threads[i] = std::thread([&strText, &apKept, i] {
+            for (int iRound = 0; iRound < 3; ++iRound)
+            {
+                auto pParser = Parse(strText);
+                Engine::CAhsNode* pKey = pParser->GetRoot()->FindChild("Key4999");
+                pParser->GetRoot()->RemoveChild(pKey);
+                apKept[i].reset(pKey);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& pKept : apKept)
+        EXPECT_EQ(Describe(*pKept), "Inner=4999");
+    auto pHere = Parse(strText);
+    EXPECT_EQ(pHere->GetRoot()->GetChildCount(), 5000u);
 }
 
 // Every cut of a well-formed text reads, and the parse of a cut keeps the

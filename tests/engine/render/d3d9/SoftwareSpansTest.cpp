@@ -74,8 +74,11 @@ namespace
     void MakeCoordinate(CRandom& _random, std::int32_t _iSize, int _iKind, float& _fValue, float& _fDelta)
     {
         const float fSize = static_cast<float>(_iSize) * 256.0f;
-        // Mostly within the texture, sometimes around or far past it.
+        // Mostly within the texture, sometimes around or far past it, and
+        // now and then beyond the range the loops clamp coordinates to.
         _fValue = _random.Chance(5) ? _random.Between(-3.0f * fSize, 4.0f * fSize) : _random.Between(-300.0f, fSize);
+        if (_random.Chance(40))
+            _fValue = _random.Pick({-1.0f, 1.0f}) * _random.Between(1.0e9f, 1.2e9f);
         switch (_iKind)
         {
         case 0:
@@ -168,8 +171,11 @@ namespace
             span.m_fDT = -span.m_fDT / 4.0f;
         for (int c = 0; c < 4; ++c)
         {
-            span.m_afColor[c] = result.m_bConstantColor ? static_cast<float>(_random.Below(256))
-                                                        : _random.Between(-20.0f, 275.0f);
+            // A constant colour often white in some channels, as sprites
+            // drawn as they are.
+            span.m_afColor[c] = !result.m_bConstantColor ? _random.Between(-20.0f, 275.0f)
+                                : _random.Chance(2)      ? 255.0f
+                                                         : static_cast<float>(_random.Below(256));
             span.m_afDColor[c] = result.m_bConstantColor ? 0.0f : _random.Between(-4.0f, 4.0f);
         }
 
