@@ -105,7 +105,8 @@ endfunction()
 # form, "Suite.*") runs on its own as "<Suite>.<Test>" and carries the label
 # "slow", so that `ctest -LE slow` leaves it out while working; it starts
 # first, so that it does not end a parallel run alone. PROPERTIES go to
-# every test of the program.
+# every test of the program. The time limit is five minutes: the sanitizer
+# build on two busy cores takes two for the hundred killed saves.
 function(hm_discover_tests target)
   cmake_parse_arguments(ARG "" "" "SLOW;PROPERTIES" ${ARGN})
   set(folder "${CMAKE_CURRENT_BINARY_DIR}")
@@ -129,7 +130,7 @@ function(hm_discover_tests target)
     set_tests_properties(\${hm_suite_tests} PROPERTIES WORKING_DIRECTORY [==[${folder}]==] TIMEOUT 300${properties})
   endif()
   if(hm_slow_tests)
-    set_tests_properties(\${hm_slow_tests} PROPERTIES WORKING_DIRECTORY [==[${folder}]==] TIMEOUT 120
+    set_tests_properties(\${hm_slow_tests} PROPERTIES WORKING_DIRECTORY [==[${folder}]==] TIMEOUT 300
                          LABELS slow COST 1000${properties})
   endif()
 else()

@@ -9,6 +9,7 @@
 #include "engine/resources/LoaderSupport.h"
 #include "engine/resources/ResourceManager.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Orx
@@ -47,10 +48,17 @@ namespace Orx
             return Base::CString(std::to_string(_uValue));
         }
 
+        // In blocks: a save is mostly padding, and a byte at a time made
+        // padding most of a save's time.
         void WriteZeros(Base::CStreamWriter& _writer, std::uint32_t _uCount)
         {
-            for (std::uint32_t i = 0; i < _uCount; ++i)
-                _writer << std::uint8_t(0);
+            static const std::uint8_t s_auZeros[4096] = {};
+            while (_uCount > 0)
+            {
+                const std::uint32_t uBlock = std::min<std::uint32_t>(_uCount, sizeof(s_auZeros));
+                _writer.WriteBlock(s_auZeros, uBlock);
+                _uCount -= uBlock;
+            }
         }
 
         // The chunk's reader at its first byte, or null when the chunk is

@@ -30,6 +30,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +48,9 @@ namespace
     std::string ReadFile(const std::string& _strPath)
     {
         std::ifstream file(_strPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
     }
 
     // An achievement subscriber that counts the unlocked events.
