@@ -92,6 +92,19 @@ namespace
         std::uint64_t m_uWinFrame;
     };
 
+    const CStoryLevel& StoryLevel(int _iLevel)
+    {
+        static const CStoryLevel s_aLevels[] = {
+            {3, "Sell 2 tomatoes and 3 carrots; spray the bugs", 5302},
+            {4, "Sell 2 sauces: a tomato and a jar each", 3057},
+            {5, "Sell 3 sauces; click the jar bot when it lights up", 4578},
+            {6, "Sell 4 milks; keep the goats watered and fed", 5633},
+            {7, "Sell 4 milks; raise kids in the nursery", 5174},
+            {8, "Sell 2 sauces and 5 milks; watch the entropy", 4626},
+        };
+        return s_aLevels[_iLevel - 3];
+    }
+
     // The level started from the menu, played by its clicks and won at its
     // frame, within its gold time, with no error or warning on the way; the
     // win screen then tells the story's end or offers the next level.
@@ -119,31 +132,31 @@ namespace
     TEST(PlaythroughStoryTest, Level3IsWonWithTheSprayAndAStockPad)
     {
         CStoryLevelRun level(3);
-        ExpectWonAtItsFrame({3, "Sell 2 tomatoes and 3 carrots; spray the bugs", 5302}, level);
+        ExpectWonAtItsFrame(StoryLevel(3), level);
     }
 
     TEST(PlaythroughStoryTest, Level4IsWonWithTheJarMakerAndTheSauceMakerRepaired)
     {
         CStoryLevelRun level(4);
-        ExpectWonAtItsFrame({4, "Sell 2 sauces: a tomato and a jar each", 3057}, level);
+        ExpectWonAtItsFrame(StoryLevel(4), level);
     }
 
     TEST(PlaythroughStoryTest, Level5IsWonWithJarsFromTheJarBot)
     {
         CStoryLevelRun level(5);
-        ExpectWonAtItsFrame({5, "Sell 3 sauces; click the jar bot when it lights up", 4578}, level);
+        ExpectWonAtItsFrame(StoryLevel(5), level);
     }
 
     TEST(PlaythroughStoryTest, Level6IsWonWithTheGoatsFedWateredAndOneCured)
     {
         CStoryLevelRun level(6);
-        ExpectWonAtItsFrame({6, "Sell 4 milks; keep the goats watered and fed", 5633}, level);
+        ExpectWonAtItsFrame(StoryLevel(6), level);
     }
 
     TEST(PlaythroughStoryTest, Level7IsWonWithAKidRaisedInTheNursery)
     {
         CStoryLevelRun level(7);
-        ExpectWonAtItsFrame({7, "Sell 4 milks; raise kids in the nursery", 5174}, level);
+        ExpectWonAtItsFrame(StoryLevel(7), level);
     }
 
     // Nothing of one run reaches the next in the same process: the goats'
@@ -153,10 +166,10 @@ namespace
     {
         {
             CStoryLevelRun first(7);
-            ExpectWonAtItsFrame({7, "Sell 4 milks; raise kids in the nursery", 5174}, first);
+            ExpectWonAtItsFrame(StoryLevel(7), first);
         }
         CStoryLevelRun level(6);
-        ExpectWonAtItsFrame({6, "Sell 4 milks; keep the goats watered and fed", 5633}, level);
+        ExpectWonAtItsFrame(StoryLevel(6), level);
     }
 
     // The story's last level won; a new start on the save finds every
@@ -164,7 +177,7 @@ namespace
     TEST(PlaythroughStoryTest, Level8IsWonUnderTheEntropyGaugeAndTheSaveKeepsEveryLevelsResults)
     {
         CStoryLevelRun level(8);
-        ExpectWonAtItsFrame({8, "Sell 2 sauces and 5 milks; watch the entropy", 4626}, level);
+        ExpectWonAtItsFrame(StoryLevel(8), level);
         ASSERT_TRUE(level.Restart());
         for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(Tools::StoryLevelCount); ++i)
         {
