@@ -673,7 +673,12 @@ namespace D3D9
         case Primitive_Triangle:
         {
             const CTriangleData& triangle = _primitive.m_Triangle;
+            // Each thread keeps its own, for the rows of one primitive at a
+            // time.
+            thread_local CSpanRows s_Rows;
+            s_Rows.Reset();
             CSpan span;
+            span.m_pRows = &s_Rows;
             span.m_fDS = triangle.m_afDelta[0];
             span.m_fDT = triangle.m_afDelta[1];
             for (int i = 0; i < 4; ++i)
@@ -720,6 +725,7 @@ namespace D3D9
                 span.m_pTarget = draw.m_pTarget + static_cast<std::size_t>(iRow) * draw.m_uTargetPitch +
                                  static_cast<std::size_t>(iLeft) * 4;
                 span.m_iCount = static_cast<std::int32_t>(iRight - iLeft + 1);
+                span.m_iX = static_cast<std::int32_t>(iLeft);
                 // base + dDX (x - x0) + dDY (y - y0), each in the order and
                 // the precision of the plain expression.
                 const double dX = static_cast<double>(iLeft) - triangle.m_dX0;

@@ -698,6 +698,7 @@ namespace D3D9
 #define HM_SPAN_AVX2 1
 #define HM_AVX2 __attribute__((target("avx2")))
 #define HM_WIDE_INLINE inline __attribute__((always_inline))
+#define HM_WIDE_INLINE_LAMBDA __attribute__((always_inline))
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
@@ -754,6 +755,11 @@ namespace D3D9
             {
                 _mm256_maskstore_epi32(reinterpret_cast<int*>(_pPixels), PartMask(_iCount), _a);
             }
+            HM_WIDE_INLINE bool SameLanes(VI _a, VI _b, std::int32_t _iCount)
+            {
+                const int iWanted = (1 << _iCount) - 1;
+                return (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_a, _b))) & iWanted) == iWanted;
+            }
 
 #define HM_W(name) _mm256_##name
 #include "engine/render/d3d9/SoftwareSpansWide.inl"
@@ -802,6 +808,10 @@ namespace D3D9
             HM_WIDE_INLINE void StorePart(std::uint8_t* _pPixels, VI _a, std::int32_t _iCount)
             {
                 _mm512_mask_storeu_epi32(_pPixels, static_cast<__mmask16>((1u << _iCount) - 1), _a);
+            }
+            HM_WIDE_INLINE bool SameLanes(VI _a, VI _b, std::int32_t _iCount)
+            {
+                return _mm512_mask_cmpneq_epi32_mask(static_cast<__mmask16>((1u << _iCount) - 1), _a, _b) == 0;
             }
 
 #define HM_W(name) _mm512_##name
@@ -930,6 +940,69 @@ namespace D3D9
                 return SelectColor<iTexture, b24Bit, SpanBlend_Generic>(_bConstantColor, _bModulate, _iLoops);
             }
         }
+    }
+
+    void CSpanRows::Reset()
+    {
+        for (CRow& row : m_aRows)
+            Give(row, nullptr);
+    }
+
+    bool CSpanRows::Take(const std::uint8_t* _pA, const std::uint8_t* _pB, std::int32_t _iLow, std::int32_t _iHigh,
+                         CRow*& _pRowA, CRow*& _pRowB)
+    {
+        _pRowA = nullptr;
+        _pRowB = nullptr;
+        if (_iLow < 0 || _iHigh > s_iMaxColumns || _iLow >= _iHigh)
+            return false;
+        const std::size_t uColumns = static_cast<std::size_t>(_iHigh);
+        for (CRow& row : m_aRows)
+        {
+            if (row.m_vPositions.size() < uColumns)
+            {
+                row.m_vPositions.resize(uColumns, s_iNone);
+                row.m_vEven.resize(uColumns);
+                row.m_vOdd.resize(uColumns);
+            }
+        }
+        _pRowA = Find(_pA);
+        _pRowB = Find(_pB);
+        if (_pRowA == nullptr)
+        {
+            _pRowA = _pRowB == &m_aRows[0] ? &m_aRows[1] : &m_aRows[0];
+            Give(*_pRowA, _pA);
+        }
+        if (_pRowB == nullptr)
+        {
+            _pRowB = _pRowA == &m_aRows[0] ? &m_aRows[1] : &m_aRows[0];
+            Give(*_pRowB, _pB);
+        }
+        for (CRow* pRow : {_pRowA, _pRowB})
+        {
+            if (pRow->m_iLow == pRow->m_iHigh)
+                pRow->m_iLow = _iLow;
+            pRow->m_iLow = std::min(pRow->m_iLow, _iLow);
+            pRow->m_iHigh = std::max(pRow->m_iHigh, _iHigh);
+        }
+        return true;
+    }
+
+    CSpanRows::CRow* CSpanRows::Find(const std::uint8_t* _pTexels)
+    {
+        for (CRow& row : m_aRows)
+            if (row.m_pTexels == _pTexels)
+                return &row;
+        return nullptr;
+    }
+
+    void CSpanRows::Give(CRow& _row, const std::uint8_t* _pTexels)
+    {
+        if (_row.m_iHigh > _row.m_iLow)
+            std::memset(_row.m_vPositions.data() + _row.m_iLow, s_uNoneByte,
+                        static_cast<std::size_t>(_row.m_iHigh - _row.m_iLow) * sizeof(std::int32_t));
+        _row.m_iLow = 0;
+        _row.m_iHigh = 0;
+        _row.m_pTexels = _pTexels;
     }
 
     SpanFunction SelectSpanFunction(int _iTexture, bool _b24Bit, int _iBlend, bool _bConstantColor, bool _bModulate,

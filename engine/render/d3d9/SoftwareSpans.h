@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The pixel loops of the software device: one run of pixels of a row,
 // sampled, combined with the diffuse colour and blended into the target. Each
@@ -74,6 +75,58 @@ namespace D3D9
         std::uint32_t m_uAlphaFill = 0;
     };
 
+    // Texel rows interpolated across at the pixels of a row, kept from one
+    // span to the next of a primitive's rows. A filtered span along two
+    // texel rows (T constant, as over a quad that is not rotated) blends
+    // each row's two texels at every pixel before blending the rows; the
+    // rows that follow read the same texel rows at the same positions
+    // wherever the quad is magnified (both rows) or drawn about one texel a
+    // pixel (one), and take the first blends back from here. Every kept
+    // value carries the position it was worked out at and is taken only for
+    // that very position, so the pixels are the same bytes as without.
+    // Not shared between threads; Reset before the spans of another
+    // primitive, whose texture may differ.
+    class CSpanRows
+    {
+    public:
+        // One texel row's blends at pixel columns 0 up to the capacity: the
+        // position (in 1/256 texel, less half a texel) each was worked out
+        // at, s_iNone where there is none, and its blue and red, then green
+        // and alpha, in the two 16-bit halves of a 32-bit value.
+        struct CRow
+        {
+            const std::uint8_t* m_pTexels = nullptr;
+            // The columns stored since the row was taken; outside them every
+            // position is s_iNone.
+            std::int32_t m_iLow = 0;
+            std::int32_t m_iHigh = 0;
+            std::vector<std::int32_t> m_vPositions;
+            std::vector<std::uint32_t> m_vEven;
+            std::vector<std::uint32_t> m_vOdd;
+        };
+
+        // No position in 1/256 texel the loops work with is this far out;
+        // its four bytes are alike, so that rows are cleared by memset.
+        static constexpr std::int32_t s_iNone = static_cast<std::int32_t>(0x80808080u);
+        static constexpr std::uint8_t s_uNoneByte = 0x80;
+        // Columns beyond this are not kept.
+        static constexpr std::int32_t s_iMaxColumns = 1 << 16;
+
+        void Reset();
+        // The kept rows of texel rows _pA and _pB (which differ), ready to
+        // take blends at columns _iLow to _iHigh (excluded): rows kept for
+        // neither are given up for them. False, and neither given, when the
+        // columns lie outside 0 to s_iMaxColumns.
+        bool Take(const std::uint8_t* _pA, const std::uint8_t* _pB, std::int32_t _iLow, std::int32_t _iHigh,
+                  CRow*& _pRowA, CRow*& _pRowB);
+
+    private:
+        CRow* Find(const std::uint8_t* _pTexels);
+        void Give(CRow& _row, const std::uint8_t* _pTexels);
+
+        CRow m_aRows[2];
+    };
+
     // A run of pixels of one row, with the attributes at its first pixel and
     // their change from one pixel to the next. The attributes of pixel i are
     // the first ones plus i times the change, in single precision.
@@ -81,6 +134,10 @@ namespace D3D9
     {
         std::uint8_t* m_pTarget;
         std::int32_t m_iCount;
+        // The first pixel's column and the blends kept from the rows above,
+        // if any.
+        std::int32_t m_iX = 0;
+        CSpanRows* m_pRows = nullptr;
         // Texture coordinates in 1/256 texel.
         float m_fS;
         float m_fT;

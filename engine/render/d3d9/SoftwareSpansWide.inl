@@ -11,8 +11,10 @@
 //   Gather (32-bit texels at byte offsets), Window (a row's s_iLanes texels
 //   from a pointer on, the lane of each pixel picked by its place),
 //   LoadWhole and StoreWhole (a block's pixels), LoadPart and
-//   StorePart (the first _iCount of them);
-// - HM_WIDE_INLINE, the attributes of a function inlined into the loop.
+//   StorePart (the first _iCount of them), SameLanes (whether the first
+//   _iCount lanes of two are equal);
+// - HM_WIDE_INLINE and HM_WIDE_INLINE_LAMBDA, the attributes of a function
+//   and of a lambda inlined into the loop.
 //
 // A block's pixels are worked on in two registers of 16-bit lanes: the even
 // bytes of each pixel (blue, red) and the odd ones (green, alpha), each
@@ -140,6 +142,46 @@ HM_WIDE_INLINE VI SpreadWeights(VI _positions)
     return HM_W(slli_epi16)(HM_W(shuffle_epi8)(_positions, lowBytes), 7);
 }
 
+// A kept texel row's blends from a span's first column on, as plain
+// pointers the loop keeps in registers.
+struct CKeptRow
+{
+    std::uint8_t* m_pPositions = nullptr;
+    std::uint8_t* m_pEven = nullptr;
+    std::uint8_t* m_pOdd = nullptr;
+
+    CKeptRow() = default;
+    CKeptRow(CSpanRows::CRow& _row, std::int32_t _iX)
+        : m_pPositions(reinterpret_cast<std::uint8_t*>(_row.m_vPositions.data() + _iX)),
+          m_pEven(reinterpret_cast<std::uint8_t*>(_row.m_vEven.data() + _iX)),
+          m_pOdd(reinterpret_cast<std::uint8_t*>(_row.m_vOdd.data() + _iX))
+    {
+    }
+
+    // The blends of pixels _i on, if kept at positions _s for the first
+    // _iCount of them.
+    HM_WIDE_INLINE bool Get(std::int32_t _i, VI _s, std::int32_t _iCount, VI& _even, VI& _odd) const
+    {
+        const std::size_t uOffset = static_cast<std::size_t>(_i) * 4;
+        if (!SameLanes(LoadWhole(m_pPositions + uOffset), _s, _iCount))
+            return false;
+        _even = LoadWhole(m_pEven + uOffset);
+        _odd = LoadWhole(m_pOdd + uOffset);
+        return true;
+    }
+
+    // Keeps the blends of pixels _i on, worked out at positions _s: the
+    // whole block, since lanes past a span's end hold the blends at their own
+    // positions too.
+    HM_WIDE_INLINE void Keep(std::int32_t _i, VI _s, VI _even, VI _odd) const
+    {
+        const std::size_t uOffset = static_cast<std::size_t>(_i) * 4;
+        StoreWhole(m_pPositions + uOffset, _s);
+        StoreWhole(m_pEven + uOffset, _even);
+        StoreWhole(m_pOdd + uOffset, _odd);
+    }
+};
+
 // One side of the stage operation, as CSideMasks::Pick does it: _aSide holds
 // the masks of the texel, the diffuse colour and the constant one.
 HM_WIDE_INLINE VI PickSide(VI _texel, VI _diffuse, const VI* _aSide)
@@ -259,10 +301,68 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
         fixedWeightY = SpreadWeights(fixedT);
     }
     const bool bSInRange = bRowWindows || IsSpanInRange(_span.m_fS, _span.m_fDS, _span.m_iCount);
+    // The two texel rows' blends kept from the rows above (at a clamped edge
+    // both rows are one, whose blends the loop does not need twice).
+    CKeptRow keptA;
+    CKeptRow keptB;
+    // Whether the last block found both rows kept: the loop for such blocks
+    // is tried again only then.
+    bool bBothKept = false;
+    if constexpr (bRowWindows)
+    {
+        CSpanRows::CRow* pRowKeptA = nullptr;
+        CSpanRows::CRow* pRowKeptB = nullptr;
+        const std::int32_t iBlocks = (_span.m_iCount + s_iLanes - 1) / s_iLanes;
+        if (_span.m_pRows != nullptr && pRowA != pRowB &&
+            _span.m_pRows->Take(pRowA, pRowB, _span.m_iX, _span.m_iX + iBlocks * s_iLanes, pRowKeptA, pRowKeptB))
+        {
+            keptA = CKeptRow(*pRowKeptA, _span.m_iX);
+            keptB = CKeptRow(*pRowKeptB, _span.m_iX);
+            bBothKept = true;
+        }
+    }
     // A white side of the constant diffuse colour leaves the texel as it is:
     // (x x 255 + 128) x 257 / 2^16 rounds down to x for every byte x.
     const bool bWhiteEven = bConstantColor && (uConstantDiffuse & 0x00FF00FFu) == 0x00FF00FFu;
     const bool bWhiteOdd = bConstantColor && (uConstantDiffuse & 0xFF00FF00u) == 0xFF00FF00u;
+    // Combines a block's texels with the diffuse colour and blends them into
+    // its first _iInBlock target pixels.
+    const auto shadeBlock = [&](VI _texelEven, VI _texelOdd, VI _diffuseEven, VI _diffuseOdd,
+                                std::uint8_t* _pTarget, std::int32_t _iInBlock) HM_WIDE_INLINE_LAMBDA {
+        VI sourceEven;
+        VI sourceOdd;
+        if constexpr (bModulate)
+        {
+            sourceEven = bWhiteEven ? _texelEven : DivideBy255(HM_W(mullo_epi16)(_texelEven, _diffuseEven));
+            sourceOdd = bWhiteOdd ? _texelOdd : DivideBy255(HM_W(mullo_epi16)(_texelOdd, _diffuseOdd));
+        }
+        else
+        {
+            sourceEven = DivideBy255(HM_W(mullo_epi16)(PickSide(_texelEven, _diffuseEven, aSideAEven),
+                                                       PickSide(_texelEven, _diffuseEven, aSideBEven)));
+            sourceOdd = DivideBy255(HM_W(mullo_epi16)(PickSide(_texelOdd, _diffuseOdd, aSideAOdd),
+                                                      PickSide(_texelOdd, _diffuseOdd, aSideBOdd)));
+        }
+
+        VI destEven = zero;
+        VI destOdd = zero;
+        VI alpha = zero;
+        if constexpr (iBlend != SpanBlend_Replace)
+        {
+            const VI dest = _iInBlock == s_iLanes ? LoadWhole(_pTarget) : LoadPart(_pTarget, _iInBlock);
+            destEven = EvenBytes(dest);
+            destOdd = OddBytes(dest);
+        }
+        if constexpr (iBlend == SpanBlend_AlphaBlend)
+            alpha = HM_W(shuffle_epi8)(sourceOdd, spreadAlpha);
+        const VI result = Or(JoinBytes(BlendLanes<iBlend>(sourceEven, destEven, alpha),
+                                       BlendLanes<iBlend>(sourceOdd, destOdd, alpha)),
+                             alphaFill);
+        if (_iInBlock == s_iLanes)
+            StoreWhole(_pTarget, result);
+        else
+            StorePart(_pTarget, result, _iInBlock);
+    };
     std::uint8_t* pTarget = _span.m_pTarget;
     // The pixel indices of the block: small integers, exact in single
     // precision however often the step is added.
@@ -273,6 +373,34 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
     for (std::int32_t i = 0; i < _span.m_iCount;
          i += s_iLanes, pTarget += 4 * s_iLanes, index = HM_W(add_ps)(index, blockStep))
     {
+        if constexpr (bRowWindows && bConstantColor)
+        {
+            // Whole blocks whose two rows' blends are both kept only blend
+            // the rows: a loop of their own, for the rows of a magnified
+            // quad that share both texel rows with the row above.
+            if (bBothKept)
+            {
+                for (; i + s_iLanes <= _span.m_iCount;
+                     i += s_iLanes, pTarget += 4 * s_iLanes, index = HM_W(add_ps)(index, blockStep))
+                {
+                    const VI s = HM_W(sub_epi32)(TexelCoordinates(baseS, deltaS, index, true), half);
+                    VI upperEven;
+                    VI upperOdd;
+                    VI lowerEven;
+                    VI lowerOdd;
+                    if (!keptA.Get(i, s, s_iLanes, upperEven, upperOdd) ||
+                        !keptB.Get(i, s, s_iLanes, lowerEven, lowerOdd))
+                    {
+                        bBothKept = false;
+                        break;
+                    }
+                    shadeBlock(Lerp(upperEven, lowerEven, fixedWeightY), Lerp(upperOdd, lowerOdd, fixedWeightY),
+                               constantDiffuseEven, constantDiffuseOdd, pTarget, s_iLanes);
+                }
+                if (i >= _span.m_iCount)
+                    break;
+            }
+        }
         const std::int32_t iInBlock = std::min<std::int32_t>(s_iLanes, _span.m_iCount - i);
 
         VI diffuseEven = constantDiffuseEven;
@@ -312,12 +440,32 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
             // lower row is not read, and with the columns' weights 0 too (at
             // one texel per pixel as well) neither is the right column.
             const bool bUpperLeftOnly = bExactRows && IsZero(fractionsX);
+            // Each texel row's blend, kept from a row above at these very
+            // positions or worked out here.
+            bool bKeptA = false;
+            bool bKeptB = false;
+            VI upperEven = zero;
+            VI upperOdd = zero;
+            VI lowerEven = zero;
+            VI lowerOdd = zero;
+            if constexpr (bRowWindows)
+            {
+                if (keptA.m_pPositions != nullptr)
+                {
+                    bKeptA = keptA.Get(i, s, iInBlock, upperEven, upperOdd);
+                    bKeptB = keptB.Get(i, s, iInBlock, lowerEven, lowerOdd);
+                    bBothKept = bKeptA && bKeptB;
+                }
+            }
+            // Which texels the block still reads.
+            const bool bReadA = !bKeptA;
+            const bool bReadB = !bExactRows && !bKeptB;
             VI c00 = zero;
             VI c10 = zero;
             VI c01 = zero;
             VI c11 = zero;
             bool bInWindows = false;
-            if (bWindows)
+            if (bWindows && (bReadA || bReadB))
             {
                 // Texel positions run one way along the span, so the first
                 // and the last lane hold the smallest and the largest. When
@@ -335,10 +483,13 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
                     const std::int32_t iBase = std::min(iLow, iWidth - 1 - s_iLanes);
                     const VI places = HM_W(sub_epi32)(x0, HM_W(set1_epi32)(iBase));
                     const std::size_t uBase = static_cast<std::size_t>(iBase) * 4;
-                    c00 = Window(pRowA + uBase, places);
-                    if (!bUpperLeftOnly)
-                        c10 = Window(pRowA + uBase + 4, places);
-                    if (!bExactRows)
+                    if (bReadA)
+                    {
+                        c00 = Window(pRowA + uBase, places);
+                        if (!bUpperLeftOnly)
+                            c10 = Window(pRowA + uBase + 4, places);
+                    }
+                    if (bReadB)
                     {
                         c01 = Window(pRowB + uBase, places);
                         c11 = Window(pRowB + uBase + 4, places);
@@ -362,10 +513,13 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
                         const VI placesLeft = HM_W(sub_epi32)(left, base);
                         const VI placesRight = HM_W(sub_epi32)(right, base);
                         const std::size_t uBase = static_cast<std::size_t>(iBase) * 4;
-                        c00 = Window(pRowA + uBase, placesLeft);
-                        if (!bUpperLeftOnly)
-                            c10 = Window(pRowA + uBase, placesRight);
-                        if (!bExactRows)
+                        if (bReadA)
+                        {
+                            c00 = Window(pRowA + uBase, placesLeft);
+                            if (!bUpperLeftOnly)
+                                c10 = Window(pRowA + uBase, placesRight);
+                        }
+                        if (bReadB)
                         {
                             c01 = Window(pRowB + uBase, placesLeft);
                             c11 = Window(pRowB + uBase, placesRight);
@@ -374,7 +528,7 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
                 }
             }
             VI t = fixedT;
-            if (!bInWindows)
+            if (!bInWindows && (bReadA || bReadB))
             {
                 // Byte offsets within a row.
                 const VI xA = HM_W(slli_epi32)(AddressLanes(x0, iWidth, iModeU), 2);
@@ -389,10 +543,13 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
                     yB = HM_W(mullo_epi32)(AddressLanes(HM_W(add_epi32)(y0, one), iHeight, iModeV), pitch);
                 }
                 const std::uint8_t* pTexture = _context.m_pTexture;
-                c00 = Gather(pTexture, HM_W(add_epi32)(yA, xA));
-                if (!bUpperLeftOnly)
-                    c10 = Gather(pTexture, HM_W(add_epi32)(yA, xB));
-                if (!bExactRows)
+                if (bReadA)
+                {
+                    c00 = Gather(pTexture, HM_W(add_epi32)(yA, xA));
+                    if (!bUpperLeftOnly)
+                        c10 = Gather(pTexture, HM_W(add_epi32)(yA, xB));
+                }
+                if (bReadB)
                 {
                     c01 = Gather(pTexture, HM_W(add_epi32)(yB, xA));
                     c11 = Gather(pTexture, HM_W(add_epi32)(yB, xB));
@@ -406,15 +563,27 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
             else
             {
                 const VI weightX = SpreadWeights(s);
-                texelEven = Lerp(EvenBytes(c00), EvenBytes(c10), weightX);
-                texelOdd = Lerp(OddBytes(c00), OddBytes(c10), weightX);
+                if (bReadA)
+                {
+                    upperEven = Lerp(EvenBytes(c00), EvenBytes(c10), weightX);
+                    upperOdd = Lerp(OddBytes(c00), OddBytes(c10), weightX);
+                    if (keptA.m_pPositions != nullptr)
+                        keptA.Keep(i, s, upperEven, upperOdd);
+                }
+                texelEven = upperEven;
+                texelOdd = upperOdd;
                 if (!bExactRows)
                 {
                     const VI weightY = bFixedRows ? fixedWeightY : SpreadWeights(t);
-                    const VI bottomEven = Lerp(EvenBytes(c01), EvenBytes(c11), weightX);
-                    const VI bottomOdd = Lerp(OddBytes(c01), OddBytes(c11), weightX);
-                    texelEven = Lerp(texelEven, bottomEven, weightY);
-                    texelOdd = Lerp(texelOdd, bottomOdd, weightY);
+                    if (bReadB)
+                    {
+                        lowerEven = Lerp(EvenBytes(c01), EvenBytes(c11), weightX);
+                        lowerOdd = Lerp(OddBytes(c01), OddBytes(c11), weightX);
+                        if (keptB.m_pPositions != nullptr)
+                            keptB.Keep(i, s, lowerEven, lowerOdd);
+                    }
+                    texelEven = Lerp(texelEven, lowerEven, weightY);
+                    texelOdd = Lerp(texelOdd, lowerOdd, weightY);
                 }
             }
             if (bTextureAlphaFill)
@@ -424,39 +593,7 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
             }
         }
 
-        VI sourceEven;
-        VI sourceOdd;
-        if constexpr (bModulate)
-        {
-            sourceEven = bWhiteEven ? texelEven : DivideBy255(HM_W(mullo_epi16)(texelEven, diffuseEven));
-            sourceOdd = bWhiteOdd ? texelOdd : DivideBy255(HM_W(mullo_epi16)(texelOdd, diffuseOdd));
-        }
-        else
-        {
-            sourceEven = DivideBy255(HM_W(mullo_epi16)(PickSide(texelEven, diffuseEven, aSideAEven),
-                                                       PickSide(texelEven, diffuseEven, aSideBEven)));
-            sourceOdd = DivideBy255(HM_W(mullo_epi16)(PickSide(texelOdd, diffuseOdd, aSideAOdd),
-                                                      PickSide(texelOdd, diffuseOdd, aSideBOdd)));
-        }
-
-        VI destEven = zero;
-        VI destOdd = zero;
-        VI alpha = zero;
-        if constexpr (iBlend != SpanBlend_Replace)
-        {
-            const VI dest = iInBlock == s_iLanes ? LoadWhole(pTarget) : LoadPart(pTarget, iInBlock);
-            destEven = EvenBytes(dest);
-            destOdd = OddBytes(dest);
-        }
-        if constexpr (iBlend == SpanBlend_AlphaBlend)
-            alpha = HM_W(shuffle_epi8)(sourceOdd, spreadAlpha);
-        const VI result = Or(JoinBytes(BlendLanes<iBlend>(sourceEven, destEven, alpha),
-                                       BlendLanes<iBlend>(sourceOdd, destOdd, alpha)),
-                             alphaFill);
-        if (iInBlock == s_iLanes)
-            StoreWhole(pTarget, result);
-        else
-            StorePart(pTarget, result, iInBlock);
+        shadeBlock(texelEven, texelOdd, diffuseEven, diffuseOdd, pTarget, iInBlock);
     }
 }
 

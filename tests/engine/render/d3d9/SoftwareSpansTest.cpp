@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -218,6 +219,93 @@ namespace
                         ADD_FAILURE() << "loops " << iLoops << ", 24-bit " << texture.m_b24Bit << ": "
                                       << spanCase.Describe();
                     }
+                }
+            }
+        }
+    }
+
+    // The rows of quads as the rasterizer draws them, one primitive after
+    // another through one CSpanRows: magnified, about one texel a pixel,
+    // minified, flipped, with a slanted edge that moves each row's first
+    // pixel, and a texture changed in place between primitives (at the same
+    // address, so that only Reset keeps its old blends from being taken).
+    // Each row must give the bytes of the plain loop drawing it alone.
+    TEST(CSoftwareSpansTest, RowsDrawnThroughKeptBlendsGiveThePlainLoopsBytes)
+    {
+        CRandom random(62);
+        static const std::int32_t s_aiWidths[] = {9, 17, 40, 100};
+        static const float s_afRowSteps[] = {0.25f, 0.5f, 0.5f, 1.0f, 0.999f, 1.5f, -0.5f, 0.0f};
+        int iFailures = 0;
+        for (int iTexture = 0; iTexture < 40 && iFailures < 5; ++iTexture)
+        {
+            CTexture texture;
+            texture.m_iWidth = random.Pick(s_aiWidths);
+            texture.m_iHeight = 2 + static_cast<std::int32_t>(random.Below(30));
+            texture.m_uPitch = static_cast<std::uint32_t>(texture.m_iWidth) * 4 + 4 * random.Below(3);
+            texture.m_vBytes.resize(static_cast<std::size_t>(texture.m_uPitch) * texture.m_iHeight);
+            const std::int32_t iTargetWidth = 150;
+            CSpanRows rows;
+            for (int iPrimitive = 0; iPrimitive < 6 && iFailures < 5; ++iPrimitive)
+            {
+                for (std::uint8_t& uByte : texture.m_vBytes)
+                    uByte = static_cast<std::uint8_t>(random.Below(256));
+                CCase spanCase = MakeCase(random, texture);
+                spanCase.m_iTexture = SpanTexture_Linear;
+                spanCase.m_Context.m_uTextureAlphaFill = 0;
+                CSpan& first = spanCase.m_Span;
+                const float fTexels = static_cast<float>(texture.m_iWidth) * 256.0f;
+                first.m_fDS = random.Pick({128.0f, 64.0f, 256.0f, 255.7f, 300.0f, -128.0f});
+                first.m_fS = random.Between(-0.2f * fTexels, 0.8f * fTexels);
+                first.m_fT = random.Between(-300.0f, static_cast<float>(texture.m_iHeight) * 256.0f);
+                first.m_fDT = 0.0f;
+                const float fRowStep = random.Pick(s_afRowSteps) * 256.0f;
+                const double dSlope = random.Chance(2) ? 0.0 : random.Between(-3.0f, 3.0f);
+                // A sheared quad: S moves along the rows by a part of a texel.
+                const double dShear = random.Chance(3) ? random.Between(-40.0f, 40.0f) : 0.0;
+                const std::int32_t iLeft = static_cast<std::int32_t>(random.Below(60));
+                std::vector<std::uint8_t> vKept(static_cast<std::size_t>(iTargetWidth) * 4 * 24);
+                for (std::uint8_t& uByte : vKept)
+                    uByte = static_cast<std::uint8_t>(random.Below(256));
+                std::vector<std::uint8_t> vPlain = vKept;
+                const SpanFunction pPlain =
+                    SelectSpanFunction(SpanTexture_Linear, false, spanCase.m_iBlend, spanCase.m_bConstantColor,
+                                       spanCase.m_bModulate, SpanLoops_Plain);
+                const int iLoops = random.Chance(2) ? SpanLoops_AVX2 : SpanLoops_Widest;
+                const SpanFunction pFast =
+                    SelectSpanFunction(SpanTexture_Linear, false, spanCase.m_iBlend, spanCase.m_bConstantColor,
+                                       spanCase.m_bModulate, iLoops);
+                rows.Reset();
+                for (int iRow = 0; iRow < 24; ++iRow)
+                {
+                    // Each row's first column and S are worked out from the
+                    // edge as the rasterizer does, in double precision, so
+                    // that a column's position may round differently from
+                    // one row to the next.
+                    const std::int32_t iX = std::max(0, iLeft + static_cast<std::int32_t>(dSlope * iRow));
+                    const std::int32_t iCount = std::min(iTargetWidth - iX, 1 + static_cast<std::int32_t>(
+                                                                                    random.Below(80)));
+                    if (iCount <= 0)
+                        continue;
+                    CSpan span = first;
+                    span.m_iX = iX;
+                    span.m_iCount = iCount;
+                    span.m_fS = static_cast<float>(static_cast<double>(first.m_fS) +
+                                                   static_cast<double>(first.m_fDS) * (iX - iLeft) +
+                                                   dShear * iRow);
+                    span.m_fT = first.m_fT + fRowStep * static_cast<float>(iRow);
+                    const std::size_t uOffset = (static_cast<std::size_t>(iRow) * iTargetWidth + iX) * 4;
+                    span.m_pRows = nullptr;
+                    span.m_pTarget = vPlain.data() + uOffset;
+                    pPlain(spanCase.m_Context, span);
+                    span.m_pRows = &rows;
+                    span.m_pTarget = vKept.data() + uOffset;
+                    pFast(spanCase.m_Context, span);
+                }
+                if (vKept != vPlain)
+                {
+                    ++iFailures;
+                    ADD_FAILURE() << "loops " << iLoops << ", rows " << fRowStep << " apart, slope " << dSlope
+                                  << ", shear " << dShear << ": " << spanCase.Describe();
                 }
             }
         }
