@@ -142,6 +142,10 @@ HM_WIDE_INLINE VI SpreadWeights(VI _positions)
     return HM_W(slli_epi16)(HM_W(shuffle_epi8)(_positions, lowBytes), 7);
 }
 
+// Shorter spans do not keep their blends: on small quads keeping them costs
+// more than it saves.
+constexpr std::int32_t s_iMinKeptPixels = 8 * s_iLanes;
+
 // A kept texel row's blends from a span's first column on, as plain
 // pointers the loop keeps in registers.
 struct CKeptRow
@@ -204,15 +208,19 @@ HM_WIDE_INLINE VI LaneMask(__m128i _mask, int _iFirst)
 // bRowWindows: the span is known to run along two texel rows of a 32-bit
 // texture wider than a block, neither of them exact, with its positions
 // within the clamp and no alpha fill of the texture: the loop then leaves
-// out the tests of the other cases.
-template <int iTexture, int iBlend, bool bConstantColor, bool bModulate, bool bRowWindows>
+// out the tests of the other cases. bKeep: such a span, long enough to keep
+// its rows' blends in _span.m_pRows.
+template <int iTexture, int iBlend, bool bConstantColor, bool bModulate, bool bRowWindows, bool bKeep = false>
 void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
 {
     if constexpr (iTexture == SpanTexture_Linear && !bRowWindows)
     {
         if (IsRowWindowsSpan(_context, _span))
         {
-            ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, true>(_context, _span);
+            if (_span.m_pRows != nullptr && _span.m_iCount >= s_iMinKeptPixels)
+                ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, true, true>(_context, _span);
+            else
+                ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, true, false>(_context, _span);
             return;
         }
     }
@@ -308,12 +316,12 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
     // Whether the last block found both rows kept: the loop for such blocks
     // is tried again only then.
     bool bBothKept = false;
-    if constexpr (bRowWindows)
+    if constexpr (bKeep)
     {
         CSpanRows::CRow* pRowKeptA = nullptr;
         CSpanRows::CRow* pRowKeptB = nullptr;
         const std::int32_t iBlocks = (_span.m_iCount + s_iLanes - 1) / s_iLanes;
-        if (_span.m_pRows != nullptr && pRowA != pRowB &&
+        if (pRowA != pRowB &&
             _span.m_pRows->Take(pRowA, pRowB, _span.m_iX, _span.m_iX + iBlocks * s_iLanes, pRowKeptA, pRowKeptB))
         {
             keptA = CKeptRow(*pRowKeptA, _span.m_iX);
@@ -363,6 +371,50 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
         else
             StorePart(_pTarget, result, _iInBlock);
     };
+    if constexpr (bKeep && bConstantColor)
+    {
+        // A texel row not kept at the span's middle block is taken to be new
+        // to it: its blends are worked out for the whole span first, in a
+        // loop of their own, before the loop below draws. (The first block
+        // may lie left of where the row above began, past a slanted edge.)
+        if (bBothKept && _span.m_iCount >= s_iLanes)
+        {
+            const std::int32_t iMiddle = _span.m_iCount / s_iLanes / 2 * s_iLanes;
+            const VI s = HM_W(sub_epi32)(
+                TexelCoordinates(baseS, deltaS,
+                                 HM_W(add_ps)(laneSteps, HM_W(set1_ps)(static_cast<float>(iMiddle))), true),
+                half);
+            VI unusedEven;
+            VI unusedOdd;
+            const auto keepRow = [&](const CKeptRow& _kept, const std::uint8_t* _pRow) HM_WIDE_INLINE_LAMBDA {
+                VF blockIndex = laneSteps;
+                for (std::int32_t i = 0; i + s_iLanes <= _span.m_iCount;
+                     i += s_iLanes, blockIndex = HM_W(add_ps)(blockIndex, blockStep))
+                {
+                    const VI blockS = HM_W(sub_epi32)(TexelCoordinates(baseS, deltaS, blockIndex, true), half);
+                    const VI x0 = HM_W(srai_epi32)(blockS, 8);
+                    const std::int32_t iFirst = First(x0);
+                    const std::int32_t iLast = Last(x0);
+                    const std::int32_t iLow = std::min(iFirst, iLast);
+                    const std::int32_t iHigh = std::max(iFirst, iLast);
+                    if (iLow < 0 || iHigh > iWidth - 2 || iHigh - iLow >= s_iLanes)
+                        continue;
+                    const std::int32_t iBase = std::min(iLow, iWidth - 1 - s_iLanes);
+                    const VI places = HM_W(sub_epi32)(x0, HM_W(set1_epi32)(iBase));
+                    const std::size_t uBase = static_cast<std::size_t>(iBase) * 4;
+                    const VI left = Window(_pRow + uBase, places);
+                    const VI right = Window(_pRow + uBase + 4, places);
+                    const VI weightX = SpreadWeights(blockS);
+                    _kept.Keep(i, blockS, Lerp(EvenBytes(left), EvenBytes(right), weightX),
+                               Lerp(OddBytes(left), OddBytes(right), weightX));
+                }
+            };
+            if (!keptA.Get(iMiddle, s, s_iLanes, unusedEven, unusedOdd))
+                keepRow(keptA, pRowA);
+            if (!keptB.Get(iMiddle, s, s_iLanes, unusedEven, unusedOdd))
+                keepRow(keptB, pRowB);
+        }
+    }
     std::uint8_t* pTarget = _span.m_pTarget;
     // The pixel indices of the block: small integers, exact in single
     // precision however often the step is added.
@@ -373,7 +425,7 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
     for (std::int32_t i = 0; i < _span.m_iCount;
          i += s_iLanes, pTarget += 4 * s_iLanes, index = HM_W(add_ps)(index, blockStep))
     {
-        if constexpr (bRowWindows && bConstantColor)
+        if constexpr (bKeep && bConstantColor)
         {
             // Whole blocks whose two rows' blends are both kept only blend
             // the rows: a loop of their own, for the rows of a magnified
@@ -448,7 +500,7 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
             VI upperOdd = zero;
             VI lowerEven = zero;
             VI lowerOdd = zero;
-            if constexpr (bRowWindows)
+            if constexpr (bKeep)
             {
                 if (keptA.m_pPositions != nullptr)
                 {

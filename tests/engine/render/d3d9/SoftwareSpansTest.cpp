@@ -233,7 +233,7 @@ namespace
     TEST(CSoftwareSpansTest, RowsDrawnThroughKeptBlendsGiveThePlainLoopsBytes)
     {
         CRandom random(62);
-        static const std::int32_t s_aiWidths[] = {9, 17, 40, 100};
+        static const std::int32_t s_aiWidths[] = {9, 17, 40, 100, 300, 300};
         static const float s_afRowSteps[] = {0.25f, 0.5f, 0.5f, 1.0f, 0.999f, 1.5f, -0.5f, 0.0f};
         int iFailures = 0;
         for (int iTexture = 0; iTexture < 40 && iFailures < 5; ++iTexture)
@@ -243,7 +243,9 @@ namespace
             texture.m_iHeight = 2 + static_cast<std::int32_t>(random.Below(30));
             texture.m_uPitch = static_cast<std::uint32_t>(texture.m_iWidth) * 4 + 4 * random.Below(3);
             texture.m_vBytes.resize(static_cast<std::size_t>(texture.m_uPitch) * texture.m_iHeight);
-            const std::int32_t iTargetWidth = 150;
+            // Wide enough for spans that keep their blends (eight blocks or
+            // more) and for short ones that do not.
+            const std::int32_t iTargetWidth = 400;
             CSpanRows rows;
             for (int iPrimitive = 0; iPrimitive < 6 && iFailures < 5; ++iPrimitive)
             {
@@ -260,8 +262,11 @@ namespace
                 first.m_fDT = 0.0f;
                 const float fRowStep = random.Pick(s_afRowSteps) * 256.0f;
                 const double dSlope = random.Chance(2) ? 0.0 : random.Between(-3.0f, 3.0f);
-                // A sheared quad: S moves along the rows by a part of a texel.
-                const double dShear = random.Chance(3) ? random.Between(-40.0f, 40.0f) : 0.0;
+                // A sheared quad: S moves along the rows by a part of a texel,
+                // down to the smallest step of a position.
+                const double dShear = !random.Chance(3) ? 0.0
+                                      : random.Chance(2) ? random.Pick({1.0, -1.0})
+                                                         : random.Between(-40.0f, 40.0f);
                 const std::int32_t iLeft = static_cast<std::int32_t>(random.Below(60));
                 std::vector<std::uint8_t> vKept(static_cast<std::size_t>(iTargetWidth) * 4 * 24);
                 for (std::uint8_t& uByte : vKept)
@@ -282,8 +287,8 @@ namespace
                     // that a column's position may round differently from
                     // one row to the next.
                     const std::int32_t iX = std::max(0, iLeft + static_cast<std::int32_t>(dSlope * iRow));
-                    const std::int32_t iCount = std::min(iTargetWidth - iX, 1 + static_cast<std::int32_t>(
-                                                                                    random.Below(80)));
+                    const std::int32_t iCount = std::min(
+                        iTargetWidth - iX, 1 + static_cast<std::int32_t>(random.Below(random.Chance(4) ? 80 : 320)));
                     if (iCount <= 0)
                         continue;
                     CSpan span = first;
