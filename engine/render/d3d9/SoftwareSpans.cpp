@@ -979,10 +979,9 @@ namespace D3D9
         }
         for (CRow* pRow : {_pRowA, _pRowB})
         {
-            if (pRow->m_iLow == pRow->m_iHigh)
-                pRow->m_iLow = _iLow;
-            pRow->m_iLow = std::min(pRow->m_iLow, _iLow);
-            pRow->m_iHigh = std::max(pRow->m_iHigh, _iHigh);
+            const bool bEmpty = pRow->m_iLow == pRow->m_iHigh;
+            pRow->m_iLow = bEmpty ? _iLow : std::min(pRow->m_iLow, _iLow);
+            pRow->m_iHigh = bEmpty ? _iHigh : std::max(pRow->m_iHigh, _iHigh);
         }
         return true;
     }

@@ -56,6 +56,14 @@ HM_WIDE_INLINE VI JoinBytes(VI _even, VI _odd)
     return Or(_even, HM_W(slli_epi16)(_odd, 8));
 }
 
+// The texels _a and _b of each pixel weighed by _weight128 (LerpLanes),
+// split into their even and odd lanes.
+HM_WIDE_INLINE void LerpTexels(VI _a, VI _b, VI _weight128, VI& _even, VI& _odd)
+{
+    _even = Lerp(EvenBytes(_a), EvenBytes(_b), _weight128);
+    _odd = Lerp(OddBytes(_a), OddBytes(_b), _weight128);
+}
+
 // _alpha: each pixel's source alpha in both of its 16-bit lanes. Sums of the
 // add blend above 255 are saturated when the lanes are joined.
 template <int iBlend>
@@ -140,6 +148,27 @@ HM_WIDE_INLINE VI SpreadWeights(VI _positions)
     const VI lowBytes = Broadcast128(_mm_setr_epi8(0, -128, 0, -128, 4, -128, 4, -128, 8, -128, 8, -128, 12, -128,
                                                    12, -128));
     return HM_W(slli_epi16)(HM_W(shuffle_epi8)(_positions, lowBytes), 7);
+}
+
+// Texel positions run one way along a span, so the first and the last lane
+// of a block's left texels _x0 hold the smallest and the largest. When every
+// left texel and the one right of it lie inside a row of _iWidth texels
+// (addressing then changes neither) and within s_iLanes of each other, the
+// block reads them from two windows of the row: _uBase, the byte the left
+// window starts at (the smaller end, early enough to end within the row),
+// and _places, each pixel's texel in it.
+HM_WIDE_INLINE bool FindRowWindows(VI _x0, std::int32_t _iWidth, std::size_t& _uBase, VI& _places)
+{
+    const std::int32_t iFirst = First(_x0);
+    const std::int32_t iLast = Last(_x0);
+    const std::int32_t iLow = std::min(iFirst, iLast);
+    const std::int32_t iHigh = std::max(iFirst, iLast);
+    if (iLow < 0 || iHigh > _iWidth - 2 || iHigh - iLow >= s_iLanes)
+        return false;
+    const std::int32_t iBase = std::min(iLow, _iWidth - 1 - s_iLanes);
+    _places = HM_W(sub_epi32)(_x0, HM_W(set1_epi32)(iBase));
+    _uBase = static_cast<std::size_t>(iBase) * 4;
+    return true;
 }
 
 // Shorter spans do not keep their blends: on small quads keeping them costs
@@ -392,21 +421,18 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
                      i += s_iLanes, blockIndex = HM_W(add_ps)(blockIndex, blockStep))
                 {
                     const VI blockS = HM_W(sub_epi32)(TexelCoordinates(baseS, deltaS, blockIndex, true), half);
-                    const VI x0 = HM_W(srai_epi32)(blockS, 8);
-                    const std::int32_t iFirst = First(x0);
-                    const std::int32_t iLast = Last(x0);
-                    const std::int32_t iLow = std::min(iFirst, iLast);
-                    const std::int32_t iHigh = std::max(iFirst, iLast);
-                    if (iLow < 0 || iHigh > iWidth - 2 || iHigh - iLow >= s_iLanes)
+                    std::size_t uBase = 0;
+                    VI places = zero;
+                    // Blocks at an edge are left to the loop's general steps.
+                    if (!FindRowWindows(HM_W(srai_epi32)(blockS, 8), iWidth, uBase, places))
                         continue;
-                    const std::int32_t iBase = std::min(iLow, iWidth - 1 - s_iLanes);
-                    const VI places = HM_W(sub_epi32)(x0, HM_W(set1_epi32)(iBase));
-                    const std::size_t uBase = static_cast<std::size_t>(iBase) * 4;
                     const VI left = Window(_pRow + uBase, places);
                     const VI right = Window(_pRow + uBase + 4, places);
                     const VI weightX = SpreadWeights(blockS);
-                    _kept.Keep(i, blockS, Lerp(EvenBytes(left), EvenBytes(right), weightX),
-                               Lerp(OddBytes(left), OddBytes(right), weightX));
+                    VI even;
+                    VI odd;
+                    LerpTexels(left, right, weightX, even, odd);
+                    _kept.Keep(i, blockS, even, odd);
                 }
             };
             if (!keptA.Get(iMiddle, s, s_iLanes, unusedEven, unusedOdd))
@@ -519,22 +545,11 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
             bool bInWindows = false;
             if (bWindows && (bReadA || bReadB))
             {
-                // Texel positions run one way along the span, so the first
-                // and the last lane hold the smallest and the largest. When
-                // every left texel and the one right of it lie inside the row
-                // (addressing then changes neither) and within s_iLanes of
-                // each other, the windows start at the smaller end, early
-                // enough to end within the row.
-                const std::int32_t iFirst = First(x0);
-                const std::int32_t iLast = Last(x0);
-                const std::int32_t iLow = std::min(iFirst, iLast);
-                const std::int32_t iHigh = std::max(iFirst, iLast);
-                bInWindows = iLow >= 0 && iHigh <= iWidth - 2 && iHigh - iLow < s_iLanes;
+                std::size_t uBase = 0;
+                VI places = zero;
+                bInWindows = FindRowWindows(x0, iWidth, uBase, places);
                 if (bInWindows)
                 {
-                    const std::int32_t iBase = std::min(iLow, iWidth - 1 - s_iLanes);
-                    const VI places = HM_W(sub_epi32)(x0, HM_W(set1_epi32)(iBase));
-                    const std::size_t uBase = static_cast<std::size_t>(iBase) * 4;
                     if (bReadA)
                     {
                         c00 = Window(pRowA + uBase, places);
@@ -617,8 +632,7 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
                 const VI weightX = SpreadWeights(s);
                 if (bReadA)
                 {
-                    upperEven = Lerp(EvenBytes(c00), EvenBytes(c10), weightX);
-                    upperOdd = Lerp(OddBytes(c00), OddBytes(c10), weightX);
+                    LerpTexels(c00, c10, weightX, upperEven, upperOdd);
                     if (keptA.m_pPositions != nullptr)
                         keptA.Keep(i, s, upperEven, upperOdd);
                 }
@@ -629,8 +643,7 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
                     const VI weightY = bFixedRows ? fixedWeightY : SpreadWeights(t);
                     if (bReadB)
                     {
-                        lowerEven = Lerp(EvenBytes(c01), EvenBytes(c11), weightX);
-                        lowerOdd = Lerp(OddBytes(c01), OddBytes(c11), weightX);
+                        LerpTexels(c01, c11, weightX, lowerEven, lowerOdd);
                         if (keptB.m_pPositions != nullptr)
                             keptB.Keep(i, s, lowerEven, lowerOdd);
                     }
