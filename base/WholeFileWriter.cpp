@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace Base
@@ -35,28 +37,58 @@ namespace Base
         constexpr std::size_t s_uHexDigits = 16;
         constexpr const char* s_szTemporaryEnd = ".tmp";
 
-        // The target's name inside a temporary file's name
-        // ("<target>.<16 hex digits>.tmp"); empty for any other name.
-        std::string TargetOfTemporary(const std::string& _strName)
+        // A temporary file's name taken apart: "<target>.<writer's process
+        // id>.<16 hex digits>.tmp".
+        struct CTemporaryName
+        {
+            std::string m_strTarget;
+            pid_t m_iWriter = 0;
+        };
+
+        // False for any name not of that form.
+        bool ParseTemporaryName(const std::string& _strName, CTemporaryName& _parsed)
         {
             const std::size_t uEndLength = std::strlen(s_szTemporaryEnd);
             const std::size_t uSuffix = 1 + s_uHexDigits + uEndLength;
             if (_strName.size() <= uSuffix || _strName.compare(_strName.size() - uEndLength, uEndLength, s_szTemporaryEnd) != 0)
-                return std::string();
-            const std::size_t uDot = _strName.size() - uSuffix;
-            if (_strName[uDot] != '.')
-                return std::string();
-            for (std::size_t i = uDot + 1; i < uDot + 1 + s_uHexDigits; ++i)
+                return false;
+            const std::size_t uHexDot = _strName.size() - uSuffix;
+            if (_strName[uHexDot] != '.')
+                return false;
+            for (std::size_t i = uHexDot + 1; i < uHexDot + 1 + s_uHexDigits; ++i)
             {
                 const char c = _strName[i];
                 if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-                    return std::string();
+                    return false;
             }
-            return _strName.substr(0, uDot);
+            const std::size_t uPidDot = _strName.rfind('.', uHexDot - 1);
+            if (uPidDot == std::string::npos || uPidDot == 0 || uHexDot - uPidDot < 2 || uHexDot - uPidDot > 11)
+                return false;
+            std::uint64_t uPid = 0;
+            for (std::size_t i = uPidDot + 1; i < uHexDot; ++i)
+            {
+                const char c = _strName[i];
+                if (c < '0' || c > '9')
+                    return false;
+                uPid = uPid * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            if (uPid == 0 || uPid > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()))
+                return false;
+            _parsed.m_strTarget = _strName.substr(0, uPidDot);
+            _parsed.m_iWriter = static_cast<pid_t>(uPid);
+            return true;
+        }
+
+        // Whether the process that wrote a temporary file is gone, so that
+        // nothing will rename it any more. A process of another user counts
+        // as running.
+        bool IsWriterGone(pid_t _iWriter)
+        {
+            return ::kill(_iWriter, 0) != 0 && errno == ESRCH;
         }
 
         // Removes the temporary files of the folder whose target the
-        // predicate accepts; returns how many went.
+        // predicate accepts and whose writer is gone; returns how many went.
         std::uint32_t RemoveTemporaries(const std::string& _strFolder,
                                         const std::function<bool(const std::string&)>& _isTarget)
         {
@@ -66,8 +98,9 @@ namespace Base
             std::uint32_t uRemoved = 0;
             while (const dirent* pEntry = ::readdir(pFolder))
             {
-                const std::string strTarget = TargetOfTemporary(pEntry->d_name);
-                if (strTarget.empty() || !_isTarget(strTarget))
+                CTemporaryName parsed;
+                if (!ParseTemporaryName(pEntry->d_name, parsed) || !_isTarget(parsed.m_strTarget) ||
+                    !IsWriterGone(parsed.m_iWriter))
                     continue;
                 const std::string strPath = (_strFolder == "/" ? "" : _strFolder) + "/" + pEntry->d_name;
                 struct stat info;
@@ -79,16 +112,18 @@ namespace Base
         }
 
         // A name no other writer (another thread, another process) picks at
-        // the same time; the caller still creates it exclusively.
+        // the same time; the caller still creates it exclusively. The
+        // process id tells later writes whether its writer is still running.
         std::string TemporaryNameFor(const std::string& _strPath)
         {
             static std::atomic<std::uint32_t> s_uCounter{0};
             const std::uint64_t uClock =
                 static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-            const std::uint64_t uMix = uClock ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^
-                                       (static_cast<std::uint64_t>(s_uCounter.fetch_add(1)) * 0x9E3779B97F4A7C15ull);
-            char szSuffix[32];
-            std::snprintf(szSuffix, sizeof(szSuffix), ".%016llx.tmp", static_cast<unsigned long long>(uMix));
+            const std::uint64_t uMix =
+                uClock ^ (static_cast<std::uint64_t>(s_uCounter.fetch_add(1)) * 0x9E3779B97F4A7C15ull);
+            char szSuffix[48];
+            std::snprintf(szSuffix, sizeof(szSuffix), ".%lld.%016llx.tmp", static_cast<long long>(::getpid()),
+                          static_cast<unsigned long long>(uMix));
             return _strPath + szSuffix;
         }
 
@@ -121,81 +156,141 @@ namespace Base
         }
     }
 
+    namespace
+    {
+        // How the finished temporary file takes the target's name.
+        enum class Placing
+        {
+            Replace,
+            // Never over an existing file.
+            CreateNew,
+        };
+
+        // WriteFileWhole and CreateFileWhole. Returns false, the old file
+        // untouched and the temporary one removed, when any step fails;
+        // _bNameTaken tells a refusal because the name was taken.
+        bool WriteWhole(const CFileName& _fileName, const CBuffer& _data, Placing _ePlacing, CString& _strError,
+                        bool& _bNameTaken)
+        {
+            _bNameTaken = false;
+            const CString strFullName = _fileName.GetFullFileName();
+            std::string strTarget = ToOsPath(strFullName);
+
+            struct stat linkInfo;
+            const bool bNameExists = ::lstat(strTarget.c_str(), &linkInfo) == 0;
+            if (bNameExists && _ePlacing == Placing::CreateNew)
+            {
+                _bNameTaken = true;
+                _strError = "Cannot create file " + strFullName + ": it exists already";
+                return false;
+            }
+            // Writing through a link used to change the file it points to; the
+            // replacement keeps doing so instead of replacing the link.
+            if (bNameExists && S_ISLNK(linkInfo.st_mode))
+            {
+                char* szResolved = ::realpath(strTarget.c_str(), nullptr);
+                if (szResolved)
+                {
+                    strTarget = szResolved;
+                    std::free(szResolved);
+                }
+            }
+
+            // What earlier writes killed between creating their temporary file
+            // and renaming it left behind; a write still under way in another
+            // process keeps its own.
+            const std::string::size_type uSlash = strTarget.rfind('/');
+            const std::string strBaseName = uSlash == std::string::npos ? strTarget : strTarget.substr(uSlash + 1);
+            RemoveTemporaries(FolderOf(strTarget), [&](const std::string& _strName) { return _strName == strBaseName; });
+
+            struct stat targetInfo;
+            const bool bTargetExists = ::stat(strTarget.c_str(), &targetInfo) == 0;
+            if (bTargetExists && S_ISDIR(targetInfo.st_mode))
+            {
+                _strError = "Cannot open file " + strFullName + " for creation: it is a folder";
+                return false;
+            }
+
+            std::string strTemporary;
+            int iHandle = -1;
+            for (int iAttempt = 0; iAttempt < 16 && iHandle < 0; ++iAttempt)
+            {
+                strTemporary = TemporaryNameFor(strTarget);
+                iHandle = ::open(strTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (iHandle < 0 && errno != EEXIST)
+                    break;
+            }
+            if (iHandle < 0)
+            {
+                _strError = "Cannot open file " + strFullName + " for creation: " + std::strerror(errno);
+                return false;
+            }
+
+            const char* szFailedStep = nullptr;
+            if (bTargetExists && ::fchmod(iHandle, targetInfo.st_mode & 07777) != 0)
+                szFailedStep = "cannot keep its permissions";
+            else if (!WriteAll(iHandle, _data.GetData(), _data.GetSize()))
+                szFailedStep = "cannot write its data";
+            else if (::fsync(iHandle) != 0)
+                szFailedStep = "cannot flush its data to disk";
+            int iError = szFailedStep ? errno : 0;
+            if (::close(iHandle) != 0 && !szFailedStep)
+            {
+                szFailedStep = "cannot flush its data to disk";
+                iError = errno;
+            }
+            if (!szFailedStep && _ePlacing == Placing::Replace && ::rename(strTemporary.c_str(), strTarget.c_str()) != 0)
+            {
+                szFailedStep = "cannot replace the old file";
+                iError = errno;
+            }
+            if (!szFailedStep && _ePlacing == Placing::CreateNew)
+            {
+                // A link is refused when the name is taken, even by a file
+                // made a moment ago; a file system without links gets the
+                // rename after a last look.
+                bool bPlaced = ::link(strTemporary.c_str(), strTarget.c_str()) == 0;
+                iError = errno;
+                if (!bPlaced && iError != EEXIST)
+                {
+                    if (::lstat(strTarget.c_str(), &linkInfo) == 0)
+                        iError = EEXIST;
+                    else if (::rename(strTemporary.c_str(), strTarget.c_str()) == 0)
+                        bPlaced = true;
+                    else
+                        iError = errno;
+                }
+                if (!bPlaced)
+                {
+                    _bNameTaken = iError == EEXIST;
+                    szFailedStep = _bNameTaken ? "it exists already" : "cannot give it its name";
+                }
+            }
+            if (szFailedStep || _ePlacing == Placing::CreateNew)
+                ::unlink(strTemporary.c_str());
+            if (szFailedStep)
+            {
+                _strError = "Cannot write file " + strFullName + ": " + szFailedStep + ": " + std::strerror(iError);
+                return false;
+            }
+            SyncFolder(FolderOf(strTarget));
+            return true;
+        }
+    }
+
     // Returns false, the old file untouched and the temporary one removed,
     // when any step fails.
     bool WriteFileWhole(const CFileName& _fileName, const CBuffer& _data, CString& _strError)
     {
-        const CString strFullName = _fileName.GetFullFileName();
-        std::string strTarget = ToOsPath(strFullName);
+        bool bNameTaken = false;
+        return WriteWhole(_fileName, _data, Placing::Replace, _strError, bNameTaken);
+    }
 
-        // Writing through a link used to change the file it points to; the
-        // replacement keeps doing so instead of replacing the link.
-        struct stat linkInfo;
-        if (::lstat(strTarget.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode))
-        {
-            char* szResolved = ::realpath(strTarget.c_str(), nullptr);
-            if (szResolved)
-            {
-                strTarget = szResolved;
-                std::free(szResolved);
-            }
-        }
-
-        // What earlier writes killed between creating their temporary file
-        // and renaming it left behind.
-        const std::string::size_type uSlash = strTarget.rfind('/');
-        const std::string strBaseName = uSlash == std::string::npos ? strTarget : strTarget.substr(uSlash + 1);
-        RemoveTemporaries(FolderOf(strTarget), [&](const std::string& _strName) { return _strName == strBaseName; });
-
-        struct stat targetInfo;
-        const bool bTargetExists = ::stat(strTarget.c_str(), &targetInfo) == 0;
-        if (bTargetExists && S_ISDIR(targetInfo.st_mode))
-        {
-            _strError = "Cannot open file " + strFullName + " for creation: it is a folder";
-            return false;
-        }
-
-        std::string strTemporary;
-        int iHandle = -1;
-        for (int iAttempt = 0; iAttempt < 16 && iHandle < 0; ++iAttempt)
-        {
-            strTemporary = TemporaryNameFor(strTarget);
-            iHandle = ::open(strTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (iHandle < 0 && errno != EEXIST)
-                break;
-        }
-        if (iHandle < 0)
-        {
-            _strError = "Cannot open file " + strFullName + " for creation: " + std::strerror(errno);
-            return false;
-        }
-
-        const char* szFailedStep = nullptr;
-        if (bTargetExists && ::fchmod(iHandle, targetInfo.st_mode & 07777) != 0)
-            szFailedStep = "cannot keep its permissions";
-        else if (!WriteAll(iHandle, _data.GetData(), _data.GetSize()))
-            szFailedStep = "cannot write its data";
-        else if (::fsync(iHandle) != 0)
-            szFailedStep = "cannot flush its data to disk";
-        int iError = szFailedStep ? errno : 0;
-        if (::close(iHandle) != 0 && !szFailedStep)
-        {
-            szFailedStep = "cannot flush its data to disk";
-            iError = errno;
-        }
-        if (!szFailedStep && ::rename(strTemporary.c_str(), strTarget.c_str()) != 0)
-        {
-            szFailedStep = "cannot replace the old file";
-            iError = errno;
-        }
-        if (szFailedStep)
-        {
-            ::unlink(strTemporary.c_str());
-            _strError = "Cannot write file " + strFullName + ": " + szFailedStep + ": " + std::strerror(iError);
-            return false;
-        }
-        SyncFolder(FolderOf(strTarget));
-        return true;
+    // Returns false, nothing left behind, when the name is taken or any
+    // step fails.
+    bool CreateFileWhole(const CFileName& _fileName, const CBuffer& _data, CString& _strError, bool& _bNameTaken)
+    {
+        return WriteWhole(_fileName, _data, Placing::CreateNew, _strError, _bNameTaken);
     }
 
     std::uint32_t RemoveStaleTemporaries(const CDirName& _folder, const CExtension& _extension)

@@ -1,8 +1,9 @@
 // Fuzz target: a player's save file, read as the save manager opens it
 // (TryLoadResource), without data checks as a program started with "-unsafe"
-// reads it, so that every byte reaches the loader. A save file, however
-// damaged, must never end the program: a fatal ending here is a finding. A
-// save it accepts is written back out.
+// reads it, so that every byte reaches the loader, and through the whole-file
+// check the save manager makes in every mode. A save file, however damaged,
+// must never end the program: a fatal ending here is a finding. A save it
+// accepts is written back out.
 #include "fuzz/FuzzSupport.h"
 
 #include "base/Buffer.h"
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _u
         manager.SetCheckLevel(Engine::ResourceCheck::None);
         try
         {
+            Orx::CKvsSaveLoader::CheckFile(Base::CBuffer(_pData, static_cast<std::uint32_t>(_uSize)));
             Engine::CTypedResourceHandle<Orx::CSaveData> hData =
                 manager.TryLoadResource(Base::CFileName(s_Folder.m_strFile));
             if (hData.IsValidHandle())

@@ -8,6 +8,7 @@
 #include "engine/resources/KvsChunk.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Engine
@@ -123,15 +124,16 @@ namespace Engine
         // The root's data is read like any chunk's, so its stored CRC is the
         // file's as well.
         m_pRoot->m_CRC = Base::CCRC32(header.m_uCRC);
-        ReadTree(_reader, m_pRoot, header.m_uCRC, header.m_uSize, header.m_uChildCount);
+        ReadTree(_reader, m_pRoot, header.m_uCRC, header.m_uSize, header.m_uChildCount, m_bCountsMatch);
         if (!header.m_bComplete)
             m_pRoot->m_bValid = false;
         return true;
     }
 
     void CKvsTree::ReadTree(Base::IBinaryStreamReader& _reader, CKvsChunk* _pRoot, std::uint32_t _uCRC,
-                            std::uint32_t _uSize, std::uint32_t _uChildCount)
+                            std::uint32_t _uSize, std::uint32_t _uChildCount, bool& _bCountsMatch)
     {
+        _bCountsMatch = true;
         bool bDepthReported = false;
         // The data ended inside a chunk header: every chunk still being read
         // then is cut short, whatever its sizes say.
@@ -201,9 +203,51 @@ namespace Engine
             chunk.m_pChunk->Validate(Base::CCRC32(chunk.m_uCRC), chunk.m_uSize, uTotal);
             if (bHeaderCut)
                 chunk.m_pChunk->m_bValid = false;
+            if (chunk.m_uChildrenRead != chunk.m_uChildCount)
+                _bCountsMatch = false;
             vecOpen.pop_back();
             if (!vecOpen.empty())
                 vecOpen.back().m_uChildrenTotal += uTotal;
         }
+    }
+
+    Base::CString CKvsTree::DescribeDamage(std::uint32_t _uDataSize) const
+    {
+        if (!m_pRoot)
+            return "has no root";
+        // Depth first without recursion: a damaged file may nest deeply.
+        for (const CKvsChunk* pChunk = m_pRoot; pChunk;)
+        {
+            if (!pChunk->IsValid())
+            {
+                const std::uint32_t uID = pChunk->GetID();
+                Base::CString strID;
+                for (int iShift = 24; iShift >= 0; iShift -= 8)
+                {
+                    const char c = static_cast<char>((uID >> iShift) & 0xFF);
+                    strID += c >= 0x20 && c < 0x7F ? c : '?';
+                }
+                return "chunk '" + strID + "' fails its CRC or size check";
+            }
+            if (pChunk->GetFirstChild())
+            {
+                pChunk = pChunk->GetFirstChild();
+                continue;
+            }
+            while (pChunk && !pChunk->GetNextSibling())
+                pChunk = pChunk->GetParent();
+            if (pChunk)
+                pChunk = pChunk->GetNextSibling();
+        }
+        if (!m_pRoot->GetFirstChild())
+            return "its root chunk is empty";
+        if (!m_bCountsMatch)
+            return "a chunk holds fewer children than its header counts";
+        if (m_pRoot->GetDataSize() != 0)
+            return "its root chunk holds data of its own";
+        if (m_pRoot->GetTotalSize() != _uDataSize)
+            return "its root chunk takes up " + Base::CString(std::to_string(m_pRoot->GetTotalSize())) + " of its " +
+                   Base::CString(std::to_string(_uDataSize)) + " bytes";
+        return Base::CString();
     }
 }

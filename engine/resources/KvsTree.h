@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/String.h"
+
 #include <cstdint>
 
 namespace Base
@@ -48,16 +50,28 @@ namespace Engine
         // root it reports (not fatal), reads nothing and returns false.
         bool Read(Base::IBinaryStreamReader& _reader);
 
+        // What sets the tree last read apart from every tree Write gives, as
+        // a sentence's end ("chunk 'LVLS' fails its CRC or size check"), or
+        // empty when nothing does: a chunk that failed its checks, a chunk
+        // holding fewer children than its header counts, a root without
+        // children or with data of its own, or a root that does not take up
+        // all _uDataSize bytes read. Read itself lets all of these pass.
+        Base::CString DescribeDamage(std::uint32_t _uDataSize) const;
+
     private:
         // Reads the content of the chunk whose header is read (the root's,
         // below the others) and, depth first, every chunk inside it: its
         // children (when its depth allows), then the rest of its size as its
         // data, and validates each. The chunks being read are kept on the
         // heap, so the stack needed does not grow with the nesting.
+        // _bCountsMatch tells whether every chunk held as many children as
+        // its header counts.
         static void ReadTree(Base::IBinaryStreamReader& _reader, CKvsChunk* _pRoot, std::uint32_t _uCRC,
-                             std::uint32_t _uSize, std::uint32_t _uChildCount);
+                             std::uint32_t _uSize, std::uint32_t _uChildCount, bool& _bCountsMatch);
         static void WriteChunk(Base::IBinaryStreamWriter& _writer, CKvsChunk* _pChunk);
 
         CKvsChunk* m_pRoot = nullptr;
+        // Of the last Read.
+        bool m_bCountsMatch = true;
     };
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -81,37 +85,123 @@ TEST(WholeFileWriterTest, FailuresNameTheFileAndLeaveEverythingAsItWas)
     EXPECT_EQ(CountEntries(dir.File("folder")), 1);
 }
 
-// What killed writes left ("<file>.<16 hex digits>.tmp") goes at the next
-// write of the same file, or when the folder is cleaned for an extension;
-// nothing else is touched.
-TEST(WholeFileWriterTest, StaleTemporaryFilesGoAtTheNextWriteAndWhenTheFolderIsCleaned)
+namespace
+{
+    // A process that ran and is gone, as a killed writer is.
+    pid_t GonePid()
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(0);
+        int iStatus = 0;
+        ::waitpid(pid, &iStatus, 0);
+        return pid;
+    }
+
+    // A process that runs until the object goes, as another copy of the
+    // game does.
+    struct CRunningProcess
+    {
+        CRunningProcess()
+        {
+            m_Pid = ::fork();
+            if (m_Pid == 0)
+            {
+                ::pause();
+                ::_exit(0);
+            }
+        }
+        ~CRunningProcess()
+        {
+            ::kill(m_Pid, SIGKILL);
+            int iStatus = 0;
+            ::waitpid(m_Pid, &iStatus, 0);
+        }
+        pid_t m_Pid;
+    };
+}
+
+// What killed writes left ("<file>.<process id>.<16 hex digits>.tmp") goes at
+// the next write of the same file, or when the folder is cleaned for an
+// extension; a temporary file whose process still runs, and any other file,
+// stays.
+TEST(WholeFileWriterTest, StaleTemporaryFilesOfGoneWritersGoAtTheNextWriteAndWhenTheFolderIsCleaned)
 {
     ::Test::CTempDir dir;
+    const CRunningProcess running;
+    ASSERT_GT(running.m_Pid, 0);
+    const std::string strGone = std::to_string(GonePid());
+    const std::string strRunning = std::to_string(running.m_Pid);
     const std::vector<std::string> others = {
-        "b.sav.0123456789abcdef.tmp", // another file's
-        "a.sav.0123456789ABCDEF.tmp", // not our digits
-        "a.sav.0123456789abcde.tmp",  // too few
+        "b.sav." + strGone + ".0123456789abcdef.tmp", // another file's
+        "a.sav." + strRunning + ".0123456789abcdef.tmp", // its writer runs
+        "a.sav." + strGone + ".0123456789ABCDEF.tmp", // not our digits
+        "a.sav." + strGone + ".0123456789abcde.tmp",  // too few
+        "a.sav.0123456789abcdef.tmp",                 // no process
+        "a.sav.0.0123456789abcdef.tmp",
+        "a.sav.x" + strGone + ".0123456789abcdef.tmp",
+        "a.sav.99999999999.0123456789abcdef.tmp",
         "a.sav.tmp",
         "a.sav0123456789abcdef.tmp",
-        "c.txt.0123456789abcdef.tmp",
+        "c.txt." + strGone + ".0123456789abcdef.tmp",
     };
     for (const std::string& strName : others)
         ::Test::WriteWholeFile(dir.File(strName), "other");
-    ::Test::WriteWholeFile(dir.File("a.sav.0123456789abcdef.tmp"), "left by a kill");
-    ::Test::WriteWholeFile(dir.File("a.sav.fedcba9876543210.tmp"), "left by a kill");
-    std::filesystem::create_directory(dir.File("a.sav.1111111111111111.tmp"));
+    ::Test::WriteWholeFile(dir.File("a.sav." + strGone + ".0123456789abcdef.tmp"), "left by a kill");
+    ::Test::WriteWholeFile(dir.File("a.sav.1." + strGone + ".fedcba9876543210.tmp"), "other");
+    ::Test::WriteWholeFile(dir.File("a.sav." + strGone + ".fedcba9876543210.tmp"), "left by a kill");
+    std::filesystem::create_directory(dir.File("a.sav." + strGone + ".1111111111111111.tmp"));
 
     Base::CString strError;
     ASSERT_TRUE(Base::WriteFileWhole(Base::CFileName(dir.File("a.sav")), BufferOf("new"), strError)) << strError;
     std::vector<std::string> expected = others;
     expected.push_back("a.sav");
-    expected.push_back("a.sav.1111111111111111.tmp"); // a folder is never removed
+    expected.push_back("a.sav.1." + strGone + ".fedcba9876543210.tmp"); // of the file "a.sav.1"
+    expected.push_back("a.sav." + strGone + ".1111111111111111.tmp"); // a folder is never removed
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(dir.GetPath()), expected);
 
-    ::Test::WriteWholeFile(dir.File("d.SAV.0123456789abcdef.tmp"), "left by a kill");
+    ::Test::WriteWholeFile(dir.File("d.SAV." + strGone + ".0123456789abcdef.tmp"), "left by a kill");
     EXPECT_EQ(Base::RemoveStaleTemporaries(Base::CDirName(dir.GetPath()), Base::CExtension("sav")), 2u);
-    expected.erase(std::find(expected.begin(), expected.end(), "b.sav.0123456789abcdef.tmp"));
+    expected.erase(std::find(expected.begin(), expected.end(), "b.sav." + strGone + ".0123456789abcdef.tmp"));
     EXPECT_EQ(Names(dir.GetPath()), expected);
     EXPECT_EQ(Base::RemoveStaleTemporaries(Base::CDirName(dir.File("missing")), Base::CExtension("sav")), 0u);
+}
+
+// A new file is never placed over anything that holds its name, a link to
+// nowhere included; a refusal leaves no temporary file.
+TEST(WholeFileWriterTest, CreateFileWholeNeverReplacesAFile)
+{
+    ::Test::CTempDir dir;
+    ::Test::WriteWholeFile(dir.File("taken.bin"), "first");
+    std::filesystem::create_symlink(dir.File("nowhere"), dir.File("link.bin"));
+    struct
+    {
+        const char* m_szName;
+        bool m_bCreated;
+        bool m_bNameTaken;
+    } const cases[] = {
+        {"new.bin", true, false},
+        {"taken.bin", false, true},
+        {"link.bin", false, true},
+        {"missing/a.bin", false, false},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.m_szName);
+        Base::CString strError;
+        bool bNameTaken = !test.m_bNameTaken;
+        const Base::CFileName file(dir.File(test.m_szName));
+        EXPECT_EQ(Base::CreateFileWhole(file, BufferOf("second"), strError, bNameTaken), test.m_bCreated);
+        EXPECT_EQ(bNameTaken, test.m_bNameTaken);
+        EXPECT_EQ(strError.empty(), test.m_bCreated) << strError;
+        if (!test.m_bCreated)
+        {
+            EXPECT_NE(strError.find(file.GetFullFileName()), std::string::npos) << strError;
+        }
+    }
+    EXPECT_EQ(::Test::ReadWholeFile(dir.File("new.bin")), "second");
+    EXPECT_EQ(::Test::ReadWholeFile(dir.File("taken.bin")), "first");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+    EXPECT_EQ(Names(dir.GetPath()), (std::vector<std::string>{"link.bin", "new.bin", "taken.bin"}));
 }

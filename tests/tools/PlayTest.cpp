@@ -74,9 +74,10 @@ namespace
     }
 
     // The player's save with a damaged chunk, met at start-up with and
-    // without data checks: kept aside, a new game, one notice on standard
-    // error (the dummy video driver shows no box, and nothing waits for one)
-    // and in the log.
+    // without data checks: kept aside, one notice on standard error (the
+    // dummy video driver shows no box, and nothing waits for one) and in the
+    // log. With data checks a new game starts; without them the game goes on
+    // with what could be read, its file copied first.
     TEST(PlayTest, ADamagedSaveIsKeptAsideAndToldOnceOnTheFirstMainMenu)
     {
         const ::Test::CTempDir& work = GeneratedWork();
@@ -101,8 +102,12 @@ namespace
             ::Test::CHollowmereProcess program(work.GetPath(), args,
                                                {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dataHome.GetPath()});
             const std::string strLog = dataHome.GetPath() + "Morvandel Studio/Hollowmere/event.log";
-            const std::string strNotice = "Your saved game \"Player\" could not be read. It was kept as " + strSaves +
-                                          strCoded + ".damaged and a new game was started.";
+            const std::string strKept = strSaves + strCoded + ".damaged";
+            const std::string strNotice =
+                bChecked ? "Your saved game \"Player\" could not be read. It was kept as " + strKept +
+                               " and a new game was started."
+                         : "Your saved game \"Player\" is damaged. It was kept as " + strKept +
+                               ", and what could be read of it was carried on.";
             const auto reached = [&]() {
                 return ::Test::ReadWholeFile(strLog).find("[Information] Entering MainMenu") != std::string::npos &&
                        program.GetErrorOutput().find(strNotice) != std::string::npos;
@@ -115,9 +120,13 @@ namespace
             EXPECT_EQ(CountOf(program.GetErrorOutput(), strNotice), 1u) << program.Describe();
             EXPECT_EQ(CountOf(::Test::ReadWholeFile(strLog), "[Warning] " + strNotice), 1u) << program.Describe();
             EXPECT_EQ(::Test::ReadWholeFile(strSaves + strCoded + ".damaged"), strBytes);
-            // The new game's save, written over nothing.
+            // The new game's save, written over nothing, or the save that
+            // goes on.
             EXPECT_TRUE(fs::exists(strSaves + strCoded + ".kvshlmsave"));
-            EXPECT_NE(::Test::ReadWholeFile(strSaves + strCoded + ".kvshlmsave"), strBytes);
+            if (bChecked)
+            {
+                EXPECT_NE(::Test::ReadWholeFile(strSaves + strCoded + ".kvshlmsave"), strBytes);
+            }
         }
     }
 }

@@ -3,7 +3,6 @@
 #include "base/Exception.h"
 #include "base/FileName.h"
 #include "base/Logger.h"
-#include "base/PosixPath.h"
 #include "engine/platform/System.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Viewport.h"
@@ -391,10 +390,7 @@ namespace Orx
             return;
         for (const CSaveManager::SDamagedSave& save : pSaves->TakeDamagedSaves())
         {
-            const Base::CString strText = "Your saved game \"" + save.m_strProfileName +
-                                          "\" could not be read. It was kept as " +
-                                          Base::ToOsPath(save.m_KeptFile.GetFullFileName()) +
-                                          " and a new game was started.";
+            const Base::CString strText = save.GetNotice();
             Base::CLogger::GetInstance().Log(strText, 1, 0);
             if (Engine::CSystem* pSystem = GetSystem())
                 pSystem->ShowNotice(GetCaption(), strText);

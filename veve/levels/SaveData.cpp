@@ -7,6 +7,7 @@
 #include "engine/resources/KvsChunk.h"
 #include "engine/resources/KvsTree.h"
 #include "engine/resources/LoaderSupport.h"
+#include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceManager.h"
 
 #include <algorithm>
@@ -176,6 +177,31 @@ namespace Orx
         if (Base::CStreamReader* pReader =
                 OpenChunk(*pData, pRoot->FindChild(s_uStatsID), s_uStatsUsed, ChunkText(s_uStatsID)))
             *pReader >> pData->m_uTimeValue >> pData->m_uSecondTimeValue >> pData->m_uPlayTime;
+    }
+
+    Base::CString CKvsSaveLoader::CheckFile(const Base::CBuffer& _bytes)
+    {
+        Base::CBuffer whole(_bytes);
+        Base::CStreamReader reader(&whole);
+        Engine::CResourceFileHeader header(true);
+        Base::CString strError;
+        if (!header.TryRead(reader, strError))
+            return "its header cannot be read (" + strError + ")";
+        if (header.GetDataVersion() != s_uVersion)
+            return "its version is " + Number(header.GetDataVersion()) + " instead of " + Number(s_uVersion);
+        const std::uint32_t uStart = reader.GetPosition();
+        const std::uint32_t uDataSize = whole.GetSize() > uStart ? whole.GetSize() - uStart : 0;
+        if (header.GetDataLength() != uDataSize)
+            return "its header announces " + Number(header.GetDataLength()) + " bytes of data, but " +
+                   Number(uDataSize) + " follow";
+        if (Base::CCRC32(whole.GetData() + uStart, uDataSize) != header.GetDataCRC())
+            return "its data CRC does not match";
+        Base::CBuffer data(whole.GetData() + uStart, uDataSize);
+        Base::CStreamReader dataReader(&data);
+        Engine::CKvsTree tree;
+        tree.CreateRoot(0);
+        tree.Read(dataReader);
+        return tree.DescribeDamage(uDataSize);
     }
 
     // Ends the program when the application has no resource manager.

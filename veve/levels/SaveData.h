@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Buffer.h"
 #include "base/String.h"
 #include "base/TypeInfo.h"
 #include "engine/resources/Resource.h"
@@ -49,8 +50,9 @@ namespace Orx
         // it: a profile read from disk has none.
         std::uint32_t m_uCogCount = 0;
         // Set by a load that met a chunk failing its CRC or shorter than its
-        // data: the file holds more than was read, so it must not be written
-        // over. A missing chunk, as in an older file, does not set it.
+        // data: the file holds more than was read, so the save manager keeps
+        // it aside before anything is written over it. A missing chunk, as in
+        // an older file, does not set it.
         bool m_bDamaged = false;
     };
 
@@ -60,8 +62,20 @@ namespace Orx
     {
         BASE_DECLARE_TYPE(CKvsSaveLoader, Engine::CResourceLoader)
     public:
+        // The data version of the file's header.
+        static constexpr std::uint16_t s_uVersion = 3;
+
         CKvsSaveLoader() = default;
         ~CKvsSaveLoader() override = default;
+
+        // What sets a whole save file's bytes apart from anything the saver
+        // writes, as the end of a sentence ("its data CRC does not match"),
+        // or empty when nothing does. Checks the header (form, version, its
+        // CRC, the data's length and CRC) and the chunk tree: every chunk's
+        // CRC, size and child count, a root with children, and a root that
+        // takes up all the data. The same in every check mode: it decides
+        // whether a file is kept aside before anything is written over it.
+        static Base::CString CheckFile(const Base::CBuffer& _bytes);
 
         // Never fails: a chunk that is missing, was damaged when read, or
         // holds less than its layout needs is skipped and leaves its fields

@@ -4,11 +4,16 @@
 #include "base/CodingTable.h"
 #include "base/Extension.h"
 #include "base/FileSystem.h"
+#include "base/PosixPath.h"
+#include "base/WholeFileWriter.h"
 #include "engine/resources/ResourceManager.h"
 #include "veve/levels/Haldrun.h"
 #include "veve/levels/LevelInfo.h"
 #include "veve/levels/Save.h"
+#include "veve/levels/SaveData.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,19 @@ namespace Orx
         void Report(const char* _szExpression, const Base::CString& _strMessage)
         {
             Base::Verify(false, _szExpression, _strMessage);
+        }
+
+        // The file's bytes; false, silently, when it cannot be opened or read.
+        bool ReadWholeFile(const Base::CFileName& _fileName, Base::CBuffer& _bytes)
+        {
+            std::ifstream file(Base::ToOsPath(_fileName.GetFullFileName()), std::ios::binary);
+            if (!file)
+                return false;
+            const std::string strBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (file.bad())
+                return false;
+            _bytes = Base::CBuffer(strBytes.data(), static_cast<std::uint32_t>(strBytes.size()));
+            return true;
         }
 
         void UnlockAndWinAll(CLevelProgression* _pProgression)
@@ -135,22 +153,40 @@ namespace Orx
         return pSave;
     }
 
-    // Null, after a report, for a file that cannot be loaded.
+    // Null, after a report, for a file that cannot be read or loaded, and
+    // for a damaged one with data checks.
     CSave* CSaveManager::OpenProfile(const Base::CFileName& _fileName)
     {
         CHaldrun* pGame = GetGame();
         Engine::CResourceManager* pManager = pGame ? pGame->GetResourceManager() : nullptr;
         if (!pManager)
             return nullptr;
-        Engine::CTypedResourceHandle<CSaveData> hData(pManager->TryLoadResource(_fileName));
-        if (!hData.IsValidHandle() || hData->m_bDamaged)
+        Base::CBuffer bytes;
+        if (!ReadWholeFile(_fileName, bytes))
         {
-            // Without its data listed, a new profile of the name starts afresh.
-            hData.Release();
-            SetAsideDamagedFile(_fileName);
+            Report("bRead", "The save file " + _fileName.GetFullFileName() + " cannot be read; it was left as it is");
             return nullptr;
         }
-        return new CSave(hData);
+        const Base::CString strDamage = CKvsSaveLoader::CheckFile(bytes);
+        if (!strDamage.empty())
+            Report("strDamage.IsEmpty()", "The save file " + _fileName.GetFullFileName() + " is damaged: " + strDamage);
+        const bool bChecked = pManager->GetCheckLevel() != Engine::ResourceCheck::None;
+
+        Engine::CTypedResourceHandle<CSaveData> hData;
+        if (strDamage.empty() || !bChecked)
+            hData = pManager->TryLoadResource(_fileName);
+        if (hData.IsValidHandle() && strDamage.empty() && !hData->m_bDamaged)
+            return new CSave(hData);
+        if (hData.IsValidHandle() && !bChecked && KeepDamagedFile(_fileName, &bytes))
+        {
+            if (hData->m_strProfileName.empty())
+                hData->m_strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
+            return new CSave(hData);
+        }
+        // Without its data listed, a new profile of the name starts afresh.
+        hData.Release();
+        KeepDamagedFile(_fileName, nullptr);
+        return nullptr;
     }
 
     std::vector<CSaveManager::SDamagedSave> CSaveManager::TakeDamagedSaves()
@@ -182,31 +218,50 @@ namespace Orx
         return OpenProfile(_fileName);
     }
 
-    // False, after a report, when every name tried is taken or the rename
-    // is refused.
-    bool CSaveManager::SetAsideDamagedFile(const Base::CFileName& _fileName)
+    // False, after a report, when every name tried is taken, or the rename
+    // or the copy is refused.
+    bool CSaveManager::KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes)
     {
         Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
-        if (!fileSystem.DoesFileExist(_fileName))
+        if (!_pBytes && !fileSystem.DoesFileExist(_fileName))
             return false;
+        Base::CString strError;
         for (int i = 0; i < s_iMaxDamagedNumbers; ++i)
         {
             const Base::CString strNumber = i == 0 ? Base::CString() : Base::CString(std::to_string(i));
             const Base::CFileName damaged = Base::CFileName::Combine(
                 _fileName.GetDirName(),
                 Base::CFileName(_fileName.GetFileNameNoExt() + strNumber + "." + s_szDamagedExtension));
-            if (fileSystem.RenameFile(_fileName, damaged))
+            bool bNameTaken = true;
+            const bool bKept = _pBytes ? Base::CreateFileWhole(damaged, *_pBytes, strError, bNameTaken)
+                                       : fileSystem.RenameFile(_fileName, damaged);
+            if (bKept)
             {
                 const Base::CString strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
                 m_DamagedSaves.push_back(
-                    {strProfileName.empty() ? _fileName.GetFileNameNoExt() : strProfileName, damaged});
-                Report("bLoaded", "The save file " + _fileName.GetFullFileName() + " could not be loaded; it was kept as " +
-                                      damaged.GetFullFileName());
+                    {strProfileName.empty() ? _fileName.GetFileNameNoExt() : strProfileName, damaged, _pBytes != nullptr});
+                Report("bLoaded", "The save file " + _fileName.GetFullFileName() +
+                                      (_pBytes ? " is damaged; a copy was kept as " + damaged.GetFullFileName() +
+                                                     ", and what could be read of it is used"
+                                               : " could not be loaded; it was kept as " + damaged.GetFullFileName()));
                 return true;
             }
+            if (!bNameTaken)
+                break;
         }
-        Report("bRenamed", "The save file " + _fileName.GetFullFileName() +
-                               " could not be loaded, nor renamed out of the way");
+        Report("bKept", "The save file " + _fileName.GetFullFileName() +
+                            (_pBytes ? " is damaged, and no copy of it could be kept: " + strError
+                                     : " could not be loaded, nor renamed out of the way"));
         return false;
+    }
+
+    Base::CString CSaveManager::SDamagedSave::GetNotice() const
+    {
+        const Base::CString strKept = Base::ToOsPath(m_KeptFile.GetFullFileName());
+        if (m_bCarriedOn)
+            return "Your saved game \"" + m_strProfileName + "\" is damaged. It was kept as " + strKept +
+                   ", and what could be read of it was carried on.";
+        return "Your saved game \"" + m_strProfileName + "\" could not be read. It was kept as " + strKept +
+               " and a new game was started.";
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Buffer.h"
 #include "base/DirName.h"
 #include "base/FileName.h"
 #include "base/String.h"
@@ -28,13 +29,21 @@ namespace Orx
         // The longest file name the file systems take, in bytes.
         static constexpr std::uint32_t s_uMaxFileNameLength = 255;
 
-        // A save file that could not be read and was renamed out of the way.
+        // A save file that failed its checks and was kept aside.
         struct SDamagedSave
         {
             // From the file's name; the name itself when it is not a coded
             // profile name.
             Base::CString m_strProfileName;
             Base::CFileName m_KeptFile;
+            // The profile goes on with what could be read of the file (a
+            // copy was kept); otherwise the file was renamed and the profile
+            // is not listed.
+            bool m_bCarriedOn = false;
+
+            // What the player is told, naming the kept file as the system
+            // writes its paths.
+            Base::CString GetNotice() const;
         };
 
         CSaveManager() = default;
@@ -62,11 +71,20 @@ namespace Orx
         // not a coded name.
         static Base::CString DecodeProfileName(const Base::CString& _strCoded);
 
-        // The profile of the save file, loaded at once. A file that cannot
-        // be loaded (missing, unreadable, a chunk damaged or cut short even
-        // without data checks) is reported, renamed to the extension
-        // "damaged" (numbered when that name is taken) so that no later save
-        // writes over it, and gives null.
+        // The profile of the save file, loaded at once. Every file is
+        // checked whole, in every check mode (CKvsSaveLoader::CheckFile,
+        // and the loader's own chunk layouts); one that fails is reported
+        // and kept under the extension "damaged" (numbered when that name is
+        // taken, never over another file) so that no later save writes over
+        // its bytes:
+        // - with data checks, or when nothing could be loaded from it, the
+        //   file is renamed and null returned, so a new game starts;
+        // - without data checks ("-unsafe"), a copy is kept and the profile
+        //   goes on with what could be read, its name taken from the file
+        //   name when the file's is lost; when no copy can be made, it is
+        //   renamed as above.
+        // Either way it is listed once for TakeDamagedSaves. A file that
+        // cannot be read at all is reported, left as it is, and gives null.
         CSave* OpenProfile(const Base::CFileName& _fileName);
 
         // The files set aside since the last call, oldest first; the list
@@ -81,10 +99,11 @@ namespace Orx
         Game::IProfile* LoadProfile(const Base::CFileName& _fileName) override;
 
     private:
-        // Renames the file to "<name>.damaged", else "<name>1.damaged" and
-        // so on, and lists it for TakeDamagedSaves; false, after a report,
-        // when no name could be given.
-        bool SetAsideDamagedFile(const Base::CFileName& _fileName);
+        // Keeps the damaged file as "<name>.damaged", else "<name>1.damaged"
+        // and so on: a copy of _pBytes when given, else the file renamed.
+        // Lists it for TakeDamagedSaves; false, after a report, when it
+        // could not be kept.
+        bool KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes);
 
         std::vector<SDamagedSave> m_DamagedSaves;
     };

@@ -78,7 +78,7 @@ namespace Orx
              &CreateSaver<CAhsAnimalComplexSaver>},
             {"ahs", "incubator", 1, false, &CreateLoader<CAhsIncubatorLoader>, &CreateSaver<CAhsIncubatorSaver>},
             {"ahs", "multibot", 1, false, &CreateLoader<CAhsMultibotLoader>, &CreateSaver<CAhsMultibotSaver>},
-            {"kvs", "hlmsave", 3, true, &CreateLoader<CKvsSaveLoader>, &CreateSaver<CKvsSaveSaver>},
+            {"kvs", "hlmsave", CKvsSaveLoader::s_uVersion, true, &CreateLoader<CKvsSaveLoader>, &CreateSaver<CKvsSaveSaver>},
         };
         return s_Rows;
     }

@@ -530,3 +530,42 @@ TEST(KvsTreeTest, StreamReadsAcrossWindowsAsFromABuffer)
     EXPECT_EQ(DataOf(*fromStream.GetRoot()->GetLastChild()), "299");
     EXPECT_EQ(WriteTree(fromStream), strBytes);
 }
+
+// Read lets every one of these files pass; the description tells each apart
+// from what Write gives.
+TEST(KvsTreeTest, DescribeDamageNamesWhatNoWriterGives)
+{
+    const std::string strLevels = GroupChunk("LVLS", 2, DataChunk("L001", "12345678") + DataChunk("L002", "abc"));
+    std::string strBadLevel = strLevels;
+    strBadLevel[strBadLevel.size() - 1] ^= 0x20;
+    const std::string strWhole = GroupChunk("Root", 2, DataChunk("NAME", "Ann") + strLevels);
+    struct
+    {
+        const char* m_szWhat;
+        std::string m_strBytes;
+        std::string m_strDamage;
+    } const cases[] = {
+        {"whole", strWhole, ""},
+        {"a nested chunk's CRC", GroupChunk("Root", 2, DataChunk("NAME", "Ann") + strBadLevel),
+         "chunk 'L002' fails its CRC or size check"},
+        {"a count above the children", GroupChunk("Root", 3, DataChunk("NAME", "Ann") + strLevels),
+         "a chunk holds fewer children than its header counts"},
+        {"a nested count above the children",
+         GroupChunk("Root", 1, GroupChunk("LVLS", 7, DataChunk("L001", "12345678"))),
+         "a chunk holds fewer children than its header counts"},
+        {"a root of size 0", ChunkBytes("Root", 0, 2, 0, DataChunk("NAME", "Ann")), "its root chunk is empty"},
+        {"a root header of zeros", std::string(16, '\0') + DataChunk("NAME", "Ann"), "its root chunk is empty"},
+        {"bytes after the root", strWhole + "x", "its root chunk takes up 94 of its 95 bytes"},
+        {"an id that is not text", GroupChunk("Root", 1, ChunkBytes("\x01zz\x7f", 1, 0, 0, "!")),
+         "chunk '?zz?' fails its CRC or size check"},
+        {"a root with data of its own",
+         ChunkBytes("Root", 4 + 16 + 3, 1, CRCOf("data"), DataChunk("NAME", "Ann") + "data"),
+         "its root chunk holds data of its own"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.m_szWhat);
+        auto pTree = ReadTree(test.m_strBytes);
+        EXPECT_EQ(pTree->DescribeDamage(static_cast<std::uint32_t>(test.m_strBytes.size())), test.m_strDamage);
+    }
+}

@@ -343,10 +343,13 @@ namespace
     }
 
     // Save files of profiles whose chunks are damaged, cut short or simply
-    // missing (an older file), as both data-check modes meet them.
+    // missing (an older file), as both data-check modes meet them: a damaged
+    // or short chunk keeps the file aside, renamed with data checks and
+    // copied without them, where the profile goes on with the rest.
     void CheckDamagedChunksSetTheSaveAside(CSaveFixture& _fixture)
     {
         Orx::CSaveManager& saves = *_fixture.m_pSaves;
+        const bool bCarriedOn = !_fixture.m_bChecked;
         const std::string strOptions = ::Test::OptionsData(0.5f, 0.25f, 1);
         const std::string strStats = ::Test::StatsData(70, 9, 1000);
         const auto file = [](const std::string& _strName, const std::vector<std::string>& _children) {
@@ -376,20 +379,28 @@ namespace
         ::Test::WriteWholeFile(_fixture.SavePath("Not-Coded.kvshlmsave"), file("Eve", {strDamaged}));
 
         saves.ParseDirForSaves();
-        ASSERT_EQ(saves.GetProfileCount(), 1u);
-        EXPECT_EQ(saves.GetSave(0)->GetName(), "Dee");
+        std::vector<std::string> listed;
+        for (std::uint32_t i = 0; i < saves.GetProfileCount(); ++i)
+            listed.push_back(saves.GetSave(i)->GetName());
+        std::sort(listed.begin(), listed.end());
+        const std::vector<std::string> expectedListed =
+            bCarriedOn ? std::vector<std::string>{"Ann", "Bob", "Cid", "Dee", "Eve"} : std::vector<std::string>{"Dee"};
+        EXPECT_EQ(listed, expectedListed);
         std::vector<Orx::CSaveManager::SDamagedSave> damaged = saves.TakeDamagedSaves();
         EXPECT_TRUE(saves.TakeDamagedSaves().empty()) << "told once";
         std::vector<std::string> names;
         for (const Orx::CSaveManager::SDamagedSave& save : damaged)
+        {
             names.push_back(save.m_strProfileName);
+            EXPECT_EQ(save.m_bCarriedOn, bCarriedOn);
+        }
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "Cid", "Not-Coded"}));
         for (const CCase& test : cases)
         {
             const std::string strCoded = Orx::CSaveManager::EncodeProfileName(test.m_szProfile);
             EXPECT_EQ(Orx::CSaveManager::DecodeProfileName(strCoded), test.m_szProfile);
-            EXPECT_EQ(std::filesystem::exists(_fixture.SavePath(strCoded + ".kvshlmsave")), !test.m_bSetAside)
+            EXPECT_EQ(std::filesystem::exists(_fixture.SavePath(strCoded + ".kvshlmsave")), bCarriedOn || !test.m_bSetAside)
                 << test.m_szProfile;
             if (!test.m_bSetAside)
                 continue;
@@ -402,15 +413,34 @@ namespace
             EXPECT_EQ(it->m_KeptFile.GetFullFileName(),
                       Base::CFileName(_fixture.SavePath(strCoded + ".damaged")).GetFullFileName());
         }
+        for (const char* szText : {"", "ABC", "a", "zz-"})
+            EXPECT_EQ(Orx::CSaveManager::DecodeProfileName(szText), "") << szText;
+        const std::string strAnnKept = _fixture.SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".damaged");
+        if (bCarriedOn)
+        {
+            // Ann goes on without the damaged options, with her statistics.
+            const auto it = std::find_if(damaged.begin(), damaged.end(),
+                                         [](const Orx::CSaveManager::SDamagedSave& _save) { return _save.m_strProfileName == "Ann"; });
+            ASSERT_NE(it, damaged.end());
+            for (std::uint32_t i = 0; i < saves.GetProfileCount(); ++i)
+            {
+                Orx::CSave* pSave = static_cast<Orx::CSave*>(saves.GetSave(i));
+                if (pSave->GetName() != "Ann")
+                    continue;
+                EXPECT_EQ(pSave->GetData()->m_fMusicVolume, 1.0f);
+                EXPECT_EQ(pSave->GetData()->m_uPlayTime, 1000u);
+            }
+            EXPECT_EQ(saves.CreateNewSave("Ann"), nullptr);
+            EXPECT_EQ(ReadFile(strAnnKept), cases[0].m_strBytes);
+            return;
+        }
         // A new profile of a set-aside name starts afresh and writes its own file.
         Orx::CSave* pAnn = saves.CreateNewSave("Ann");
         ASSERT_NE(pAnn, nullptr);
         EXPECT_EQ(pAnn->GetData()->m_fMusicVolume, 1.0f);
         EXPECT_EQ(pAnn->GetData()->m_uPlayTime, 0u);
         EXPECT_FALSE(pAnn->GetData()->m_bDamaged);
-        EXPECT_TRUE(std::filesystem::exists(_fixture.SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".damaged")));
-        for (const char* szText : {"", "ABC", "a", "zz-"})
-            EXPECT_EQ(Orx::CSaveManager::DecodeProfileName(szText), "") << szText;
+        EXPECT_TRUE(std::filesystem::exists(strAnnKept));
     }
 
     TEST_F(CSaveFixture, ADamagedOrShortChunkSetsTheSaveAsideAMissingOneDoesNot)
@@ -418,7 +448,10 @@ namespace
         ::Test::CLogCapture log;
         CheckDamagedChunksSetTheSaveAside(*this);
         EXPECT_TRUE(log.HasContaining("chunk 'OPTN' is damaged and was skipped"));
-        EXPECT_TRUE(log.HasContaining(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave could not be loaded; it was kept as"));
+        EXPECT_TRUE(log.HasContaining(Orx::CSaveManager::EncodeProfileName("Ann") +
+                                      ".kvshlmsave is damaged: chunk 'OPTN' fails its CRC or size check"));
+        EXPECT_TRUE(log.HasContaining(Orx::CSaveManager::EncodeProfileName("Ann") +
+                                      ".kvshlmsave is damaged; a copy was kept as"));
     }
 
     TEST_F(CSaveFixture, AFailedWriteIsReportedGivesTheNullCrcAndPlayGoesOn)
@@ -563,6 +596,238 @@ namespace
         EXPECT_TRUE(listing.TakeDamagedSaves().empty());
     }
 
+    Base::CString DamageOf(const std::string& _strBytes)
+    {
+        return Orx::CKvsSaveLoader::CheckFile(Base::CBuffer(_strBytes.data(), static_cast<std::uint32_t>(_strBytes.size())));
+    }
+
+    // A save holding real progress, as the saver writes it: the record of
+    // the first story level and the options.
+    std::string ProgressTree(const std::string& _strName)
+    {
+        const std::string strRecord = Chunk(TextCRC("Data\\One.ahslevel"), ::Test::RecordData(4321, 7, 5, 3, 2, 0, 0, 0));
+        return ::Test::SaveTree(_strName, 0, {strRecord}, {}, ::Test::OptionsData(0.5f, 0.25f, 0),
+                                ::Test::StatsData(0, 0, 1000));
+    }
+    std::string ProgressFile(const std::string& _strName)
+    {
+        return ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, ProgressTree(_strName));
+    }
+
+    // A damaged variant of a save file: whether the loader takes it at all
+    // without data checks, and whether all of its progress is still read.
+    struct CSaveVariant
+    {
+        std::string m_strWhat;
+        std::string m_strBytes;
+        bool m_bLoads;
+        bool m_bWhole;
+    };
+
+    // The header is 59 bytes: its data length at 47, data CRC at 51 and own
+    // CRC at 55; the root chunk's 16-byte header follows, its size at 63
+    // and its child count at 67.
+    std::vector<CSaveVariant> DamagedVariants(const std::string& _strName)
+    {
+        const std::string strFile = ProgressFile(_strName);
+        const auto changed = [&](std::size_t _uOffset, int _iDelta) {
+            std::string strBytes = strFile;
+            strBytes[_uOffset] = static_cast<char>(strBytes[_uOffset] + _iDelta);
+            return strBytes;
+        };
+        std::string strRootSize = strFile;
+        strRootSize.replace(63, 4, ::Test::Zeros(4));
+        std::string strRootHeader = strFile;
+        strRootHeader.replace(59, 16, ::Test::Zeros(16));
+        // A byte of the record's won count; the header's CRCs are those of
+        // the changed data, so only the chunk's own CRC tells.
+        std::string strTree = ProgressTree(_strName);
+        const std::size_t uRecord = strTree.find(::Test::RecordData(4321, 7, 5, 3, 2, 0, 0, 0));
+        strTree[uRecord + 6] ^= 0x10;
+        std::vector<CSaveVariant> variants = {
+            {"root size zeroed", strRootSize, true, false},
+            {"root header zeroed", strRootHeader, true, false},
+            {"data CRC changed", changed(51, 1), true, true},
+            {"header CRC changed", changed(55, 1), true, true},
+            {"data length one less", changed(47, -1), true, true},
+            {"data length one more", changed(47, 1), false, false},
+            {"1 byte appended", strFile + "x", true, true},
+            {"100 bytes appended", strFile + std::string(100, 'x'), true, true},
+            {"root child count one more", changed(67, 1), true, true},
+            {"a level record's byte changed", ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, strTree), true, false},
+        };
+        for (std::size_t uCut = 0; uCut < strFile.size(); uCut += 16)
+            variants.push_back({"cut at " + std::to_string(uCut), strFile.substr(0, uCut), false, false});
+        return variants;
+    }
+
+    // Each variant is met by a start, as the game's scripts start (the
+    // newest profile, else a new one of the name), and then a quit saves the
+    // current profile. Whatever the mode, the original bytes stay as a
+    // ".damaged" file, the player is told once, nothing is left over, and
+    // the next start finds a sound save. Without data checks, a profile goes
+    // on with what could be read, and all of it comes through the quit.
+    void CheckEveryDamagedVariantIsKeptAndToldOnce(CSaveFixture& _fixture)
+    {
+        EXPECT_EQ(DamageOf(ProgressFile("Player00")), "");
+        const std::size_t uCount = DamagedVariants("Player00").size();
+        for (std::size_t i = 0; i < uCount; ++i)
+        {
+            // A name of its own, of one length, in the file and in its name:
+            // the data of a file name stays listed.
+            const std::string strName = "Player" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+            const CSaveVariant variant = DamagedVariants(strName)[i];
+            SCOPED_TRACE(variant.m_strWhat);
+            const std::string& strBytes = variant.m_strBytes;
+            EXPECT_NE(DamageOf(strBytes), "");
+            std::filesystem::remove_all(_fixture.SaveFolder());
+            std::filesystem::create_directories(_fixture.SaveFolder());
+            const std::string strCoded = Orx::CSaveManager::EncodeProfileName(strName);
+            const std::string strPath = _fixture.SavePath(strCoded + ".kvshlmsave");
+            const std::string strKept = _fixture.SavePath(strCoded + ".damaged");
+            ::Test::WriteWholeFile(strPath, strBytes);
+
+            std::vector<Orx::CSaveManager::SDamagedSave> told;
+            {
+                Orx::CSaveManager saves;
+                saves.ParseDirForSaves();
+                if (saves.GetProfileCount() == 0)
+                {
+                    ASSERT_NE(saves.CreateNewSave(strName), nullptr);
+                }
+                ASSERT_EQ(saves.GetProfileCount(), 1u);
+                saves.SetAsCurrentSave(saves.GetNewestSave());
+                told = saves.TakeDamagedSaves();
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_EQ(ReadFile(strKept), strBytes) << "kept before anything was written";
+                saves.SaveCurrentSave();
+                EXPECT_TRUE(saves.TakeDamagedSaves().empty()) << "told once";
+            }
+            const Orx::CSaveManager::SDamagedSave& save = told[0];
+            EXPECT_EQ(save.m_strProfileName, strName);
+            EXPECT_EQ(save.m_KeptFile.GetFullFileName(), Base::CFileName(strKept).GetFullFileName());
+            EXPECT_EQ(save.m_bCarriedOn, !_fixture.m_bChecked && variant.m_bLoads);
+            EXPECT_NE(save.GetNotice().find("kept as " + strKept), std::string::npos) << save.GetNotice();
+            EXPECT_NE(save.GetNotice().find(save.m_bCarriedOn ? "what could be read of it was carried on"
+                                                                : "a new game was started"),
+                      std::string::npos)
+                << save.GetNotice();
+
+            // The kept bytes and the quit's save, nothing more.
+            EXPECT_EQ(ReadFile(strKept), strBytes);
+            EXPECT_EQ(_fixture.FileCount(), 2);
+            Orx::CSaveManager next;
+            next.ParseDirForSaves();
+            EXPECT_TRUE(next.TakeDamagedSaves().empty());
+            ASSERT_EQ(next.GetProfileCount(), 1u);
+            EXPECT_EQ(next.GetSave(0)->GetName(), strName);
+            const std::string strSaved = ReadFile(strPath);
+            EXPECT_EQ(DamageOf(strSaved), "");
+            if (save.m_bCarriedOn && variant.m_bWhole)
+            {
+                // The save holds the progress the damaged file held.
+                const std::string strRecord =
+                    Chunk(TextCRC("Data\\One.ahslevel"), ::Test::RecordData(4321, 7, 5, 3, 2, 0, 0, 0));
+                EXPECT_NE(strSaved.find(strRecord), std::string::npos);
+                EXPECT_NE(strSaved.find(::Test::OptionsData(0.5f, 0.25f, 0)), std::string::npos);
+            }
+        }
+    }
+
+    TEST_F(CSaveFixture, EveryDamagedVariantIsKeptAndToldOnceAndReadableOnesCarryOn)
+    {
+        CheckEveryDamagedVariantIsKeptAndToldOnce(*this);
+    }
+
+    // Two copies of the game save one profile at the same time, each its
+    // own version many times over: every save succeeds, since neither takes
+    // away the other's temporary file, and the file ends as one version
+    // whole. The temporary file of a copy killed while it writes goes at the
+    // next save.
+    TEST_F(CSaveFixture, TwoCopiesSavingOneProfileAtOnceDoNotBreakEachOther)
+    {
+        Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
+        ASSERT_NE(pAnn, nullptr);
+        const std::string strPath = SavePath(pAnn->GetFileName().GetFileName());
+        ::Test::CTempDir check;
+        Engine::CResourceManager& manager = *m_Application.GetResourceManager();
+        const auto loadedLetter = [&]() {
+            const std::string strCopy = check.File("copy.kvshlmsave");
+            ::Test::WriteWholeFile(strCopy, ReadFile(strPath));
+            Engine::CTypedResourceHandle<Orx::CSaveData> hData = manager.TryLoadResource(Base::CFileName(strCopy));
+            return hData.IsValidHandle() ? ::Test::LetterOf(*hData) : '?';
+        };
+        // Each child saves its letter until the other has saved as often,
+        // so that their writes overlap; the exit status counts the failures.
+        constexpr int s_iSaves = 30;
+        int aiGo[2];
+        ASSERT_EQ(::pipe(aiGo), 0);
+        std::vector<pid_t> children;
+        for (const char cLetter : {'B', 'C'})
+        {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+            {
+                ::close(aiGo[1]);
+                char cGo = 0;
+                if (::read(aiGo[0], &cGo, 1) != 1)
+                    ::_exit(100);
+                ::Test::FillWithLetter(*pAnn->GetData(), cLetter);
+                int iFailures = 0;
+                for (int i = 0; i < s_iSaves; ++i)
+                    iFailures += pAnn->Save().IsNull() ? 1 : 0;
+                ::_exit(iFailures);
+            }
+            children.push_back(pid);
+        }
+        ::close(aiGo[0]);
+        const char acGo[2] = {1, 1};
+        ASSERT_EQ(::write(aiGo[1], acGo, 2), 2);
+        ::close(aiGo[1]);
+        for (const pid_t pid : children)
+        {
+            int iStatus = 0;
+            ASSERT_EQ(::waitpid(pid, &iStatus, 0), pid);
+            ASSERT_TRUE(WIFEXITED(iStatus));
+            EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "saves that failed";
+        }
+        const char cLoaded = loadedLetter();
+        EXPECT_TRUE(cLoaded == 'B' || cLoaded == 'C') << cLoaded;
+        EXPECT_TRUE(TemporaryFiles(SaveFolder()).empty());
+
+        // A copy killed inside a write leaves its temporary file (a kill
+        // between two writes leaves none, so it is tried again): the next
+        // save takes it away.
+        std::vector<std::string> left;
+        pid_t killed = 0;
+        for (int iAttempt = 0; iAttempt < 20 && left.empty(); ++iAttempt)
+        {
+            killed = ::fork();
+            ASSERT_GE(killed, 0);
+            if (killed == 0)
+            {
+                ::Test::FillWithLetter(*pAnn->GetData(), 'D');
+                for (;;)
+                    pAnn->Save();
+            }
+            const auto watchStart = std::chrono::steady_clock::now();
+            while (TemporaryFiles(SaveFolder()).empty() &&
+                   std::chrono::steady_clock::now() - watchStart < std::chrono::seconds(10))
+                std::this_thread::yield();
+            ::kill(killed, SIGKILL);
+            int iStatus = 0;
+            ASSERT_EQ(::waitpid(killed, &iStatus, 0), killed);
+            left = TemporaryFiles(SaveFolder());
+        }
+        ASSERT_EQ(left.size(), 1u) << "no kill landed inside a write";
+        EXPECT_NE(left[0].find("." + std::to_string(killed) + "."), std::string::npos) << left[0];
+        ::Test::FillWithLetter(*pAnn->GetData(), 'E');
+        ASSERT_FALSE(pAnn->Save().IsNull());
+        EXPECT_TRUE(TemporaryFiles(SaveFolder()).empty());
+        EXPECT_EQ(loadedLetter(), 'E');
+    }
+
     struct CCheckedSaveFixture : public CSaveFixture
     {
         CCheckedSaveFixture() { m_bChecked = true; }
@@ -571,6 +836,11 @@ namespace
     TEST_F(CCheckedSaveFixture, ADamagedOrShortChunkSetsTheSaveAsideAMissingOneDoesNot)
     {
         CheckDamagedChunksSetTheSaveAside(*this);
+    }
+
+    TEST_F(CCheckedSaveFixture, EveryDamagedVariantIsKeptAndToldOnceAndANewGameStarts)
+    {
+        CheckEveryDamagedVariantIsKeptAndToldOnce(*this);
     }
 
     TEST_F(CCheckedSaveFixture, TheUsersFilesStayOutOfTheMasterFileBothWays)
