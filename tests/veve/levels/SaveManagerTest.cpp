@@ -75,6 +75,7 @@ namespace
         // With the master file: the progressions are then not loaded, since
         // the folder's master file lists the CRCs of their whole files.
         bool m_bChecked = false;
+        ::Test::CTempDir m_CheckDir;
 
         void SetUp() override
         {
@@ -125,6 +126,17 @@ namespace
             return m_Application.GetAchievementManager()->GetAchievementByIndex(_uIndex);
         }
         Engine::CSoundMixer& Mixer() { return *m_Application.GetSoundPlayer()->GetSoundMixer(); }
+        // The letter of the version the file holds whole (Test::LetterOf);
+        // '?' for anything else. Read from a copy, so that the data comes
+        // from the disk.
+        char LoadedLetter(const std::string& _strPath)
+        {
+            const std::string strCopy = m_CheckDir.File("copy.kvshlmsave");
+            ::Test::WriteWholeFile(strCopy, ReadFile(_strPath));
+            Engine::CTypedResourceHandle<Orx::CSaveData> hData =
+                m_Application.GetResourceManager()->TryLoadResource(Base::CFileName(strCopy));
+            return hData.IsValidHandle() ? ::Test::LetterOf(*hData) : '?';
+        }
         // A new profile "Ann" whose data holds a record, won that often, of
         // the level file; null when it could not be made.
         Orx::CSave* NewSaveWithRecord(const char* _szLevel, std::uint16_t _uWonCount)
@@ -508,15 +520,7 @@ namespace
         ::Test::FillWithLetter(*pAnn->GetData(), 'A');
         ASSERT_FALSE(pAnn->Save().IsNull());
         const std::string strPath = SavePath(pAnn->GetFileName().GetFileName());
-        ::Test::CTempDir check;
-        Engine::CResourceManager& manager = *m_Application.GetResourceManager();
-        // The letter of the version the file holds whole; '?' for anything else.
-        const auto loadedLetter = [&]() {
-            const std::string strCopy = check.File("copy.kvshlmsave");
-            ::Test::WriteWholeFile(strCopy, ReadFile(strPath));
-            Engine::CTypedResourceHandle<Orx::CSaveData> hData = manager.TryLoadResource(Base::CFileName(strCopy));
-            return hData.IsValidHandle() ? ::Test::LetterOf(*hData) : '?';
-        };
+        const auto loadedLetter = [&]() { return LoadedLetter(strPath); };
         ASSERT_EQ(loadedLetter(), 'A');
 
         const auto start = std::chrono::steady_clock::now();
@@ -749,14 +753,7 @@ namespace
         Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
         ASSERT_NE(pAnn, nullptr);
         const std::string strPath = SavePath(pAnn->GetFileName().GetFileName());
-        ::Test::CTempDir check;
-        Engine::CResourceManager& manager = *m_Application.GetResourceManager();
-        const auto loadedLetter = [&]() {
-            const std::string strCopy = check.File("copy.kvshlmsave");
-            ::Test::WriteWholeFile(strCopy, ReadFile(strPath));
-            Engine::CTypedResourceHandle<Orx::CSaveData> hData = manager.TryLoadResource(Base::CFileName(strCopy));
-            return hData.IsValidHandle() ? ::Test::LetterOf(*hData) : '?';
-        };
+        const auto loadedLetter = [&]() { return LoadedLetter(strPath); };
         // Each child saves its letter until the other has saved as often,
         // so that their writes overlap; the exit status counts the failures.
         constexpr int s_iSaves = 30;
