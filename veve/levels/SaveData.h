@@ -51,8 +51,8 @@ namespace Orx
         std::uint32_t m_uCogCount = 0;
         // Set by a load that met a chunk failing its CRC or shorter than its
         // data: the file holds more than was read, so the save manager keeps
-        // it aside before anything is written over it. A missing chunk, as in
-        // an older file, does not set it.
+        // it aside before anything is written over it, and then clears the
+        // mark. A missing chunk, as in an older file, does not set it.
         bool m_bDamaged = false;
     };
 

@@ -12,6 +12,7 @@
 #include "veve/levels/Save.h"
 #include "veve/levels/SaveData.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -179,6 +180,8 @@ namespace Orx
             return new CSave(hData);
         if (hData.IsValidHandle() && !bChecked && KeepDamagedFile(_fileName, &bytes))
         {
+            // Kept aside: the data may now be written over the file.
+            hData->m_bDamaged = false;
             if (hData->m_strProfileName.empty())
                 hData->m_strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
             return new CSave(hData);
@@ -233,8 +236,13 @@ namespace Orx
                 _fileName.GetDirName(),
                 Base::CFileName(_fileName.GetFileNameNoExt() + strNumber + "." + s_szDamagedExtension));
             bool bNameTaken = true;
-            const bool bKept = _pBytes ? Base::CreateFileWhole(damaged, *_pBytes, strError, bNameTaken)
-                                       : fileSystem.RenameFile(_fileName, damaged);
+            bool bKept = _pBytes ? Base::CreateFileWhole(damaged, *_pBytes, strError, bNameTaken)
+                                 : fileSystem.RenameFile(_fileName, damaged);
+            // A start that ended before its save copied the same bytes.
+            Base::CBuffer kept;
+            if (_pBytes && bNameTaken && ReadWholeFile(damaged, kept) && kept.GetSize() == _pBytes->GetSize() &&
+                (kept.GetSize() == 0 || std::memcmp(kept.GetData(), _pBytes->GetData(), kept.GetSize()) == 0))
+                bKept = true;
             if (bKept)
             {
                 const Base::CString strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());

@@ -100,9 +100,9 @@ namespace Orx
 
     private:
         // Keeps the damaged file as "<name>.damaged", else "<name>1.damaged"
-        // and so on: a copy of _pBytes when given, else the file renamed.
-        // Lists it for TakeDamagedSaves; false, after a report, when it
-        // could not be kept.
+        // and so on: a copy of _pBytes when given (a kept file holding the
+        // same bytes already serves), else the file renamed. Lists it for
+        // TakeDamagedSaves; false, after a report, when it could not be kept.
         bool KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes);
 
         std::vector<SDamagedSave> m_DamagedSaves;

@@ -704,6 +704,17 @@ namespace
                 told = saves.TakeDamagedSaves();
                 ASSERT_EQ(told.size(), 1u);
                 EXPECT_EQ(ReadFile(strKept), strBytes) << "kept before anything was written";
+                if (told[0].m_bCarriedOn)
+                {
+                    // A start that ended before its quit: the next start
+                    // finds the same copy and makes no other.
+                    Orx::CSaveManager again;
+                    again.ParseDirForSaves();
+                    const std::vector<Orx::CSaveManager::SDamagedSave> toldAgain = again.TakeDamagedSaves();
+                    ASSERT_EQ(toldAgain.size(), 1u);
+                    EXPECT_EQ(toldAgain[0].m_KeptFile.GetFullFileName(), told[0].m_KeptFile.GetFullFileName());
+                    EXPECT_EQ(_fixture.FileCount(), 2);
+                }
                 saves.SaveCurrentSave();
                 EXPECT_TRUE(saves.TakeDamagedSaves().empty()) << "told once";
             }
