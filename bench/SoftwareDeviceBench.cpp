@@ -507,8 +507,10 @@ namespace
 
     // A reference copy: memcpy of one target's bytes per layer, from a
     // source to a destination of _uBufferBytes each, taken in turn at
-    // successive offsets. Buffers of one target stay in cache; buffers far
-    // larger than the last-level cache make every copy go to main memory.
+    // successive offsets. Buffers of one target stay in cache; buffers
+    // larger together than the last-level cache go to main memory, as each
+    // slice is pushed out of the cache before the copies come round to it
+    // again.
     class CCopyReference
     {
     public:
@@ -552,7 +554,8 @@ namespace
         double m_dBytes = 0.0;
     };
 
-    // The main-memory reference's buffers, each.
+    // The main-memory reference's buffers, each: 512 MB together, beyond
+    // the last-level cache of the machines the benchmark runs on.
     constexpr std::size_t s_uMemoryCopyBytes = std::size_t(256) << 20;
 
     // Next to each frame of layers, two reference copies move as many bytes
