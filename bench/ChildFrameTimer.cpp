@@ -44,11 +44,53 @@ namespace Bench
 
     double CChildFrameTimer::DrawFrame()
     {
-        const char cRequest = 1;
+        const char cRequest = s_cDrawFrame;
         double dSeconds = -1.0;
         if (write(m_iRequests, &cRequest, 1) != 1 ||
             read(m_iAnswers, &dSeconds, sizeof(dSeconds)) != sizeof(dSeconds))
             return -1.0;
         return dSeconds;
+    }
+}
+
+namespace
+{
+    // The whole of the bytes, across as many reads or writes as the pipe
+    // takes.
+    template <class TBuffer, class TCall>
+    bool Transfer(TCall _call, int _iPipe, TBuffer* _pBytes, std::uint64_t _uBytes)
+    {
+        while (_uBytes > 0)
+        {
+            const ssize_t iDone = _call(_iPipe, _pBytes, _uBytes);
+            if (iDone <= 0)
+                return false;
+            _pBytes += iDone;
+            _uBytes -= static_cast<std::uint64_t>(iDone);
+        }
+        return true;
+    }
+}
+
+namespace Bench
+{
+    bool CChildFrameTimer::SendPicture(int _iAnswers, const void* _pPixels, std::uint64_t _uBytes)
+    {
+        return Transfer(&write, _iAnswers, reinterpret_cast<const char*>(&_uBytes), sizeof(_uBytes)) &&
+               Transfer(&write, _iAnswers, static_cast<const char*>(_pPixels), _uBytes);
+    }
+
+    std::vector<std::uint8_t> CChildFrameTimer::ReadPicture()
+    {
+        const char cRequest = s_cSendPicture;
+        std::uint64_t uBytes = 0;
+        if (write(m_iRequests, &cRequest, 1) != 1 ||
+            !Transfer(&read, m_iAnswers, reinterpret_cast<char*>(&uBytes), sizeof(uBytes)) ||
+            uBytes > (std::uint64_t(1) << 32))
+            return {};
+        std::vector<std::uint8_t> vPixels(uBytes);
+        if (!Transfer(&read, m_iAnswers, reinterpret_cast<char*>(vPixels.data()), uBytes))
+            return {};
+        return vPixels;
     }
 }

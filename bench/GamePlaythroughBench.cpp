@@ -1,15 +1,19 @@
 // The generated game, played in this process as the playthrough tests play
 // it (the farm application, checked data, the menu's Play, clicks as the
 // platform's mouse events, frames of 1/64 s with vertical sync off, so no
-// frame waits): frames per second over the win of level 1 at 1024 x 768,
-// drawn by the software device and by the OpenGL renderer on Mesa's
-// llvmpipe (LP_NUM_THREADS=1, then its default threads), and the time from
-// the start to "Entering MainMenu". The software device draws with its
-// default threads, one per processor the process may use, as the program
-// runs it, next to llvmpipe with its default threads on the same
+// frame waits for the clock): frames per second over the win of level 1 at
+// 1024 x 768, drawn by the software device and by the OpenGL renderer on
+// Mesa's llvmpipe (LP_NUM_THREADS=1, then its default threads), and the
+// time from the start to "Entering MainMenu". The software device draws
+// with its default threads, one per processor the process may use, as the
+// program runs it, next to llvmpipe with its default threads on the same
 // processors. A second pair of runs holds the whole process to one
 // processor: the software device and llvmpipe with one thread on equal
-// terms.
+// terms. Each frame is drawn before the next starts: after every frame the
+// run waits for the renderer (the software device's drawing thread, or
+// glFinish for OpenGL), since Present only hands the frame over. The runs
+// play the same frames on every renderer; a count that differs is an error,
+// as the rates would then measure different work.
 //
 // The idle main menu: once it has faded in, 10 s of real time in which
 // every frame is drawn and presented and then waits for the next 1/60 s as
@@ -26,6 +30,7 @@
 // Every run is a child process of its own: the application is one per
 // process and Mesa reads LP_NUM_THREADS once per process. The data is
 // generated once, before the first child starts.
+#include "FrameWait.h"
 #include "base/Clock.h"
 #include "base/Logger.h"
 #include "engine/application/Application.h"
@@ -206,6 +211,14 @@ namespace
         };
         ::Test::CGameRunOptions options;
         options.m_eRenderer = _kind.m_bOpenGL ? ::Test::GameRenderer::OpenGL : ::Test::GameRenderer::Software;
+        // The renderer draws each frame before the next starts (none
+        // before the renderer is made, at the start).
+        std::uint64_t uDrawnFrames = 0;
+        options.m_AfterFrame = [&uDrawnFrames] {
+            const Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
+            if (pApplication && Bench::WaitForPresentedFrame(pApplication->GetRenderer()))
+                ++uDrawnFrames;
+        };
         CMenuWatch menu;
         const Clock::time_point start = Clock::now();
         ::Test::CGameRun run(options);
@@ -229,12 +242,15 @@ namespace
             !run.RunUntilState(Game::State::Gameplay))
             return fail("level 1 does not start");
         const std::uint64_t uFirstFrame = run.GetFrameCount();
+        const std::uint64_t uFirstDrawnFrame = uDrawnFrames;
         const Clock::time_point winStart = Clock::now();
         const std::string strError = ::Test::PlayLevel1ToItsWin(run);
         if (!strError.empty())
             return fail(strError);
         figures.m_dWinSeconds = SecondsBetween(winStart, Clock::now());
         figures.m_uWinFrames = run.GetFrameCount() - uFirstFrame;
+        if (uDrawnFrames - uFirstDrawnFrame != figures.m_uWinFrames)
+            return fail("the renderer's frames cannot be waited for");
         figures.m_bDone = true;
         return figures;
     }
@@ -325,6 +341,19 @@ namespace
         return _dFramesPerSecond >= 60.0 ? "at least 60 fps" : "BELOW 60 fps";
     }
 
+    // An error when the reference played the win in another number of
+    // frames than the software device.
+    bool CheckSameFrames(benchmark::State& _state, const CRunFigures& _figures, const CRunFigures& _reference,
+                         const char* _szReference)
+    {
+        if (!_reference.m_bDone || _reference.m_uWinFrames == _figures.m_uWinFrames)
+            return true;
+        const std::string strError = "the software device drew " + std::to_string(_figures.m_uWinFrames) +
+                                     " frames, " + _szReference + " " + std::to_string(_reference.m_uWinFrames);
+        _state.SkipWithError(strError.c_str());
+        return false;
+    }
+
     // Argument 1: the process held to one processor. The reference is
     // llvmpipe on the same processors: its default threads, or one thread
     // when held to one processor; vs_llvmpipe_1 is always the one-thread
@@ -338,6 +367,10 @@ namespace
         std::string strLabel = std::string(bOneProcessor ? "one processor, " : "default threads, ") +
                                FloorText(figures.GetFramesPerSecond());
         const CRunFigures& reference = Figures(CRunKind{true, bOneProcessor ? 1 : 0, bOneProcessor});
+        const CRunFigures& oneThread = Figures(CRunKind{true, 1, bOneProcessor});
+        if (!CheckSameFrames(_state, figures, reference, "llvmpipe") ||
+            !CheckSameFrames(_state, figures, oneThread, "llvmpipe with one thread"))
+            return;
         if (reference.m_bDone && reference.GetFramesPerSecond() > 0.0)
         {
             const double dRatio = figures.GetFramesPerSecond() / reference.GetFramesPerSecond();
@@ -345,7 +378,6 @@ namespace
             _state.counters["vs_llvmpipe"] = dRatio;
             strLabel += ", " + RatioText(dRatio) + (bOneProcessor ? " with one thread" : " with its default threads");
         }
-        const CRunFigures& oneThread = Figures(CRunKind{true, 1, bOneProcessor});
         if (oneThread.m_bDone && oneThread.GetFramesPerSecond() > 0.0)
             _state.counters["vs_llvmpipe_1"] = figures.GetFramesPerSecond() / oneThread.GetFramesPerSecond();
         _state.SetLabel(strLabel);

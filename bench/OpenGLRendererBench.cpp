@@ -5,11 +5,14 @@
 // next to the Direct3D 9 renderer over the software device. The
 // single-threaded OpenGL renderer is meant to reach at least 0.8x the
 // software device; its benchmark reports the ratio and says in its label
-// whether it does.
+// whether it does. Each timed frame ends once it is drawn: the renderers'
+// Present may return before (the software device's drawing thread, OpenGL's
+// driver), so every frame waits for its renderer after Present.
 //
 // Mesa reads LP_NUM_THREADS once per process, so every OpenGL run draws in a
 // child process of its own, frame by frame on the parent's request.
 #include "ChildFrameTimer.h"
+#include "FrameWait.h"
 #include "QuadScene.h"
 #include "base/Exception.h"
 #include "engine/render/Material.h"
@@ -101,6 +104,7 @@ namespace
         CRendererScene(const CRendererScene&) = delete;
         CRendererScene& operator=(const CRendererScene&) = delete;
 
+        // Draws and presents a frame, then waits until it is drawn.
         void DrawFrame()
         {
             Engine::CViewport* pViewport = m_pRenderer->GetDefaultViewport();
@@ -116,6 +120,7 @@ namespace
                 pViewport->DrawQuad(quad, m_hMaterial, s_QuadColour);
             m_pRenderer->RenderTargets();
             m_pRenderer->Present();
+            Bench::WaitForPresentedFrame(m_pRenderer.get());
         }
 
     private:
@@ -128,8 +133,8 @@ namespace
 
     // Runs in the child: opens an offscreen OpenGL window on llvmpipe with
     // the renderer and the scene, answers "ready" (1) or "failed" (0), then
-    // draws one frame for each request byte (waiting until it is drawn) and
-    // answers its duration in seconds, until the parent closes the pipe.
+    // draws one frame for each request byte and answers its duration in
+    // seconds, until the parent closes the pipe.
     [[noreturn]] void RunOpenGLChild(int _iRequests, int _iAnswers, int _iThreads)
     {
         if (_iThreads > 0)
@@ -164,8 +169,7 @@ namespace
                 cReady = 0;
             }
         }
-        auto pFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        if (write(_iAnswers, &cReady, 1) != 1 || !cReady || !pFinish)
+        if (write(_iAnswers, &cReady, 1) != 1 || !cReady)
             _exit(1);
 
         char cRequest = 0;
@@ -173,7 +177,6 @@ namespace
         {
             const auto start = std::chrono::steady_clock::now();
             pScene->DrawFrame();
-            pFinish();
             const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (write(_iAnswers, &dSeconds, sizeof(dSeconds)) != sizeof(dSeconds))
                 break;

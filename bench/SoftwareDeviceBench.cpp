@@ -6,31 +6,41 @@
 // against llvmpipe's default threads, at least as fast. The two draw frame
 // about frame in the same loop, so that both see the same load on a shared
 // machine; each benchmark reports the ratio and says in its label whether it
-// reaches its floor. Also reported: the megapixels per second of blended
-// bilinear fill, and the frames per second of a full-screen textured layer
-// drawn 10 times per frame (the overdraw of a busy level) next to memcpy
-// copying the same bytes.
+// reaches its floor. Every timed frame of the device ends once it is drawn:
+// Present hands the frame to a drawing thread (with more than one thread)
+// and returns, so the benchmark waits for that drawing before it stops the
+// clock, as llvmpipe's frame ends with glFinish. Before timing, the two
+// pictures are compared: llvmpipe draws with the device's pixel centres (the
+// projection moves the scene by half a pixel), and pictures that differ
+// beyond the stated tolerance make the benchmark an error. Also reported:
+// the megapixels per second of blended bilinear fill, and the frames per
+// second of a full-screen textured layer drawn 10 times per frame (the
+// overdraw of a busy level) next to memcpy copying the same bytes in cache
+// and through main memory.
 //
 // OSMesa creates llvmpipe once per process and reads LP_NUM_THREADS then, so
 // every llvmpipe run draws in a child process of its own, frame by frame on
 // the parent's request.
 #include "ChildFrameTimer.h"
+#include "FrameWait.h"
 #include "QuadScene.h"
+#include "ThreadClock.h"
 #include "engine/render/d3d9/DeviceHelpers.h"
 #include "engine/render/d3d9/SoftwareDevice.h"
 
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +56,14 @@ namespace
     constexpr std::uint32_t s_uLayerTextureHeight = 384;
     // Opaque white modulated to alpha 200.
     constexpr std::uint32_t s_uColorARGB = 0xC8FFFFFFu;
+    // How far llvmpipe's picture may be from the device's: the mean
+    // difference of all channels of all pixels, and the share of pixels
+    // where a channel differs by more than s_uFarChannel. Both rasterise
+    // with the same pixel centres and sample the same texels; the rest is
+    // rounding and the edges' tie rules.
+    constexpr double s_dMaxMeanDifference = 1.0;
+    constexpr double s_dMaxFarShare = 0.01;
+    constexpr std::uint32_t s_uFarChannel = 16;
 
     struct CVertex
     {
@@ -232,6 +250,7 @@ namespace
             m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, s_uQuads * 4, 0, s_uQuads * 2);
             m_pDevice->EndScene();
             m_pDevice->Present(nullptr, nullptr, 0, nullptr);
+            Bench::WaitForPresentedFrame(m_pDevice);
         }
 
         void DrawLayersFrame()
@@ -245,6 +264,30 @@ namespace
             m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, s_uLayers * 4, 0, s_uLayers * 2);
             m_pDevice->EndScene();
             m_pDevice->Present(nullptr, nullptr, 0, nullptr);
+            Bench::WaitForPresentedFrame(m_pDevice);
+        }
+
+        // The back buffer's pixels as blue, green, red, alpha bytes, top row
+        // first; empty when it cannot be read.
+        std::vector<std::uint8_t> ReadPicture()
+        {
+            using namespace D3D9;
+            std::vector<std::uint8_t> vPixels;
+            IDirect3DSurface9* pBackBuffer = nullptr;
+            if (m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBackBuffer) != S_OK)
+                return vPixels;
+            D3DLOCKED_RECT locked;
+            if (pBackBuffer->LockRect(&locked, nullptr, D3DLOCK_READONLY) == S_OK)
+            {
+                for (std::uint32_t uY = 0; uY < s_uHeight; ++uY)
+                {
+                    const std::uint8_t* pRow = static_cast<const std::uint8_t*>(locked.pBits) + uY * locked.Pitch;
+                    vPixels.insert(vPixels.end(), pRow, pRow + s_uWidth * 4);
+                }
+                pBackBuffer->UnlockRect();
+            }
+            pBackBuffer->Release();
+            return vPixels;
         }
 
     private:
@@ -275,6 +318,9 @@ namespace
         char cReady = context && OSMesaMakeCurrent(context, vPixels.data(), GL_UNSIGNED_BYTE, s_uWidth, s_uHeight);
         if (cReady && std::strstr(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), "llvmpipe") == nullptr)
             cReady = 0;
+        // The top row first, as the device's back buffer.
+        if (cReady)
+            OSMesaPixelStore(OSMESA_Y_UP, 0);
         if (write(_iAnswers, &cReady, 1) != 1 || !cReady)
             _exit(1);
 
@@ -296,7 +342,10 @@ namespace
         glViewport(0, 0, s_uWidth, s_uHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(0.0, s_uWidth, s_uHeight, 0.0, -1.0, 1.0);
+        // The device's pixel centres: pixel (x, y) is sampled at the
+        // scene's point (x, y), where OpenGL samples (x + 0.5, y + 0.5). The
+        // view reaches half a pixel further up and left to match.
+        glOrtho(-0.5, s_uWidth - 0.5, s_uHeight - 0.5, -0.5, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
 
@@ -319,6 +368,12 @@ namespace
         char cRequest = 0;
         while (read(_iRequests, &cRequest, 1) == 1)
         {
+            if (cRequest == Bench::CChildFrameTimer::s_cSendPicture)
+            {
+                if (!Bench::CChildFrameTimer::SendPicture(_iAnswers, vPixels.data(), vPixels.size() * 4))
+                    break;
+                continue;
+            }
             const auto start = std::chrono::steady_clock::now();
             glClearColor(0.125f, 0.25f, 0.375f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -339,6 +394,66 @@ namespace
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
     }
 
+    // How far two pictures of the same size are apart: the mean difference
+    // of their channels and the share of pixels with a channel more than
+    // s_uFarChannel apart.
+    struct CPictureDifference
+    {
+        double m_dMean = 0.0;
+        double m_dFarShare = 0.0;
+
+        bool IsWithinTolerance() const { return m_dMean <= s_dMaxMeanDifference && m_dFarShare <= s_dMaxFarShare; }
+    };
+
+    CPictureDifference ComparePictures(const std::vector<std::uint8_t>& _vOne, const std::vector<std::uint8_t>& _vOther)
+    {
+        std::uint64_t uSum = 0;
+        std::uint64_t uFar = 0;
+        for (std::size_t uPixel = 0; uPixel + 4 <= _vOne.size(); uPixel += 4)
+        {
+            std::uint32_t uMost = 0;
+            for (std::size_t uChannel = uPixel; uChannel < uPixel + 4; ++uChannel)
+            {
+                const std::uint32_t uDifference =
+                    static_cast<std::uint32_t>(std::abs(int(_vOne[uChannel]) - int(_vOther[uChannel])));
+                uSum += uDifference;
+                uMost = std::max(uMost, uDifference);
+            }
+            uFar += uMost > s_uFarChannel ? 1 : 0;
+        }
+        CPictureDifference difference;
+        difference.m_dMean = static_cast<double>(uSum) / static_cast<double>(_vOne.size());
+        difference.m_dFarShare = static_cast<double>(uFar) / static_cast<double>(_vOne.size() / 4);
+        return difference;
+    }
+
+    // The device's picture next to llvmpipe's; an error on the benchmark when
+    // they differ beyond the tolerance or cannot be read.
+    bool CheckSamePicture(benchmark::State& _state, CSoftwareScene& _scene, Bench::CChildFrameTimer& _reference)
+    {
+        const std::vector<std::uint8_t> vPicture = _scene.ReadPicture();
+        const std::vector<std::uint8_t> vReference = _reference.ReadPicture();
+        const std::size_t uBytes = static_cast<std::size_t>(s_uWidth) * s_uHeight * 4;
+        if (vPicture.size() != uBytes || vReference.size() != uBytes)
+        {
+            _state.SkipWithError("the pictures cannot be read back");
+            return false;
+        }
+        const CPictureDifference difference = ComparePictures(vPicture, vReference);
+        _state.counters["picture_mean_diff"] = difference.m_dMean;
+        _state.counters["picture_far_share"] = difference.m_dFarShare;
+        if (difference.IsWithinTolerance())
+            return true;
+        char szError[192];
+        std::snprintf(szError, sizeof(szError),
+                      "the pictures differ: mean channel difference %.2f (at most %.2f), %.2f%% of pixels more than "
+                      "%u apart (at most %.2f%%)",
+                      difference.m_dMean, s_dMaxMeanDifference, 100.0 * difference.m_dFarShare, s_uFarChannel,
+                      100.0 * s_dMaxFarShare);
+        _state.SkipWithError(szError);
+        return false;
+    }
+
     // The device with one thread (argument 1) or its default threads (0),
     // frame about frame with llvmpipe given the same threads.
     void BM_SoftwareDeviceQuads(benchmark::State& _state)
@@ -348,7 +463,11 @@ namespace
         Bench::CChildFrameTimer reference(&RunLlvmpipeChild, static_cast<int>(uThreads));
         scene.DrawFrame();
         if (reference.IsReady())
+        {
             reference.DrawFrame();
+            if (!CheckSamePicture(_state, scene, reference))
+                return;
+        }
         double dTotal = 0.0;
         double dReferenceTotal = 0.0;
         for (auto _ : _state)
@@ -386,55 +505,100 @@ namespace
         _state.SetLabel((dRatio >= dFloor ? "at least " : "BELOW ") + std::string(acFloor) + strReference);
     }
 
-    // The processor time of the calling thread: on a shared machine, what
-    // the one-thread fill and the copy each took of their processor.
-    double ThreadSeconds()
+    // A reference copy: memcpy of one target's bytes per layer, from a
+    // source to a destination of _uBufferBytes each, taken in turn at
+    // successive offsets. Buffers of one target stay in cache; buffers
+    // larger together than the last-level cache go to main memory, as each
+    // slice is pushed out of the cache before the copies come round to it
+    // again.
+    class CCopyReference
     {
-        timespec time;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1.0e-9;
-    }
+    public:
+        CCopyReference(std::size_t _uBufferBytes, std::size_t _uCopyBytes)
+            : m_vSource(_uBufferBytes, 0x5A), m_vTarget(_uBufferBytes, 0), m_uCopyBytes(_uCopyBytes)
+        {
+            // Touched once, so that no page is first faulted in while timed.
+            Copy(_uBufferBytes / _uCopyBytes);
+            m_dSeconds = 0.0;
+            m_dBytes = 0.0;
+        }
 
-    // Next to each frame of layers, the reference copies a target-sized
-    // buffer once per layer with memcpy. The fill's rate counts the bytes the
-    // layers read from and write to the target (8 per pixel), the copy's the
-    // bytes copied (its rate as memory bandwidth is usually quoted); with one
-    // thread the fill is meant to reach at least 25% of the copy's. Both
-    // rates are taken over the thread's processor time (with one thread the
-    // device draws on the calling thread), so that other processes sharing
-    // the processor count against neither.
+        // Copies _uCount times on the calling thread's processor time.
+        void Copy(std::size_t _uCount)
+        {
+            const double dStart = Bench::ThreadSeconds();
+            for (std::size_t i = 0; i < _uCount; ++i)
+            {
+                if (m_uOffset + m_uCopyBytes > m_vSource.size())
+                    m_uOffset = 0;
+                m_vSource[m_uOffset] = static_cast<std::uint8_t>(i);
+                std::memcpy(m_vTarget.data() + m_uOffset, m_vSource.data() + m_uOffset, m_uCopyBytes);
+                benchmark::DoNotOptimize(m_vTarget.data());
+                benchmark::ClobberMemory();
+                m_uOffset += m_uCopyBytes;
+            }
+            m_dSeconds += Bench::ThreadSeconds() - dStart;
+            m_dBytes += static_cast<double>(_uCount * m_uCopyBytes);
+        }
+
+        // Bytes read and written per second: each byte copied counts twice,
+        // as each pixel the fill blends is read and written.
+        double GetRate() const { return 2.0 * m_dBytes / m_dSeconds; }
+
+    private:
+        std::vector<std::uint8_t> m_vSource;
+        std::vector<std::uint8_t> m_vTarget;
+        std::size_t m_uCopyBytes;
+        std::size_t m_uOffset = 0;
+        double m_dSeconds = 0.0;
+        double m_dBytes = 0.0;
+    };
+
+    // The main-memory reference's buffers, each: 512 MB together, beyond
+    // the last-level cache of the machines the benchmark runs on.
+    constexpr std::size_t s_uMemoryCopyBytes = std::size_t(256) << 20;
+
+    // Next to each frame of layers, two reference copies move as many bytes
+    // as the layers blend: one within a buffer of the target's size (3 MB,
+    // in cache), one through buffers of 256 MB (main memory). The fill's
+    // rate counts the bytes the layers read from and write to the target, 8
+    // per pixel, and the copies' the bytes they read and write, 8 per pixel
+    // copied; with one thread the fill is meant to reach at least 25% of the
+    // main-memory copy's rate. All rates are taken over the thread's
+    // processor time (with one thread the device draws on the calling
+    // thread), so that other processes sharing the processor count against
+    // none of them.
     void BM_SoftwareDeviceLayers(benchmark::State& _state)
     {
         const bool bOneThread = _state.range(0) == 1;
         CSoftwareScene scene(static_cast<std::uint32_t>(_state.range(0)));
         const std::size_t uFrameBytes = static_cast<std::size_t>(s_uWidth) * s_uHeight * 4;
-        std::vector<std::uint8_t> vSource(uFrameBytes, 0x5A);
-        std::vector<std::uint8_t> vCopy(uFrameBytes, 0);
+        std::unique_ptr<CCopyReference> pCacheCopy;
+        std::unique_ptr<CCopyReference> pMemoryCopy;
+        if (bOneThread)
+        {
+            pCacheCopy = std::make_unique<CCopyReference>(uFrameBytes, uFrameBytes);
+            pMemoryCopy = std::make_unique<CCopyReference>(s_uMemoryCopyBytes, uFrameBytes);
+        }
         scene.DrawLayersFrame();
         double dTotal = 0.0;
         double dThreadTotal = 0.0;
-        double dCopyTotal = 0.0;
         for (auto _ : _state)
         {
             const auto start = std::chrono::steady_clock::now();
-            const double dThreadStart = ThreadSeconds();
+            const double dThreadStart = Bench::ThreadSeconds();
             scene.DrawLayersFrame();
-            dThreadTotal += ThreadSeconds() - dThreadStart;
+            dThreadTotal += Bench::ThreadSeconds() - dThreadStart;
             const double dSeconds = SecondsSince(start);
             _state.SetIterationTime(dSeconds);
             dTotal += dSeconds;
-
-            _state.PauseTiming();
-            const double dCopyStart = ThreadSeconds();
-            for (std::uint32_t uLayer = 0; uLayer < s_uLayers; ++uLayer)
+            if (bOneThread)
             {
-                vSource[uLayer] = static_cast<std::uint8_t>(uLayer);
-                std::memcpy(vCopy.data(), vSource.data(), uFrameBytes);
-                benchmark::DoNotOptimize(vCopy.data());
-                benchmark::ClobberMemory();
+                _state.PauseTiming();
+                pCacheCopy->Copy(s_uLayers);
+                pMemoryCopy->Copy(s_uLayers);
+                _state.ResumeTiming();
             }
-            dCopyTotal += ThreadSeconds() - dCopyStart;
-            _state.ResumeTiming();
         }
         const double dFrames = static_cast<double>(_state.iterations());
         const double dPixels = dFrames * s_uLayers * s_uWidth * s_uHeight;
@@ -445,13 +609,15 @@ namespace
         if (bOneThread)
         {
             const double dFillRate = dPixels * 8.0 / dThreadTotal;
-            const double dCopyRate = dFrames * s_uLayers * static_cast<double>(uFrameBytes) / dCopyTotal;
-            const double dShare = dFillRate / dCopyRate;
             _state.counters["cpu_Mpix_per_s"] = dPixels / dThreadTotal / 1.0e6;
             _state.counters["fill_GB_per_s"] = dFillRate / 1.0e9;
-            _state.counters["copy_GB_per_s"] = dCopyRate / 1.0e9;
-            _state.counters["vs_memcpy"] = dShare;
-            strLabel += dShare >= 0.25 ? ", at least 25% of memcpy's rate" : ", BELOW 25% of memcpy's rate";
+            _state.counters["cache_copy_GB_per_s"] = pCacheCopy->GetRate() / 1.0e9;
+            _state.counters["memory_copy_GB_per_s"] = pMemoryCopy->GetRate() / 1.0e9;
+            _state.counters["vs_cache_copy"] = dFillRate / pCacheCopy->GetRate();
+            const double dShare = dFillRate / pMemoryCopy->GetRate();
+            _state.counters["vs_memory_copy"] = dShare;
+            strLabel += dShare >= 0.25 ? ", at least 25% of a 256 MB memcpy's rate"
+                                       : ", BELOW 25% of a 256 MB memcpy's rate";
         }
         _state.SetLabel(strLabel);
     }

@@ -124,6 +124,10 @@ namespace D3D9
         std::uint32_t GetPresentCount() const { return m_uPresentCount; }
         // The threads drawing, the caller's included.
         std::uint32_t GetThreadCount() const { return m_pRecording->GetThreadCount(); }
+        // Returns once the frame Present handed to the drawing thread is
+        // drawn and shown: for a caller timing whole frames, as Present
+        // itself returns at once.
+        void WaitForPresentedFrame() { WaitForDrawnFrame(); }
 
     protected:
         ~CSoftwareDevice() override;

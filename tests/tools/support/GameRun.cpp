@@ -430,6 +430,8 @@ namespace Test
             return false;
         m_Clock.Advance(m_Options.m_uFrameMicroseconds);
         m_pApplication->Tick();
+        if (m_Options.m_AfterFrame)
+            m_Options.m_AfterFrame();
         m_pApplication->RenderSound(m_Options.m_uFrameMicroseconds);
         ++m_uFrames;
         return true;

@@ -57,6 +57,9 @@ namespace Test
         // machine (the story levels, whose goats wander by the random
         // numbers the sounds draw from too, are played so).
         bool m_bFrameSound = false;
+        // Called after every frame's tick, once the frame is presented (a
+        // benchmark waits there for the renderer to finish drawing it).
+        std::function<void()> m_AfterFrame;
     };
 
     // Queues one SDL mouse event (motion, left button down or up) at the

@@ -307,6 +307,33 @@ namespace
         }
     }
 
+    // Waiting for the presented frame lets go of what the drawing thread
+    // drew with, as the next Present would: the frame is done. With one
+    // thread Present itself draws the frame, and the wait has nothing to do.
+    TEST(CSoftwareDeviceThreadsTest, WaitingForThePresentedFrameFinishesIt)
+    {
+        for (std::uint32_t uThreads : {1u, 4u})
+        {
+            CSoftwareDeviceFixture fixture(16, 16, D3DFMT_A8R8G8B8, ::Test::ThreadedOptions(uThreads));
+            auto* pDevice = static_cast<CSoftwareDevice*>(fixture.Device());
+            IDirect3DTexture9* pTexture = fixture.MakeTexture(1, 1, {0xFF00FF00u});
+            const auto references = [&] {
+                pTexture->AddRef();
+                return pTexture->Release();
+            };
+            fixture.Clear(0xFF800000u);
+            pDevice->SetTexture(0, pTexture);
+            ASSERT_EQ(fixture.DrawQuad(0, 0, 16, 16, 0xFFFFFFFFu), S_OK);
+            pDevice->SetTexture(0, nullptr);
+            ASSERT_EQ(pDevice->Present(nullptr, nullptr, 0, nullptr), S_OK);
+            EXPECT_EQ(references(), uThreads == 1 ? 1u : 2u) << "handed over with " << uThreads << " threads";
+            pDevice->WaitForPresentedFrame();
+            EXPECT_EQ(references(), 1u) << uThreads;
+            pDevice->WaitForPresentedFrame();
+            EXPECT_EQ(fixture.Pixel(8, 8), 0xFF00FF00u) << uThreads;
+        }
+    }
+
     // A presented frame is drawn while the next one is recorded. Locking a
     // texture the presented frame samples, reading back, and releasing
     // what it uses all wait for it: the pictures are those of drawing every
