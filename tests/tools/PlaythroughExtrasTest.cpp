@@ -166,10 +166,13 @@ namespace
     // A fresh save: level 1 won with a gold medal gives 10 cogs and two
     // achievements, and opens the first endless level. Before it, the
     // upgrade window refuses the upgrade of 25 cogs and sells the one of 5.
-    // The endless level then runs two rounds, the first passed by a carrot
-    // sold, the second missed, which costs a life. A restart finds the
-    // achievements and the endless level again, but no cogs.
-    TEST(PlaythroughExtrasTest, MedalCogsBuyAnUpgradeBeforeAnEndlessLevelThatRunsTwoRoundsAndARestartHasNoCogs)
+    // The endless level then passes its first round by a carrot sold, which
+    // unlocks "Round and round" and says so on the field, and misses the
+    // next three, each costing a life; the last ends the run, and the
+    // display and the pop-up then tell the same round and no life left. A
+    // restart finds the achievements and the endless level again, but no
+    // cogs.
+    TEST(PlaythroughExtrasTest, MedalCogsBuyAnUpgradeBeforeAnEndlessRunThatUnlocksAnAchievementAndEndsOutOfLives)
     {
         ::Test::CTempDir home;
         ::Test::CGameRunOptions options;
@@ -272,23 +275,38 @@ namespace
 
             // The round ends at 40 s, passed; the second, asking for 20,
             // ends 30 s later, missed.
+            EXPECT_FALSE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
             ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetCurrentCycle() == 1; }, 64 * 40));
             EXPECT_TRUE(IsUnlocked(run, "EndlessRound"));
+            EXPECT_TRUE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
+            EXPECT_EQ(WindowText("EndlessInGame", "EndlessNoticeForm", "EndlessNoticeText"), "Unlocked: Round and round");
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 2: reach 20");
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 30 s   Lives: 3");
+            // The news stays a few seconds into the round, then goes.
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetTimer() >= 3.5f; }, 64 * 4));
+            EXPECT_TRUE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetTimer() >= 4.5f; }, 64 * 2));
+            EXPECT_FALSE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
             ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetCurrentCycle() == 2; }, 64 * 31));
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 3: reach 40");
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 30 s   Lives: 2");
             EXPECT_EQ(run.GetStateId(), Game::State::Gameplay) << "a life lost, two left";
 
-            // Two more missed rounds end the run; the pop-up gives the
-            // rounds and offers to play again, which opens the upgrade
-            // window afresh. The game ends with the window open.
+            // Two more missed rounds end the run in round 4, the last life
+            // gone: the display behind the pop-up and the pop-up say so
+            // alike, with the rounds passed, the best run and the unlocked
+            // achievement. Play again opens the upgrade window afresh. The
+            // game ends with the window open.
             ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
             EXPECT_EQ(pLevel->GetCurrentCycle(), 3u);
             ASSERT_TRUE(run.RunUntil([] { return IsShownInAVisibleModule("Popups", "EndlessOverForm"); }, 4));
             EXPECT_FALSE(IsShownInAVisibleModule("Popups", "LoseForm"));
-            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverRounds"), "Rounds: 3   Best: 3");
+            EXPECT_TRUE(IsShownInAVisibleModule("EndlessInGame", "RoundForm"));
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 4: reach 80");
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 0 s   Lives: 0");
+            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverTitle"), "Out of lives");
+            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverRounds"), "Round 4 lost: 3 rounds done, best 3");
+            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverUnlocked"), "Unlocked: Round and round");
             EXPECT_EQ(run.Game().GetEndlessLevels()->GetLevelInfo(0)->GetBestCycleCount(), 3u);
             ASSERT_TRUE(run.ClickWindow("Popups", "EndlessOverForm", "EndlessAgainButton"));
             ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay, 64 * 4));

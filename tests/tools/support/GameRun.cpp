@@ -19,6 +19,7 @@
 #include "gui/core/GuiModule.h"
 #include "gui/core/Window.h"
 #include "gui/widgets/Form.h"
+#include "gui/widgets/Text.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/Seed.h"
 #include "veve/actors/VeveLand.h"
@@ -350,6 +351,42 @@ namespace Test
             unsetenv("SDL_VIDEODRIVER");
         InstallTestPlatform();
         Base::CLogger::GetLogFileName() = m_PreviousLogFile;
+    }
+
+    std::string TextCut(const GUI::CText& _text)
+    {
+        Engine::CKVFont* pFont = const_cast<Engine::CKVFont*>(_text.GetFont().Get());
+        if (!pFont || !pFont->IsReady())
+            return "no font";
+        const Base::CString& strText = _text.GetText();
+        std::uint32_t uGlyphs = 0;
+        for (const char cChar : strText)
+            if (cChar != ' ' && pFont->HasGlyph(static_cast<std::uint8_t>(cChar)))
+                ++uGlyphs;
+        Engine::GlyphQuadList quads;
+        const Maths::CRect<float> rect = _text.GetAbsoluteRect();
+        pFont->LayoutText(rect, strText, _text.GetTextAlign(), _text.GetFontSize(), quads);
+        std::uint32_t uPlaced = 0;
+        for (const Engine::CGlyphQuad& quad : quads)
+        {
+            if (quad.IsBreak() || quad.m_uChar == ' ')
+                continue;
+            ++uPlaced;
+            int iDepth = 0;
+            for (const GUI::CWindow* pBox = &_text; pBox; pBox = pBox->GetParent(), ++iDepth)
+            {
+                const Maths::CRect<float> box = pBox->GetAbsoluteRect();
+                if (quad.m_fLeft < box.left || quad.m_fTop < box.top || quad.m_fRight > box.right ||
+                    quad.m_fBottom > box.bottom)
+                    return "'" + std::string(1, static_cast<char>(quad.m_uChar)) + "' at character " +
+                           std::to_string(quad.m_uCharIndex) +
+                           (iDepth == 0 ? " lies outside the text's rectangle"
+                                        : " lies outside its ancestor " + std::to_string(iDepth));
+            }
+        }
+        if (uPlaced != uGlyphs)
+            return std::to_string(uPlaced) + " of " + std::to_string(uGlyphs) + " characters laid out";
+        return std::string();
     }
 
     std::string ErrorLines(const CLogCapture& _log)

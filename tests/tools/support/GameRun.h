@@ -14,6 +14,7 @@
 
 namespace GUI
 {
+    class CText;
     class CWindow;
 }
 namespace Orx
@@ -69,6 +70,12 @@ namespace Test
     // child; an empty child: the form); false when there is no such window.
     bool ScreenOfWindow(const std::string& _strModule, const std::string& _strForm, const std::string& _strWindow,
                         Maths::C2DVector<float>& _vScreen);
+
+    // What of a GUI text its window does not show, laid out by its own font
+    // at its own size and alignment: empty when every character is placed
+    // and lies inside the text's rectangle and every ancestor's, otherwise
+    // what is left out or cut.
+    std::string TextCut(const GUI::CText& _text);
 
     // The folder holding "Data", the tree the generator makes from the
     // repository's data and texts: the build's own, made once.
