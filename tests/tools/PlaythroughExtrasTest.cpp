@@ -2,11 +2,9 @@
 // plays it (clicks only, frames of 1/64 s, the null renderer): level 1's
 // opening lessons, the win and lose cut-scenes, cogs and the upgrade
 // window, achievements, the endless levels.
-#include "base/EventSubscriber.h"
 #include "engine/animation/Rtc.h"
 #include "game/Achievement.h"
 #include "game/AchievementManager.h"
-#include "game/GameResource.h"
 #include "game/GameState.h"
 #include "game/Tutorial.h"
 #include "game/World.h"
@@ -54,25 +52,7 @@ namespace
         return pForm && pForm->IsVisible() && GUI::GetGuiManager()->GetModule(_szModule)->IsVisible();
     }
 
-    // Counts the ends of a tutorial or a cut-scene.
-    template <class T>
-    struct CEndCount
-    {
-        void OnEnded(T*) { ++m_uCount; }
-        std::uint32_t m_uCount = 0;
-        Base::CEventMemberSubscriber<CEndCount, void(T*)> m_Subscriber{this, &CEndCount::OnEnded};
-    };
-
-    // The level-end cut-scene of the running level's world ("WinLevelRtc",
-    // "LoseLevelRtc"), or null.
-    Engine::CRtc* CutScene(::Test::CGameRun& _run, const char* _szName)
-    {
-        Orx::CLevel* pLevel = _run.GetLevel();
-        auto* pObject = pLevel ? dynamic_cast<Game::CGameResource<Engine::CRtc>*>(
-                                     pLevel->GetWorld()->GetGameObject(_szName))
-                               : nullptr;
-        return pObject ? pObject->GetRtc() : nullptr;
-    }
+    using ::Test::CEndCount;
 
     // Level 1 from a fresh save: its three lessons, each moved on by a
     // click on the field that Marvin ignores; lost once the clock runs out,
@@ -112,7 +92,7 @@ namespace
 
         // Left alone, the level is lost at 60 s.
         ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
-        Engine::CRtc* pLose = CutScene(run, "LoseLevelRtc");
+        Engine::CRtc* pLose = run.GetCutScene("LoseLevelRtc");
         ASSERT_NE(pLose, nullptr);
         EXPECT_TRUE(pLose->IsPlaying());
         CEndCount<Engine::CRtc> loseEnds;
@@ -126,7 +106,7 @@ namespace
         EXPECT_EQ(GUI::GetGuiManager()->GetModule("Tutorial"), nullptr);
         EXPECT_TRUE(run.HasFlowInOrder({"Entering LoseLevel", "Entering BeforeGameplay", "Entering Gameplay"}));
         ASSERT_EQ(::Test::PlayLevel1ToItsWin(run), "");
-        Engine::CRtc* pWin = CutScene(run, "WinLevelRtc");
+        Engine::CRtc* pWin = run.GetCutScene("WinLevelRtc");
         ASSERT_NE(pWin, nullptr);
         EXPECT_TRUE(pWin->IsPlaying());
         CEndCount<Engine::CRtc> winEnds;
@@ -198,6 +178,7 @@ namespace
             EXPECT_TRUE(IsUnlocked(run, "GoldMedal"));
             EXPECT_FALSE(IsUnlocked(run, "StoryComplete"));
             EXPECT_EQ(WindowText("Popups", "WinForm", "WinAchievement"), "Unlocked: First sale, Golden farmer");
+            EXPECT_EQ(::Test::CrampedChildren("Popups", "WinForm"), "");
             EXPECT_FALSE(run.Game().GetEndlessLevels()->GetLevelInfo(0)->IsLocked());
             EXPECT_TRUE(run.Game().GetEndlessLevels()->GetLevelInfo(1)->IsLocked());
 
@@ -307,6 +288,7 @@ namespace
             EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverTitle"), "Out of lives");
             EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverRounds"), "Round 4 lost: 3 rounds done, best 3");
             EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverUnlocked"), "Unlocked: Round and round");
+            EXPECT_EQ(::Test::CrampedChildren("Popups", "EndlessOverForm"), "");
             EXPECT_EQ(run.Game().GetEndlessLevels()->GetLevelInfo(0)->GetBestCycleCount(), 3u);
             ASSERT_TRUE(run.ClickWindow("Popups", "EndlessOverForm", "EndlessAgainButton"));
             ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay, 64 * 4));
@@ -347,8 +329,8 @@ namespace
         ASSERT_TRUE(run.Start());
         ASSERT_TRUE(PlayLevel1ThroughItsLessons(run));
         ASSERT_EQ(::Test::PlayLevel1ToItsWin(run), "");
-        ASSERT_NE(CutScene(run, "WinLevelRtc"), nullptr);
-        EXPECT_TRUE(CutScene(run, "WinLevelRtc")->IsPlaying());
+        ASSERT_NE(run.GetCutScene("WinLevelRtc"), nullptr);
+        EXPECT_TRUE(run.GetCutScene("WinLevelRtc")->IsPlaying());
         run.Stop();
         EXPECT_EQ(run.GetErrorLines(), "");
     }

@@ -18,6 +18,9 @@
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
 #include "gui/core/Window.h"
+#include "engine/animation/Rtc.h"
+#include "game/GameResource.h"
+#include "gui/widgets/Button.h"
 #include "gui/widgets/Form.h"
 #include "gui/widgets/Text.h"
 #include "veve/actors/Marvin.h"
@@ -389,6 +392,38 @@ namespace Test
         return std::string();
     }
 
+    std::string CrampedChildren(const std::string& _strModule, const std::string& _strForm)
+    {
+        const GUI::CWindow* pForm = CGameRun::FindWindow(_strModule, _strForm, "");
+        if (!pForm)
+            return std::string();
+        std::vector<const GUI::CWindow*> shown;
+        int iChild = 0;
+        for (const GUI::CWindow* pChild = pForm->GetFirstChild(); pChild; pChild = pChild->GetNextSibling(), ++iChild)
+        {
+            const auto* pText = Base::DynamicCast<GUI::CText>(pChild);
+            const bool bButton = Base::DynamicCast<GUI::CButton>(pChild) != nullptr;
+            if (!pChild->IsVisible() || (!pText && !bButton) || (pText && pText->GetText().empty()))
+                continue;
+            if (pText)
+            {
+                const std::string strCut = TextCut(*pText);
+                if (!strCut.empty())
+                    return "child " + std::to_string(iChild) + " \"" + std::string(pText->GetText()) + "\": " + strCut;
+            }
+            const Maths::CRect<float> rect = pChild->GetAbsoluteRect();
+            for (const GUI::CWindow* pOther : shown)
+            {
+                const Maths::CRect<float> other = pOther->GetAbsoluteRect();
+                if (rect.left < other.right && other.left < rect.right && rect.top < other.bottom &&
+                    other.top < rect.bottom)
+                    return "child " + std::to_string(iChild) + " meets an earlier child";
+            }
+            shown.push_back(pChild);
+        }
+        return std::string();
+    }
+
     std::string ErrorLines(const CLogCapture& _log)
     {
         std::string strErrors;
@@ -568,6 +603,15 @@ namespace Test
         const bool bFound = ScreenOfWindow(_strModule, _strForm, _strWindow, vWhere);
         EXPECT_TRUE(bFound) << "no window " << _strModule << "/" << _strForm << "/" << _strWindow;
         return bFound && ClickScreen(vWhere);
+    }
+
+    Engine::CRtc* CGameRun::GetCutScene(const char* _szName)
+    {
+        Orx::CLevel* pLevel = GetLevel();
+        Game::CWorld* pWorld = pLevel ? pLevel->GetWorld() : nullptr;
+        auto* pObject =
+            pWorld ? dynamic_cast<Game::CGameResource<Engine::CRtc>*>(pWorld->GetGameObject(_szName)) : nullptr;
+        return pObject ? pObject->GetRtc() : nullptr;
     }
 
     Orx::CHaldrun& CGameRun::Game()
