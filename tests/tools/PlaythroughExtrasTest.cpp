@@ -264,9 +264,9 @@ namespace
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 2: reach 20");
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 30 s   Lives: 3");
             // The news stays a few seconds into the round, then goes.
-            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetTimer() >= 3.5f; }, 64 * 4));
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetTimer() >= 4.5f; }, 64 * 5));
             EXPECT_TRUE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
-            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetTimer() >= 4.5f; }, 64 * 2));
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetTimer() >= 5.5f; }, 64 * 2));
             EXPECT_FALSE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
             ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetCurrentCycle() == 2; }, 64 * 31));
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 3: reach 40");
