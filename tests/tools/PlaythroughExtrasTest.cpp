@@ -2,11 +2,9 @@
 // plays it (clicks only, frames of 1/64 s, the null renderer): level 1's
 // opening lessons, the win and lose cut-scenes, cogs and the upgrade
 // window, achievements, the endless levels.
-#include "base/EventSubscriber.h"
 #include "engine/animation/Rtc.h"
 #include "game/Achievement.h"
 #include "game/AchievementManager.h"
-#include "game/GameResource.h"
 #include "game/GameState.h"
 #include "game/Tutorial.h"
 #include "game/World.h"
@@ -54,25 +52,7 @@ namespace
         return pForm && pForm->IsVisible() && GUI::GetGuiManager()->GetModule(_szModule)->IsVisible();
     }
 
-    // Counts the ends of a tutorial or a cut-scene.
-    template <class T>
-    struct CEndCount
-    {
-        void OnEnded(T*) { ++m_uCount; }
-        std::uint32_t m_uCount = 0;
-        Base::CEventMemberSubscriber<CEndCount, void(T*)> m_Subscriber{this, &CEndCount::OnEnded};
-    };
-
-    // The level-end cut-scene of the running level's world ("WinLevelRtc",
-    // "LoseLevelRtc"), or null.
-    Engine::CRtc* CutScene(::Test::CGameRun& _run, const char* _szName)
-    {
-        Orx::CLevel* pLevel = _run.GetLevel();
-        auto* pObject = pLevel ? dynamic_cast<Game::CGameResource<Engine::CRtc>*>(
-                                     pLevel->GetWorld()->GetGameObject(_szName))
-                               : nullptr;
-        return pObject ? pObject->GetRtc() : nullptr;
-    }
+    using ::Test::CEndCount;
 
     // Level 1 from a fresh save: its three lessons, each moved on by a
     // click on the field that Marvin ignores; lost once the clock runs out,
@@ -112,7 +92,7 @@ namespace
 
         // Left alone, the level is lost at 60 s.
         ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
-        Engine::CRtc* pLose = CutScene(run, "LoseLevelRtc");
+        Engine::CRtc* pLose = run.GetCutScene("LoseLevelRtc");
         ASSERT_NE(pLose, nullptr);
         EXPECT_TRUE(pLose->IsPlaying());
         CEndCount<Engine::CRtc> loseEnds;
@@ -126,7 +106,7 @@ namespace
         EXPECT_EQ(GUI::GetGuiManager()->GetModule("Tutorial"), nullptr);
         EXPECT_TRUE(run.HasFlowInOrder({"Entering LoseLevel", "Entering BeforeGameplay", "Entering Gameplay"}));
         ASSERT_EQ(::Test::PlayLevel1ToItsWin(run), "");
-        Engine::CRtc* pWin = CutScene(run, "WinLevelRtc");
+        Engine::CRtc* pWin = run.GetCutScene("WinLevelRtc");
         ASSERT_NE(pWin, nullptr);
         EXPECT_TRUE(pWin->IsPlaying());
         CEndCount<Engine::CRtc> winEnds;
@@ -166,10 +146,13 @@ namespace
     // A fresh save: level 1 won with a gold medal gives 10 cogs and two
     // achievements, and opens the first endless level. Before it, the
     // upgrade window refuses the upgrade of 25 cogs and sells the one of 5.
-    // The endless level then runs two rounds, the first passed by a carrot
-    // sold, the second missed, which costs a life. A restart finds the
-    // achievements and the endless level again, but no cogs.
-    TEST(PlaythroughExtrasTest, MedalCogsBuyAnUpgradeBeforeAnEndlessLevelThatRunsTwoRoundsAndARestartHasNoCogs)
+    // The endless level then passes its first round by a carrot sold, which
+    // unlocks "Round and round" and says so on the field, and misses the
+    // next three, each costing a life; the last ends the run, and the
+    // display and the pop-up then tell the same round and no life left. A
+    // restart finds the achievements and the endless level again, but no
+    // cogs.
+    TEST(PlaythroughExtrasTest, MedalCogsBuyAnUpgradeBeforeAnEndlessRunThatUnlocksAnAchievementAndEndsOutOfLives)
     {
         ::Test::CTempDir home;
         ::Test::CGameRunOptions options;
@@ -195,6 +178,7 @@ namespace
             EXPECT_TRUE(IsUnlocked(run, "GoldMedal"));
             EXPECT_FALSE(IsUnlocked(run, "StoryComplete"));
             EXPECT_EQ(WindowText("Popups", "WinForm", "WinAchievement"), "Unlocked: First sale, Golden farmer");
+            EXPECT_EQ(::Test::CrampedChildren("Popups", "WinForm"), "");
             EXPECT_FALSE(run.Game().GetEndlessLevels()->GetLevelInfo(0)->IsLocked());
             EXPECT_TRUE(run.Game().GetEndlessLevels()->GetLevelInfo(1)->IsLocked());
 
@@ -272,23 +256,39 @@ namespace
 
             // The round ends at 40 s, passed; the second, asking for 20,
             // ends 30 s later, missed.
+            EXPECT_FALSE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
             ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetCurrentCycle() == 1; }, 64 * 40));
             EXPECT_TRUE(IsUnlocked(run, "EndlessRound"));
+            EXPECT_TRUE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
+            EXPECT_EQ(WindowText("EndlessInGame", "EndlessNoticeForm", "EndlessNoticeText"), "Unlocked: Round and round");
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 2: reach 20");
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 30 s   Lives: 3");
+            // The news stays a few seconds into the round, then goes.
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetTimer() >= 4.5f; }, 64 * 5));
+            EXPECT_TRUE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
+            ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetTimer() >= 5.5f; }, 64 * 2));
+            EXPECT_FALSE(IsShownInAVisibleModule("EndlessInGame", "EndlessNoticeForm"));
             ASSERT_TRUE(run.RunUntil([&] { return pLevel->GetCurrentCycle() == 2; }, 64 * 31));
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 3: reach 40");
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 30 s   Lives: 2");
             EXPECT_EQ(run.GetStateId(), Game::State::Gameplay) << "a life lost, two left";
 
-            // Two more missed rounds end the run; the pop-up gives the
-            // rounds and offers to play again, which opens the upgrade
-            // window afresh. The game ends with the window open.
+            // Two more missed rounds end the run in round 4, the last life
+            // gone: the display behind the pop-up and the pop-up say so
+            // alike, with the rounds passed, the best run and the unlocked
+            // achievement. Play again opens the upgrade window afresh. The
+            // game ends with the window open.
             ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
             EXPECT_EQ(pLevel->GetCurrentCycle(), 3u);
             ASSERT_TRUE(run.RunUntil([] { return IsShownInAVisibleModule("Popups", "EndlessOverForm"); }, 4));
             EXPECT_FALSE(IsShownInAVisibleModule("Popups", "LoseForm"));
-            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverRounds"), "Rounds: 3   Best: 3");
+            EXPECT_TRUE(IsShownInAVisibleModule("EndlessInGame", "RoundForm"));
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 4: reach 80");
+            EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundTime"), "Time left: 0 s   Lives: 0");
+            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverTitle"), "Out of lives");
+            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverRounds"), "Round 4 lost: 3 rounds done, best 3");
+            EXPECT_EQ(WindowText("Popups", "EndlessOverForm", "EndlessOverUnlocked"), "Unlocked: Round and round");
+            EXPECT_EQ(::Test::CrampedChildren("Popups", "EndlessOverForm"), "");
             EXPECT_EQ(run.Game().GetEndlessLevels()->GetLevelInfo(0)->GetBestCycleCount(), 3u);
             ASSERT_TRUE(run.ClickWindow("Popups", "EndlessOverForm", "EndlessAgainButton"));
             ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay, 64 * 4));
@@ -329,8 +329,8 @@ namespace
         ASSERT_TRUE(run.Start());
         ASSERT_TRUE(PlayLevel1ThroughItsLessons(run));
         ASSERT_EQ(::Test::PlayLevel1ToItsWin(run), "");
-        ASSERT_NE(CutScene(run, "WinLevelRtc"), nullptr);
-        EXPECT_TRUE(CutScene(run, "WinLevelRtc")->IsPlaying());
+        ASSERT_NE(run.GetCutScene("WinLevelRtc"), nullptr);
+        EXPECT_TRUE(run.GetCutScene("WinLevelRtc")->IsPlaying());
         run.Stop();
         EXPECT_EQ(run.GetErrorLines(), "");
     }

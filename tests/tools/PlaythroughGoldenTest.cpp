@@ -2,7 +2,9 @@
 // shipped program's renderer without OpenGL), compared pixel for pixel with
 // the images of tests/data/playthrough; with HM_UPDATE_GOLDEN set the
 // images are written instead: the first two screens, a button's looks, the
-// crop's stages and the juicer's states.
+// crop's stages and the juicer's states, moments of the later levels, their
+// goal boxes where the field's top is taken, and the last win's panel.
+#include "engine/animation/Rtc.h"
 #include "engine/render/d3d9/D3D9Renderer.h"
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
 #include "gui/core/Window.h"
@@ -288,5 +290,35 @@ namespace
     TEST(PlaythroughGoldenTest, Level8sWholeFarmAtWorkUnderTheEntropyGauge)
     {
         ExpectStoryMoment(8, 1100, 1250, "Level8Farm");
+    }
+
+    // The goal box where the milker and the nursery take the field's top:
+    // below the troughs in level 6 (as in 7), above Marvin's cargo in
+    // level 8; the first frame of play.
+    TEST(PlaythroughGoldenTest, TheGoalBoxBelowTheTroughsInLevel6AndAboveTheCargoInLevel8)
+    {
+        ExpectStoryMoment(6, 0, 1, "Level6Goal");
+        ExpectStoryMoment(8, 0, 1, "Level8Goal");
+    }
+
+    // The story's last win, once its cut-scene has ended: the rosette on
+    // the panel's top edge, the story's end, the time, the gold medal's
+    // cogs, the three achievements it unlocks and the one button left.
+    TEST(PlaythroughGoldenTest, TheLastWinsPanelWithItsMedalCogsAndThreeAchievements)
+    {
+        ::Test::CStoryLevelRun level(8, ::Test::GameRenderer::Software);
+        ASSERT_EQ(level.Start(), "");
+        ASSERT_EQ(level.Play(::Test::StoryClicks(8)), "");
+        ASSERT_TRUE(level.Run().RunUntilState(Game::State::WinLevel, 64 * 30));
+        Engine::CRtc* pWin = level.Run().GetCutScene("WinLevelRtc");
+        ASSERT_NE(pWin, nullptr);
+        ::Test::CEndCount<Engine::CRtc> winEnds;
+        pWin->RegisterToEventRtcEnded(&winEnds.m_Subscriber);
+        ParkPointer(level.Run());
+        ASSERT_TRUE(level.Run().RunUntil([&] { return winEnds.m_uCount > 0; }, 64 * 3));
+        pWin->UnregisterFromEventRtcEnded(&winEnds.m_Subscriber);
+        ASSERT_TRUE(level.Run().Frame());
+        ::Test::ExpectMatchesGolden(Device(level.Run()), "WinStoryComplete", GoldenFolder());
+        EXPECT_EQ(level.Run().GetErrorLines(), "");
     }
 }

@@ -1,6 +1,7 @@
 // The story's later levels played from a save in which the levels before
 // are won: clicks only, at fixed frames of 1/64 s, on the objects where the
 // generator placed them, and the win (or the loss) at its exact frame.
+#include "engine/animation/Rtc.h"
 #include "game/GameState.h"
 #include "gui/core/GuiManager.h"
 #include "gui/core/Window.h"
@@ -107,7 +108,9 @@ namespace
 
     // The level started from the menu, played by its clicks and won at its
     // frame, within its gold time, with no error or warning on the way; the
-    // win screen then tells the story's end or offers the next level.
+    // win cut-scene plays to its end, and the win screen, with room for
+    // every line (the medal's cogs, the two or three achievements the win
+    // unlocks), tells the story's end or offers the next level.
     void ExpectWonAtItsFrame(const CStoryLevel& _level, CStoryLevelRun& level)
     {
         ASSERT_EQ(level.Start(), "");
@@ -115,6 +118,18 @@ namespace
         ASSERT_EQ(level.Play(::Test::StoryClicks(_level.m_iLevel)), "");
         ASSERT_TRUE(level.Run().RunUntilState(Game::State::WinLevel, 64 * 30));
         EXPECT_EQ(level.GetFrame(), _level.m_uWinFrame);
+        Engine::CRtc* pWin = level.Run().GetCutScene("WinLevelRtc");
+        ASSERT_NE(pWin, nullptr);
+        EXPECT_TRUE(pWin->IsPlaying());
+        ::Test::CEndCount<Engine::CRtc> winEnds;
+        pWin->RegisterToEventRtcEnded(&winEnds.m_Subscriber);
+        ASSERT_TRUE(level.Run().RunUntil([&] { return winEnds.m_uCount > 0; }, 64 * 3));
+        pWin->UnregisterFromEventRtcEnded(&winEnds.m_Subscriber);
+        EXPECT_EQ(level.Run().GetStateId(), Game::State::WinLevel) << "the win screen waits for the player";
+        EXPECT_EQ(::Test::CrampedChildren("Popups", "WinForm"), "");
+        EXPECT_EQ(PopupText("WinForm", "WinAchievement"),
+                  _level.m_iLevel == Tools::StoryLevelCount ? "Unlocked: First sale, Golden farmer, Story told"
+                                                            : "Unlocked: First sale, Golden farmer");
         const Orx::CLevelInfo* pInfo = level.Run().GetStoryLevelInfo(static_cast<std::uint32_t>(_level.m_iLevel - 1));
         ASSERT_NE(pInfo, nullptr);
         EXPECT_EQ(pInfo->GetWonCount(), 1u);

@@ -17,8 +17,10 @@
 #include "support/TempDir.h"
 #include "tools/support/GameRun.h"
 #include "veve/actors/Factory.h"
+#include "veve/actors/MachineSupport.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/Seed.h"
+#include "veve/actors/Tobrin.h"
 #include "veve/actors/VeveLand.h"
 #include "veve/levels/Level.h"
 #include "veve/levels/LevelInfo.h"
@@ -417,9 +419,8 @@ namespace
         EXPECT_EQ(HudText("GoalForm", "GoalText"), "Make a juice: two carrots in the juicer");
         Orx::CLevelInfo* pLevel2 = run.GetStoryLevelInfo(1);
         ASSERT_EQ(pLevel->GetLevelInfo(), pLevel2);
-        // The level's entropy gauge is on display.
-        EXPECT_TRUE(run.FindWindow("InGame", "EntropyForm", "")->IsVisible());
-        EXPECT_EQ(HudText("EntropyForm", "EntropyText").rfind("Entropy: ", 0), 0u);
+        // Only the clock: no entropy gauge.
+        EXPECT_FALSE(run.FindWindow("InGame", "EntropyForm", "")->IsVisible());
         Game::CWorld* pWorld = pLevel->GetWorld();
         auto* pPlot1 = dynamic_cast<Orx::CVeveLand*>(pWorld->GetGameObject("Plot1"));
         auto* pPlot2 = dynamic_cast<Orx::CVeveLand*>(pWorld->GetGameObject("Plot2"));
@@ -429,6 +430,21 @@ namespace
         ASSERT_NE(pPlot2, nullptr);
         ASSERT_NE(pJuicer, nullptr);
         ASSERT_NE(pMarvin, nullptr);
+
+        // A carrot handed to Tobrin, who wants juice, is thrown away: he
+        // shakes his head to its own sound rather than hopping to the
+        // coin's, and the juice is still to deliver.
+        auto* pTobrin = dynamic_cast<Orx::CTobrin*>(pWorld->GetGameObject("Tobrin"));
+        ASSERT_NE(pTobrin, nullptr);
+        pMarvin->AddProduct(Orx::MakeProduct(*pJuicer, pJuicer->GetFactoryData()->m_InputProducts[0]));
+        ASSERT_TRUE(run.RunUntil([&] { return pMarvin->GetProductCount() == 1; }, 64)) << "the carrot is in the cargo";
+        ASSERT_TRUE(run.ClickObject("Tobrin", ::Test::ClickOffset::TobrinBody));
+        ASSERT_TRUE(run.RunUntil([&] { return pMarvin->GetProductCount() == 0; }, 64 * 10)) << "the carrot is gone";
+        ASSERT_NE(pTobrin->GetCurrentState(), nullptr);
+        EXPECT_EQ(pTobrin->GetCurrentState()->GetId(), Orx::TobrinState::DestroyProduct);
+        EXPECT_EQ(pLevel->GetGoalMissingQuantity(0), 1u);
+        EXPECT_TRUE(sounds.HasInOrder({"Discard"})) << sounds.Text();
+        EXPECT_FALSE(sounds.HasInOrder({"Deliver"})) << sounds.Text();
 
         // The bag and the can serve one plot each time they are taken.
         for (const char* szPlot : {"Plot1", "Plot2"})

@@ -261,7 +261,7 @@ namespace
         }
     }
 
-    TEST_F(CSampleLevelsTest, LevelTwoHasTwoPlotsTheJuicerAndASlowEntropyGaugeThatDefeats)
+    TEST_F(CSampleLevelsTest, LevelTwoHasTwoPlotsTheJuicerAndTheClockWithoutAnEntropyGauge)
     {
         Orx::CLevel* pLevel = Launch(1);
         ASSERT_NE(pLevel, nullptr);
@@ -269,11 +269,7 @@ namespace
         ExpectPlacedAndReachable(*pLevel, 2);
 
         const Orx::CLevelData& data = *pLevel->GetLevelData();
-        ASSERT_TRUE(pLevel->HasEntropyGauge());
-        EXPECT_TRUE(pLevel->GetEntropyMaterial().IsValidHandle());
-        EXPECT_GT(pLevel->GetEntropyRate(), 0.0f);
-        EXPECT_LT(pLevel->GetEntropyRate() * data.m_fMaxGoldTime, 1.0f) << "a gold run never fills it";
-        EXPECT_TRUE(data.m_bEntropyDefeat);
+        EXPECT_FALSE(pLevel->HasEntropyGauge());
         EXPECT_GT(data.m_fLoseTime, data.m_fMaxGoldTime);
         ASSERT_EQ(data.m_Products.size(), 1u);
         EXPECT_EQ(data.m_Products[0]->m_strName, "Juice");

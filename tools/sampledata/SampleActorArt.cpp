@@ -314,7 +314,25 @@ namespace Tools
             receive.m_vPoses.push_back(hop);
             receive.m_vPoses.push_back(CPose{0.4f, "Body"});
             tobrin.m_vAnimations.push_back(receive);
-            tobrin.m_vAnimations.push_back({"DestroyProduct", 0.8f, {}, {}});
+            // Nothing he wanted: he shakes his head, red with annoyance, and
+            // throws it all away with a low buzz; plainly not the hop.
+            // He stays red a second, long enough to be seen.
+            const Base::CColor red(1.0f, 0.45f, 0.4f, 1.0f);
+            CAnimationSpec destroy{"DestroyProduct", 1.2f, {CPose{0.0f, "Body"}}, {PlaySoundAt(0.0f, SampleSounds::Discard)}};
+            for (int iShake = 0; iShake < 6; ++iShake)
+            {
+                CPose shake{0.1f + 0.12f * static_cast<float>(iShake), "Body"};
+                const float fSide = iShake % 2 == 0 ? -1.0f : 1.0f;
+                shake.m_fX = 6.0f * fSide;
+                shake.m_fAngle = 0.1f * fSide;
+                shake.m_Color = red;
+                destroy.m_vPoses.push_back(shake);
+            }
+            CPose still{0.9f, "Body"};
+            still.m_Color = red;
+            destroy.m_vPoses.push_back(still);
+            destroy.m_vPoses.push_back(CPose{1.15f, "Body"});
+            tobrin.m_vAnimations.push_back(destroy);
             CSampleImage picture(64, 128);
             picture.Fill(s_Clear);
             picture.FillRect(12, 48, 40, 80, CRgba{120, 80, 50, 255});

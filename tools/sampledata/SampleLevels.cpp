@@ -351,10 +351,22 @@ namespace Tools
             _writer.Save(hLevel, szFile);
         }
 
-        // The entropy gauge fills in 200 seconds and loses the level when
-        // full: the limit of a casual player, whom the time limit of 150
-        // seconds does not bind.
-        bool SaveLevelTwo(CSampleDataWriter& _writer)
+        // Level 2 has the clock only: the entropy gauge is level 8's, where
+        // the jar bot's clicks lower it.
+        void SaveLevelTwo(CSampleDataWriter& _writer)
+        {
+            const char* const szFile = "Data/Levels/Level2.ahslevel";
+            const auto hLevel =
+                BeginLevel(_writer, szFile, "Data/Levels/Level2.ahsworld", LevelTwo(), {{SampleObjects::Juice, 1}});
+            hLevel->m_fLoseTime = 150.0f;
+            hLevel->m_fMaxGoldTime = 90.0f;
+            hLevel->m_fEntropyRate = 0.0f;
+            hLevel->SetReady();
+            _writer.Save(hLevel, szFile);
+        }
+
+        // The entropy gauge's picture.
+        bool SaveEntropyGauge(CSampleDataWriter& _writer)
         {
             CSampleImage gauge(128, 16);
             gauge.VerticalGradient(CRgba{230, 90, 200, 255}, CRgba{120, 30, 110, 255});
@@ -362,17 +374,6 @@ namespace Tools
             if (!_writer.WriteImage("Data/Levels/Entropy.png", gauge))
                 return false;
             _writer.SaveMaterial("Data/Levels/Entropy.ahsmaterial", "Data/Levels/Entropy.png");
-
-            const char* const szFile = "Data/Levels/Level2.ahslevel";
-            const auto hLevel =
-                BeginLevel(_writer, szFile, "Data/Levels/Level2.ahsworld", LevelTwo(), {{SampleObjects::Juice, 1}});
-            hLevel->m_fLoseTime = 150.0f;
-            hLevel->m_fMaxGoldTime = 90.0f;
-            hLevel->m_hEntropyMaterial = _writer.Resource<Engine::CMaterial>("Data/Levels/Entropy.ahsmaterial");
-            hLevel->m_fEntropyRate = 0.005f;
-            hLevel->m_bEntropyDefeat = true;
-            hLevel->SetReady();
-            _writer.Save(hLevel, szFile);
             return true;
         }
     }
@@ -428,9 +429,10 @@ namespace Tools
         hGround->SetReady();
         _writer.Save(hGround, s_szGround);
 
-        SaveLevelOne(_writer);
-        if (!SaveLevelTwo(_writer))
+        if (!SaveEntropyGauge(_writer))
             return false;
+        SaveLevelOne(_writer);
+        SaveLevelTwo(_writer);
         SaveStoryLevel(_writer, 3, {{SampleObjects::Tomato, 2}, {SampleObjects::Carrot, 3}}, 150.0f, 90.0f, 0.0f);
         SaveStoryLevel(_writer, 4, {{SampleMachines::Sauce, 2}}, 150.0f, 90.0f, 0.0f);
         SaveStoryLevel(_writer, 5, {{SampleMachines::Sauce, 3}}, 180.0f, 120.0f, 0.0f);

@@ -111,6 +111,9 @@ namespace Tools
             // A delivery: a bright two-note coin.
             {SampleSounds::Deliver,
              {{0.0f, Tone(988.0f, 988.0f, 0.08f, 0.3f, 0.0f, 0.4f)}, {0.08f, Tone(1319.0f, 1319.0f, 0.25f, 0.3f, 0.0f, 0.4f)}}},
+            // A delivery thrown away: two low, buzzing notes falling.
+            {SampleSounds::Discard,
+             {{0.0f, Tone(220.0f, 200.0f, 0.16f, 0.35f, 0.25f)}, {0.2f, Tone(165.0f, 110.0f, 0.3f, 0.35f, 0.25f)}}},
             // A juice ready: a bell.
             {SampleSounds::JuiceReady, {{0.0f, Tone(1568.0f, 1568.0f, 0.35f, 0.25f, 0.0f, 0.5f)}}},
             // A button: a crisp click.

@@ -18,8 +18,10 @@ namespace Tools
         inline const char* const Harvest = "Data/Sounds/Harvest.ogg";
         inline const char* const PutIn = "Data/Sounds/PutIn.ogg";
         inline const char* const TakeOut = "Data/Sounds/TakeOut.ogg";
-        // Tobrin's, on a delivery.
+        // Tobrin's, on a delivery, and on a delivery of nothing the level
+        // asks for, which he throws away.
         inline const char* const Deliver = "Data/Sounds/Deliver.ogg";
+        inline const char* const Discard = "Data/Sounds/Discard.ogg";
         // The juicer's, when a juice is ready.
         inline const char* const JuiceReady = "Data/Sounds/JuiceReady.ogg";
         // The scripts': buttons and a won level.

@@ -18,7 +18,11 @@
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
 #include "gui/core/Window.h"
+#include "engine/animation/Rtc.h"
+#include "game/GameResource.h"
+#include "gui/widgets/Button.h"
 #include "gui/widgets/Form.h"
+#include "gui/widgets/Text.h"
 #include "veve/actors/Marvin.h"
 #include "veve/actors/Seed.h"
 #include "veve/actors/VeveLand.h"
@@ -352,6 +356,74 @@ namespace Test
         Base::CLogger::GetLogFileName() = m_PreviousLogFile;
     }
 
+    std::string TextCut(const GUI::CText& _text)
+    {
+        Engine::CKVFont* pFont = const_cast<Engine::CKVFont*>(_text.GetFont().Get());
+        if (!pFont || !pFont->IsReady())
+            return "no font";
+        const Base::CString& strText = _text.GetText();
+        std::uint32_t uGlyphs = 0;
+        for (const char cChar : strText)
+            if (cChar != ' ' && pFont->HasGlyph(static_cast<std::uint8_t>(cChar)))
+                ++uGlyphs;
+        Engine::GlyphQuadList quads;
+        const Maths::CRect<float> rect = _text.GetAbsoluteRect();
+        pFont->LayoutText(rect, strText, _text.GetTextAlign(), _text.GetFontSize(), quads);
+        std::uint32_t uPlaced = 0;
+        for (const Engine::CGlyphQuad& quad : quads)
+        {
+            if (quad.IsBreak() || quad.m_uChar == ' ')
+                continue;
+            ++uPlaced;
+            int iDepth = 0;
+            for (const GUI::CWindow* pBox = &_text; pBox; pBox = pBox->GetParent(), ++iDepth)
+            {
+                const Maths::CRect<float> box = pBox->GetAbsoluteRect();
+                if (quad.m_fLeft < box.left || quad.m_fTop < box.top || quad.m_fRight > box.right ||
+                    quad.m_fBottom > box.bottom)
+                    return "'" + std::string(1, static_cast<char>(quad.m_uChar)) + "' at character " +
+                           std::to_string(quad.m_uCharIndex) +
+                           (iDepth == 0 ? " lies outside the text's rectangle"
+                                        : " lies outside its ancestor " + std::to_string(iDepth));
+            }
+        }
+        if (uPlaced != uGlyphs)
+            return std::to_string(uPlaced) + " of " + std::to_string(uGlyphs) + " characters laid out";
+        return std::string();
+    }
+
+    std::string CrampedChildren(const std::string& _strModule, const std::string& _strForm)
+    {
+        const GUI::CWindow* pForm = CGameRun::FindWindow(_strModule, _strForm, "");
+        if (!pForm)
+            return std::string();
+        std::vector<const GUI::CWindow*> shown;
+        int iChild = 0;
+        for (const GUI::CWindow* pChild = pForm->GetFirstChild(); pChild; pChild = pChild->GetNextSibling(), ++iChild)
+        {
+            const auto* pText = Base::DynamicCast<GUI::CText>(pChild);
+            const bool bButton = Base::DynamicCast<GUI::CButton>(pChild) != nullptr;
+            if (!pChild->IsVisible() || (!pText && !bButton) || (pText && pText->GetText().empty()))
+                continue;
+            if (pText)
+            {
+                const std::string strCut = TextCut(*pText);
+                if (!strCut.empty())
+                    return "child " + std::to_string(iChild) + " \"" + std::string(pText->GetText()) + "\": " + strCut;
+            }
+            const Maths::CRect<float> rect = pChild->GetAbsoluteRect();
+            for (const GUI::CWindow* pOther : shown)
+            {
+                const Maths::CRect<float> other = pOther->GetAbsoluteRect();
+                if (rect.left < other.right && other.left < rect.right && rect.top < other.bottom &&
+                    other.top < rect.bottom)
+                    return "child " + std::to_string(iChild) + " meets an earlier child";
+            }
+            shown.push_back(pChild);
+        }
+        return std::string();
+    }
+
     std::string ErrorLines(const CLogCapture& _log)
     {
         std::string strErrors;
@@ -533,6 +605,15 @@ namespace Test
         const bool bFound = ScreenOfWindow(_strModule, _strForm, _strWindow, vWhere);
         EXPECT_TRUE(bFound) << "no window " << _strModule << "/" << _strForm << "/" << _strWindow;
         return bFound && ClickScreen(vWhere);
+    }
+
+    Engine::CRtc* CGameRun::GetCutScene(const char* _szName)
+    {
+        Orx::CLevel* pLevel = GetLevel();
+        Game::CWorld* pWorld = pLevel ? pLevel->GetWorld() : nullptr;
+        auto* pObject =
+            pWorld ? dynamic_cast<Game::CGameResource<Engine::CRtc>*>(pWorld->GetGameObject(_szName)) : nullptr;
+        return pObject ? pObject->GetRtc() : nullptr;
     }
 
     Orx::CHaldrun& CGameRun::Game()

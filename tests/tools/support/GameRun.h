@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/EventSubscriber.h"
 #include "engine/support/AppTestSupport.h"
 #include "maths/Vector2D.h"
 #include "support/TempDir.h"
@@ -14,7 +15,12 @@
 
 namespace GUI
 {
+    class CText;
     class CWindow;
+}
+namespace Engine
+{
+    class CRtc;
 }
 namespace Orx
 {
@@ -72,6 +78,26 @@ namespace Test
     // child; an empty child: the form); false when there is no such window.
     bool ScreenOfWindow(const std::string& _strModule, const std::string& _strForm, const std::string& _strWindow,
                         Maths::C2DVector<float>& _vScreen);
+
+    // What of a GUI text its window does not show, laid out by its own font
+    // at its own size and alignment: empty when every character is placed
+    // and lies inside the text's rectangle and every ancestor's, otherwise
+    // what is left out or cut.
+    std::string TextCut(const GUI::CText& _text);
+
+    // What is cramped on a GUI form: a text child that does not show all of
+    // its text (TextCut), or two shown children, texts and buttons, that
+    // meet. Empty when nothing is, or when there is no such form.
+    std::string CrampedChildren(const std::string& _strModule, const std::string& _strForm);
+
+    // Counts the ends of a tutorial or a cut-scene.
+    template <class T>
+    struct CEndCount
+    {
+        void OnEnded(T*) { ++m_uCount; }
+        std::uint32_t m_uCount = 0;
+        Base::CEventMemberSubscriber<CEndCount, void(T*)> m_Subscriber{this, &CEndCount::OnEnded};
+    };
 
     // The folder holding "Data", the tree the generator makes from the
     // repository's data and texts: the build's own, made once.
@@ -155,6 +181,9 @@ namespace Test
                                         const std::string& _strWindow);
 
         Orx::CHaldrun& Game();
+        // The level-end cut-scene of the running level's world
+        // ("WinLevelRtc", "LoseLevelRtc"), or null.
+        Engine::CRtc* GetCutScene(const char* _szName);
         Orx::CLevel* GetLevel() const;
         std::int32_t GetStateId() const;
         // The story line's step, or null.
