@@ -265,8 +265,6 @@ namespace Engine
         GL::glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
         const Maths::C2DVector<std::uint32_t>& position = _pTarget->GetPosition();
         const Maths::C2DSize<std::uint32_t>& size = _pTarget->GetSize();
-        // The back buffer's pixels scaled into the part of the drawable that
-        // shows them; the same rectangle when both sizes agree.
         const Maths::C2DSize<std::uint32_t> drawable = GetDrawableSize();
         const Maths::CRect<std::int32_t> shown = ComputePresentRect(drawable, m_BackBufferSize);
         std::int64_t iLeft = position.x;
@@ -274,7 +272,21 @@ namespace Engine
         std::int64_t iRight = iLeft + size.width;
         std::int64_t iBottom = iTop + size.height;
         std::int64_t iDrawableHeight = m_BackBufferSize.height;
-        if (shown.right > shown.left && shown.bottom > shown.top)
+        const bool bScaled = shown.right > shown.left && shown.bottom > shown.top &&
+                             (static_cast<std::uint32_t>(shown.right - shown.left) != m_BackBufferSize.width ||
+                              static_cast<std::uint32_t>(shown.bottom - shown.top) != m_BackBufferSize.height);
+        // A picture shown at another size is drawn at its own size off
+        // screen and scaled as a whole when presented: drawn scaled, each
+        // quad would be filtered on its own and reach texels beside its
+        // rectangle in a packed texture. Without frame buffers the viewport
+        // itself is scaled into the part of the drawable that shows it.
+        const bool bOffscreen = bScaled && BindOffscreenFrame();
+        if (!bOffscreen && m_uFramebuffer != 0)
+        {
+            GL::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            m_bDrawnOffscreen = false;
+        }
+        if (!bOffscreen && shown.right > shown.left && shown.bottom > shown.top)
         {
             auto scale = [](std::int64_t _iValue, std::int32_t _iStart, std::int32_t _iEnd, std::uint32_t _uSize) {
                 return _iStart + _iValue * (_iEnd - _iStart) / static_cast<std::int64_t>(_uSize);
@@ -293,8 +305,69 @@ namespace Engine
         {
             GL::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             // The clear reached the bars too.
-            PaintBars();
+            if (!bOffscreen)
+                PaintBars();
         }
+    }
+
+    bool COpenGLRenderer::BindOffscreenFrame()
+    {
+        if (!GL::glGenFramebuffers)
+            return false;
+        if (m_uFramebuffer == 0 || m_OffscreenSize != m_BackBufferSize)
+        {
+            ReleaseOffscreenFrame();
+            GL::ClearErrors();
+            GL::glGenFramebuffers(1, &m_uFramebuffer);
+            GL::glGenRenderbuffers(1, &m_uRenderbuffer);
+            GL::glBindRenderbuffer(GL_RENDERBUFFER, m_uRenderbuffer);
+            GL::glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(m_BackBufferSize.width),
+                                      static_cast<GLsizei>(m_BackBufferSize.height));
+            GL::glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+            GL::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uRenderbuffer);
+            const bool bComplete = GL::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+                                   GL::ClearErrors() == GL_NO_ERROR;
+            if (!bComplete)
+            {
+                ReleaseOffscreenFrame();
+                return false;
+            }
+            m_OffscreenSize = m_BackBufferSize;
+        }
+        GL::glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+        m_bDrawnOffscreen = true;
+        return true;
+    }
+
+    void COpenGLRenderer::ShowOffscreenFrame()
+    {
+        if (!m_bDrawnOffscreen)
+            return;
+        m_bDrawnOffscreen = false;
+        const Maths::C2DSize<std::uint32_t> drawable = GetDrawableSize();
+        const Maths::CRect<std::int32_t> shown = ComputePresentRect(drawable, m_BackBufferSize);
+        const GLint iHeight = static_cast<GLint>(drawable.height);
+        GL::glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uFramebuffer);
+        GL::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        GL::glBlitFramebuffer(0, 0, static_cast<GLint>(m_OffscreenSize.width),
+                              static_cast<GLint>(m_OffscreenSize.height), shown.left, iHeight - shown.bottom,
+                              shown.right, iHeight - shown.top, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        GL::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GL::ClearErrors();
+    }
+
+    void COpenGLRenderer::ReleaseOffscreenFrame()
+    {
+        if (m_uFramebuffer != 0 || m_uRenderbuffer != 0)
+        {
+            GL::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            GL::glDeleteFramebuffers(1, &m_uFramebuffer);
+            GL::glDeleteRenderbuffers(1, &m_uRenderbuffer);
+        }
+        m_uFramebuffer = 0;
+        m_uRenderbuffer = 0;
+        m_OffscreenSize = Maths::C2DSize<std::uint32_t>();
+        m_bDrawnOffscreen = false;
     }
 
     void COpenGLRenderer::PaintBars()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/Renderer.h"
+#include "engine/render/opengl/OpenGLFunctions.h"
 
 #include <cstdint>
 
@@ -109,8 +110,26 @@ namespace Engine
         // Clears the drawable outside the picture (ComputePresentRect) to
         // black; nothing when the picture fills it.
         void PaintBars();
+        // A frame drawn off screen (SetViewport) scaled onto the drawable's
+        // picture rectangle, filtered linearly, and drawing turned back to
+        // the drawable; nothing for a frame drawn on the drawable itself.
+        void ShowOffscreenFrame();
+        // The off-screen frame's buffers deleted; the context must be
+        // current.
+        void ReleaseOffscreenFrame();
 
     private:
+        // Draws into the off-screen frame of the back buffer's size, made
+        // or remade at that size; false without the frame-buffer functions
+        // or when the driver refuses the frame.
+        bool BindOffscreenFrame();
+
+        // The frame drawn at the back buffer's size when the drawable shows
+        // it at another size.
+        GLuint m_uFramebuffer = 0;
+        GLuint m_uRenderbuffer = 0;
+        Maths::C2DSize<std::uint32_t> m_OffscreenSize;
+        bool m_bDrawnOffscreen = false;
         COpenGLIndexBuffer* m_pIndexBuffer = nullptr;
         COpenGLVertexBuffer* m_pVertexBuffer = nullptr;
         std::uint32_t m_uStride = 0;
