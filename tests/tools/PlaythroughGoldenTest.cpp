@@ -3,6 +3,7 @@
 // the images of tests/data/playthrough; with HM_UPDATE_GOLDEN set the
 // images are written instead: the first two screens, a button's looks, the
 // crop's stages and the juicer's states.
+#include "engine/platform/SdlSystem.h"
 #include "engine/render/d3d9/D3D9Renderer.h"
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
 #include "gui/core/Window.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,67 @@ namespace
         EXPECT_NE(hovered, normal);
         EXPECT_NE(pressed, normal);
         EXPECT_NE(pressed, hovered);
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // Level 1's first lesson as the screen shows it full screen on desktops
+    // of 1280 x 1024 and 1920 x 1080: the game stays in its full-screen mode,
+    // its window takes the desktop's size (SDL's dummy display is 1024 x 768
+    // itself), the frame keeps its 1024 x 768 and is shown scaled as a whole
+    // between black bars.
+    TEST(PlaythroughGoldenTest, Level1sFirstLessonFullScreenAt1280x1024And1920x1080)
+    {
+        ::Test::CGameRun run(SoftwareRun());
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.Game().IsFullScreen());
+        ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton"));
+        ParkPointer(run);
+        ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay));
+        ASSERT_NE(Device(run), nullptr);
+        auto* pSystem = dynamic_cast<Engine::CSdlSystem*>(run.Game().GetSystem());
+        ASSERT_NE(pSystem, nullptr);
+        SDL_Window* pWindow = SDL_GetWindowFromID(pSystem->GetMainWindowID());
+        ASSERT_NE(pWindow, nullptr);
+        SDL_SetWindowFullscreen(pWindow, 0);
+        for (const auto& screen : {std::make_pair(1280, 1024), std::make_pair(1920, 1080)})
+        {
+            SDL_SetWindowSize(pWindow, screen.first, screen.second);
+            ASSERT_TRUE(run.Frame());
+            // The back buffer's read-back waits until the frame is shown.
+            Pixels(run, Maths::CRect<float>(0.0f, 0.0f, 1.0f, 1.0f));
+            EXPECT_EQ(run.GetStateId(), Game::State::BeforeGameplay) << "the lesson still shows";
+            SDL_Surface* pSurface = SDL_GetWindowSurface(pWindow);
+            ASSERT_NE(pSurface, nullptr);
+            ASSERT_EQ(pSurface->w, screen.first);
+            ASSERT_EQ(pSurface->h, screen.second);
+            std::vector<std::uint32_t> screenPixels;
+            for (int iY = 0; iY < pSurface->h; ++iY)
+                for (int iX = 0; iX < pSurface->w; ++iX)
+                {
+                    std::uint32_t uPixel = 0;
+                    std::memcpy(&uPixel,
+                                static_cast<const std::uint8_t*>(pSurface->pixels) + iY * pSurface->pitch +
+                                    iX * pSurface->format->BytesPerPixel,
+                                pSurface->format->BytesPerPixel);
+                    Uint8 uRed = 0;
+                    Uint8 uGreen = 0;
+                    Uint8 uBlue = 0;
+                    SDL_GetRGB(uPixel, pSurface->format, &uRed, &uGreen, &uBlue);
+                    screenPixels.push_back(0xFF000000u | (std::uint32_t(uRed) << 16) | (std::uint32_t(uGreen) << 8) |
+                                           uBlue);
+                }
+            D3D9::IDirect3DSurface9* pScreen = nullptr;
+            ASSERT_EQ(Device(run)->CreateOffscreenPlainSurface(static_cast<D3D9::UINT>(screen.first),
+                                                               static_cast<D3D9::UINT>(screen.second),
+                                                               D3D9::D3DFMT_A8R8G8B8, D3D9::D3DPOOL_SYSTEMMEM,
+                                                               &pScreen, nullptr),
+                      D3D9::S_OK);
+            ::Test::WriteSurface(pScreen, screenPixels);
+            ::Test::ExpectSurfaceMatchesGolden(
+                pScreen, "Level1Lesson" + std::to_string(screen.first) + "x" + std::to_string(screen.second),
+                GoldenFolder());
+            pScreen->Release();
+        }
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 

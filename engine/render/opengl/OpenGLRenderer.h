@@ -100,6 +100,12 @@ namespace Engine
         // The plain declaration of the members.
         CVertexDeclaration* CreateVertexDeclaration(const VertexMemberList& _members) override;
 
+        // A frame drawn off screen (SetViewport) scaled onto the drawable's
+        // picture rectangle, filtered linearly, and drawing turned back to
+        // the drawable; nothing for a frame drawn on the drawable itself.
+        // Present does it first.
+        void ShowOffscreenFrame();
+
         bool UsesTextureCoordinates() const { return m_bUseTextureCoordinates; }
         bool UsesColours() const { return m_bUseColours; }
 
@@ -110,10 +116,6 @@ namespace Engine
         // Clears the drawable outside the picture (ComputePresentRect) to
         // black; nothing when the picture fills it.
         void PaintBars();
-        // A frame drawn off screen (SetViewport) scaled onto the drawable's
-        // picture rectangle, filtered linearly, and drawing turned back to
-        // the drawable; nothing for a frame drawn on the drawable itself.
-        void ShowOffscreenFrame();
         // The off-screen frame's buffers deleted; the context must be
         // current.
         void ReleaseOffscreenFrame();
