@@ -6,6 +6,7 @@
 #include "engine/platform/SdlSystem.h"
 #include "engine/render/d3d9/D3D9Renderer.h"
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
+#include "engine/support/DummySdlWindow.h"
 #include "gui/core/Window.h"
 #include "game/GameState.h"
 #include "game/World.h"
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <string>
 #include <vector>
@@ -175,19 +175,7 @@ namespace
             std::vector<std::uint32_t> screenPixels;
             for (int iY = 0; iY < pSurface->h; ++iY)
                 for (int iX = 0; iX < pSurface->w; ++iX)
-                {
-                    std::uint32_t uPixel = 0;
-                    std::memcpy(&uPixel,
-                                static_cast<const std::uint8_t*>(pSurface->pixels) + iY * pSurface->pitch +
-                                    iX * pSurface->format->BytesPerPixel,
-                                pSurface->format->BytesPerPixel);
-                    Uint8 uRed = 0;
-                    Uint8 uGreen = 0;
-                    Uint8 uBlue = 0;
-                    SDL_GetRGB(uPixel, pSurface->format, &uRed, &uGreen, &uBlue);
-                    screenPixels.push_back(0xFF000000u | (std::uint32_t(uRed) << 16) | (std::uint32_t(uGreen) << 8) |
-                                           uBlue);
-                }
+                    screenPixels.push_back(::Test::WindowPixel(pWindow, iX, iY));
             D3D9::IDirect3DSurface9* pScreen = nullptr;
             ASSERT_EQ(Device(run)->CreateOffscreenPlainSurface(static_cast<D3D9::UINT>(screen.first),
                                                                static_cast<D3D9::UINT>(screen.second),

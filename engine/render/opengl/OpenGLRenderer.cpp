@@ -125,6 +125,10 @@ namespace Engine
         SetTexture(_hMaterial->GetTexture(), 0);
         GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        // Clamped at the edges, as the Direct3D 9 renderer has them: the
+        // default repeat would filter an image's top row with its bottom one.
+        GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLfloat>(GL_CLAMP_TO_EDGE));
+        GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLfloat>(GL_CLAMP_TO_EDGE));
     }
 
     // Ends the program for a valid handle of another texture class.
@@ -192,8 +196,20 @@ namespace Engine
                                         _mMatrix.m4,  _mMatrix.m5,  _mMatrix.m6,  _mMatrix.m7,
                                         _mMatrix.m8,  _mMatrix.m9,  _mMatrix.m10, _mMatrix.m11,
                                         _mMatrix.m12, _mMatrix.m13, _mMatrix.m14, _mMatrix.m15};
+        // Pixel centres lie on whole coordinates for the frame's geometry and
+        // its textures' half-texel offsets, where OpenGL has them half a
+        // pixel further: without the shift a glyph magnified from a packed
+        // font texture reaches the next glyph's texels at its right and
+        // bottom edges. The shift stops 1/256 of a pixel short of a half, so
+        // that edges on whole coordinates cover the same pixels as before.
+        const GLfloat fShift = 127.0f / 128.0f;
+        const GLfloat afShift[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
+                                     m_iViewportWidth > 0 ? fShift / static_cast<GLfloat>(m_iViewportWidth) : 0.0f,
+                                     m_iViewportHeight > 0 ? -fShift / static_cast<GLfloat>(m_iViewportHeight) : 0.0f,
+                                     0.0f, 1.0f};
         GL::glMatrixMode(GL_PROJECTION);
         GL::glLoadIdentity();
+        GL::glMultMatrixf(afShift);
         GL::glMatrixMode(GL_MODELVIEW);
         GL::glLoadIdentity();
         GL::glMultMatrixf(afElements);
@@ -301,6 +317,8 @@ namespace Engine
         // bottom of the drawable.
         GL::glViewport(static_cast<GLint>(iLeft), static_cast<GLint>(iDrawableHeight - iBottom),
                        static_cast<GLsizei>(iRight - iLeft), static_cast<GLsizei>(iBottom - iTop));
+        m_iViewportWidth = static_cast<std::int32_t>(iRight - iLeft);
+        m_iViewportHeight = static_cast<std::int32_t>(iBottom - iTop);
         if (_bClear)
         {
             GL::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
