@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine
 {
     Maths::CRect<std::int32_t> ComputePresentRect(const Maths::C2DSize<std::uint32_t>& _windowSize,
@@ -94,14 +98,77 @@ namespace Engine
             return uLow | (uHigh << 8);
         }
 
+#if defined(__SSE2__)
+        // Four pixels of each side blended by their own weights (16-bit
+        // lanes, one weight repeated over a pixel's four bytes), as Lerp
+        // blends one: a x (256 - w) + b x w stays below 65536.
+        inline __m128i LerpFour(__m128i _a, __m128i _b, __m128i _weightsLow, __m128i _weightsHigh)
+        {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i full = _mm_set1_epi16(256);
+            const __m128i low = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_a, zero), _mm_sub_epi16(full, _weightsLow)),
+                              _mm_mullo_epi16(_mm_unpacklo_epi8(_b, zero), _weightsLow)),
+                8);
+            const __m128i high = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(_a, zero), _mm_sub_epi16(full, _weightsHigh)),
+                              _mm_mullo_epi16(_mm_unpackhi_epi8(_b, zero), _weightsHigh)),
+                8);
+            return _mm_packus_epi16(low, high);
+        }
+
+        // The weights of two pixels, each over its four 16-bit lanes.
+        inline __m128i PairWeights(std::uint32_t _uFirst, std::uint32_t _uSecond)
+        {
+            return _mm_set_epi16(static_cast<short>(_uSecond), static_cast<short>(_uSecond),
+                                 static_cast<short>(_uSecond), static_cast<short>(_uSecond),
+                                 static_cast<short>(_uFirst), static_cast<short>(_uFirst),
+                                 static_cast<short>(_uFirst), static_cast<short>(_uFirst));
+        }
+#endif
+
         // A source row scaled along x.
         void ScaleRow(const std::uint32_t* _pSource, const std::vector<CTap>& _taps, std::uint32_t* _pRow)
         {
-            for (std::size_t x = 0; x < _taps.size(); ++x)
+            std::size_t x = 0;
+#if defined(__SSE2__)
+            for (; x + 4 <= _taps.size(); x += 4)
+            {
+                const CTap* pTaps = &_taps[x];
+                const __m128i a =
+                    _mm_set_epi32(static_cast<int>(_pSource[pTaps[3].m_uFirst]), static_cast<int>(_pSource[pTaps[2].m_uFirst]),
+                                  static_cast<int>(_pSource[pTaps[1].m_uFirst]), static_cast<int>(_pSource[pTaps[0].m_uFirst]));
+                const __m128i b = _mm_set_epi32(
+                    static_cast<int>(_pSource[pTaps[3].m_uSecond]), static_cast<int>(_pSource[pTaps[2].m_uSecond]),
+                    static_cast<int>(_pSource[pTaps[1].m_uSecond]), static_cast<int>(_pSource[pTaps[0].m_uSecond]));
+                const __m128i result = LerpFour(a, b, PairWeights(pTaps[0].m_uWeight, pTaps[1].m_uWeight),
+                                                PairWeights(pTaps[2].m_uWeight, pTaps[3].m_uWeight));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(_pRow + x), result);
+            }
+#endif
+            for (; x < _taps.size(); ++x)
             {
                 const CTap& tap = _taps[x];
                 _pRow[x] = Lerp(_pSource[tap.m_uFirst], _pSource[tap.m_uSecond], tap.m_uWeight);
             }
+        }
+
+        // Two scaled rows blended by one weight.
+        void BlendRows(const std::uint32_t* _pFirst, const std::uint32_t* _pSecond, std::uint32_t _uWeight,
+                       std::uint32_t _uWidth, std::uint32_t* _pOut)
+        {
+            std::uint32_t x = 0;
+#if defined(__SSE2__)
+            const __m128i weights = _mm_set1_epi16(static_cast<short>(_uWeight));
+            for (; x + 4 <= _uWidth; x += 4)
+            {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_pFirst + x));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_pSecond + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(_pOut + x), LerpFour(a, b, weights, weights));
+            }
+#endif
+            for (; x < _uWidth; ++x)
+                _pOut[x] = Lerp(_pFirst[x], _pSecond[x], _uWeight);
         }
     }
 
@@ -149,8 +216,7 @@ namespace Engine
                 continue;
             }
             const std::uint32_t* pSecond = scaledRow(tap.m_uSecond, tap.m_uFirst);
-            for (std::uint32_t x = 0; x < _destinationSize.width; ++x)
-                pOut[x] = Lerp(pFirst[x], pSecond[x], tap.m_uWeight);
+            BlendRows(pFirst, pSecond, tap.m_uWeight, _destinationSize.width, pOut);
         }
     }
 }
