@@ -26,9 +26,24 @@ namespace Engine
             m_RepeatFlags[i] = false;
     }
 
+    bool CKeyboard::IsAnotherKeyPressed(std::uint32_t _uKey) const
+    {
+        for (std::uint32_t i = 0; i < s_uKeyCount; ++i)
+        {
+            if (i != _uKey && m_KeyStates[i] == ButtonState::Pressed)
+                return true;
+        }
+        return false;
+    }
+
     void CKeyboard::Record(KeyScanCode::Value _eKey, ButtonState::Type _eState)
     {
-        if (ButtonState::WouldHideChange(m_KeyStates[_eKey], _eState))
+        // A release also closes the round while another key's press in it is
+        // not told yet: that press is told with the keys down as they were
+        // when it came (Alt let go before Return, both within a frame, is
+        // still Alt+Return).
+        if (ButtonState::WouldHideChange(m_KeyStates[_eKey], _eState) ||
+            (_eState == ButtonState::Released && IsAnotherKeyPressed(_eKey)))
         {
             m_ClosedRounds.push_back(m_KeyStates);
             AgeKeys();

@@ -15,7 +15,8 @@ namespace Engine
     // in 0 to 255; a code past them ends the program.
     //
     // A key recorded going down and then up within one pump (or up and down
-    // again) would keep only its last state. The record of the frame's key
+    // again) would keep only its last state, and a key let go after another
+    // key's press would show up to that press. The record of the frame's key
     // states is then closed as it stands (a round) and the next one opened,
     // aged as a new frame would be; Dispatch tells the rounds in recorded
     // order, the keyboard showing each round's states while it is told. Held
@@ -70,6 +71,8 @@ namespace Engine
         // round is not held yet.
         void DispatchRound(bool _bTellHeld) const;
         bool WasPressedInClosedRound(std::uint32_t _uKey) const;
+        // Whether a key other than this one is Pressed in the open round.
+        bool IsAnotherKeyPressed(std::uint32_t _uKey) const;
 
         KeyStates m_KeyStates;
         Base::CStaticArray<bool, s_uKeyCount> m_RepeatFlags;

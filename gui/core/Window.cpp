@@ -160,6 +160,22 @@ namespace GUI
         OnMoved(vPrevious, m_vPosition);
         if (CWindow* pParent = GetParent())
             pParent->OnChildGeometryChanged(this, vPrevious, m_Size);
+        if (m_vPosition != vPrevious)
+            OnPlacementChanged();
+    }
+
+    void CWindow::OnPlacementChanged()
+    {
+        for (CWindow* pChild = GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+            pChild->OnPlacementChanged();
+    }
+
+    bool CWindow::IsShownInTree() const
+    {
+        for (const CWindow* pWindow = this; pWindow; pWindow = pWindow->GetParent())
+            if (!pWindow->m_bVisible)
+                return false;
+        return true;
     }
 
     void CWindow::SetPosX(float _fX)
@@ -249,6 +265,7 @@ namespace GUI
             return;
         m_bVisible = true;
         OnShow();
+        OnPlacementChanged();
         m_EventShown.Raise(this);
     }
 
@@ -258,6 +275,7 @@ namespace GUI
             return;
         m_bVisible = false;
         OnHide();
+        OnPlacementChanged();
         m_EventHidden.Raise(this);
     }
 

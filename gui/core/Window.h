@@ -53,6 +53,14 @@ namespace GUI
         virtual void Update(float _fDt);
         virtual void OnShow() {}
         virtual void OnHide() {}
+        // Told of every window of a subtree that was shown, hidden or moved,
+        // parents before children: what lies under the pointer may have
+        // changed without the pointer moving. A window that lights under the
+        // pointer puts out a light the pointer is no longer on; it never
+        // lights here (the next move does).
+        virtual void OnPlacementChanged();
+        // Whether the window and every parent above it are visible.
+        bool IsShownInTree() const;
         // Widgets take their look from GetCurrentStyleClass here.
         virtual void OnStyleChanged() {}
         // Selects the class's variant for the new flags and calls

@@ -118,6 +118,13 @@ namespace GUI
         AddStateFlags(WindowState::Over);
     }
 
+    void CButtonBase::OnPlacementChanged()
+    {
+        if (HasFlag(WindowState::Over) && (!IsShownInTree() || !ContainsPoint(m_vLastMousePosition)))
+            RemoveStateFlags(WindowState::Over);
+        CComponent::OnPlacementChanged();
+    }
+
     void CButtonBase::Rehover()
     {
         if (ContainsPoint(m_vLastMousePosition) && !HasFlag(WindowState::Over) && !HasFlag(WindowState::Down))

@@ -39,6 +39,10 @@ namespace GUI
         // Swallowed over an enabled button.
         bool OnMouseWheel(const Engine::CMouse* _pMouse, float _fDelta) override;
 
+        // A hidden button, or one the last pointer position is not on, is
+        // no longer hovered; a press in progress stays.
+        void OnPlacementChanged() override;
+
         bool OnKeyPressed(const Engine::CKeyboard*, Engine::KeyScanCode::Value) override { return false; }
         bool OnKeyReleased(const Engine::CKeyboard*, Engine::KeyScanCode::Value) override { return false; }
         bool OnKeyHeld(const Engine::CKeyboard*, Engine::KeyScanCode::Value) override { return false; }

@@ -2,6 +2,7 @@
 
 #include "engine/application/ServiceManager.h"
 #include "engine/platform/Keyboard.h"
+#include "engine/platform/SdlInputManager.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/resources/ResourceManager.h"
@@ -17,7 +18,11 @@
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -288,6 +293,68 @@ namespace
         EXPECT_FALSE(game.OnKeyDown(&keyboard, static_cast<Engine::KeyScanCode::Value>(29), false));
 
         game.SetInterfaceHandler(nullptr);
+        game.SetRenderer(nullptr);
+        game.Stop();
+    }
+
+    // Alt+Return typed quickly, as the window system gives it: within one
+    // frame or across two, the keys let go in either order (a tool typing
+    // the chord lets go of Alt first). Every one switches the window mode
+    // once; Return alone, or Alt let go before Return is pressed, does not.
+    TEST(Game, AQuickAltReturnFromTheEventQueueSwitchesTheWindowModeEveryTime)
+    {
+        struct SCase
+        {
+            const char* m_szWhat;
+            // The events of each frame: scancode, down or up.
+            std::vector<std::vector<std::pair<SDL_Scancode, bool>>> m_Frames;
+            bool m_bSwitches;
+        };
+        constexpr SDL_Scancode eAlt = SDL_SCANCODE_LALT;
+        constexpr SDL_Scancode eReturn = SDL_SCANCODE_RETURN;
+        const SCase cases[] = {
+            {"in one frame, Return let go first",
+             {{{eAlt, true}, {eReturn, true}, {eReturn, false}, {eAlt, false}}}, true},
+            {"in one frame, Alt let go first", {{{eAlt, true}, {eReturn, true}, {eAlt, false}, {eReturn, false}}}, true},
+            {"Alt down a frame before, Alt let go first",
+             {{{eAlt, true}}, {{eReturn, true}, {eAlt, false}, {eReturn, false}}}, true},
+            {"Alt down a frame before, Return let go last a frame after",
+             {{{eAlt, true}}, {{eReturn, true}, {eAlt, false}}, {{eReturn, false}}}, true},
+            {"Return alone", {{{eReturn, true}, {eReturn, false}}}, false},
+            {"Alt let go before Return", {{{eAlt, true}, {eAlt, false}, {eReturn, true}, {eReturn, false}}}, false},
+        };
+        ::Test::CFakeClock clock;
+        CGameApp game;
+        ASSERT_TRUE(game.InitWith(""));
+        ::Test::CRecordingRenderer renderer;
+        game.SetRenderer(&renderer);
+        constexpr std::uint32_t uWindow = 78;
+        Engine::CSdlInputManager input(uWindow);
+        input.GetKeyboard()->AddListener(&game);
+        input.Activate();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (const SCase& test : cases)
+        {
+            const bool bBefore = renderer.IsFullscreen();
+            for (const auto& frame : test.m_Frames)
+            {
+                for (const auto& key : frame)
+                {
+                    SDL_Event event;
+                    std::memset(&event, 0, sizeof(event));
+                    event.type = key.second ? SDL_KEYDOWN : SDL_KEYUP;
+                    event.key.windowID = uWindow;
+                    event.key.state = key.second ? SDL_PRESSED : SDL_RELEASED;
+                    event.key.keysym.scancode = key.first;
+                    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+                }
+                ASSERT_TRUE(input.Update(0.016f));
+            }
+            // A quiet frame after: every key up again.
+            ASSERT_TRUE(input.Update(0.016f));
+            EXPECT_EQ(renderer.IsFullscreen(), test.m_bSwitches ? !bBefore : bBefore) << test.m_szWhat;
+        }
+        input.GetKeyboard()->RemoveListener(&game);
         game.SetRenderer(nullptr);
         game.Stop();
     }

@@ -3,10 +3,13 @@
 // the images of tests/data/playthrough; with HM_UPDATE_GOLDEN set the
 // images are written instead: the first two screens, a button's looks, the
 // crop's stages and the juicer's states, moments of the later levels, their
-// goal boxes where the field's top is taken, and the last win's panel.
+// goal boxes where the field's top is taken, the last win's panel, and level
+// 1's first lesson full screen on larger desktops.
 #include "engine/animation/Rtc.h"
+#include "engine/platform/SdlSystem.h"
 #include "engine/render/d3d9/D3D9Renderer.h"
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
+#include "engine/support/DummySdlWindow.h"
 #include "gui/core/Window.h"
 #include "game/GameState.h"
 #include "game/World.h"
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -138,6 +142,55 @@ namespace
         EXPECT_NE(hovered, normal);
         EXPECT_NE(pressed, normal);
         EXPECT_NE(pressed, hovered);
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // Level 1's first lesson as the screen shows it full screen on desktops
+    // of 1280 x 1024 and 1920 x 1080: the game stays in its full-screen mode,
+    // its window takes the desktop's size (SDL's dummy display is 1024 x 768
+    // itself), the frame keeps its 1024 x 768 and is shown scaled as a whole
+    // between black bars.
+    TEST(PlaythroughGoldenTest, Level1sFirstLessonFullScreenAt1280x1024And1920x1080)
+    {
+        ::Test::CGameRun run(SoftwareRun());
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.Game().IsFullScreen());
+        ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton"));
+        ParkPointer(run);
+        ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay));
+        ASSERT_NE(Device(run), nullptr);
+        auto* pSystem = dynamic_cast<Engine::CSdlSystem*>(run.Game().GetSystem());
+        ASSERT_NE(pSystem, nullptr);
+        SDL_Window* pWindow = SDL_GetWindowFromID(pSystem->GetMainWindowID());
+        ASSERT_NE(pWindow, nullptr);
+        SDL_SetWindowFullscreen(pWindow, 0);
+        for (const auto& screen : {std::make_pair(1280, 1024), std::make_pair(1920, 1080)})
+        {
+            SDL_SetWindowSize(pWindow, screen.first, screen.second);
+            ASSERT_TRUE(run.Frame());
+            // The back buffer's read-back waits until the frame is shown.
+            Pixels(run, Maths::CRect<float>(0.0f, 0.0f, 1.0f, 1.0f));
+            EXPECT_EQ(run.GetStateId(), Game::State::BeforeGameplay) << "the lesson still shows";
+            SDL_Surface* pSurface = SDL_GetWindowSurface(pWindow);
+            ASSERT_NE(pSurface, nullptr);
+            ASSERT_EQ(pSurface->w, screen.first);
+            ASSERT_EQ(pSurface->h, screen.second);
+            std::vector<std::uint32_t> screenPixels;
+            for (int iY = 0; iY < pSurface->h; ++iY)
+                for (int iX = 0; iX < pSurface->w; ++iX)
+                    screenPixels.push_back(::Test::WindowPixel(pWindow, iX, iY));
+            D3D9::IDirect3DSurface9* pScreen = nullptr;
+            ASSERT_EQ(Device(run)->CreateOffscreenPlainSurface(static_cast<D3D9::UINT>(screen.first),
+                                                               static_cast<D3D9::UINT>(screen.second),
+                                                               D3D9::D3DFMT_A8R8G8B8, D3D9::D3DPOOL_SYSTEMMEM,
+                                                               &pScreen, nullptr),
+                      D3D9::S_OK);
+            ::Test::WriteSurface(pScreen, screenPixels);
+            ::Test::ExpectSurfaceMatchesGolden(
+                pScreen, "Level1Lesson" + std::to_string(screen.first) + "x" + std::to_string(screen.second),
+                GoldenFolder());
+            pScreen->Release();
+        }
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 

@@ -290,8 +290,8 @@ namespace Engine
         {
             m_bWindowChangePending = false;
             if (IsFullscreen())
-                m_pWindowCalls->SetWindowPos(m_hMainWindow, 0, 0, 0, static_cast<std::int32_t>(m_BackBufferSize.width),
-                                             static_cast<std::int32_t>(m_BackBufferSize.height),
+                m_pWindowCalls->SetWindowPos(m_hMainWindow, 0, 0, 0, static_cast<std::int32_t>(m_pWindowCalls->GetDesktopWidth()),
+                                         static_cast<std::int32_t>(m_pWindowCalls->GetDesktopHeight()),
                                              IWindowCalls::SWP_FRAMECHANGED);
             else
             {
@@ -340,10 +340,11 @@ namespace Engine
     {
         if (IsFullscreen())
         {
-            const RECT desktop = m_pWindowCalls->GetDesktopWindowRect();
-            m_BackBufferSize = Maths::C2DSize<std::uint32_t>(
-                static_cast<std::uint32_t>(std::max(0, desktop.right - desktop.left)),
-                static_cast<std::uint32_t>(std::max(0, desktop.bottom - desktop.top)));
+            // The frame keeps its own size and is scaled as a whole onto
+            // the desktop when shown (ScalePicture): drawn at the desktop's
+            // size, each quad would be scaled on its own, and filtering would
+            // reach texels beside its rectangle in a packed texture.
+            m_BackBufferSize = m_RequestedBackBufferSize;
             m_pWindowCalls->SetWindowLong(m_hMainWindow, IWindowCalls::GWL_STYLE, IWindowCalls::FullScreenStyle);
         }
         else

@@ -72,6 +72,42 @@ namespace D3D9
                     SDL_FillRect(_pWindowSurface, &bar, uBlack);
         }
 
+        // The frame scaled as a whole into the window's rectangle, filtered
+        // (ScalePicture): straight into the window's pixels when they have
+        // the frame's layout, else through a surface of the rectangle's size
+        // that SDL converts.
+        void ScaleIntoWindow(const SDL_Surface& _source, SDL_Surface* _pWindowSurface, const SDL_Rect& _target)
+        {
+            const Maths::C2DSize<std::uint32_t> sourceSize(static_cast<std::uint32_t>(_source.w),
+                                                           static_cast<std::uint32_t>(_source.h));
+            const Maths::C2DSize<std::uint32_t> targetSize(static_cast<std::uint32_t>(_target.w),
+                                                           static_cast<std::uint32_t>(_target.h));
+            const std::uint8_t* pSourcePixels = static_cast<const std::uint8_t*>(_source.pixels);
+            if (_pWindowSurface->format->format == _source.format->format)
+            {
+                if (SDL_MUSTLOCK(_pWindowSurface) && SDL_LockSurface(_pWindowSurface) != 0)
+                    return;
+                std::uint8_t* pTarget = static_cast<std::uint8_t*>(_pWindowSurface->pixels) +
+                                        static_cast<std::size_t>(_target.y) * _pWindowSurface->pitch +
+                                        static_cast<std::size_t>(_target.x) * 4;
+                Engine::ScalePicture(pSourcePixels, sourceSize, static_cast<std::size_t>(_source.pitch), pTarget,
+                                     targetSize, static_cast<std::size_t>(_pWindowSurface->pitch));
+                if (SDL_MUSTLOCK(_pWindowSurface))
+                    SDL_UnlockSurface(_pWindowSurface);
+                return;
+            }
+            SDL_Surface* pScaled = SDL_CreateRGBSurfaceWithFormat(0, _target.w, _target.h, 32, _source.format->format);
+            if (!pScaled)
+                return;
+            Engine::ScalePicture(pSourcePixels, sourceSize, static_cast<std::size_t>(_source.pitch),
+                                 static_cast<std::uint8_t*>(pScaled->pixels), targetSize,
+                                 static_cast<std::size_t>(pScaled->pitch));
+            SDL_SetSurfaceBlendMode(pScaled, SDL_BLENDMODE_NONE);
+            SDL_Rect target = _target;
+            SDL_BlitSurface(pScaled, nullptr, _pWindowSurface, &target);
+            SDL_FreeSurface(pScaled);
+        }
+
         float ClampTexCoord(float _fValue)
         {
             return std::min(s_fMaxTexCoord, std::max(-s_fMaxTexCoord, _fValue));
@@ -341,8 +377,8 @@ namespace D3D9
         SDL_Rect target = {shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top};
         if (target.w == pSource->w && target.h == pSource->h)
             SDL_BlitSurface(pSource, nullptr, pWindowSurface, &target);
-        else
-            SDL_BlitScaled(pSource, nullptr, pWindowSurface, &target);
+        else if (target.w > 0 && target.h > 0)
+            ScaleIntoWindow(*pSource, pWindowSurface, target);
         if (target.w != pWindowSurface->w || target.h != pWindowSurface->h)
             FillBars(pWindowSurface, target);
         SDL_FreeSurface(pSource);

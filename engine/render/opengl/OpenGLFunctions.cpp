@@ -10,6 +10,7 @@ namespace Engine
 #define HM_OPENGL_DEFINE_BUFFER(name, type) type name = nullptr;
         HM_OPENGL_CORE_FUNCTIONS(HM_OPENGL_DEFINE_CORE)
         HM_OPENGL_BUFFER_FUNCTIONS(HM_OPENGL_DEFINE_BUFFER)
+        HM_OPENGL_FRAMEBUFFER_FUNCTIONS(HM_OPENGL_DEFINE_BUFFER)
 #undef HM_OPENGL_DEFINE_CORE
 #undef HM_OPENGL_DEFINE_BUFFER
 
@@ -40,6 +41,21 @@ namespace Engine
 #define HM_OPENGL_FETCH_BUFFER(name, type) bAll &= Fetch(name, #name);
             HM_OPENGL_BUFFER_FUNCTIONS(HM_OPENGL_FETCH_BUFFER)
 #undef HM_OPENGL_FETCH_BUFFER
+            return bAll;
+        }
+
+        bool LoadFramebufferFunctions()
+        {
+            bool bAll = true;
+#define HM_OPENGL_FETCH_FRAMEBUFFER(name, type) bAll &= Fetch(name, #name);
+            HM_OPENGL_FRAMEBUFFER_FUNCTIONS(HM_OPENGL_FETCH_FRAMEBUFFER)
+#undef HM_OPENGL_FETCH_FRAMEBUFFER
+            if (!bAll)
+            {
+#define HM_OPENGL_CLEAR_FRAMEBUFFER(name, type) name = nullptr;
+                HM_OPENGL_FRAMEBUFFER_FUNCTIONS(HM_OPENGL_CLEAR_FRAMEBUFFER)
+#undef HM_OPENGL_CLEAR_FRAMEBUFFER
+            }
             return bAll;
         }
 

@@ -42,6 +42,20 @@
     X(glDeleteBuffersARB, PFNGLDELETEBUFFERSARBPROC)                                                                   \
     X(glGetBufferSubDataARB, PFNGLGETBUFFERSUBDATAARBPROC)
 
+// The frame-buffer functions of OpenGL 3.0 (ARB_framebuffer_object): a frame
+// drawn at its own size off screen and scaled onto the window as a whole.
+#define HM_OPENGL_FRAMEBUFFER_FUNCTIONS(X)                                                                             \
+    X(glGenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                                                                     \
+    X(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                                                                     \
+    X(glDeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)                                                               \
+    X(glGenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)                                                                   \
+    X(glBindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                                                                   \
+    X(glRenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)                                                             \
+    X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)                                                             \
+    X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)                                                     \
+    X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)                                                       \
+    X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)
+
 namespace Engine
 {
     // The entry points of the current OpenGL context, fetched once a context
@@ -52,6 +66,7 @@ namespace Engine
 #define HM_OPENGL_DECLARE_BUFFER(name, type) extern type name;
         HM_OPENGL_CORE_FUNCTIONS(HM_OPENGL_DECLARE_CORE)
         HM_OPENGL_BUFFER_FUNCTIONS(HM_OPENGL_DECLARE_BUFFER)
+        HM_OPENGL_FRAMEBUFFER_FUNCTIONS(HM_OPENGL_DECLARE_BUFFER)
 #undef HM_OPENGL_DECLARE_CORE
 #undef HM_OPENGL_DECLARE_BUFFER
 
@@ -60,6 +75,9 @@ namespace Engine
         bool LoadCoreFunctions();
         // Fetches the five buffer functions. Returns false when one is missing.
         bool LoadBufferFunctions();
+        // Fetches the frame-buffer functions; when one is missing, all are
+        // left null and false is returned.
+        bool LoadFramebufferFunctions();
         // Reads the pending errors until none is left, so that the next
         // check sees only its own. Returns the first one, GL_NO_ERROR when
         // there was none.

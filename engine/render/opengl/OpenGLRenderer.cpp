@@ -125,6 +125,10 @@ namespace Engine
         SetTexture(_hMaterial->GetTexture(), 0);
         GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        // Clamped at the edges, as the Direct3D 9 renderer has them: the
+        // default repeat would filter an image's top row with its bottom one.
+        GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLfloat>(GL_CLAMP_TO_EDGE));
+        GL::glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLfloat>(GL_CLAMP_TO_EDGE));
     }
 
     // Ends the program for a valid handle of another texture class.
@@ -192,8 +196,20 @@ namespace Engine
                                         _mMatrix.m4,  _mMatrix.m5,  _mMatrix.m6,  _mMatrix.m7,
                                         _mMatrix.m8,  _mMatrix.m9,  _mMatrix.m10, _mMatrix.m11,
                                         _mMatrix.m12, _mMatrix.m13, _mMatrix.m14, _mMatrix.m15};
+        // Pixel centres lie on whole coordinates for the frame's geometry and
+        // its textures' half-texel offsets, where OpenGL has them half a
+        // pixel further: without the shift a glyph magnified from a packed
+        // font texture reaches the next glyph's texels at its right and
+        // bottom edges. The shift stops 1/256 of a pixel short of a half, so
+        // that edges on whole coordinates cover the same pixels as before.
+        const GLfloat fShift = 127.0f / 128.0f;
+        const GLfloat afShift[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
+                                     m_iViewportWidth > 0 ? fShift / static_cast<GLfloat>(m_iViewportWidth) : 0.0f,
+                                     m_iViewportHeight > 0 ? -fShift / static_cast<GLfloat>(m_iViewportHeight) : 0.0f,
+                                     0.0f, 1.0f};
         GL::glMatrixMode(GL_PROJECTION);
         GL::glLoadIdentity();
+        GL::glMultMatrixf(afShift);
         GL::glMatrixMode(GL_MODELVIEW);
         GL::glLoadIdentity();
         GL::glMultMatrixf(afElements);
@@ -265,8 +281,6 @@ namespace Engine
         GL::glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
         const Maths::C2DVector<std::uint32_t>& position = _pTarget->GetPosition();
         const Maths::C2DSize<std::uint32_t>& size = _pTarget->GetSize();
-        // The back buffer's pixels scaled into the part of the drawable that
-        // shows them; the same rectangle when both sizes agree.
         const Maths::C2DSize<std::uint32_t> drawable = GetDrawableSize();
         const Maths::CRect<std::int32_t> shown = ComputePresentRect(drawable, m_BackBufferSize);
         std::int64_t iLeft = position.x;
@@ -274,7 +288,21 @@ namespace Engine
         std::int64_t iRight = iLeft + size.width;
         std::int64_t iBottom = iTop + size.height;
         std::int64_t iDrawableHeight = m_BackBufferSize.height;
-        if (shown.right > shown.left && shown.bottom > shown.top)
+        const bool bScaled = shown.right > shown.left && shown.bottom > shown.top &&
+                             (static_cast<std::uint32_t>(shown.right - shown.left) != m_BackBufferSize.width ||
+                              static_cast<std::uint32_t>(shown.bottom - shown.top) != m_BackBufferSize.height);
+        // A picture shown at another size is drawn at its own size off
+        // screen and scaled as a whole when presented: drawn scaled, each
+        // quad would be filtered on its own and reach texels beside its
+        // rectangle in a packed texture. Without frame buffers the viewport
+        // itself is scaled into the part of the drawable that shows it.
+        const bool bOffscreen = bScaled && BindOffscreenFrame();
+        if (!bOffscreen && m_uFramebuffer != 0)
+        {
+            GL::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            m_bDrawnOffscreen = false;
+        }
+        if (!bOffscreen && shown.right > shown.left && shown.bottom > shown.top)
         {
             auto scale = [](std::int64_t _iValue, std::int32_t _iStart, std::int32_t _iEnd, std::uint32_t _uSize) {
                 return _iStart + _iValue * (_iEnd - _iStart) / static_cast<std::int64_t>(_uSize);
@@ -289,12 +317,75 @@ namespace Engine
         // bottom of the drawable.
         GL::glViewport(static_cast<GLint>(iLeft), static_cast<GLint>(iDrawableHeight - iBottom),
                        static_cast<GLsizei>(iRight - iLeft), static_cast<GLsizei>(iBottom - iTop));
+        m_iViewportWidth = static_cast<std::int32_t>(iRight - iLeft);
+        m_iViewportHeight = static_cast<std::int32_t>(iBottom - iTop);
         if (_bClear)
         {
             GL::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             // The clear reached the bars too.
-            PaintBars();
+            if (!bOffscreen)
+                PaintBars();
         }
+    }
+
+    bool COpenGLRenderer::BindOffscreenFrame()
+    {
+        if (!GL::glGenFramebuffers)
+            return false;
+        if (m_uFramebuffer == 0 || m_OffscreenSize != m_BackBufferSize)
+        {
+            ReleaseOffscreenFrame();
+            GL::ClearErrors();
+            GL::glGenFramebuffers(1, &m_uFramebuffer);
+            GL::glGenRenderbuffers(1, &m_uRenderbuffer);
+            GL::glBindRenderbuffer(GL_RENDERBUFFER, m_uRenderbuffer);
+            GL::glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(m_BackBufferSize.width),
+                                      static_cast<GLsizei>(m_BackBufferSize.height));
+            GL::glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+            GL::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uRenderbuffer);
+            const bool bComplete = GL::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+                                   GL::ClearErrors() == GL_NO_ERROR;
+            if (!bComplete)
+            {
+                ReleaseOffscreenFrame();
+                return false;
+            }
+            m_OffscreenSize = m_BackBufferSize;
+        }
+        GL::glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+        m_bDrawnOffscreen = true;
+        return true;
+    }
+
+    void COpenGLRenderer::ShowOffscreenFrame()
+    {
+        if (!m_bDrawnOffscreen)
+            return;
+        m_bDrawnOffscreen = false;
+        const Maths::C2DSize<std::uint32_t> drawable = GetDrawableSize();
+        const Maths::CRect<std::int32_t> shown = ComputePresentRect(drawable, m_BackBufferSize);
+        const GLint iHeight = static_cast<GLint>(drawable.height);
+        GL::glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uFramebuffer);
+        GL::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        GL::glBlitFramebuffer(0, 0, static_cast<GLint>(m_OffscreenSize.width),
+                              static_cast<GLint>(m_OffscreenSize.height), shown.left, iHeight - shown.bottom,
+                              shown.right, iHeight - shown.top, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        GL::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GL::ClearErrors();
+    }
+
+    void COpenGLRenderer::ReleaseOffscreenFrame()
+    {
+        if (m_uFramebuffer != 0 || m_uRenderbuffer != 0)
+        {
+            GL::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            GL::glDeleteFramebuffers(1, &m_uFramebuffer);
+            GL::glDeleteRenderbuffers(1, &m_uRenderbuffer);
+        }
+        m_uFramebuffer = 0;
+        m_uRenderbuffer = 0;
+        m_OffscreenSize = Maths::C2DSize<std::uint32_t>();
+        m_bDrawnOffscreen = false;
     }
 
     void COpenGLRenderer::PaintBars()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/Renderer.h"
+#include "engine/render/opengl/OpenGLFunctions.h"
 
 #include <cstdint>
 
@@ -58,7 +59,8 @@ namespace Engine
         void DisableVSync() override {}
         // An invalid handle turns texturing off. Otherwise texturing on,
         // blending ONE/ONE with Additive, else source alpha/inverse source
-        // alpha, the material's texture bound and filtered linearly.
+        // alpha, the material's texture bound, filtered linearly and
+        // clamped at its edges.
         void ApplyMaterial(const CTypedResourceHandle<CMaterial>& _hMaterial, std::uint32_t _uFlags) override;
         // Binds the texture (the stage is not used) unless it is bound
         // already; an invalid handle, or a texture without a GL name, binds
@@ -76,7 +78,8 @@ namespace Engine
         // program.
         void SetIndices(CIndexBuffer* _pBuffer) override;
         // The whole transformation goes into the model-view matrix; the
-        // projection stays identity.
+        // projection only moves it by (nearly) half a pixel of the viewport
+        // right and down, where the Direct3D 9 renderer has pixel centres.
         void SetModelProjMatrix(const Maths::CMatrix& _mMatrix) override;
         // Draws _uIndexCount 16-bit indices from _uStartIndex of the current
         // index buffer, the vertices taken from the stream offset. Another
@@ -99,6 +102,12 @@ namespace Engine
         // The plain declaration of the members.
         CVertexDeclaration* CreateVertexDeclaration(const VertexMemberList& _members) override;
 
+        // A frame drawn off screen (SetViewport) scaled onto the drawable's
+        // picture rectangle, filtered linearly, and drawing turned back to
+        // the drawable; nothing for a frame drawn on the drawable itself.
+        // Present does it first.
+        void ShowOffscreenFrame();
+
         bool UsesTextureCoordinates() const { return m_bUseTextureCoordinates; }
         bool UsesColours() const { return m_bUseColours; }
 
@@ -109,8 +118,25 @@ namespace Engine
         // Clears the drawable outside the picture (ComputePresentRect) to
         // black; nothing when the picture fills it.
         void PaintBars();
+        // The off-screen frame's buffers deleted; the context must be
+        // current.
+        void ReleaseOffscreenFrame();
 
     private:
+        // Draws into the off-screen frame of the back buffer's size, made
+        // or remade at that size; false without the frame-buffer functions
+        // or when the driver refuses the frame.
+        bool BindOffscreenFrame();
+
+        // The frame drawn at the back buffer's size when the drawable shows
+        // it at another size.
+        GLuint m_uFramebuffer = 0;
+        GLuint m_uRenderbuffer = 0;
+        Maths::C2DSize<std::uint32_t> m_OffscreenSize;
+        bool m_bDrawnOffscreen = false;
+        // The pixel size of the last viewport set, for the half-pixel shift.
+        std::int32_t m_iViewportWidth = 0;
+        std::int32_t m_iViewportHeight = 0;
         COpenGLIndexBuffer* m_pIndexBuffer = nullptr;
         COpenGLVertexBuffer* m_pVertexBuffer = nullptr;
         std::uint32_t m_uStride = 0;

@@ -93,6 +93,8 @@ namespace Engine
 
         const bool bCore = GL::LoadCoreFunctions();
         const bool bBuffers = GL::LoadBufferFunctions();
+        // Optional: without them a scaled picture is drawn scaled.
+        GL::LoadFramebufferFunctions();
         if (!bCore || !bBuffers)
         {
             DeleteContext();
@@ -110,6 +112,8 @@ namespace Engine
         // The targets' buffers and the declarations go while their context
         // is current.
         Shutdown();
+        if (m_pContext)
+            ReleaseOffscreenFrame();
         DeleteContext();
     }
 
@@ -135,6 +139,7 @@ namespace Engine
 
     std::int32_t CSdlOpenGLRenderer::Present()
     {
+        ShowOffscreenFrame();
         PaintBars();
         SDL_GL_SwapWindow(m_pWindow);
         if (!m_bWindowChangePending)
@@ -145,8 +150,8 @@ namespace Engine
         for (CViewport* pViewport : GetViewports())
             pViewport->OnWindowResized(m_BackBufferSize);
         if (IsFullscreen())
-            m_pWindowCalls->SetWindowPos(m_hMainWindow, 0, 0, 0, static_cast<std::int32_t>(m_BackBufferSize.width),
-                                         static_cast<std::int32_t>(m_BackBufferSize.height),
+            m_pWindowCalls->SetWindowPos(m_hMainWindow, 0, 0, 0, static_cast<std::int32_t>(m_pWindowCalls->GetDesktopWidth()),
+                                         static_cast<std::int32_t>(m_pWindowCalls->GetDesktopHeight()),
                                          IWindowCalls::SWP_FRAMECHANGED);
         else
         {
@@ -179,10 +184,11 @@ namespace Engine
         const Maths::C2DSize<std::uint32_t>& windowSize = GetWindowSize();
         if (IsFullscreen())
         {
-            const Win32::RECT desktop = m_pWindowCalls->GetDesktopWindowRect();
-            m_BackBufferSize = Maths::C2DSize<std::uint32_t>(
-                static_cast<std::uint32_t>(std::max(0, desktop.right - desktop.left)),
-                static_cast<std::uint32_t>(std::max(0, desktop.bottom - desktop.top)));
+            // The frame keeps its own size and is scaled as a whole onto
+            // the desktop when shown (ScalePicture): drawn at the desktop's
+            // size, each quad would be scaled on its own, and filtering would
+            // reach texels beside its rectangle in a packed texture.
+            m_BackBufferSize = m_RequestedBackBufferSize;
             m_pWindowCalls->SetWindowLong(m_hMainWindow, IWindowCalls::GWL_STYLE, IWindowCalls::FullScreenStyle);
         }
         else

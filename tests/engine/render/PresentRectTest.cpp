@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -93,5 +94,52 @@ namespace
             EXPECT_EQ(Engine::WindowToBackBuffer(Point(17, 23), window, backBuffer).x, 17);
             EXPECT_EQ(Engine::WindowToBackBuffer(Point(17, 23), window, backBuffer).y, 23);
         }
+    }
+
+    // A row of pixels whose blue byte is given, the others 0x10, 0x20, 0xFF
+    // (each byte filtered alike), scaled to the width; the blue bytes read.
+    std::vector<int> ScaledRow(const std::vector<int>& _vBlue, std::uint32_t _uWidth, std::uint32_t _uRows = 1)
+    {
+        std::vector<std::uint32_t> source;
+        for (int iBlue : _vBlue)
+            source.push_back(0xFF201000u | static_cast<std::uint32_t>(iBlue));
+        std::vector<std::uint32_t> scaled(std::size_t(_uWidth) * _uRows, 0u);
+        Engine::ScalePicture(reinterpret_cast<const std::uint8_t*>(source.data()),
+                             Size(static_cast<std::uint32_t>(source.size()), 1), source.size() * 4,
+                             reinterpret_cast<std::uint8_t*>(scaled.data()), Size(_uWidth, _uRows), _uWidth * 4);
+        std::vector<int> blue;
+        for (std::uint32_t uPixel : scaled)
+        {
+            EXPECT_EQ(uPixel & 0xFFFFFF00u, 0xFF201000u) << "bytes that are alike stay";
+            blue.push_back(static_cast<int>(uPixel & 0xFFu));
+        }
+        return blue;
+    }
+
+    // Each pixel blends the two source pixels around the point its centre
+    // maps to, the edges clamped: a source pixel's centre at n + 1/2.
+    TEST(PresentRectTest, ScalingBlendsTheSourcePixelsAroundEachCentre)
+    {
+        struct SCase
+        {
+            const char* m_szWhat;
+            std::vector<int> m_Source;
+            std::uint32_t m_uWidth;
+            std::vector<int> m_Expected;
+        };
+        const SCase cases[] = {
+            {"the same size, copied", {0, 64, 128, 192, 255}, 5, {0, 64, 128, 192, 255}},
+            {"twice as wide: quarters, the edges clamped", {0, 64, 128, 192}, 8, {0, 16, 48, 80, 112, 144, 176, 192}},
+            {"half as wide: the middle of each pair", {0, 100, 200, 50}, 2, {50, 125}},
+            {"1.25 times: a lit pixel reaches its neighbours only", {0, 0, 0, 255, 0, 0, 0, 0}, 10,
+             {0, 0, 0, 75, 230, 25, 0, 0, 0, 0}},
+            {"more than four pixels, as the wide loop takes them", {10, 20, 30, 40, 50, 60, 70, 80, 90}, 18,
+             {10, 12, 17, 22, 27, 32, 37, 42, 47, 52, 57, 62, 67, 72, 77, 82, 87, 90}},
+        };
+        for (const SCase& test : cases)
+            EXPECT_EQ(ScaledRow(test.m_Source, test.m_uWidth), test.m_Expected) << test.m_szWhat;
+        // Rows alike: every row of a taller picture is the scaled row.
+        const std::vector<int> tall = ScaledRow({0, 64, 128, 192}, 8, 3);
+        EXPECT_EQ(std::vector<int>(tall.begin() + 16, tall.end()), (std::vector<int>{0, 16, 48, 80, 112, 144, 176, 192}));
     }
 }

@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -73,8 +74,8 @@ namespace
 
         // The box is seen 1.25 times as large, 32 pixels lower: its centre
         // (816, 616) is drawn around (1020, 802) in the window. Each window
-        // pixel over it shows the back-buffer pixel the pointer mapping
-        // gives for it, give or take the blit's rounding.
+        // pixel over it blends the back-buffer pixels around the one the
+        // pointer mapping gives for it: every channel lies within theirs.
         const std::vector<std::uint32_t> backBuffer = BackBuffer();
         for (int iY = 780; iY < 830; iY += 7)
         {
@@ -84,12 +85,23 @@ namespace
                     Maths::C2DVector<std::int32_t>(iX, iY),
                     Maths::C2DSize<std::uint32_t>(s_iWindowWidth, s_iWindowHeight),
                     Maths::C2DSize<std::uint32_t>(1024, 768));
-                bool bFound = false;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        bFound = bFound || backBuffer[static_cast<std::size_t>((mapped.y + dy) * 1024 + mapped.x + dx)] ==
-                                               window.Pixel(iX, iY);
-                EXPECT_TRUE(bFound) << iX << ", " << iY;
+                for (const int iShift : {0, 8, 16})
+                {
+                    std::uint32_t uLow = 255;
+                    std::uint32_t uHigh = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                        {
+                            const std::uint32_t uChannel =
+                                (backBuffer[static_cast<std::size_t>((mapped.y + dy) * 1024 + mapped.x + dx)] >>
+                                 iShift) &
+                                0xFFu;
+                            uLow = std::min(uLow, uChannel);
+                            uHigh = std::max(uHigh, uChannel);
+                        }
+                    const std::uint32_t uShown = (window.Pixel(iX, iY) >> iShift) & 0xFFu;
+                    EXPECT_TRUE(uShown >= uLow && uShown <= uHigh) << iX << ", " << iY;
+                }
             }
         }
         ASSERT_NE(window.Pixel(1020, 802), uBackground);

@@ -190,6 +190,59 @@ namespace
         EXPECT_TRUE(m_Events.empty());
     }
 
+    // The pointer does not move while a form is shown, hidden or moved, so
+    // no move tells its buttons what is under it now: a light the pointer is
+    // no longer on goes out at once, and one under a still pointer waits for
+    // the next move.
+    TEST_F(ButtonTest, ShowingHidingOrMovingAFormPutsOutALightThePointerIsNotOn)
+    {
+        GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Next");
+        ASSERT_NE(pButton, nullptr);
+        ::Test::CRecorder<GUI::CButton> clicks(m_Events, "click");
+        pButton->RegisterToEventClick(&clicks);
+
+        // Clicked, the form closes with the button lit; the pointer goes
+        // elsewhere while it is closed, and the form opens again.
+        Move(150.0f, 120.0f);
+        Press(150.0f, 120.0f);
+        Release(150.0f, 120.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"click"}));
+        EXPECT_EQ(Flags(pButton), Over);
+        m_pForm->Hide();
+        EXPECT_EQ(Flags(pButton), 0u);
+        Move(600.0f, 500.0f);
+        m_pForm->Show();
+        EXPECT_EQ(Flags(pButton), 0u);
+        EXPECT_EQ(pButton->GetImageComponent()->GetStateFlags() & Over, 0u);
+        Move(610.0f, 500.0f);
+        EXPECT_EQ(Flags(pButton), 0u);
+        Move(150.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), Over);
+
+        // Closed and opened again under a still pointer: lit at the next move.
+        m_pForm->Hide();
+        m_pForm->Show();
+        EXPECT_EQ(Flags(pButton), 0u);
+        Move(150.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), Over);
+
+        // The form moved away from the still pointer, then back under it.
+        m_pForm->SetPosition(Maths::C2DVector<float>(300.0f, 0.0f));
+        EXPECT_EQ(Flags(pButton), 0u);
+        m_pForm->SetPosition(Maths::C2DVector<float>(0.0f, 0.0f));
+        EXPECT_EQ(Flags(pButton), 0u);
+        Move(150.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), Over);
+
+        // A press in progress is kept: coming back and releasing still clicks.
+        Press(150.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), Down);
+        m_pForm->SetPosition(Maths::C2DVector<float>(1.0f, 0.0f));
+        EXPECT_EQ(Flags(pButton), Down);
+        Release(150.0f, 120.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"click", "click"}));
+    }
+
     TEST_F(ButtonTest, ADisabledButtonTakesNothingAndEnablingUnderThePointerHovers)
     {
         GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Ok");

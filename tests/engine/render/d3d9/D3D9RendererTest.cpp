@@ -81,15 +81,17 @@ namespace
         EXPECT_EQ(m_Window.m_vCalls.back(), "SetWindowPos 7 0xfffffffe 124 0 1032 720 0x00000020");
     }
 
-    TEST_F(CD3D9RendererTest, FullScreenTakesTheDesktop)
+    // The window covers the desktop; the frame keeps its own size and is
+    // scaled onto it as a whole when shown.
+    TEST_F(CD3D9RendererTest, FullScreenCoversTheDesktopWithTheFrameAtItsOwnSize)
     {
         Make(1024, 768, true);
-        EXPECT_EQ(Renderer().GetScreenSize(), USize(1920, 1200));
+        EXPECT_EQ(Renderer().GetScreenSize(), USize(1024, 768));
         EXPECT_EQ(Renderer().GetPresentParameters().Windowed, 0);
         EXPECT_EQ(m_Window.m_vCalls, (std::vector<std::string>{"SetWindowLong 7 -16 0x90000000"}));
         Renderer().Present();
         EXPECT_EQ(m_Window.m_vCalls.back(), "SetWindowPos 7 0x00000000 0 0 1920 1200 0x00000020");
-        EXPECT_EQ(m_Recorder.CountCalls("Reset 1920 1200 Windowed=0"), 1u);
+        EXPECT_EQ(m_Recorder.CountCalls("Reset 1024 768 Windowed=0"), 1u);
 
         // Back to a window: applied at the next Present, viewports resized.
         m_Window.m_vCalls.clear();

@@ -278,16 +278,27 @@ namespace Test
     // HM_UPDATE_GOLDEN set in the environment the image is written instead;
     // on a mismatch the actual image is left in the working folder as
     // "<name>.actual.png" for inspection.
+    inline void ExpectSurfaceMatchesGolden(IDirect3DSurface9* _pSurface, const std::string& _strName,
+                                           const std::string& _strFolder = GoldenFolder());
+
     inline void ExpectMatchesGolden(IDirect3DDevice9* _pDevice, const std::string& _strName,
                                     const std::string& _strFolder = GoldenFolder())
     {
         IDirect3DSurface9* pBackBuffer = nullptr;
         ASSERT_EQ(_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBackBuffer), S_OK);
+        ExpectSurfaceMatchesGolden(pBackBuffer, _strName, _strFolder);
+        pBackBuffer->Release();
+    }
+
+    // As ExpectMatchesGolden, for any surface; the reference is the caller's.
+    inline void ExpectSurfaceMatchesGolden(IDirect3DSurface9* _pSurface, const std::string& _strName,
+                                           const std::string& _strFolder)
+    {
+        IDirect3DSurface9* pBackBuffer = _pSurface;
         const std::string strGolden = _strFolder + _strName + ".png";
         if (std::getenv("HM_UPDATE_GOLDEN"))
         {
             EXPECT_EQ(D3DXSaveSurfaceToFileA(strGolden.c_str(), D3DXIFF_PNG, pBackBuffer, nullptr, nullptr), S_OK);
-            pBackBuffer->Release();
             return;
         }
         const std::vector<std::uint32_t> vActual = ReadSurface(pBackBuffer);
@@ -317,6 +328,5 @@ namespace Test
             D3DXSaveSurfaceToFileA(strActual.c_str(), D3DXIFF_PNG, pBackBuffer, nullptr, nullptr);
             ADD_FAILURE() << _strName << ": " << uMismatches << " pixels differ; the image is in " << strActual;
         }
-        pBackBuffer->Release();
     }
 }

@@ -1,5 +1,6 @@
 // A window of 1280 x 1024 over a 1024 x 768 back buffer, through OpenGL: the
-// frame is drawn scaled with its aspect kept between black bars, and a click
+// frame is drawn at its own size off screen and shown scaled as a whole with
+// its aspect kept between black bars, and a click
 // where a GUI control is seen in the window presses it.
 #include "engine/render/opengl/OpenGLFixture.h"
 
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace
 {
@@ -41,6 +44,10 @@ namespace
         Engine::CRenderTarget* pTarget = Renderer().GetDefaultViewport();
         gui.Render(pTarget);
         Renderer().RenderTargets();
+        // The frame at its own size, drawn off screen, then as the window
+        // shows it: the same frame scaled as a whole.
+        const std::vector<std::uint32_t> picture = ReadBackBuffer(1024, 768);
+        Renderer().ShowOffscreenFrame();
         const std::vector<std::uint32_t> frame = ReadBackBuffer(1280, 1024);
         auto pixel = [&frame](int _iX, int _iY) { return frame[static_cast<std::size_t>(_iY * 1280 + _iX)] | 0xFF000000u; };
 
@@ -57,6 +64,23 @@ namespace
         EXPECT_NE(pixel(1020, 802), uBackground);
         EXPECT_EQ(pixel(990, 772), uBackground);
         EXPECT_EQ(pixel(1050, 832), uBackground);
+        // Within 2 of each channel of the picture scaled by ScalePicture:
+        // nothing is drawn scaled on its own.
+        std::vector<std::uint32_t> scaled(1280u * 960u);
+        Engine::ScalePicture(reinterpret_cast<const std::uint8_t*>(picture.data()),
+                             Maths::C2DSize<std::uint32_t>(1024, 768), 1024 * 4,
+                             reinterpret_cast<std::uint8_t*>(scaled.data()), Maths::C2DSize<std::uint32_t>(1280, 960),
+                             1280 * 4);
+        int iWorst = 0;
+        for (int iY = 0; iY < 960; ++iY)
+            for (int iX = 0; iX < 1280; ++iX)
+                for (const int iShift : {0, 8, 16})
+                {
+                    const int iShown = static_cast<int>((pixel(iX, iY + 32) >> iShift) & 0xFFu);
+                    const int iScaled = static_cast<int>((scaled[static_cast<std::size_t>(iY * 1280 + iX)] >> iShift) & 0xFFu);
+                    iWorst = std::max(iWorst, std::abs(iShown - iScaled));
+                }
+        EXPECT_LE(iWorst, 2);
 
         Engine::CSdlInputManager input(SDL_GetWindowID(m_pWindow));
         ::Test::RouteClicksToGui(input, m_Application, gui);

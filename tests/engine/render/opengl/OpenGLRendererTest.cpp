@@ -220,7 +220,9 @@ namespace
             {1280, 720, false, 917, 688, "0x10ca0000", "0xfffffffe 177 0 925 720"},
             {800, 1200, false, 792, 594, "0x10ca0000", "0xfffffffe 0 287 800 626"},
             {1920, 1200, false, 1024, 768, "0x10ca0000", "0xfffffffe 444 200 1032 800"},
-            {1280, 720, true, 1280, 720, "0x90000000", "0x00000000 0 0 1280 720"},
+            // Full screen covers the desktop; the frame keeps its own size
+            // and is scaled onto it.
+            {1280, 720, true, 1024, 768, "0x90000000", "0x00000000 0 0 1280 720"},
         };
         for (const CCase& test : aCases)
         {
