@@ -558,7 +558,8 @@ namespace Engine
         if (IsHeadlessVideo())
             return;
         SDL_Window* pWindow = m_uMainWindowID != 0 ? SDL_GetWindowFromID(m_uMainWindowID) : nullptr;
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, _strCaption.c_str(), _strText.c_str(), pWindow);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, _strCaption.c_str(), WrapMessageBoxText(_strText).c_str(),
+                                 pWindow);
     }
 
     void ShowSdlErrorBox(const Base::CString& _strText)
@@ -567,6 +568,48 @@ namespace Engine
         if (IsHeadlessVideo())
             return;
         SDL_ShowCursor(SDL_ENABLE);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", _strText.c_str(), nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", WrapMessageBoxText(_strText).c_str(), nullptr);
+    }
+
+    Base::CString WrapMessageBoxText(const Base::CString& _strText, std::size_t _uColumns)
+    {
+        const std::string strText = _strText.c_str();
+        std::string strWrapped;
+        std::size_t uLineStart = 0;
+        for (;;)
+        {
+            std::size_t uLineEnd = strText.find('\n', uLineStart);
+            if (uLineEnd == std::string::npos)
+                uLineEnd = strText.size();
+            // Words split at single blanks, so that indents and runs of
+            // blanks inside a line stay as they were.
+            std::size_t uColumn = 0;
+            bool bFirstWord = true;
+            for (std::size_t uPos = uLineStart; uPos <= uLineEnd;)
+            {
+                std::size_t uWordEnd = strText.find(' ', uPos);
+                if (uWordEnd == std::string::npos || uWordEnd > uLineEnd)
+                    uWordEnd = uLineEnd;
+                const std::size_t uLength = uWordEnd - uPos;
+                if (!bFirstWord && uColumn > 0 && uLength > 0 && uColumn + 1 + uLength > _uColumns)
+                {
+                    strWrapped += '\n';
+                    uColumn = 0;
+                }
+                else if (!bFirstWord)
+                {
+                    strWrapped += ' ';
+                    ++uColumn;
+                }
+                strWrapped.append(strText, uPos, uLength);
+                uColumn += uLength;
+                bFirstWord = false;
+                uPos = uWordEnd + 1;
+            }
+            if (uLineEnd >= strText.size())
+                return strWrapped.c_str();
+            strWrapped += '\n';
+            uLineStart = uLineEnd + 1;
+        }
     }
 }

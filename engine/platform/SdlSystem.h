@@ -129,4 +129,10 @@ namespace Engine
     // Without a display, and with SDL's headless video drivers, it returns
     // at once.
     void ShowSdlErrorBox(const Base::CString& _strText);
+
+    // SDL's message boxes break lines only at line feeds, so a long notice
+    // runs off both sides of the screen. This breaks each line at blanks to
+    // at most _uColumns characters; a word longer than that (a path) keeps
+    // a line of its own, whole, and existing line breaks stay.
+    Base::CString WrapMessageBoxText(const Base::CString& _strText, std::size_t _uColumns = 72);
 }

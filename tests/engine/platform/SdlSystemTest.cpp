@@ -468,3 +468,29 @@ namespace
         application.SetSystem(nullptr);
     }
 }
+
+namespace
+{
+    TEST(WrapMessageBoxTextTest, LongLinesBreakAtBlanksAndEverythingElseStays)
+    {
+        struct SCase
+        {
+            const char* m_pText;
+            std::size_t m_uColumns;
+            const char* m_pWrapped;
+        };
+        const SCase cases[] = {
+            {"", 10, ""},
+            {"short text", 10, "short text"},
+            {"one two three four", 9, "one two\nthree\nfour"},
+            // A path longer than a line keeps a line of its own, whole.
+            {"kept as /home/p/.local/share/a.damaged and", 12, "kept as\n/home/p/.local/share/a.damaged\nand"},
+            // Line breaks, indents and trailing blanks of the text stay.
+            {"Error\n  while loading a b c\n", 12, "Error\n  while\nloading a b\nc\n"},
+            {"a  b", 10, "a  b"},
+        };
+        for (const SCase& c : cases)
+            EXPECT_EQ(std::string(Engine::WrapMessageBoxText(c.m_pText, c.m_uColumns).c_str()), c.m_pWrapped)
+                << '"' << c.m_pText << '"';
+    }
+}
