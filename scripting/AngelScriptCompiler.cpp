@@ -1,6 +1,7 @@
 #include "scripting/AngelScriptCompiler.h"
 
 #include "base/Assert.h"
+#include "base/Exception.h"
 #include "base/Logger.h"
 #include "engine/application/Application.h"
 #include "engine/resources/ResourceManager.h"
@@ -107,16 +108,162 @@ namespace Scripting
             szPrefix = "INFO: ";
         else if (_pMessage->type == asMSGTYPE_WARNING)
             szPrefix = "WARNING: ";
-        const Base::CString strLine = Base::CString(_pMessage->section) + " (" +
-                                      Base::CString(std::to_string(static_cast<std::uint32_t>(_pMessage->row))) + ", " +
-                                      Base::CString(std::to_string(static_cast<std::uint32_t>(_pMessage->col))) + "): " + szPrefix +
-                                      Base::CString(_pMessage->message);
+        Message(_pMessage->section ? _pMessage->section : "", static_cast<std::uint32_t>(_pMessage->row),
+                static_cast<std::uint32_t>(_pMessage->col), szPrefix, _pMessage->message ? _pMessage->message : "");
+    }
+
+    void CAngelScriptCompiler::Message(const Base::CString& _strSection, std::uint32_t _uRow, std::uint32_t _uColumn,
+                                       const char* _szPrefix, const Base::CString& _strMessage)
+    {
+        const Base::CString strPlace = " (" + Base::CString(std::to_string(_uRow)) + ", " +
+                                       Base::CString(std::to_string(_uColumn)) + "): " + _szPrefix + _strMessage;
+        const Base::CString strLine = _strSection + strPlace;
         m_MessageEvent.Raise(strLine);
         Base::CLogger::GetInstance().Log(strLine, 0, 0);
+        const auto itFile = m_SectionFiles.find(_strSection);
+        m_vecBuildMessages.push_back((itFile != m_SectionFiles.end() ? itFile->second : _strSection) + strPlace);
+    }
+
+    namespace
+    {
+        // The engine aborts on type names this long or longer.
+        constexpr std::size_t LongTypeName = 100;
+
+        // The row and column (from 1) of a position in a text.
+        void RowColumn(const Base::CString& _strText, std::size_t _uPosition, std::uint32_t& _uRow,
+                       std::uint32_t& _uColumn)
+        {
+            _uRow = 1;
+            std::size_t uLineStart = 0;
+            for (std::size_t i = 0; i < _uPosition && i < _strText.size(); ++i)
+            {
+                if (_strText[i] == '\n')
+                {
+                    ++_uRow;
+                    uLineStart = i + 1;
+                }
+            }
+            _uColumn = static_cast<std::uint32_t>(_uPosition - uLineStart + 1);
+        }
+
+        Base::CString ShortName(const Base::CString& _strName)
+        {
+            return Base::CString(_strName.substr(0, 16)) + "... (" + Base::CString(std::to_string(_strName.size())) +
+                   " characters)";
+        }
+    }
+
+    // The engine compiles the text in a later step; what it would abort on
+    // is refused here, so that its reports come as compile errors instead.
+    bool CAngelScriptCompiler::CheckBeforeEngine(const Base::CString& _strSection)
+    {
+        bool bAccepted = true;
+        // The two significant tokens before the current one, and whether a
+        // function definition's name is awaited (up to its "(").
+        Base::CString strBefore;
+        Base::CString strLast;
+        bool bInFuncdef = false;
+        std::size_t uFuncdefName = std::string::npos;
+        std::size_t uFuncdefLength = 0;
+        std::size_t uLength = 0;
+        for (std::size_t uPosition = 0; uPosition < m_strText.size(); uPosition += uLength)
+        {
+            const asETokenClass eClass = ParseToken(uPosition, uLength);
+            if (eClass == asTC_COMMENT || eClass == asTC_WHITESPACE)
+                continue;
+            const Base::CString strToken(m_strText.substr(uPosition, uLength));
+            if (eClass == asTC_IDENTIFIER && uLength >= LongTypeName)
+            {
+                std::uint32_t uRow = 0;
+                std::uint32_t uColumn = 0;
+                RowColumn(m_strText, uPosition, uRow, uColumn);
+                if ((strLast == "class" && strBefore != "mixin") || strLast == "enum")
+                {
+                    Message(_strSection, uRow, uColumn, "ERROR: ",
+                            "The name of the " + strLast + " " + ShortName(strToken) + " is too long: names of types " +
+                                "must be shorter than " + Base::CString(std::to_string(LongTypeName)) + " characters");
+                    bAccepted = false;
+                }
+                else
+                {
+                    m_vecLongNames.push_back(CLongName{strToken, _strSection, uRow, uColumn, strLast == "interface"});
+                    if (bInFuncdef)
+                    {
+                        uFuncdefName = m_vecLongNames.size() - 1;
+                        uFuncdefLength = uLength;
+                    }
+                }
+            }
+            if (strToken == "funcdef")
+            {
+                bInFuncdef = true;
+                uFuncdefName = std::string::npos;
+            }
+            else if (bInFuncdef && eClass == asTC_IDENTIFIER && uLength < LongTypeName)
+            {
+                uFuncdefName = std::string::npos;
+            }
+            else if (bInFuncdef && (strToken == "(" || strToken == ";" || strToken == "{"))
+            {
+                // The identifier just before the "(" names the definition.
+                if (strToken == "(" && uFuncdefName != std::string::npos && strLast.size() == uFuncdefLength)
+                    m_vecLongNames[uFuncdefName].m_bDeclaration = true;
+                bInFuncdef = false;
+            }
+            strBefore = strLast;
+            strLast = strToken;
+        }
+        return bAccepted;
+    }
+
+    // An interface or a function definition with a long name is compiled
+    // as long as nothing uses it; the engine aborts once something does.
+    bool CAngelScriptCompiler::CheckLongNameUses()
+    {
+        bool bAccepted = true;
+        for (const CLongName& declaration : m_vecLongNames)
+        {
+            if (!declaration.m_bDeclaration)
+                continue;
+            for (const CLongName& use : m_vecLongNames)
+            {
+                if (use.m_bDeclaration || use.m_strName != declaration.m_strName)
+                    continue;
+                Message(use.m_strSection, use.m_uRow, use.m_uColumn, "ERROR: ",
+                        "The type " + ShortName(use.m_strName) + " cannot be used: names of types must be shorter " +
+                            "than " + Base::CString(std::to_string(LongTypeName)) + " characters");
+                bAccepted = false;
+            }
+        }
+        return bAccepted;
+    }
+
+    bool CAngelScriptCompiler::Link(Engine::CProgram* _pProgram)
+    {
+        if (!CheckLongNameUses())
+            m_bRefused = true;
+        m_vecLongNames.clear();
+        try
+        {
+            if (m_bRefused)
+                throw Base::CException("m_bCompiled", "Cannot compile scripts");
+            return CBaseScriptCompiler::Link(_pProgram);
+        }
+        catch (Base::CException& _exception)
+        {
+            for (const Base::CString& strMessage : m_vecBuildMessages)
+                _exception.AddDetail(strMessage);
+            m_vecBuildMessages.clear();
+            throw;
+        }
     }
 
     void CAngelScriptCompiler::Build(Engine::CProgram* _pProgram)
     {
+        m_SectionFiles.clear();
+        m_vecBuildMessages.clear();
+        m_vecLongNames.clear();
+        m_bRefused = false;
         m_strText.clear();
         m_IncludedSet.clear();
         for (const auto& source : GetSources())
@@ -238,7 +385,13 @@ namespace Scripting
         // The working text is reused for the next source.
         m_pEngine->SetEngineProperty(asEP_COPY_SCRIPT_SECTIONS, 1);
         const Base::CString strSection = _hScript->GetFileName().GetFileName();
-        if (asIScriptModule* pModule = pProgram->GetModule())
+        const Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
+        const Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
+        m_SectionFiles[strSection] = pManager ? pManager->ResolveDataPath(_hScript->GetFileName()).GetFullFileName()
+                                              : _hScript->GetFileName().GetFullFileName();
+        if (!CheckBeforeEngine(strSection))
+            m_bRefused = true;
+        else if (asIScriptModule* pModule = pProgram->GetModule())
             pModule->AddScriptSection(strSection.c_str(), m_strText.data(), m_strText.size(), 0);
 
         for (const Base::CFileName& include : vecIncludes)
@@ -246,10 +399,9 @@ namespace Scripting
             if (!m_IncludedSet.insert(include.GetFullFileName()).second)
                 continue;
 
-            const Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
-            Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
+            Engine::CResourceManager* pIncludeManager = pApplication ? pApplication->GetResourceManager() : nullptr;
             Engine::CResourceHandle hInclude;
-            if (pManager)
+            if (Engine::CResourceManager* pManager = pIncludeManager)
             {
                 const bool bDeferred = pManager->IsDeferredLoading();
                 pManager->SetDeferredLoading(false);
