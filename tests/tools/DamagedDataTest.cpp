@@ -10,7 +10,10 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <X11/Xlib.h>
+#include <cstdio>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -134,21 +137,152 @@ namespace
         }
     }
 
-    TEST(DamagedDataTest, TheGameEndedFromItsMainMenuEndsWithStatus255AndNothingOnStandardError)
+    // Runs a shell command; its standard output.
+    std::string Shell(const std::string& _strCommand)
+    {
+        std::string strOutput;
+        if (FILE* pPipe = popen(_strCommand.c_str(), "r"))
+        {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof(buffer), pPipe))
+                strOutput += buffer;
+            pclose(pPipe);
+        }
+        return strOutput;
+    }
+
+    // An X server of the test's own (Xvfb), for the quits a person makes
+    // with the pointer; not running when Xvfb or xdotool is missing.
+    class CVirtualDisplay
+    {
+    public:
+        CVirtualDisplay()
+        {
+            if (Shell("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && echo yes") != "yes\n")
+                return;
+            const std::string strNumberFile = m_Files.File("display");
+            m_strPid = Shell("Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>'" + strNumberFile +
+                             "' >/dev/null 2>&1 & echo $!");
+            while (!m_strPid.empty() && m_strPid.back() == '\n')
+                m_strPid.pop_back();
+            for (int i = 0; i < 200 && m_strDisplay.empty(); ++i)
+            {
+                const std::string strNumber = ::Test::ReadWholeFile(strNumberFile);
+                if (!strNumber.empty() && strNumber.back() == '\n')
+                    m_strDisplay = ":" + strNumber.substr(0, strNumber.size() - 1);
+                else
+                    usleep(50000);
+            }
+        }
+        ~CVirtualDisplay()
+        {
+            if (!m_strPid.empty())
+                Shell("kill " + m_strPid);
+        }
+        CVirtualDisplay(const CVirtualDisplay&) = delete;
+        CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
+
+        bool IsRunning() const { return !m_strDisplay.empty(); }
+        // For the program: SDL's X11 driver on this display.
+        std::vector<std::string> Environment() const
+        {
+            return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + m_strDisplay, "ALSOFT_DRIVERS=null"};
+        }
+        // The ids of the game's windows, as xdotool finds them.
+        std::vector<std::string> GameWindows() const
+        {
+            std::vector<std::string> result;
+            std::string strIds = Shell("DISPLAY=" + m_strDisplay + " xdotool search --name Hollowmere");
+            for (std::size_t uEnd = strIds.find('\n'); uEnd != std::string::npos; uEnd = strIds.find('\n'))
+            {
+                result.push_back(strIds.substr(0, uEnd));
+                strIds.erase(0, uEnd + 1);
+            }
+            return result;
+        }
+        void Click(const std::string& _strWindow, int _iX, int _iY) const
+        {
+            Shell("DISPLAY=" + m_strDisplay + " xdotool mousemove --window " + _strWindow + " " +
+                  std::to_string(_iX) + " " + std::to_string(_iY) + " click 1");
+        }
+        // What the window manager sends when the window's close box is
+        // clicked.
+        void Close(const std::string& _strWindow) const
+        {
+            Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+            if (!pDisplay)
+                return;
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = std::stoul(_strWindow);
+            event.xclient.message_type = XInternAtom(pDisplay, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(pDisplay, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(pDisplay, event.xclient.window, False, NoEventMask, &event);
+            XCloseDisplay(pDisplay);
+        }
+
+    private:
+        ::Test::CTempDir m_Files;
+        std::string m_strPid;
+        std::string m_strDisplay;
+    };
+
+    TEST(DamagedDataTest, EachQuitEndsWithStatus255AndNothingOnStandardError)
     {
         ::Test::CTempDir work;
         CopyGeneratedData(work);
-        ::Test::CHollowmereProcess program(work.GetPath(), {"-windowed", "-datadir", work.GetPath() + "Data"},
-                                           {"ALSOFT_DRIVERS=null"});
-        EXPECT_TRUE(program.WaitFor([&]() { return Holds(program.ReadHomeLog(), "Entering MainMenu"); }, Seconds(60)))
-            << program.Describe();
-        ASSERT_FALSE(program.HasEnded()) << program.Describe();
-        // SDL turns the termination signal into the quit event that the
-        // window's close box sends.
-        program.Terminate();
-        ASSERT_TRUE(program.WaitForEnd(Seconds(60))) << program.Describe();
-        ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
-        EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255) << program.Describe();
-        EXPECT_EQ(program.GetErrorOutput(), "") << program.Describe();
+        const CVirtualDisplay display;
+        struct CQuit
+        {
+            const char* m_szWhat;
+            bool m_bPointer;
+            std::function<void(::Test::CHollowmereProcess&)> m_Quit;
+        };
+        const CQuit quits[] = {
+            {"the main menu's Quit", true,
+             [&](::Test::CHollowmereProcess&) {
+                 // The button's middle on the 1024x768 back buffer.
+                 for (const std::string& strWindow : display.GameWindows())
+                     display.Click(strWindow, 511, 604);
+             }},
+            {"the window's close box", true,
+             [&](::Test::CHollowmereProcess&) {
+                 for (const std::string& strWindow : display.GameWindows())
+                     display.Close(strWindow);
+             }},
+            // SDL turns it into the quit event the close box sends.
+            {"the termination signal", false, [](::Test::CHollowmereProcess& _program) { _program.Terminate(); }},
+        };
+        for (const CQuit& quit : quits)
+        {
+            SCOPED_TRACE(quit.m_szWhat);
+            if (quit.m_bPointer && !display.IsRunning())
+            {
+                ADD_FAILURE() << "no Xvfb and xdotool to quit with the pointer";
+                continue;
+            }
+            std::vector<std::string> environment = {"ALSOFT_DRIVERS=null"};
+            if (quit.m_bPointer)
+                environment = display.Environment();
+            ::Test::CHollowmereProcess program(work.GetPath(), {"-windowed", "-datadir", work.GetPath() + "Data"},
+                                               environment);
+            EXPECT_TRUE(program.WaitFor([&]() { return Holds(program.ReadHomeLog(), "Entering MainMenu"); },
+                                        Seconds(60)))
+                << program.Describe();
+            ASSERT_FALSE(program.HasEnded()) << program.Describe();
+            // The menu is drawn and takes the pointer a few frames later;
+            // a quit that went unnoticed is sent again.
+            for (int i = 0; i < 20 && !program.HasEnded(); ++i)
+            {
+                usleep(500000);
+                quit.m_Quit(program);
+            }
+            ASSERT_TRUE(program.WaitForEnd(Seconds(60))) << program.Describe();
+            ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
+            EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255) << program.Describe();
+            EXPECT_EQ(program.GetErrorOutput(), "") << program.Describe();
+        }
     }
 }
