@@ -77,6 +77,11 @@ namespace Scripting
         // function definitions are kept in m_vecLongTypeNames, as they make
         // the engine abort only when used as a type (see CheckLongNameUses).
         bool CheckBeforeEngine(const Base::CString& _strSection);
+        // Reports each declaration of a function or a variable at global,
+        // namespace or class level whose text, as the engine writes it
+        // (types, name and parameter types), would reach the length the
+        // engine overruns its buffer at; false when there is one.
+        bool CheckDeclarationLengths(const Base::CString& _strSection);
         // Reports every use, in the build's sources, of an interface or
         // function-definition name the engine aborts on; false when any.
         bool CheckLongNameUses();

@@ -86,7 +86,15 @@ namespace
         EXPECT_TRUE(Compiler().GetPrograms().empty());
     }
 
-    TEST_F(AngelScriptCompilerTest, TypeNamesTheEngineWouldAbortOnAreCompileErrorsAtTheirRowAndOthersStillBuild)
+    std::string Repeated(const std::string& _strText, int _iCount)
+    {
+        std::string strResult;
+        for (int i = 0; i < _iCount; ++i)
+            strResult += _strText;
+        return strResult;
+    }
+
+    TEST_F(AngelScriptCompilerTest, NamesAndDeclarationsTheEngineWouldAbortOnAreCompileErrorsAtTheirRowAndOthersStillBuild)
     {
         const std::string strLong(100, 'a');
         const std::string strShort(99, 'b');
@@ -98,6 +106,12 @@ namespace
             {"namespace N { enum " + strLong + " { A } }\n", "(1, 20): ERROR: The name of the enum"},
             {"interface " + strLong + " {}\n\nvoid f(" + strLong + "@ x) {}\n", "(3, 8): ERROR: The type"},
             {"funcdef void " + strLong + "();\nclass C { " + strLong + "@ m; }\n", "(2, 11): ERROR: The type"},
+            // Declarations whose text overruns the engine's buffer.
+            {"int " + std::string(1010, 'v') + ";\n", "(1, 5): ERROR: The declaration of vvvvvvvvvvvvvvvv... (1010"},
+            {"namespace N {\nclass C {\n  void " + std::string(1005, 'm') + "() {}\n}\n}\n",
+             "(3, 8): ERROR: The declaration of mmmmmmmmmmmmmmmm"},
+            {"class " + strShort + " {}\nvoid f(" + Repeated(strShort + "@ x, ", 9) + strShort + "@ y) {}\n",
+             "(2, 6): ERROR: The declaration of f is too long"},
         };
         for (const auto& [strText, strError] : refused)
         {
@@ -126,6 +140,9 @@ namespace
             "interface " + strLong + " {}\n",
             "mixin class " + strLong + " { int x; }\nclass B : " + strLong + " {}\n",
             "// class " + strLong + "\n/* enum " + strLong + " */\n",
+            "int " + std::string(990, 'v') + ";\nclass C { int " + std::string(3000, 'p') + "; }\n",
+            "void f(int " + std::string(3000, 'p') + ") { int " + std::string(3000, 'l') + " = 1; }\n",
+            "class " + strShort + " {}\nvoid f(" + Repeated(strShort + "@ x, ", 7) + strShort + "@ y) {}\n",
         };
         for (const std::string& strText : accepted)
         {
