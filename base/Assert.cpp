@@ -151,10 +151,8 @@ namespace Base
         CLogger::GetInstance().Log(FormatReport(_strExpression, _strMessage, strFile, _uLine), 2, 1);
         const CString strBlock = FormatErrorBlock(_strMessage, {}, GetFatalContexts(),
                                                   CheckDeveloperText(_strExpression, strFile, _uLine));
-        CLogger::GetInstance().Log(strBlock, 2, 1);
-        std::fputs(strBlock.c_str(), stderr);
-        std::fflush(stderr);
-        ErrorBox()(strBlock);
+        // The box shows the whole block too.
+        ReportErrorEnd(strBlock, strBlock);
     }
 
     CString ToSourceFileName(const CString& _strFile)

@@ -52,9 +52,9 @@ namespace Base
 
     // The report of a fatal check, before the process ends: logged as
     // ReportAssert logs it (without the "while" lines, which the block
-    // carries) and then the block, written to standard error as one block
-    // and shown in the error box. The block gives the message, then what the program
-    // was doing (CFatalContext), file names with the operating system's
+    // carries) and then the block (ReportErrorEnd), which the error box
+    // shows whole. The block gives the message, then what the program was
+    // doing (CFatalContext), file names with the operating system's
     // separators, then on a line of its own the check and where it stands in
     // the source ("Developer details: ..."), the place left out when unknown.
     void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
