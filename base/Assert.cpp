@@ -55,23 +55,14 @@ namespace Base
             return s_Contexts;
         }
 
-        // The text a person reads when the program ends on a failed check:
-        // the message, then what the program was doing (innermost first),
-        // file names in the operating system's own form; then, on a line of
-        // its own, the check and its place in the source for developers,
-        // without a place that is not known.
-        CString FormatFatalBlock(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
-                                 std::uint32_t _uLine)
+        // The developers' line of a failed check: the check and its place in
+        // the source, without a place that is not known.
+        CString CheckDeveloperText(const CString& _strExpression, const CString& _strFile, std::uint32_t _uLine)
         {
-            CString strBlock = "Fatal error: " + ToOsPath(_strMessage) + "\n";
-            const std::vector<CString>& contexts = FatalContexts();
-            for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
-                strBlock += "  while " + ToOsPath(*it) + "\n";
-            strBlock += "Developer details: check \"" + _strExpression + "\"";
+            CString strText = "check \"" + _strExpression + "\"";
             if (!_strFile.empty())
-                strBlock += " at " + _strFile + ", line " + CString(std::to_string(_uLine));
-            strBlock += "\n";
-            return strBlock;
+                strText += " at " + _strFile + ", line " + CString(std::to_string(_uLine));
+            return strText;
         }
 
         void DefaultErrorBox(const CString&) {}
@@ -123,18 +114,50 @@ namespace Base
         FatalContexts().pop_back();
     }
 
+    CString FormatErrorBlock(const CString& _strMessage, const std::vector<CString>& _vecDetails,
+                             const std::vector<CString>& _vecContexts, const CString& _strDeveloper)
+    {
+        CString strBlock = "Fatal error: " + ToOsPath(_strMessage) + "\n";
+        for (const CString& strDetail : _vecDetails)
+            strBlock += "  " + ToOsPath(strDetail) + "\n";
+        for (const CString& strContext : _vecContexts)
+            strBlock += "  while " + ToOsPath(strContext) + "\n";
+        strBlock += "Developer details: " + _strDeveloper + "\n";
+        return strBlock;
+    }
+
+    std::vector<CString> GetFatalContexts()
+    {
+        const std::vector<CString>& contexts = FatalContexts();
+        return std::vector<CString>(contexts.rbegin(), contexts.rend());
+    }
+
+    void ReportErrorEnd(const CString& _strBlock, const CString& _strBoxText)
+    {
+        CLogger::GetInstance().Log(_strBlock, 2, 1);
+        // One write, so that the block is not interleaved with other output.
+        std::fputs(_strBlock.c_str(), stderr);
+        std::fflush(stderr);
+        if (!_strBoxText.empty())
+            ErrorBox()(ToOsPath(_strBoxText));
+    }
+
     void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
                      std::uint32_t _uLine)
     {
         const CString strFile = SourceFileName(_strFile);
-        // The log line stays the plain report; the block below says what the
+        // The log line stays the plain report; the block says what the
         // program was doing.
         CLogger::GetInstance().Log(FormatReport(_strExpression, _strMessage, strFile, _uLine), 2, 1);
-        const CString strBlock = FormatFatalBlock(_strExpression, _strMessage, strFile, _uLine);
-        // One write, so that the block is not interleaved with other output.
-        std::fputs(strBlock.c_str(), stderr);
-        std::fflush(stderr);
-        ErrorBox()(strBlock);
+        const CString strBlock = FormatErrorBlock(_strMessage, {}, GetFatalContexts(),
+                                                  CheckDeveloperText(_strExpression, strFile, _uLine));
+        // The box shows the whole block too.
+        ReportErrorEnd(strBlock, strBlock);
+    }
+
+    CString ToSourceFileName(const CString& _strFile)
+    {
+        return SourceFileName(_strFile);
     }
 
     void ReportAssertBox(bool _bPassed, const CString& _strExpression, const CString& _strMessage,

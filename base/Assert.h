@@ -3,6 +3,7 @@
 #include "base/String.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Base
 {
@@ -51,13 +52,36 @@ namespace Base
 
     // The report of a fatal check, before the process ends: logged as
     // ReportAssert logs it (without the "while" lines, which the block
-    // carries), written to standard error as one block and shown
-    // in the error box. The block gives the message, then what the program
-    // was doing (CFatalContext), file names with the operating system's
+    // carries) and then the block (ReportErrorEnd), which the error box
+    // shows whole. The block gives the message, then what the program was
+    // doing (CFatalContext), file names with the operating system's
     // separators, then on a line of its own the check and where it stands in
     // the source ("Developer details: ..."), the place left out when unknown.
     void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
                      std::uint32_t _uLine);
+
+    // The block a person reads when the program ends on an error, whatever
+    // the route (a fatal check, an exception that reaches the entry point):
+    // "Fatal error: " and the message, each detail line indented, a line
+    // "  while <what>" for each context (innermost first), then the line
+    // "Developer details: <developer text>". Every "\" of the message, the
+    // details and the contexts becomes "/", so file names read as they lie
+    // on disk.
+    CString FormatErrorBlock(const CString& _strMessage, const std::vector<CString>& _vecDetails,
+                             const std::vector<CString>& _vecContexts, const CString& _strDeveloper);
+
+    // The report of an error that ends the program without a fatal check
+    // (an exception caught by the entry point): the block is written to
+    // standard error in one piece and logged (level 2, mask 1) after the
+    // error's own report line; the installed error box shows _strBoxText
+    // with "/" separators unless it is empty. Nothing is shown twice.
+    void ReportErrorEnd(const CString& _strBlock, const CString& _strBoxText);
+
+    // A source file as reports name it: relative to the repository root.
+    CString ToSourceFileName(const CString& _strFile);
+
+    // The texts of the CFatalContext objects alive, innermost first.
+    std::vector<CString> GetFatalContexts();
 
     // Names what the program is doing while the object lives ("loading
     // Data\Sounds\Rain.wav"), so that a report made meanwhile says it too:

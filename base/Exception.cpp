@@ -2,12 +2,25 @@
 
 #include "base/Assert.h"
 
+#include <string>
+
 namespace Base
 {
     CException::CException(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
-                           std::uint32_t _uLine)
-        : m_strMessage(_strMessage), m_strExpression(_strExpression)
+                           std::uint32_t _uLine, const char* _szThrownFile, std::uint32_t _uThrownLine)
+        : m_strMessage(_strMessage), m_strExpression(_strExpression), m_vecContexts(GetFatalContexts()),
+          m_szThrownFile(_szThrownFile), m_uThrownLine(_uThrownLine)
     {
         ReportAssert(false, _strExpression, _strMessage, _strFile, _uLine);
+    }
+
+    void ReportExceptionEnd(const CException& _exception)
+    {
+        CString strDeveloper = "exception \"" + _exception.GetExpression() + "\" thrown at " +
+                               ToSourceFileName(_exception.GetThrownFile()) + ", line " +
+                               CString(std::to_string(_exception.GetThrownLine()));
+        ReportErrorEnd(FormatErrorBlock(_exception.GetMessage(), _exception.GetDetails(), _exception.GetContexts(),
+                                        strDeveloper),
+                       _exception.GetMessage());
     }
 }

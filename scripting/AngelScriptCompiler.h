@@ -10,6 +10,8 @@
 #include "scripting/BaseScriptCompiler.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -43,6 +45,11 @@ namespace Scripting
         // Adds every pending source with the files it includes to the
         // program's module; a file enters the module once per build.
         void Build(Engine::CProgram* _pProgram) override;
+        // The program's Compile, unless Build refused a source (then
+        // Base::CException "Cannot compile scripts" at once). A build that
+        // fails carries the engine's messages of the build, each naming its
+        // file as it lies on disk, as the exception's details.
+        bool Link(Engine::CProgram* _pProgram) override;
         // A new program on this compiler's engine, its module created.
         Engine::CProgram* CreateProgram(const Base::CString& _strName, const Base::CString& _strSecondText) override;
 
@@ -64,6 +71,24 @@ namespace Scripting
         // depth first. A program that is not an AngelScript one is reported
         // and ends the process.
         void Preprocess(Engine::CProgram* _pProgram, const Engine::CTypedResourceHandle<Engine::CScript>& _hScript);
+        // Reports, as the engine reports an error, each construct of the
+        // working text that the engine would abort on instead of reporting
+        // it; returns false when there is one. The names of interfaces and
+        // function definitions are kept in m_vecLongTypeNames, as they make
+        // the engine abort only when used as a type (see CheckLongNameUses).
+        bool CheckBeforeEngine(const Base::CString& _strSection);
+        // Reports each declaration of a function or a variable at global,
+        // namespace or class level whose text, as the engine writes it
+        // (types, name and parameter types), would reach the length the
+        // engine overruns its buffer at; false when there is one.
+        bool CheckDeclarationLengths(const Base::CString& _strSection);
+        // Reports every use, in the build's sources, of an interface or
+        // function-definition name the engine aborts on; false when any.
+        bool CheckLongNameUses();
+        // Formats, announces and logs one message; with the on-disk name of
+        // its section, keeps it for the build's exception.
+        void Message(const Base::CString& _strSection, std::uint32_t _uRow, std::uint32_t _uColumn,
+                     const char* _szPrefix, const Base::CString& _strMessage);
         // The position after the statement or brace block at _uPosition.
         std::size_t SkipStatement(std::size_t _uPosition) const;
         // Blanks the range of the working text, line feeds excepted.
@@ -85,5 +110,22 @@ namespace Scripting
         // Contexts that finished, kept for the next run; a nested run finds
         // none free and gets a new one.
         std::vector<asIScriptContext*> m_vecFreeContexts;
+        // The current build's sections by name, with their files as they
+        // lie on disk, and the messages of the build in the on-disk form.
+        std::map<Base::CString, Base::CString> m_SectionFiles;
+        std::vector<Base::CString> m_vecBuildMessages;
+        bool m_bRefused = false;
+        // Identifiers of the build's sources long enough for the engine to
+        // abort on them as type names: where each stands, and whether it
+        // declares an interface or a function definition.
+        struct CLongName
+        {
+            Base::CString m_strName;
+            Base::CString m_strSection;
+            std::uint32_t m_uRow;
+            std::uint32_t m_uColumn;
+            bool m_bDeclaration;
+        };
+        std::vector<CLongName> m_vecLongNames;
     };
 }

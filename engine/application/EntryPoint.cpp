@@ -6,10 +6,28 @@
 #include "base/Logger.h"
 #include "engine/application/Application.h"
 
+#include <cxxabi.h>
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <string>
+#include <typeinfo>
 
 namespace Engine
 {
+    namespace
+    {
+        // The exception's type as the source writes it ("std::out_of_range").
+        std::string TypeName(const std::exception& _exception)
+        {
+            const char* szMangled = typeid(_exception).name();
+            int iStatus = 0;
+            const std::unique_ptr<char, void (*)(void*)> pName(abi::__cxa_demangle(szMangled, nullptr, nullptr, &iStatus),
+                                                              &std::free);
+            return iStatus == 0 && pName ? std::string(pName.get()) : std::string(szMangled);
+        }
+    }
+
     std::uint32_t& GetLogSystemsMask()
     {
         static std::uint32_t s_uMask = 0;
@@ -47,19 +65,28 @@ namespace Engine
             if (iResult == 0)
                 _pDestroy();
         }
+        // Each end gives a person the same block as a fatal check: on
+        // standard error and in the log, after the error's own line.
         catch (const Base::CException& exception)
         {
-            Base::ShowErrorBox(exception.GetMessage());
+            Base::ReportExceptionEnd(exception);
             iResult = -1;
         }
         catch (const std::exception& exception)
         {
             Base::CLogger::GetInstance().Log(exception.what(), 2, GetLogSystemsMask());
+            // No box for these; where they were thrown is not known.
+            Base::ReportErrorEnd(Base::FormatErrorBlock(exception.what(), {}, {},
+                                                        "standard exception " + Base::CString(TypeName(exception)) +
+                                                            " caught by the entry point"),
+                                 Base::CString());
             iResult = -1;
         }
         catch (...)
         {
-            Base::ShowErrorBox("Unhandle Exception");
+            Base::ReportErrorEnd(Base::FormatErrorBlock("Unhandle Exception", {}, {},
+                                                        "an exception of unknown type caught by the entry point"),
+                                 "Unhandle Exception");
             iResult = -1;
         }
         return iResult;

@@ -109,6 +109,9 @@ namespace Engine
                                    const CResourceInfo& _info, ResourceCheck::Type _eCheckLevel,
                                    const Base::CCRC32& _crcFromMasterFile)
     {
+        // Every report of the load, the checks of the file's header and data
+        // included, names the file as it was found.
+        const Base::CFatalContext context("loading " + _path.GetFullFileName());
         CResourceFileHeader header(_eCheckLevel != ResourceCheck::None);
         Base::CBuffer data;
         std::uint32_t uSize = 0;
@@ -124,6 +127,7 @@ namespace Engine
                                       const CResourceInfo& _info, ResourceCheck::Type _eCheckLevel,
                                       const Base::CCRC32& _crcFromMasterFile, Base::CString& _strError)
     {
+        const Base::CFatalContext context("loading " + _path.GetFullFileName());
         CResourceFileHeader header(_eCheckLevel != ResourceCheck::None);
         Base::CBuffer data;
         std::uint32_t uSize = 0;
@@ -169,8 +173,6 @@ namespace Engine
 
         m_pCurrentInfo = &_info;
         m_pCurrentHeader = _pHeader;
-        // The loaders' own fatal checks do not know the file's name.
-        const Base::CFatalContext context("loading " + GetResourceName(_handle));
         Base::CStreamReader reader(&_data);
         Load(_handle, reader, _uSize);
     }

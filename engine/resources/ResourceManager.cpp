@@ -15,6 +15,7 @@
 #include "engine/resources/ResourceSaver.h"
 #include "engine/resources/ResourceSaverManager.h"
 
+#include <deque>
 #include <list>
 #include <utility>
 
@@ -162,7 +163,7 @@ namespace Engine
 
         if (m_bDeferredLoading)
         {
-            Queue(CLoadRequest{Base::CStreamReader(), handle, 0, pInfo});
+            Queue(CLoadRequest{Base::CStreamReader(), handle, 0, pInfo, {}});
             return handle;
         }
         pResource->SetLoaded();
@@ -224,7 +225,7 @@ namespace Engine
 
         if (m_bDeferredLoading)
         {
-            Queue(CLoadRequest{_reader, handle, _uSize, pInfo});
+            Queue(CLoadRequest{_reader, handle, _uSize, pInfo, {}});
             return handle;
         }
         pResource->SetLoaded();
@@ -250,6 +251,7 @@ namespace Engine
         if (itFile == m_StreamMap.end())
         {
             Base::CFile* pFile = new Base::CFile();
+            const Base::CFatalContext context("loading " + resolved.GetFullFileName());
             pFile->OpenForRead(resolved);
             itFile = m_StreamMap.emplace(strKey, pFile).first;
         }
@@ -259,6 +261,7 @@ namespace Engine
         IResource* pResource = handle.GetResource();
         if (!pResource->IsLoaded())
         {
+            const Base::CFatalContext context("loading " + resolved.GetFullFileName());
             pInfo->m_pLoader->LoadFromStream(handle, *itFile->second);
             pResource->SetStreamed();
             pResource->SetFileName(_fileName);
@@ -437,6 +440,9 @@ namespace Engine
         IResource* pResource = handle.GetResource();
 
         CPumpingScope pumping(m_bPumping);
+        std::deque<Base::CFatalContext> contexts;
+        for (auto it = _request.m_vecContexts.rbegin(); it != _request.m_vecContexts.rend(); ++it)
+            contexts.emplace_back(*it);
         if (!pResource->GetFileName().IsValid())
         {
             pInfo->m_pLoader->Load(handle, _request.m_Reader, _request.m_uSize);
@@ -455,6 +461,7 @@ namespace Engine
                 return;
         if (_request.m_pInfo)
             ++_request.m_pInfo->m_uQueuedLoads;
+        _request.m_vecContexts = Base::GetFatalContexts();
         if (m_bPumping)
             m_LoadQueue.push_front(std::move(_request));
         else

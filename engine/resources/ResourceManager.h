@@ -187,6 +187,10 @@ namespace Engine
             CResourceHandle m_Handle;
             std::uint32_t m_uSize = 0;
             CResourceInfo* m_pInfo = nullptr;
+            // What the program was doing when the load was asked for
+            // (innermost first): a report of the load names the style or
+            // material that named the file.
+            std::vector<Base::CString> m_vecContexts;
         };
 
         // The loader record of the extension; null without one (or before Init).

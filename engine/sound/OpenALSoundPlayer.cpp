@@ -8,8 +8,27 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdlib>
+#include <set>
+
 namespace Engine
 {
+    namespace
+    {
+        std::set<COpenALSoundPlayer*>& OpenPlayers()
+        {
+            static std::set<COpenALSoundPlayer*> s_Players;
+            return s_Players;
+        }
+    }
+
+    void COpenALSoundPlayer::CloseAllAtExit()
+    {
+        const std::set<COpenALSoundPlayer*> players = OpenPlayers();
+        for (COpenALSoundPlayer* pPlayer : players)
+            pPlayer->Close();
+    }
+
     // Throws when the device, the context or making it current fails.
     COpenALSoundPlayer::COpenALSoundPlayer(DeviceOpener _pOpenDevice)
     {
@@ -57,10 +76,17 @@ namespace Engine
             Close();
             throw Base::CException("0", "alcProcessContext failed");
         }
+        // Runs before OpenAL's own clean-up, which the loader registered
+        // earlier, and before the set of players goes, which is made first.
+        std::set<COpenALSoundPlayer*>& players = OpenPlayers();
+        static const bool s_bRegistered = std::atexit(&COpenALSoundPlayer::CloseAllAtExit) == 0;
+        (void)s_bRegistered;
+        players.insert(this);
     }
 
     void COpenALSoundPlayer::Close()
     {
+        OpenPlayers().erase(this);
         if (m_pContext)
         {
             if (alcGetCurrentContext() == m_pContext)

@@ -32,6 +32,7 @@ namespace Engine
         COpenALSoundPlayer(ALCdevice_struct* _pDevice, const int* _piContextAttributes);
         // Deletes the tracks (sources and buffers) while the context is
         // still current, then releases the context and closes the device.
+        // A player never deleted closes its device when the process exits.
         ~COpenALSoundPlayer() override;
 
         // A track of the sound reading the sound's open stream (streamed
@@ -44,6 +45,10 @@ namespace Engine
         // Throws as the constructors say.
         void Open(ALCdevice_struct* _pDevice, const int* _piContextAttributes);
         void Close();
+        // Closes the device of every player still open, when the process
+        // ends without deleting its application (any exit code but 0):
+        // OpenAL would otherwise report a device left open on the terminal.
+        static void CloseAllAtExit();
 
         ALCdevice_struct* m_pDevice = nullptr;
         ALCcontext_struct* m_pContext = nullptr;

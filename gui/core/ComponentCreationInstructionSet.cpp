@@ -1,6 +1,8 @@
 #include "gui/core/ComponentCreationInstructionSet.h"
 
 #include "gui/core/GuiManager.h"
+#include "engine/application/Application.h"
+#include "engine/resources/ResourceManager.h"
 
 namespace GUI
 {
@@ -18,7 +20,8 @@ namespace GUI
         RemoveAllTypes();
     }
 
-    void CComponentCreationInstructionSet::AddType(const Base::CCRCString& _name, const CCommandNode& _root)
+    void CComponentCreationInstructionSet::AddType(const Base::CCRCString& _name, const CCommandNode& _root,
+                                                   const Base::CString& _strTypeText)
     {
         CComponentFactory* pFactory = Factory();
         if (!pFactory)
@@ -30,7 +33,12 @@ namespace GUI
             copy.DestroyAllChildren();
             return;
         }
-        pFactory->AddType(_name, _root, GetName());
+        // Reports name the file as it lies on disk.
+        const Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
+        const Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
+        const Base::CString strFile =
+            pManager && GetFileName().IsValid() ? pManager->ResolveDataPath(GetFileName()).GetFullFileName() : GetName();
+        pFactory->AddType(_name, _root, strFile, _strTypeText);
         m_Types.insert(_name);
     }
 

@@ -30,7 +30,9 @@ namespace GUI
         // belong to the factory from now on; the nodes stay the caller's.
         // Without a GUI manager the commands are deleted and nothing is
         // recorded.
-        void AddType(const Base::CCRCString& _name, const CCommandNode& _root);
+        // _strTypeText: the name as the file writes it, for reports.
+        void AddType(const Base::CCRCString& _name, const CCommandNode& _root,
+                     const Base::CString& _strTypeText = Base::CString());
         // Withdraws the type of the name and forgets the name.
         void RemoveType(const Base::CCRCString& _name);
         // Withdraws every recorded name: a type that another set or the

@@ -124,7 +124,7 @@ namespace GUI
                 }
             }
             tree.m_bTaken = true;
-            pSet->AddType(Base::CCRCString(vecWords[0]), root);
+            pSet->AddType(Base::CCRCString(vecWords[0]), root, vecWords[0]);
         }
     }
 

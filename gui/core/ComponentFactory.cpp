@@ -40,7 +40,7 @@ namespace GUI
     }
 
     void CComponentFactory::AddType(const Base::CCRCString& _name, const CCommandNode& _root,
-                                    const Base::CString& _strSourceFile)
+                                    const Base::CString& _strSourceFile, const Base::CString& _strTypeText)
     {
         RemoveType(_name);
         CCommandNode* pRoot = new CCommandNode();
@@ -48,6 +48,8 @@ namespace GUI
         m_Types[_name] = pRoot;
         if (!_strSourceFile.empty())
             m_SourceFiles[_name] = _strSourceFile;
+        if (!_strTypeText.empty())
+            m_TypeTexts[_name] = _strTypeText;
     }
 
     void CComponentFactory::RemoveType(const Base::CCRCString& _name)
@@ -58,6 +60,7 @@ namespace GUI
         CCommandNode* pRoot = oIter->second;
         // Before the type goes: the name may be its key.
         m_SourceFiles.erase(_name);
+        m_TypeTexts.erase(_name);
         m_Types.erase(oIter);
         ReleaseCommands(*pRoot);
         pRoot->DestroyAllChildren();
@@ -122,7 +125,13 @@ namespace GUI
         unwind.m_bBuilt = true;
 
         if (visit.m_pRootWindow)
+        {
             visit.m_pRootWindow->SetName(_instanceName);
+            const auto itText = m_TypeTexts.find(_typeName);
+            if (itSource != m_SourceFiles.end() && visit.m_pRootWindow->GetOrigin().empty())
+                visit.m_pRootWindow->SetOrigin(
+                    (itText != m_TypeTexts.end() ? itText->second : TypeText(_typeName)) + " of " + itSource->second);
+        }
         return visit.m_pRootWindow;
     }
 

@@ -58,8 +58,11 @@ namespace GUI
         // its nodes without deleting them. The file the type comes from, when
         // given, is named by every report its instantiation makes ("while
         // applying <file>").
+        // _strTypeText: the type's name as its file writes it, which the
+        // components built from it give in late reports (CWindow::SetOrigin).
         void AddType(const Base::CCRCString& _name, const CCommandNode& _root,
-                     const Base::CString& _strSourceFile = Base::CString());
+                     const Base::CString& _strSourceFile = Base::CString(),
+                     const Base::CString& _strTypeText = Base::CString());
         // Deletes the type's tree and commands; nothing for an unknown name.
         void RemoveType(const Base::CCRCString& _name);
         // Removes every type.
@@ -109,6 +112,7 @@ namespace GUI
         std::map<Base::CCRCString, CCommandNode*> m_Types;
         // The file each type read from a file comes from.
         std::map<Base::CCRCString, Base::CString> m_SourceFiles;
+        std::map<Base::CCRCString, Base::CString> m_TypeTexts;
         // The types being instantiated, outermost first.
         std::vector<Base::CCRCString> m_vecBuilding;
     };

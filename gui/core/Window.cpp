@@ -375,4 +375,17 @@ namespace GUI
     {
         CComponentFactory::DestroyComponent(_pWindow);
     }
+
+    Base::CString CWindow::DescribeOrigin() const
+    {
+        Base::CString strText;
+        for (const CWindow* pWindow = this; pWindow; pWindow = pWindow->GetParent())
+        {
+            if (pWindow->m_strOrigin.empty())
+                continue;
+            strText += strText.empty() ? "the component " : ", in ";
+            strText += pWindow->m_strOrigin;
+        }
+        return strText;
+    }
 }

@@ -129,6 +129,16 @@ namespace GUI
 
         // Identity and user data. Only the name's CRC is kept.
         const Base::CCRCString& GetName() const { return m_Name; }
+        // Where a window built by the component factory comes from: its
+        // type and file ("GameButton of Data\GUI\Game.ahskvcci"); empty for
+        // the others.
+        const Base::CString& GetOrigin() const { return m_strOrigin; }
+        void SetOrigin(const Base::CString& _strOrigin) { m_strOrigin = _strOrigin; }
+        // The origin of the window or of its nearest ancestor that has one,
+        // with the origins of the ancestors above it: "the component
+        // GameButton of Data\GUI\Game.ahskvcci, in MainMenu of ...". Empty
+        // when no window of the chain has one.
+        Base::CString DescribeOrigin() const;
         void SetName(const Base::CCRCString& _name) { m_Name = _name; }
         std::uint32_t GetTag() const { return m_uTag; }
         void SetTag(std::uint32_t _uTag) { m_uTag = _uTag; }
@@ -217,6 +227,7 @@ namespace GUI
         std::uint32_t m_uStateFlags = 0;
         std::uint32_t m_uAnchors = CAnchorType::Default;
         Base::CCRCString m_Name;
+        Base::CString m_strOrigin;
         std::int64_t m_iSiblingOrder = 0;
         // The windows of the subtree, this one included, that tick.
         std::uint32_t m_uTickingWindows = 0;

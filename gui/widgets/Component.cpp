@@ -4,6 +4,8 @@
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Text.h"
 
+#include <memory>
+
 namespace GUI
 {
     namespace
@@ -17,6 +19,22 @@ namespace GUI
         {
             static const Base::CCRCString s_name("Text");
             return s_name;
+        }
+
+        // Ends the program when the component lacks the part, naming the
+        // component and the creation-instruction file it was built from:
+        // the fault lies in that file, found only when the part is used.
+        void CheckPart(const CComponent& _component, bool _bPresent, const char* _szExpression,
+                       const char* _szMessage, const char* _szFile = __builtin_FILE(),
+                       std::uint32_t _uLine = __builtin_LINE())
+        {
+            if (_bPresent)
+                return;
+            const Base::CString strOrigin = _component.DescribeOrigin();
+            std::unique_ptr<Base::CFatalContext> pContext;
+            if (!strOrigin.empty())
+                pContext.reset(new Base::CFatalContext("using " + strOrigin));
+            Base::FailFatal(_szExpression, _szMessage, _szFile, _uLine);
         }
     }
 
@@ -56,42 +74,42 @@ namespace GUI
     {
         if (!_materialFileName.IsValid())
             return;
-        Base::VerifyFatal(m_pImage != nullptr, "m_pImage",
+        CheckPart(*this, m_pImage != nullptr, "m_pImage",
                           "you should not call SetImageName on this component as cci does not describe an image for it");
         m_pImage->SetImageName(_materialFileName);
     }
 
     Base::CFileName CComponent::GetImageName() const
     {
-        Base::VerifyFatal(m_pImage != nullptr, "m_pImage",
+        CheckPart(*this, m_pImage != nullptr, "m_pImage",
                           "you should not call GetImageName on this component as cci does not describe an image for it");
         return m_pImage->GetImageName();
     }
 
     void CComponent::SetImage(const Engine::CTypedResourceHandle<Engine::CMaterial>& _hImage)
     {
-        Base::VerifyFatal(m_pImage != nullptr, "m_pImage",
+        CheckPart(*this, m_pImage != nullptr, "m_pImage",
                           "you should not call SetImage on this component as cci does not describe an image for it");
         m_pImage->SetImage(_hImage);
     }
 
     Engine::CTypedResourceHandle<Engine::CMaterial> CComponent::GetImage() const
     {
-        Base::VerifyFatal(m_pImage != nullptr, "m_pImage",
+        CheckPart(*this, m_pImage != nullptr, "m_pImage",
                           "you should not call GetImage on this component as cci does not describe an image for it");
         return m_pImage->GetImage();
     }
 
     void CComponent::SetText(const Base::CString& _strText)
     {
-        Base::VerifyFatal(m_pText != nullptr, "m_pText",
+        CheckPart(*this, m_pText != nullptr, "m_pText",
                           "you should not call SetText on this component as cci does not describe a text for it");
         m_pText->SetText(_strText);
     }
 
     const Base::CString& CComponent::GetText() const
     {
-        Base::VerifyFatal(m_pText != nullptr, "m_pText",
+        CheckPart(*this, m_pText != nullptr, "m_pText",
                           "you should not call GetText on this component as cci does not describe a text for it");
         return m_pText->GetText();
     }

@@ -110,10 +110,14 @@ TEST(AssertTest, FatalCheckTellsAPersonWhatFailedThenWhereTheCheckStandsForDevel
             std::to_string(uLine) +
             "\n"
             "box: Fatal error: Cannot open file Data/x\\.kvs");
-    // The log keeps the report line as it always is, the name as the data has it.
+    // The log keeps the report line as it always is, the name as the data
+    // has it, then the block of standard error.
     EXPECT_EQ(logFile.ReadLines(), (CLines{"[][Error] m_pFile failed\n Cannot open file Data\\x.kvs for read. \nin "
                                            "tests/base/AssertTest.cpp at line " +
-                                           std::to_string(uLine)}));
+                                               std::to_string(uLine),
+                                           "[][Error] Fatal error: Cannot open file Data/x.kvs for read.\n"
+                                           "Developer details: check \"m_pFile\" at tests/base/AssertTest.cpp, line " +
+                                               std::to_string(uLine) + "\n"}));
 }
 
 TEST(AssertTest, FatalReportSaysWhatTheProgramWasDoing)

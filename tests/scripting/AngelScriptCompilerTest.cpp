@@ -1,5 +1,6 @@
 #include "scripting/AngelScriptCompiler.h"
 
+#include "base/PosixPath.h"
 #include "scripting/ScriptingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,71 @@ namespace
         EXPECT_TRUE(bReasonAfter);
         // The failed program is not kept.
         EXPECT_TRUE(Compiler().GetPrograms().empty());
+    }
+
+    std::string Repeated(const std::string& _strText, int _iCount)
+    {
+        std::string strResult;
+        for (int i = 0; i < _iCount; ++i)
+            strResult += _strText;
+        return strResult;
+    }
+
+    TEST_F(AngelScriptCompilerTest, NamesAndDeclarationsTheEngineWouldAbortOnAreCompileErrorsAtTheirRowAndOthersStillBuild)
+    {
+        const std::string strLong(100, 'a');
+        const std::string strShort(99, 'b');
+        // Refused: where the error stands. The engine aborts the process on
+        // each of these.
+        const std::pair<std::string, std::string> refused[] = {
+            {"\nclass " + strLong + " {}\n", "(2, 7): ERROR: The name of the class aaaaaaaaaaaaaaaa... (100"},
+            {"shared final class " + strLong + "x {}\n", "(1, 20): ERROR: The name of the class"},
+            {"namespace N { enum " + strLong + " { A } }\n", "(1, 20): ERROR: The name of the enum"},
+            {"interface " + strLong + " {}\n\nvoid f(" + strLong + "@ x) {}\n", "(3, 8): ERROR: The type"},
+            {"funcdef void " + strLong + "();\nclass C { " + strLong + "@ m; }\n", "(2, 11): ERROR: The type"},
+            // Declarations whose text overruns the engine's buffer.
+            {"int " + std::string(1010, 'v') + ";\n", "(1, 5): ERROR: The declaration of vvvvvvvvvvvvvvvv... (1010"},
+            {"namespace N {\nclass C {\n  void " + std::string(1005, 'm') + "() {}\n}\n}\n",
+             "(3, 8): ERROR: The declaration of mmmmmmmmmmmmmmmm"},
+            {"class " + strShort + " {}\nvoid f(" + Repeated(strShort + "@ x, ", 9) + strShort + "@ y) {}\n",
+             "(2, 6): ERROR: The declaration of f is too long"},
+        };
+        for (const auto& [strText, strError] : refused)
+        {
+            SCOPED_TRACE(strText.substr(0, 30));
+            try
+            {
+                Compile("long", strText + "void main() {}\n");
+                ADD_FAILURE() << "the build passed";
+            }
+            catch (const Base::CException& _exception)
+            {
+                EXPECT_EQ(_exception.GetMessage(), "Cannot compile scripts");
+                // The details name the file as the error block shows it.
+                ASSERT_FALSE(_exception.GetDetails().empty());
+                const std::string strDetail = Base::ToOsPath(_exception.GetDetails()[0]);
+                EXPECT_EQ(strDetail.find(m_Dir.File("long.kvass") + " " + strError), 0u) << strDetail;
+            }
+            // The log line names the section, as the engine's own do.
+            EXPECT_TRUE(m_Log.HasContaining("[Information] long.kvass " + strError.substr(0, strError.find(':') + 1)));
+        }
+        // Built as before: names one character shorter, long names of
+        // other kinds, a long unused interface, a mixin.
+        const std::string accepted[] = {
+            "class " + strShort + " {}\nenum E" + strShort.substr(1) + " { A }\n",
+            "void " + strLong + "() {}\nint " + strLong + "x;\nnamespace " + strLong + " { int v; }\n",
+            "interface " + strLong + " {}\n",
+            "mixin class " + strLong + " { int x; }\nclass B : " + strLong + " {}\n",
+            "// class " + strLong + "\n/* enum " + strLong + " */\n",
+            "int " + std::string(990, 'v') + ";\nclass C { int " + std::string(3000, 'p') + "; }\n",
+            "void f(int " + std::string(3000, 'p') + ") { int " + std::string(3000, 'l') + " = 1; }\n",
+            "class " + strShort + " {}\nvoid f(" + Repeated(strShort + "@ x, ", 7) + strShort + "@ y) {}\n",
+        };
+        for (const std::string& strText : accepted)
+        {
+            SCOPED_TRACE(strText.substr(0, 30));
+            EXPECT_EQ(CompileError("fine", strText + "void main() {}\n"), "");
+        }
     }
 
     TEST_F(AngelScriptCompilerTest, AnIncludeKeepsTheRowsOfTheFileAndItsSectionFollows)

@@ -89,7 +89,10 @@ namespace Test
         static const std::regex s_Place("\nin (\\S[^\n]*) at line [0-9]+$");
         std::vector<std::string> result;
         for (const std::string& strLine : _lines)
-            result.push_back(std::regex_replace(strLine, s_Place, "\nin $1 at line #"));
+        {
+            if (strLine.compare(0, 23, "[][Error] Fatal error: ") != 0)
+                result.push_back(std::regex_replace(strLine, s_Place, "\nin $1 at line #"));
+        }
         return result;
     }
 }

@@ -44,6 +44,7 @@ namespace Test
                                 const std::string& _strSourceFile);
     // The lines with the line number of each report that names its source
     // file replaced by "#", so that a test does not depend on where in its
-    // file a check stands.
+    // file a check stands; without the person's block that follows a fatal
+    // report (its own tests check it).
     std::vector<std::string> WithoutLineNumbers(const std::vector<std::string>& _lines);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,29 +159,49 @@ namespace
         EXPECT_FALSE(m_Log.HasContaining("Stopping"));
     }
 
-    TEST_F(CEntryPointFixture, AnExceptionInAFrameShowsItsMessageInTheErrorBox)
+    TEST_F(CEntryPointFixture, AnExceptionInAFrameShowsItsMessageInTheErrorBoxAndTheFatalBlock)
     {
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(Run(EBehaviour::ThrowException), -1);
+        const std::string strError = ::testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{"Incompatible file Data/Levels/Level1.ahslevel"}));
-        // Logged once, when it was made.
-        EXPECT_TRUE(m_Log.Has("[][Error] Version == 3 failed\n Incompatible file Data/Levels/Level1.ahslevel \nin  at "
-                              "line 0"));
+        // Reported as a fatal check is, with where it was thrown; the
+        // report line is logged once, when it was made, and the block after.
+        EXPECT_TRUE(std::regex_match(strError, std::regex("Fatal error: Incompatible file Data/Levels/Level1\\.ahslevel\n"
+                                                          "Developer details: exception \"Version == 3\" thrown at "
+                                                          "tests/engine/application/EntryPointTest\\.cpp, line [0-9]+\n")))
+            << strError;
+        const int iReport = m_Log.Find("[][Error] Version == 3 failed\n Incompatible file Data/Levels/Level1.ahslevel "
+                                       "\nin  at line 0");
+        EXPECT_GE(iReport, 0);
+        EXPECT_GT(m_Log.Find("[][Error] " + strError), iReport);
         EXPECT_FALSE(m_Log.HasContaining("Stopping"));
         EXPECT_NE(CApplication::GetInstance(), nullptr);
     }
 
-    TEST_F(CEntryPointFixture, AStandardExceptionIsLoggedAsAnErrorWithoutABox)
+    TEST_F(CEntryPointFixture, AStandardExceptionIsLoggedAsAnErrorWithoutABoxThenTheFatalBlock)
     {
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(Run(EBehaviour::ThrowStandardException), -1);
+        const std::string strError = ::testing::internal::GetCapturedStderr();
 
         EXPECT_TRUE(ErrorBoxes().empty());
-        EXPECT_EQ(m_Log.GetLines().back(), "[Error] out of memory");
+        EXPECT_EQ(strError, "Fatal error: out of memory\n"
+                            "Developer details: standard exception std::runtime_error caught by the entry point\n");
+        const std::vector<std::string>& lines = m_Log.GetLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "[Error] out of memory");
+        EXPECT_EQ(lines.back(), "[][Error] " + strError);
     }
 
     TEST_F(CEntryPointFixture, AnythingElseShowsUnhandleException)
     {
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(Run(EBehaviour::ThrowSomethingElse), -1);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Fatal error: Unhandle Exception\n"
+                  "Developer details: an exception of unknown type caught by the entry point\n");
 
         EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{"Unhandle Exception"}));
     }
