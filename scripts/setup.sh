@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libogg-dev libvorbis-dev angelscript-dev libopenal-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev libosmesa6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev xfonts-base python3
+  libx11-dev xvfb xdotool
 )
 
 missing=()
