@@ -16,22 +16,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# clang only for this build: the normal and sanitizer builds need g++ alone.
-fuzz_packages=(clang)
-missing=()
-for p in "${fuzz_packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  bash scripts/setup.sh
-  echo "fuzz: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# clang comes with the project's packages: ./check builds with it too.
+bash scripts/setup.sh
 
 targets=()
 for source in fuzz/*.cpp; do
