@@ -61,13 +61,15 @@ if [ -z "${HM_FUZZ_TMP:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export HM_FUZZ_TMP=/dev/shm
 fi
 
+# Absolute paths: a target may change the working directory while it reads
+# an input (ArgumentsFile does), and a time-out or crash is written then.
 status=0
 for t in "${targets[@]}"; do
-  corpus=build-fuzz/corpus/$t
-  findings=build-fuzz/findings/$t
+  corpus=$PWD/build-fuzz/corpus/$t
+  findings=$PWD/build-fuzz/findings/$t
   mkdir -p "$corpus" "$findings" "tests/fuzz/corpus/$t"
   echo "== fuzz: $t for ${seconds}s"
-  if ! build-fuzz/fuzz/fuzz_"$t" "$corpus" "tests/fuzz/corpus/$t" \
+  if ! build-fuzz/fuzz/fuzz_"$t" "$corpus" "$PWD/tests/fuzz/corpus/$t" \
       -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2560 -malloc_limit_mb=512 \
       -artifact_prefix="$findings/" -print_final_stats=1 ${HM_FUZZ_FLAGS:-}; then
     echo "fuzz: $t found a fault; its input is in $findings/" >&2
