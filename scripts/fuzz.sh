@@ -16,22 +16,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# clang only for this build: the normal and sanitizer builds need g++ alone.
-fuzz_packages=(clang)
-missing=()
-for p in "${fuzz_packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  bash scripts/setup.sh
-  echo "fuzz: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# clang comes with the project's packages: ./check builds with it too.
+bash scripts/setup.sh
 
 targets=()
 for source in fuzz/*.cpp; do
@@ -75,13 +61,15 @@ if [ -z "${HM_FUZZ_TMP:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export HM_FUZZ_TMP=/dev/shm
 fi
 
+# Absolute paths: a target may change the working directory while it reads
+# an input (ArgumentsFile does), and a time-out or crash is written then.
 status=0
 for t in "${targets[@]}"; do
-  corpus=build-fuzz/corpus/$t
-  findings=build-fuzz/findings/$t
+  corpus=$PWD/build-fuzz/corpus/$t
+  findings=$PWD/build-fuzz/findings/$t
   mkdir -p "$corpus" "$findings" "tests/fuzz/corpus/$t"
   echo "== fuzz: $t for ${seconds}s"
-  if ! build-fuzz/fuzz/fuzz_"$t" "$corpus" "tests/fuzz/corpus/$t" \
+  if ! build-fuzz/fuzz/fuzz_"$t" "$corpus" "$PWD/tests/fuzz/corpus/$t" \
       -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2560 -malloc_limit_mb=512 \
       -artifact_prefix="$findings/" -print_final_stats=1 ${HM_FUZZ_FLAGS:-}; then
     echo "fuzz: $t found a fault; its input is in $findings/" >&2

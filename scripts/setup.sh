@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config ccache lld
+  g++ clang cmake ninja-build pkg-config ccache lld
   zlib1g-dev libogg-dev libvorbis-dev angelscript-dev libopenal-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev libosmesa6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev xfonts-base python3

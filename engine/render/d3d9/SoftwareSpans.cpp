@@ -10,7 +10,9 @@
 // they are judged where the intrinsics are written.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 #endif
@@ -697,11 +699,15 @@ namespace D3D9
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
 #define HM_SPAN_AVX2 1
 #define HM_AVX2 __attribute__((target("avx2")))
-#define HM_WIDE_INLINE inline __attribute__((always_inline))
-#define HM_WIDE_INLINE_LAMBDA __attribute__((always_inline))
+// Every function of a width names the width's instruction sets itself, each
+// lambda too (it takes nothing from the function it is written in): g++ and
+// clang both honour the attribute, where only g++ honours a target pragma.
+// HM_WIDE_FEATURES is defined before each width.
+#define HM_WIDE __attribute__((target(HM_WIDE_FEATURES)))
+#define HM_WIDE_INLINE inline __attribute__((always_inline, target(HM_WIDE_FEATURES)))
+#define HM_WIDE_INLINE_LAMBDA __attribute__((always_inline, target(HM_WIDE_FEATURES)))
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#define HM_WIDE_FEATURES "avx2"
         // Eight pixels a block, in AVX2 registers.
         namespace Avx2
         {
@@ -765,10 +771,9 @@ namespace D3D9
 #include "engine/render/d3d9/SoftwareSpansWide.inl"
 #undef HM_W
         }
-#pragma GCC pop_options
+#undef HM_WIDE_FEATURES
 
-#pragma GCC push_options
-#pragma GCC target("avx2,avx512f,avx512bw")
+#define HM_WIDE_FEATURES "avx2,avx512f,avx512bw"
         // Sixteen pixels a block, in AVX-512 registers.
         namespace Avx512
         {
@@ -818,7 +823,7 @@ namespace D3D9
 #include "engine/render/d3d9/SoftwareSpansWide.inl"
 #undef HM_W
         }
-#pragma GCC pop_options
+#undef HM_WIDE_FEATURES
 
         bool HasAvx2()
         {

@@ -1,6 +1,5 @@
 // The pixel loop of one vector width, included once per width by
-// SoftwareSpans.cpp inside a namespace of that width, under the matching
-// target options. The includer defines:
+// SoftwareSpans.cpp inside a namespace of that width. The includer defines:
 // - VI and VF, the integer and float vector types, and s_iLanes, the 32-bit
 //   lanes of one (the pixels of a block);
 // - HM_W(name), the width's name of an intrinsic the widths share
@@ -13,8 +12,10 @@
 //   LoadWhole and StoreWhole (a block's pixels), LoadPart and
 //   StorePart (the first _iCount of them), SameLanes (whether the first
 //   _iCount lanes of two are equal);
-// - HM_WIDE_INLINE and HM_WIDE_INLINE_LAMBDA, the attributes of a function
-//   and of a lambda inlined into the loop.
+// - HM_WIDE, the attribute of a function compiled for the width's
+//   instruction sets, and HM_WIDE_INLINE and HM_WIDE_INLINE_LAMBDA, those of
+//   a function and of a lambda inlined into the loop. Every function that
+//   works on the width's vectors carries one of them.
 //
 // A block's pixels are worked on in two registers of 16-bit lanes: the even
 // bytes of each pixel (blue, red) and the odd ones (green, alpha), each
@@ -240,7 +241,7 @@ HM_WIDE_INLINE VI LaneMask(__m128i _mask, int _iFirst)
 // out the tests of the other cases. bKeep: such a span, long enough to keep
 // its rows' blends in _span.m_pRows.
 template <int iTexture, int iBlend, bool bConstantColor, bool bModulate, bool bRowWindows, bool bKeep = false>
-void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
+HM_WIDE void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
 {
     if constexpr (iTexture == SpanTexture_Linear && !bRowWindows)
     {
@@ -663,7 +664,7 @@ void ShadeSpanAs(const CShadeContext& _context, const CSpan& _span)
 }
 
 template <int iTexture, int iBlend, bool bConstantColor, bool bModulate>
-void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
+HM_WIDE void ShadeSpan(const CShadeContext& _context, const CSpan& _span)
 {
     ShadeSpanAs<iTexture, iBlend, bConstantColor, bModulate, false>(_context, _span);
 }
