@@ -38,7 +38,7 @@ namespace Base
         float Range(const CRange<float>& _range);
 
     private:
-        std::int32_t m_iSeed;
+        [[maybe_unused]] std::int32_t m_iSeed;
         std::int32_t m_iMax;
         float m_fMax;
     };

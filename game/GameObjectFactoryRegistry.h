@@ -3,6 +3,7 @@
 #include "base/CRCString.h"
 #include "base/TypeInfo.h"
 #include "base/Uncopyable.h"
+#include "game/GameObject.h"
 
 #include <map>
 

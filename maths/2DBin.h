@@ -113,7 +113,7 @@ namespace Base
         Maths::C2DSize<std::uint32_t> m_Size;
         std::uint32_t m_uSpacingX;
         std::uint32_t m_uSpacingY;
-        std::uint32_t m_uInitialWidth;
+        [[maybe_unused]] std::uint32_t m_uInitialWidth;
         std::uint32_t m_uInitialHeight;
         std::int32_t m_iSpacingMode;
         std::unique_ptr<C2DBinNode> m_pRoot;

@@ -59,7 +59,7 @@ namespace Engine
     private:
         std::int32_t m_iTimeout = 200;
         // Kept with the other settings; no call uses it.
-        std::int32_t m_iSecondTimeout = 200;
+        [[maybe_unused]] std::int32_t m_iSecondTimeout = 200;
         Base::CString m_strHost;
         Base::CString m_strPath;
         Base::CString m_strProductName;
