@@ -65,4 +65,15 @@ namespace Engine
                    _uTotalSize == uExpectedTotal;
         return m_bValid;
     }
+
+    Base::CString ChunkIdText(std::uint32_t _uID)
+    {
+        Base::CString strText;
+        for (int iShift = 24; iShift >= 0; iShift -= 8)
+        {
+            const char c = static_cast<char>((_uID >> iShift) & 0xFF);
+            strText += c >= 0x20 && c < 0x7F ? c : '?';
+        }
+        return strText;
+    }
 }

@@ -5,6 +5,7 @@
 #include "base/Node.h"
 #include "base/StreamReader.h"
 #include "base/StreamWriter.h"
+#include "base/String.h"
 #include "base/TypeInfo.h"
 
 #include <cstdint>
@@ -85,4 +86,8 @@ namespace Engine
         Base::CStreamWriter m_DataWriter;
         bool m_bValid;
     };
+
+    // The four characters of a chunk id, for reports; a byte that is not
+    // printable (a damaged file's id) shows as '?'.
+    Base::CString ChunkIdText(std::uint32_t _uID);
 }

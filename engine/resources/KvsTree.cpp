@@ -220,14 +220,7 @@ namespace Engine
         {
             if (!pChunk->IsValid())
             {
-                const std::uint32_t uID = pChunk->GetID();
-                Base::CString strID;
-                for (int iShift = 24; iShift >= 0; iShift -= 8)
-                {
-                    const char c = static_cast<char>((uID >> iShift) & 0xFF);
-                    strID += c >= 0x20 && c < 0x7F ? c : '?';
-                }
-                return "chunk '" + strID + "' fails its CRC or size check";
+                return "chunk '" + ChunkIdText(pChunk->GetID()) + "' fails its CRC or size check";
             }
             if (pChunk->GetFirstChild())
             {

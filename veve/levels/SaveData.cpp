@@ -35,15 +35,6 @@ namespace Orx
         constexpr std::uint32_t s_uOptionsUsed = 9;
         constexpr std::uint32_t s_uStatsUsed = 16;
 
-        // The four characters of a chunk id, for reports.
-        Base::CString IdText(std::uint32_t _uID)
-        {
-            Base::CString strText;
-            for (int iShift = 24; iShift >= 0; iShift -= 8)
-                strText += static_cast<char>((_uID >> iShift) & 0xFF);
-            return strText;
-        }
-
         Base::CString Number(std::uint32_t _uValue)
         {
             return Base::CString(std::to_string(_uValue));
@@ -91,7 +82,7 @@ namespace Orx
 
         Base::CString ChunkText(std::uint32_t _uID)
         {
-            return "chunk '" + IdText(_uID) + "'";
+            return "chunk '" + Engine::ChunkIdText(_uID) + "'";
         }
 
         void ReadLevels(CSaveData& _data, CKvsChunk& _levels)
