@@ -65,6 +65,12 @@ namespace GUI
         return CurrentManager();
     }
 
+    void NoteGuiPlacementChanged()
+    {
+        if (CGuiManager* pManager = CurrentManager())
+            pManager->NotePlacementChanged();
+    }
+
     CGuiManager::CGuiManager() : m_StyleLoadedSubscriber(this, &CGuiManager::OnStyleLoaded), m_pPrevious(CurrentManager())
     {
         CurrentManager() = this;
@@ -160,6 +166,7 @@ namespace GUI
             return false;
         if (m_pSystemModule)
             m_pSystemModule->Update(_fDt);
+        RecheckPointer();
         return true;
     }
 
@@ -235,8 +242,36 @@ namespace GUI
         return OfferKeyboard([&](CGuiModule* _pModule) { return _pModule->OnCharacter(_pKeyboard, _uCharacter); });
     }
 
+    void CGuiManager::RememberMouse(const Engine::CMouse* _pMouse)
+    {
+        if (!_pMouse)
+            return;
+        m_LastMouse = *_pMouse;
+        m_bMouseKnown = true;
+    }
+
+    void CGuiManager::RecheckPointer()
+    {
+        if (!m_bPlacementChanged || !m_bMouseKnown)
+            return;
+        // A handler of this move that shows or moves a window asks again.
+        m_bPlacementChanged = false;
+        // A copy: the handlers may change the remembered one.
+        const Engine::CMouse mouse(m_LastMouse);
+        OfferMove(&mouse, Maths::C2DVector<float>(0.0f, 0.0f));
+    }
+
+    bool CGuiManager::OfferMove(const Engine::CMouse* _pMouse, const Maths::C2DVector<float>& _vMovement)
+    {
+        return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
+            return _pModule->OnMouseMoved(_pState, _vMovement);
+        });
+    }
+
     bool CGuiManager::OnMouseButtonPressed(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton)
     {
+        RememberMouse(_pMouse);
+        RecheckPointer();
         return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
             return _pModule->OnMouseButtonPressed(_pState, _eButton);
         });
@@ -244,6 +279,8 @@ namespace GUI
 
     bool CGuiManager::OnMouseButtonReleased(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton)
     {
+        RememberMouse(_pMouse);
+        RecheckPointer();
         return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
             return _pModule->OnMouseButtonReleased(_pState, _eButton);
         });
@@ -251,13 +288,16 @@ namespace GUI
 
     bool CGuiManager::OnMouseMoved(const Engine::CMouse* _pMouse, const Maths::C2DVector<float>& _vMovement)
     {
-        return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
-            return _pModule->OnMouseMoved(_pState, _vMovement);
-        });
+        RememberMouse(_pMouse);
+        // The move itself tells every button what lies under the pointer.
+        m_bPlacementChanged = false;
+        return OfferMove(_pMouse, _vMovement);
     }
 
     bool CGuiManager::OnMouseWheel(const Engine::CMouse* _pMouse, float _fDelta)
     {
+        RememberMouse(_pMouse);
+        RecheckPointer();
         return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
             return _pModule->OnMouseWheel(_pState, _fDelta);
         });
@@ -297,6 +337,7 @@ namespace GUI
             return;
         m_Modules.erase(std::remove(m_Modules.begin(), m_Modules.end(), _pModule), m_Modules.end());
         DestroyChild(_pModule);
+        NotePlacementChanged();
     }
 
     void CGuiManager::ChangeStyleFromFile(const Base::CFileName& _fileName)

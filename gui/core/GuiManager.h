@@ -8,6 +8,7 @@
 #include "base/String.h"
 #include "base/TypeInfo.h"
 #include "engine/application/GuiManager.h"
+#include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceHandle.h"
 #include "gui/core/Style.h"
 
@@ -93,6 +94,15 @@ namespace GUI
         void SetCursorAnimationFromFile(const Base::CFileName& _fileName);
         CCursor* GetCursor() const { return m_pCursor; }
 
+        // Told when a window or a module was shown, hidden or moved, or a
+        // form or module came or went: what lies under the pointer may have
+        // changed while the pointer stayed. The GUI then hears a move of no
+        // movement at the pointer's last position, routed as a real one, at
+        // its next update or before the next button or wheel event, whichever
+        // comes first: a button that came under the pointer lights and takes
+        // the next press, one that left it goes out.
+        void NotePlacementChanged() { m_bPlacementChanged = true; }
+
         // The screen cover: see CFadeForm.
         void FadeIn(const Base::CColor& _color, float _fTime, FadeSubscriber* _pInEnded, FadeSubscriber* _pOutEnded);
         void FadeOut(float _fTime, FadeSubscriber* _pOutEnded);
@@ -117,6 +127,12 @@ namespace GUI
         bool OfferKeyboard(TCall _call);
         template <class TCall>
         bool OfferMouse(const Engine::CMouse* _pMouse, TCall _call);
+        bool OfferMove(const Engine::CMouse* _pMouse, const Maths::C2DVector<float>& _vMovement);
+        // Keeps the state of the mouse an event came with: where the pointer is.
+        void RememberMouse(const Engine::CMouse* _pMouse);
+        // The move of no movement, when a placement changed since the last
+        // move and the pointer's place is known.
+        void RecheckPointer();
 
         Base::CEventMemberSubscriber<CGuiManager, void()> m_StyleLoadedSubscriber;
         Base::CEvent<void()> m_EventStyleLoaded;
@@ -134,9 +150,15 @@ namespace GUI
         // The style's ready event the subscriber is on, if any.
         CStyle* m_pPendingStyle = nullptr;
         bool m_bLoadersRegistered = false;
+        // The mouse of the last event, once there was one.
+        Engine::CMouse m_LastMouse;
+        bool m_bMouseKnown = false;
+        bool m_bPlacementChanged = false;
         CGuiManager* m_pPrevious = nullptr;
     };
 
     // The live GUI manager; null when there is none.
     CGuiManager* GetGuiManager();
+    // NotePlacementChanged of the live GUI manager, when there is one.
+    void NoteGuiPlacementChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Viewport.h"
+#include "gui/core/GuiManager.h"
 #include "gui/widgets/Form.h"
 
 #include <algorithm>
@@ -106,6 +107,22 @@ namespace GUI
         return OfferTopDown([&](CForm* _pForm) { return _pForm->OnMouseWheel(_pMouse, _fDelta); });
     }
 
+    void CGuiModule::Show()
+    {
+        if (m_bVisible)
+            return;
+        m_bVisible = true;
+        NoteGuiPlacementChanged();
+    }
+
+    void CGuiModule::Hide()
+    {
+        if (!m_bVisible)
+            return;
+        m_bVisible = false;
+        NoteGuiPlacementChanged();
+    }
+
     void CGuiModule::Render(Engine::CRenderTarget*& _pTarget)
     {
         if (!m_bVisible)
@@ -153,6 +170,7 @@ namespace GUI
         _pForm->Deactivate();
         if (bWasActive)
             _pForm->Activate();
+        NoteGuiPlacementChanged();
     }
 
     void CGuiModule::Unlist(CForm* _pForm)
@@ -162,6 +180,7 @@ namespace GUI
         _pForm->SetModule(nullptr);
         if (m_pFocusManager)
             m_pFocusManager->RemoveForm(_pForm);
+        NoteGuiPlacementChanged();
     }
 
     void CGuiModule::RemoveForm(CForm* _pForm)

@@ -62,8 +62,8 @@ namespace GUI
         // Draws the forms, bottom to top, on the module's own target and camera.
         void Render(Engine::CRenderTarget*& _pTarget) override;
 
-        void Show() { m_bVisible = true; }
-        void Hide() { m_bVisible = false; }
+        void Show();
+        void Hide();
         bool IsVisible() const { return m_bVisible; }
         void ActivateInputHandle() { m_bInputEnabled = true; }
         void DeactivateInputHandle() { m_bInputEnabled = false; }

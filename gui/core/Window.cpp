@@ -2,6 +2,7 @@
 
 #include "gui/core/ComponentFactory.h"
 #include "gui/core/DefaultStyleManager.h"
+#include "gui/core/GuiManager.h"
 #include "gui/core/StyleClass.h"
 
 #include <algorithm>
@@ -161,7 +162,13 @@ namespace GUI
         if (CWindow* pParent = GetParent())
             pParent->OnChildGeometryChanged(this, vPrevious, m_Size);
         if (m_vPosition != vPrevious)
-            OnPlacementChanged();
+            PlacementChanged();
+    }
+
+    void CWindow::PlacementChanged()
+    {
+        OnPlacementChanged();
+        NoteGuiPlacementChanged();
     }
 
     void CWindow::OnPlacementChanged()
@@ -265,7 +272,7 @@ namespace GUI
             return;
         m_bVisible = true;
         OnShow();
-        OnPlacementChanged();
+        PlacementChanged();
         m_EventShown.Raise(this);
     }
 
@@ -275,7 +282,7 @@ namespace GUI
             return;
         m_bVisible = false;
         OnHide();
-        OnPlacementChanged();
+        PlacementChanged();
         m_EventHidden.Raise(this);
     }
 

@@ -54,10 +54,9 @@ namespace GUI
         virtual void OnShow() {}
         virtual void OnHide() {}
         // Told of every window of a subtree that was shown, hidden or moved,
-        // parents before children: what lies under the pointer may have
-        // changed without the pointer moving. A window that lights under the
-        // pointer puts out a light the pointer is no longer on; it never
-        // lights here (the next move does).
+        // parents before children. What now lies under the pointer the GUI
+        // manager tells with a move of no movement (NotePlacementChanged);
+        // this is for what no move reaches: a hidden window.
         virtual void OnPlacementChanged();
         // Whether the window and every parent above it are visible.
         bool IsShownInTree() const;
@@ -203,6 +202,8 @@ namespace GUI
         void SetTicking(bool _bTicking);
 
     private:
+        // OnPlacementChanged for the subtree, and the GUI manager told.
+        void PlacementChanged();
         // Adds _iDelta to the ticking count of _pWindow and of each of its
         // ancestors, telling each parent whose child starts or stops ticking.
         static void AddTicking(CWindow* _pWindow, std::int64_t _iDelta);

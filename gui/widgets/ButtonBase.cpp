@@ -120,7 +120,7 @@ namespace GUI
 
     void CButtonBase::OnPlacementChanged()
     {
-        if (HasFlag(WindowState::Over) && (!IsShownInTree() || !ContainsPoint(m_vLastMousePosition)))
+        if (HasFlag(WindowState::Over) && !IsShownInTree())
             RemoveStateFlags(WindowState::Over);
         CComponent::OnPlacementChanged();
     }

@@ -39,8 +39,9 @@ namespace GUI
         // Swallowed over an enabled button.
         bool OnMouseWheel(const Engine::CMouse* _pMouse, float _fDelta) override;
 
-        // A hidden button, or one the last pointer position is not on, is
-        // no longer hovered; a press in progress stays.
+        // A hidden button is no longer hovered (no move reaches it to say
+        // so); a press in progress stays. Where the pointer now is, the GUI
+        // manager's move of no movement tells a shown one.
         void OnPlacementChanged() override;
 
         bool OnKeyPressed(const Engine::CKeyboard*, Engine::KeyScanCode::Value) override { return false; }

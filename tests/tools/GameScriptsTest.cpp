@@ -7,6 +7,7 @@
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
 #include "gui/core/SystemModule.h"
+#include "gui/core/WindowState.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Form.h"
 #include "gui/widgets/Image.h"
@@ -85,6 +86,67 @@ namespace
 
         run.Stop();
         EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // A page of the menu closes, or opens, and leaves a button of the next
+    // screen under the pointer, which does not move: the button lights, and
+    // the player's press and release there, without a move, click it. Back
+    // on the achievements page lies where Quit lies on the menu; the menu's
+    // "Endless farm" where the endless page puts its second level's Play
+    // (shown once that level is open).
+    TEST(GameScriptsTest, AButtonThatComesUnderAStillPointerTakesTheNextClick)
+    {
+        struct SCase
+        {
+            const char* m_szWhat;
+            const char* m_szOpen;
+            const char* m_szClickForm;
+            const char* m_szClick;
+            const char* m_szUnderForm;
+            const char* m_szUnder;
+        };
+        const SCase cases[] = {
+            {"Back, then Quit", "AchievementsButton", "AchievementsForm", "AchievementsBackButton", "MainMenuForm",
+             "QuitButton"},
+            {"Endless farm, then Play", nullptr, "MainMenuForm", "EndlessButton", "EndlessForm", "EndlessPlay1"},
+        };
+        for (const SCase& test : cases)
+        {
+            SCOPED_TRACE(test.m_szWhat);
+            ::Test::CGameRun run;
+            ASSERT_TRUE(run.Start());
+            Orx::CHaldrun& game = run.Game();
+            game.GetEndlessLevels()->GetLevelInfo(1)->Unlock();
+            if (test.m_szOpen)
+            {
+                ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", test.m_szOpen));
+            }
+            Maths::C2DVector<float> vClick;
+            ASSERT_TRUE(::Test::ScreenOfWindow("MainMenu", test.m_szClickForm, test.m_szClick, vClick));
+            ASSERT_TRUE(run.ClickScreen(vClick));
+
+            const GUI::CWindow* pUnder = FindWindow("MainMenu", test.m_szUnderForm, test.m_szUnder);
+            ASSERT_NE(pUnder, nullptr);
+            ASSERT_TRUE(pUnder->IsShownInTree());
+            ASSERT_TRUE(pUnder->ContainsPoint(vClick)) << "the menu's picture is the screen's, pixel for pixel";
+            EXPECT_EQ(pUnder->GetStateFlags() & GUI::WindowState::Over, GUI::WindowState::Over);
+            EXPECT_FALSE(Engine::CApplication::IsQuitRequested());
+            EXPECT_EQ(game.GetRequestedState(), Game::CGame::s_iNoRequest);
+
+            ASSERT_TRUE(run.ClickInPlace(vClick));
+            if (test.m_szUnder == std::string("QuitButton"))
+            {
+                EXPECT_TRUE(Engine::CApplication::IsQuitRequested());
+                EXPECT_EQ(Engine::CApplication::GetExitCode(), -1);
+            }
+            else
+            {
+                EXPECT_EQ(game.GetRequestedState(), Game::CGame::s_iRequestLevel);
+                EXPECT_EQ(game.GetLevelInfoToLaunch(), game.GetEndlessLevels()->GetLevelInfo(1));
+            }
+            run.Stop();
+            EXPECT_EQ(run.GetErrorLines(), "");
+        }
     }
 
     // The farm application of a whole program run that, once in the main

@@ -191,56 +191,100 @@ namespace
     }
 
     // The pointer does not move while a form is shown, hidden or moved, so
-    // no move tells its buttons what is under it now: a light the pointer is
-    // no longer on goes out at once, and one under a still pointer waits for
-    // the next move.
-    TEST_F(ButtonTest, ShowingHidingOrMovingAFormPutsOutALightThePointerIsNotOn)
+    // no move of the player's tells its buttons what is under it now: the
+    // GUI tells them with a move of no movement at the pointer's place, at
+    // its next update or before the next press. A button that came under
+    // the still pointer lights and takes the press; one that left it goes
+    // out; a press in progress stays.
+    TEST_F(ButtonTest, AButtonThatComesUnderAStillPointerLightsAndTakesThePress)
     {
         GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Next");
         ASSERT_NE(pButton, nullptr);
         ::Test::CRecorder<GUI::CButton> clicks(m_Events, "click");
         pButton->RegisterToEventClick(&clicks);
+        const auto update = [this] { EXPECT_TRUE(m_Gui.Update(0.016f)); };
 
-        // Clicked, the form closes with the button lit; the pointer goes
-        // elsewhere while it is closed, and the form opens again.
-        Move(150.0f, 120.0f);
-        Press(150.0f, 120.0f);
-        Release(150.0f, 120.0f);
+        // Clicked, the form closes with the button lit; it opens again under
+        // the still pointer: lit at the update, clicked by a press and a
+        // release where the pointer is.
+        Click(150.0f, 120.0f);
         EXPECT_EQ(m_Events, (std::vector<std::string>{"click"}));
-        EXPECT_EQ(Flags(pButton), Over);
         m_pForm->Hide();
         EXPECT_EQ(Flags(pButton), 0u);
-        Move(600.0f, 500.0f);
         m_pForm->Show();
-        EXPECT_EQ(Flags(pButton), 0u);
-        EXPECT_EQ(pButton->GetImageComponent()->GetStateFlags() & Over, 0u);
-        Move(610.0f, 500.0f);
-        EXPECT_EQ(Flags(pButton), 0u);
-        Move(150.0f, 120.0f);
+        update();
         EXPECT_EQ(Flags(pButton), Over);
-
-        // Closed and opened again under a still pointer: lit at the next move.
-        m_pForm->Hide();
-        m_pForm->Show();
-        EXPECT_EQ(Flags(pButton), 0u);
-        Move(150.0f, 120.0f);
-        EXPECT_EQ(Flags(pButton), Over);
-
-        // The form moved away from the still pointer, then back under it.
-        m_pForm->SetPosition(Maths::C2DVector<float>(300.0f, 0.0f));
-        EXPECT_EQ(Flags(pButton), 0u);
-        m_pForm->SetPosition(Maths::C2DVector<float>(0.0f, 0.0f));
-        EXPECT_EQ(Flags(pButton), 0u);
-        Move(150.0f, 120.0f);
-        EXPECT_EQ(Flags(pButton), Over);
-
-        // A press in progress is kept: coming back and releasing still clicks.
+        EXPECT_EQ(pButton->GetImageComponent()->GetStateFlags() & Over, Over);
         Press(150.0f, 120.0f);
-        EXPECT_EQ(Flags(pButton), Down);
-        m_pForm->SetPosition(Maths::C2DVector<float>(1.0f, 0.0f));
-        EXPECT_EQ(Flags(pButton), Down);
         Release(150.0f, 120.0f);
         EXPECT_EQ(m_Events, (std::vector<std::string>{"click", "click"}));
+
+        // Opened again with the pointer gone elsewhere while it was closed.
+        m_pForm->Hide();
+        Move(600.0f, 500.0f);
+        m_pForm->Show();
+        update();
+        EXPECT_EQ(Flags(pButton), 0u);
+
+        // Moved under the still pointer, then away; moved back and pressed
+        // before any update: the press finds it lit.
+        m_pForm->SetPosition(FVector(450.0f, 380.0f));
+        update();
+        EXPECT_EQ(Flags(pButton), Over);
+        m_pForm->SetPosition(FVector(0.0f, 0.0f));
+        update();
+        EXPECT_EQ(Flags(pButton), 0u);
+        m_pForm->SetPosition(FVector(450.0f, 380.0f));
+        EXPECT_TRUE(Press(600.0f, 500.0f));
+        EXPECT_EQ(Flags(pButton), Down);
+
+        // Pressed, moved away and back under the pointer: still pressed,
+        // and the release clicks.
+        m_pForm->SetPosition(FVector(0.0f, 0.0f));
+        update();
+        EXPECT_EQ(Flags(pButton), Down);
+        m_pForm->SetPosition(FVector(450.0f, 380.0f));
+        update();
+        EXPECT_EQ(Flags(pButton), Down);
+        Release(600.0f, 500.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"click", "click", "click"}));
+        EXPECT_EQ(Flags(pButton), Over);
+    }
+
+    // What a move of the player's would not light, the GUI's does not
+    // either: a disabled button, and one under a form of a module above.
+    TEST_F(ButtonTest, ADisabledButtonAndOneUnderAnotherFormStayUnlitUnderAStillPointer)
+    {
+        GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Next");
+        ASSERT_NE(pButton, nullptr);
+        const auto update = [this] { EXPECT_TRUE(m_Gui.Update(0.016f)); };
+        GUI::CGuiModule* pAbove = m_Gui.CreateModule("Above");
+        pAbove->ActivateInputHandle();
+        GUI::CForm* pCover = NewForm("Cover", 300.0f, 200.0f);
+        pAbove->AddForm(pCover);
+
+        m_pForm->Hide();
+        Move(150.0f, 120.0f);
+        pButton->Disable();
+        m_pForm->Show();
+        update();
+        EXPECT_EQ(pButton->GetStateFlags() & (Over | Down | GUI::WindowState::Disabled), GUI::WindowState::Disabled);
+        // Enabled where the pointer is, it lights.
+        pButton->Enable();
+        EXPECT_EQ(Flags(pButton), Over);
+
+        m_pForm->Hide();
+        pCover->Show();
+        m_pForm->Show();
+        update();
+        EXPECT_EQ(Flags(pButton), 0u);
+        Press(150.0f, 120.0f);
+        EXPECT_EQ(Flags(pButton), 0u);
+        Release(150.0f, 120.0f);
+        // The cover gone, the button under the pointer lights.
+        pCover->Hide();
+        update();
+        EXPECT_EQ(Flags(pButton), Over);
     }
 
     TEST_F(ButtonTest, ADisabledButtonTakesNothingAndEnablingUnderThePointerHovers)

@@ -563,7 +563,12 @@ namespace Test
     {
         // One event a frame, as an unhurried player's click comes; the
         // playthroughs' frame counts rest on this timing.
-        for (const std::uint32_t uType : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        return PushMouseEvent(*m_pApplication, SDL_MOUSEMOTION, _vScreen) && Frame() && ClickInPlace(_vScreen);
+    }
+
+    bool CGameRun::ClickInPlace(const Maths::C2DVector<float>& _vScreen)
+    {
+        for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
         {
             if (!PushMouseEvent(*m_pApplication, uType, _vScreen) || !Frame())
                 return false;

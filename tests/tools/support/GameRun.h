@@ -167,6 +167,10 @@ namespace Test
         // moves onto the screen position, the button goes down, then up.
         // False when the events cannot be queued or the frame cap is reached.
         bool ClickScreen(const Maths::C2DVector<float>& _vScreen);
+        // The same click without the move: the button goes down, then up, at
+        // the screen position, one event a frame, as a player clicks who
+        // does not touch the mouse (it is already there).
+        bool ClickInPlace(const Maths::C2DVector<float>& _vScreen);
         // The screen position of a world position, through the game camera.
         Maths::C2DVector<float> ScreenOfWorld(const Maths::C2DVector<float>& _vWorld) const;
         // A click at the named object of the running level's world, at its
