@@ -11,6 +11,7 @@
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
 #include "gui/core/Window.h"
+#include "gui/core/WindowState.h"
 #include "gui/widgets/Component.h"
 #include "gui/widgets/Text.h"
 #include "support/TempDir.h"
@@ -54,13 +55,74 @@ namespace
 
     using ::Test::CEndCount;
 
+    // Watches every frame of a run for the win cut-scene, whose rosette and
+    // sparkles show while the won level's world holds it (its last pose
+    // holds until the level goes): each such frame must show the win pop-up
+    // too.
+    struct CWinPanelWatch
+    {
+        void AfterFrame()
+        {
+            Orx::CLevel* pLevel = Orx::GetGame() ? Orx::GetGame()->GetCurrentLevel() : nullptr;
+            if (!pLevel || !pLevel->GetWorld() || !pLevel->GetWorld()->GetGameObject("WinLevelRtc"))
+                return;
+            ++m_uFrames;
+            if (!IsShownInAVisibleModule("Popups", "WinForm"))
+                ++m_uWithoutPanel;
+        }
+
+        std::uint32_t m_uFrames = 0;
+        std::uint32_t m_uWithoutPanel = 0;
+    };
+
+    std::uint32_t ButtonFlags(const char* _szButton)
+    {
+        const GUI::CWindow* pButton = ::Test::CGameRun::FindWindow("Popups", "WinForm", _szButton);
+        return pButton ? pButton->GetStateFlags() &
+                             (GUI::WindowState::Over | GUI::WindowState::Down | GUI::WindowState::Disabled |
+                              GUI::WindowState::Locked)
+                       : 0u;
+    }
+
+    // A button of the win pop-up clicked on its first frame: the click is
+    // taken (the chosen button shows pressed, the other off, neither takes
+    // another click), the pop-up stays while the cut-scene plays to its end
+    // and the flow leaves the win at the next frame. The run's frames are
+    // watched by the CWinPanelWatch.
+    void ChooseOnTheWinPanelAtOnce(::Test::CGameRun& _run, const char* _szButton, const char* _szOther)
+    {
+        ASSERT_EQ(_run.GetStateId(), Game::State::WinLevel);
+        const std::uint64_t uWon = _run.GetFrameCount();
+        Engine::CRtc* pWin = _run.GetCutScene("WinLevelRtc");
+        ASSERT_NE(pWin, nullptr);
+        EXPECT_TRUE(pWin->IsPlaying());
+        CEndCount<Engine::CRtc> winEnds;
+        pWin->RegisterToEventRtcEnded(&winEnds.m_Subscriber);
+        ASSERT_TRUE(_run.ClickWindow("Popups", "WinForm", _szButton));
+        EXPECT_EQ(ButtonFlags(_szButton), GUI::WindowState::Disabled | GUI::WindowState::Locked);
+        EXPECT_EQ(ButtonFlags(_szOther), GUI::WindowState::Disabled);
+        EXPECT_EQ(_run.GetStateId(), Game::State::WinLevel);
+        ASSERT_TRUE(_run.RunUntil([&] { return winEnds.m_uCount > 0 || _run.GetStateId() != Game::State::WinLevel; },
+                                  64 * 3));
+        pWin->UnregisterFromEventRtcEnded(&winEnds.m_Subscriber);
+        EXPECT_EQ(winEnds.m_uCount, 1u);
+        EXPECT_GE(_run.GetFrameCount() - uWon, 96u) << "the cut-scene plays its second and a half";
+        EXPECT_TRUE(IsShownInAVisibleModule("Popups", "WinForm"));
+        const std::uint64_t uEnded = _run.GetFrameCount();
+        ASSERT_TRUE(_run.RunUntil([&] { return _run.GetStateId() != Game::State::WinLevel; }, 4));
+        EXPECT_EQ(_run.GetFrameCount(), uEnded + 1) << "the flow leaves the win at the next frame";
+    }
+
     // Level 1 from a fresh save: its three lessons, each moved on by a
     // click on the field that Marvin ignores; lost once the clock runs out,
     // with the lose cut-scene to its end; started again without the lessons;
     // won, with the win cut-scene to its end before the next level starts.
     TEST(PlaythroughExtrasTest, Level1sLessonsTheLoseAndTheWinCutScenesPlayToTheirEnds)
     {
-        ::Test::CGameRun run;
+        CWinPanelWatch watch;
+        ::Test::CGameRunOptions options;
+        options.m_AfterFrame = [&watch] { watch.AfterFrame(); };
+        ::Test::CGameRun run(options);
         ASSERT_TRUE(run.Start());
         ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton"));
         ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay));
@@ -106,20 +168,15 @@ namespace
         EXPECT_EQ(GUI::GetGuiManager()->GetModule("Tutorial"), nullptr);
         EXPECT_TRUE(run.HasFlowInOrder({"Entering LoseLevel", "Entering BeforeGameplay", "Entering Gameplay"}));
         ASSERT_EQ(::Test::PlayLevel1ToItsWin(run), "");
-        Engine::CRtc* pWin = run.GetCutScene("WinLevelRtc");
-        ASSERT_NE(pWin, nullptr);
-        EXPECT_TRUE(pWin->IsPlaying());
-        CEndCount<Engine::CRtc> winEnds;
-        pWin->RegisterToEventRtcEnded(&winEnds.m_Subscriber);
-        // Next level, clicked at once, waits for the cut-scene's end.
-        ASSERT_TRUE(run.ClickWindow("Popups", "WinForm", "NextLevelButton"));
-        EXPECT_EQ(run.GetStateId(), Game::State::WinLevel);
-        ASSERT_TRUE(run.RunUntil([&] { return winEnds.m_uCount > 0 || run.GetStateId() != Game::State::WinLevel; },
-                                 64 * 3));
-        EXPECT_EQ(winEnds.m_uCount, 1u);
-        pWin->UnregisterFromEventRtcEnded(&winEnds.m_Subscriber);
+        // Next level, clicked at once, waits for the cut-scene's end under
+        // the pop-up, which goes with the won level once the screen has
+        // faded out.
+        ChooseOnTheWinPanelAtOnce(run, "NextLevelButton", "WinMainMenuButton");
         ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 64 * 3));
         EXPECT_EQ(run.GetLevel()->GetLevelInfo(), run.GetStoryLevelInfo(1));
+        EXPECT_FALSE(IsShownInAVisibleModule("Popups", "WinForm"));
+        EXPECT_GE(watch.m_uFrames, 96u + 12u) << "the cut-scene, then the fade to black over it";
+        EXPECT_EQ(watch.m_uWithoutPanel, 0u) << "of " << watch.m_uFrames << " frames";
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 
@@ -157,6 +214,8 @@ namespace
         ::Test::CTempDir home;
         ::Test::CGameRunOptions options;
         options.m_strHome = home.GetPath();
+        CWinPanelWatch watch;
+        options.m_AfterFrame = [&watch] { watch.AfterFrame(); };
         {
             ::Test::CGameRun run(options);
             ASSERT_TRUE(run.Start());
@@ -182,9 +241,13 @@ namespace
             EXPECT_FALSE(run.Game().GetEndlessLevels()->GetLevelInfo(0)->IsLocked());
             EXPECT_TRUE(run.Game().GetEndlessLevels()->GetLevelInfo(1)->IsLocked());
 
-            // The achievements' page lists them.
-            ASSERT_TRUE(run.ClickWindow("Popups", "WinForm", "WinMainMenuButton"));
+            // The achievements' page lists them. Main menu, like Next
+            // level, waits for the cut-scene under the pop-up.
+            ChooseOnTheWinPanelAtOnce(run, "WinMainMenuButton", "NextLevelButton");
             ASSERT_TRUE(run.RunUntilState(Game::State::MainMenu));
+            EXPECT_FALSE(IsShownInAVisibleModule("Popups", "WinForm"));
+            EXPECT_GE(watch.m_uFrames, 96u + 12u);
+            EXPECT_EQ(watch.m_uWithoutPanel, 0u) << "of " << watch.m_uFrames << " frames";
             ASSERT_TRUE(run.RunUntil([] { return !GUI::GetGuiManager()->IsFading(); }, 2000));
             ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "AchievementsButton"));
             EXPECT_TRUE(IsShownInAVisibleModule("MainMenu", "AchievementsForm"));
