@@ -253,6 +253,7 @@ namespace
 
     // What a move of the player's would not light, the GUI's does not
     // either: a disabled button, and one under a form of a module above.
+    // A form leaving, or a module shown again, tells the buttons too.
     TEST_F(ButtonTest, ADisabledButtonAndOneUnderAnotherFormStayUnlitUnderAStillPointer)
     {
         GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Next");
@@ -281,10 +282,21 @@ namespace
         Press(150.0f, 120.0f);
         EXPECT_EQ(Flags(pButton), 0u);
         Release(150.0f, 120.0f);
-        // The cover gone, the button under the pointer lights.
-        pCover->Hide();
+        // The cover taken out of its module, the button under the pointer
+        // lights.
+        pAbove->RemoveForm(pCover);
+        delete pCover;
         update();
         EXPECT_EQ(Flags(pButton), Over);
+
+        // Its module hidden, the pointer moved away unseen, and the module
+        // shown again: the light is out.
+        m_pModule->Hide();
+        Move(600.0f, 500.0f);
+        EXPECT_EQ(Flags(pButton), Over);
+        m_pModule->Show();
+        update();
+        EXPECT_EQ(Flags(pButton), 0u);
     }
 
     TEST_F(ButtonTest, ADisabledButtonTakesNothingAndEnablingUnderThePointerHovers)
