@@ -200,6 +200,57 @@ namespace
         return pAchievement && !pAchievement->IsLocked();
     }
 
+    // Level 1 won at finishing times around its gold time of 40 s: the win
+    // panel's time, rounded up to the second, and its medal agree (gold
+    // within 40 s, as the README says, so "Time: 40 s" is always gold), and
+    // with the display's time left at that moment, rounded down, the time
+    // adds up to the level's 60 s. The carrot is counted as if sold to
+    // Tobrin and the level's own clock stepped to the exact time at once:
+    // the carrot's flight to the display then lands and the level is won at
+    // that time.
+    TEST(PlaythroughExtrasTest, TheWinPanelsTimeIsRoundedUpAndAgreesWithTheMedalAroundTheGoldTime)
+    {
+        struct CCase
+        {
+            float m_fTime;
+            const char* m_szTimeLeft;
+            const char* m_szShown;
+            bool m_bGold;
+        };
+        const CCase cases[] = {{39.4f, "Time left: 20 s", "Time: 40 s", true},
+                               {40.0f, "Time left: 20 s", "Time: 40 s", true},
+                               {40.4f, "Time left: 19 s", "Time: 41 s", false},
+                               {40.6f, "Time left: 19 s", "Time: 41 s", false}};
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.m_fTime);
+            ::Test::CGameRun run;
+            ASSERT_TRUE(run.Start());
+            ASSERT_TRUE(PlayLevel1ThroughItsLessons(run));
+            Orx::CLevel* pLevel = run.GetLevel();
+            ASSERT_NE(pLevel, nullptr);
+            ASSERT_GE(pLevel->GetTimer(), 0.0f);
+            ASSERT_EQ(pLevel->GetMaxGoldTime(), 40.0f);
+            ASSERT_TRUE(pLevel->DeliverProduct(pLevel->GetLevelData()->m_Products.at(0), 500.0f, 400.0f));
+            // The flight reaches the display in this step; it lands in the
+            // next, before the clock would move on.
+            pLevel->Update(c.m_fTime - pLevel->GetTimer());
+            ASSERT_EQ(pLevel->GetTimer(), c.m_fTime);
+            EXPECT_EQ(WindowText("InGame", "TimerForm", "TimerText"), c.m_szTimeLeft);
+            ASSERT_FALSE(run.Game().IsLevelWon());
+            pLevel->Update(1.0f / 64.0f);
+            ASSERT_TRUE(run.Game().IsLevelWon());
+            EXPECT_EQ(pLevel->GetTimer(), c.m_fTime);
+            ASSERT_TRUE(run.RunUntilState(Game::State::WinLevel, 64 * 2));
+            EXPECT_EQ(WindowText("Popups", "WinForm", "WinTime"), c.m_szShown);
+            EXPECT_EQ(WindowText("Popups", "WinForm", "WinCogs"),
+                      c.m_bGold ? "Gold medal: +10 cogs, 10 in all" : "Silver medal: +5 cogs, 5 in all");
+            EXPECT_EQ(IsUnlocked(run, "GoldMedal"), c.m_bGold);
+            EXPECT_EQ(run.GetStoryLevelInfo(0)->GetGoldCount(), c.m_bGold ? 1u : 0u);
+            EXPECT_EQ(run.GetErrorLines(), "");
+        }
+    }
+
     // A fresh save: level 1 won with a gold medal gives 10 cogs and two
     // achievements, and opens the first endless level. Before it, the
     // upgrade window refuses the upgrade of 25 cogs and sells the one of 5.

@@ -4,13 +4,17 @@
 // images are written instead: the first two screens, a button's looks, the
 // crop's stages and the juicer's states, moments of the later levels, their
 // goal boxes where the field's top is taken, the last win's panel, and level
-// 1's first lesson full screen on larger desktops.
+// 1's first lesson full screen on larger desktops. The actors' outlines in
+// level 1's first frame are checked for a dark fringe too.
+#include "base/Buffer.h"
 #include "engine/animation/Rtc.h"
+#include "engine/resources/PngLoader.h"
 #include "engine/platform/SdlSystem.h"
 #include "engine/render/d3d9/D3D9Renderer.h"
 #include "engine/render/d3d9/SoftwareDeviceFixture.h"
 #include "engine/support/DummySdlWindow.h"
 #include "gui/core/Window.h"
+#include "game/GameObject.h"
 #include "game/GameState.h"
 #include "game/World.h"
 #include "support/SourceRoot.h"
@@ -28,6 +32,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <string>
@@ -81,6 +87,105 @@ namespace
         return pixels;
     }
 
+    using CColour = std::array<int, 3>;
+
+    CColour ColourOf(std::uint32_t _uArgb)
+    {
+        return CColour{static_cast<int>((_uArgb >> 16) & 255), static_cast<int>((_uArgb >> 8) & 255),
+                       static_cast<int>(_uArgb & 255)};
+    }
+
+    // The colours of an actor's picture at its outline: those of its drawn
+    // texels beside a clear one, which the filter blends with the ground.
+    std::vector<CColour> OutlineColours(const std::string& _strActor)
+    {
+        std::vector<CColour> colours;
+        const std::string strFile = ::Test::ReadWholeFile(
+            (::Test::GeneratedGameFolder() / "Data/Entities" / _strActor / (_strActor + ".png")).string());
+        Engine::CPngDecoder decoder;
+        if (!decoder.Decode(Base::CBuffer(strFile.data(), static_cast<std::uint32_t>(strFile.size())),
+                            _strActor.c_str()))
+            return colours;
+        const std::int64_t iWidth = decoder.GetDesc().m_uWidth;
+        const std::int64_t iHeight = decoder.GetDesc().m_uHeight;
+        const std::uint8_t* pPixels = decoder.GetPixels().GetData();
+        const auto alpha = [&](std::int64_t _iX, std::int64_t _iY) {
+            const bool bInside = _iX >= 0 && _iY >= 0 && _iX < iWidth && _iY < iHeight;
+            return bInside ? pPixels[(_iY * iWidth + _iX) * 4 + 3] : 0;
+        };
+        for (std::int64_t iY = 0; iY < iHeight; ++iY)
+            for (std::int64_t iX = 0; iX < iWidth; ++iX)
+            {
+                bool bBesideClear = false;
+                for (std::int64_t iN = 0; iN < 9; ++iN)
+                    bBesideClear = bBesideClear || alpha(iX + iN % 3 - 1, iY + iN / 3 - 1) == 0;
+                const std::uint8_t* pPixel = pPixels + (iY * iWidth + iX) * 4;
+                const CColour colour{pPixel[0], pPixel[1], pPixel[2]};
+                if (pPixel[3] != 0 && bBesideClear && std::find(colours.begin(), colours.end(), colour) == colours.end())
+                    colours.push_back(colour);
+            }
+        return colours;
+    }
+
+    // The first pixel of the actor's outline in the frame (the pixels of its
+    // bounds, grown by four, that are not the ground's colour of their row
+    // but touch it) that is not a blend of that ground colour with one or
+    // two of the picture's outline colours (at a corner): each channel
+    // between theirs, give or take one for the filter's rounding. A dark
+    // fringe, the clear texels' black blended in, is darker. Empty when
+    // there is none; _uChecked counts the outline's pixels.
+    std::string FringeAround(::Test::CGameRun& _run, const std::vector<std::uint32_t>& _frame,
+                             const std::string& _strActor, std::uint32_t& _uChecked)
+    {
+        const std::vector<CColour> outline = OutlineColours(_strActor);
+        const Game::CGameObject* pActor = _run.GetLevel()->GetWorld()->GetGameObject(_strActor.c_str());
+        if (outline.empty() || !pActor)
+            return "no picture or no object " + _strActor;
+        const Maths::CRect<float> world = pActor->GetWorldBounds();
+        const Maths::C2DVector<float> vTopLeft = _run.ScreenOfWorld(Maths::C2DVector<float>(world.left, world.top));
+        const Maths::C2DVector<float> vBottomRight =
+            _run.ScreenOfWorld(Maths::C2DVector<float>(world.right, world.bottom));
+        const int iLeft = static_cast<int>(vTopLeft.x) - 4;
+        const int iTop = static_cast<int>(vTopLeft.y) - 4;
+        const int iRight = static_cast<int>(vBottomRight.x) + 5;
+        const int iBottom = static_cast<int>(vBottomRight.y) + 5;
+        if (iLeft < 1 || iTop < 1 || iRight >= 1023 || iBottom >= 767)
+            return _strActor + " is not inside the screen";
+        const auto at = [&](int _iX, int _iY) { return ColourOf(_frame[static_cast<std::size_t>(_iY) * 1024 + _iX]); };
+        for (int iY = iTop; iY < iBottom; ++iY)
+        {
+            // The ground is the same along a row.
+            const CColour ground = at(iLeft - 1, iY);
+            for (int iX = iLeft; iX < iRight; ++iX)
+            {
+                const CColour pixel = at(iX, iY);
+                bool bTouchesGround = false;
+                for (int iN = 0; iN < 9; ++iN)
+                    bTouchesGround = bTouchesGround || at(iX + iN % 3 - 1, iY + iN / 3 - 1) == at(iLeft - 1, iY + iN / 3 - 1);
+                if (pixel == ground || !bTouchesGround)
+                    continue;
+                ++_uChecked;
+                bool bBlend = false;
+                for (const CColour& first : outline)
+                    for (const CColour& second : outline)
+                    {
+                        bool bBetween = true;
+                        for (int c = 0; c < 3; ++c)
+                            bBetween = bBetween &&
+                                       pixel[c] >= std::min({ground[c], first[c], second[c]}) - 1 &&
+                                       pixel[c] <= std::max({ground[c], first[c], second[c]}) + 1;
+                        bBlend = bBlend || bBetween;
+                    }
+                if (!bBlend)
+                    return _strActor + "'s outline at (" + std::to_string(iX) + ", " + std::to_string(iY) + ") is " +
+                           std::to_string(pixel[0]) + " " + std::to_string(pixel[1]) + " " +
+                           std::to_string(pixel[2]) + " on ground " + std::to_string(ground[0]) + " " +
+                           std::to_string(ground[1]) + " " + std::to_string(ground[2]);
+            }
+        }
+        return std::string();
+    }
+
     // Frames until Marvin has nothing left to do: no order, idle.
     bool RunUntilMarvinRests(::Test::CGameRun& _run, Orx::CMarvin& _marvin)
     {
@@ -114,6 +219,15 @@ namespace
         ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay));
         ASSERT_NE(Device(run), nullptr);
         ::Test::ExpectMatchesGolden(Device(run), "Level1", GoldenFolder());
+        // Tobrin and Marvin, their pictures filtered, are outlined by blends
+        // of their own colours with the grass, never darker.
+        const std::vector<std::uint32_t> frame = Pixels(run, Maths::CRect<float>(0.0f, 0.0f, 1024.0f, 768.0f));
+        for (const char* szActor : {"Tobrin", "Marvin"})
+        {
+            std::uint32_t uChecked = 0;
+            EXPECT_EQ(FringeAround(run, frame, szActor, uChecked), "");
+            EXPECT_GT(uChecked, 60u) << szActor;
+        }
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 

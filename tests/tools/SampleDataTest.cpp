@@ -10,6 +10,9 @@
 #include "engine/animation/Joint.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkinData.h"
+#include "engine/render/Material.h"
+#include "engine/resources/NameTables.h"
+#include "engine/resources/PngLoader.h"
 #include "engine/resources/DataFileTestSupport.h"
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceHandle.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -62,6 +66,50 @@ namespace
             return data;
         }();
         return s_Data;
+    }
+
+    // Whether the file of the tree is a copy of the repository's Data.
+    bool IsCopied(const std::string& _strName, const std::string& _strBytes)
+    {
+        const fs::path source = fs::path(::Test::SourceRoot()) / "Data" / _strName;
+        return fs::exists(source) && ::Test::ReadWholeFile(source.string()) == _strBytes;
+    }
+
+    // The first clear pixel (alpha 0) of the RGBA rows beside a drawn one
+    // (alpha above 0) whose colour is not that of the first drawn pixel of
+    // its eight neighbours in reading order, the nearest drawn pixel as the
+    // generator spreads them; empty when there is none. _uChecked counts
+    // the clear pixels beside drawn ones.
+    std::string FringeOf(const std::uint8_t* _pPixels, std::uint32_t _uWidth, std::uint32_t _uHeight,
+                         std::uint32_t& _uChecked)
+    {
+        const auto at = [&](std::int64_t _iX, std::int64_t _iY) {
+            return _pPixels + (static_cast<std::size_t>(_iY) * _uWidth + static_cast<std::size_t>(_iX)) * 4;
+        };
+        for (std::int64_t iY = 0; iY < _uHeight; ++iY)
+            for (std::int64_t iX = 0; iX < _uWidth; ++iX)
+            {
+                const std::uint8_t* pPixel = at(iX, iY);
+                if (pPixel[3] != 0)
+                    continue;
+                for (std::int64_t iN = 0; iN < 9; ++iN)
+                {
+                    const std::int64_t iNx = iX + iN % 3 - 1;
+                    const std::int64_t iNy = iY + iN / 3 - 1;
+                    if (iN == 4 || iNx < 0 || iNy < 0 || iNx >= _uWidth || iNy >= _uHeight || at(iNx, iNy)[3] == 0)
+                        continue;
+                    ++_uChecked;
+                    const std::uint8_t* pDrawn = at(iNx, iNy);
+                    if (!std::equal(pPixel, pPixel + 3, pDrawn))
+                        return "(" + std::to_string(iX) + ", " + std::to_string(iY) + ") is " +
+                               std::to_string(pPixel[0]) + " " + std::to_string(pPixel[1]) + " " +
+                               std::to_string(pPixel[2]) + ", its drawn neighbour (" + std::to_string(iNx) + ", " +
+                               std::to_string(iNy) + ") " + std::to_string(pDrawn[0]) + " " +
+                               std::to_string(pDrawn[1]) + " " + std::to_string(pDrawn[2]);
+                    break;
+                }
+            }
+        return std::string();
     }
 
     // The names in the folder, sorted.
@@ -223,8 +271,7 @@ namespace
 
             // Files copied from the repository's Data keep the form their
             // own tool gives them; the generator's files are its savers'.
-            const fs::path source = fs::path(::Test::SourceRoot()) / strName;
-            const bool bCopied = fs::exists(source) && ::Test::ReadWholeFile(source.string()) == strBytes;
+            const bool bCopied = IsCopied(strName.substr(5), strBytes);
             const Engine::CResourceInfo* pSaver = Manager().GetSaverManager()->FindResourceInfo(fileName);
             if (!bCopied && pSaver && pSaver->m_pSaver)
             {
@@ -236,6 +283,44 @@ namespace
             }
         }
         EXPECT_GT(iSaved, 0);
+    }
+
+    // No edge of a generated picture is blended with black by the filter:
+    // its clear pixels beside drawn ones have the colour of the nearest
+    // drawn one. Every generated material blends by alpha (none is
+    // Additive, whose clear pixels would have to stay black).
+    TEST_F(CGeneratedDataTest, EveryGeneratedPicturesClearPixelsHaveTheColourOfTheNearestDrawnOne)
+    {
+        std::uint32_t uPictures = 0;
+        std::uint32_t uMaterials = 0;
+        std::uint32_t uChecked = 0;
+        for (const auto& [strName, strBytes] : TreeOf(GeneratedData()))
+        {
+            SCOPED_TRACE(strName);
+            const std::string strExtension = fs::path(strName).extension().string();
+            if (IsCopied(strName, strBytes))
+                continue;
+            if (strExtension == ".ahsmaterial")
+            {
+                const auto hMaterial = Load<Engine::CMaterial>("Data/" + strName);
+                ASSERT_TRUE(hMaterial.IsValidHandle());
+                EXPECT_EQ(hMaterial->GetFlags() & Engine::MaterialFlag::Additive, 0u);
+                ++uMaterials;
+            }
+            if (strExtension != ".png")
+                continue;
+            const Base::CBuffer file(strBytes.data(), static_cast<std::uint32_t>(strBytes.size()));
+            Engine::CPngDecoder decoder;
+            ASSERT_TRUE(decoder.Decode(file, strName.c_str()));
+            ASSERT_EQ(decoder.GetDesc().m_uFormat, Engine::TextureFormat::R8G8B8A8);
+            EXPECT_EQ(FringeOf(decoder.GetPixels().GetData(), decoder.GetDesc().m_uWidth,
+                               decoder.GetDesc().m_uHeight, uChecked),
+                      "");
+            ++uPictures;
+        }
+        EXPECT_GT(uPictures, 40u);
+        EXPECT_GT(uMaterials, 40u);
+        EXPECT_GT(uChecked, 10000u);
     }
 
     // The states the actors play, the joints the game looks up on their

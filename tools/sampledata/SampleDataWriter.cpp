@@ -230,8 +230,10 @@ namespace Tools
 
     bool CSampleDataWriter::WriteImage(const std::string& _strName, const CSampleImage& _image)
     {
+        CSampleImage bled = _image;
+        bled.BleedIntoTransparent();
         std::vector<std::uint8_t> vFile;
-        if (!_image.EncodePng(vFile))
+        if (!bled.EncodePng(vFile))
         {
             std::cerr << "hm_sampledata: cannot encode " << _strName << '\n';
             return false;

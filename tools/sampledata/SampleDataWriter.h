@@ -77,7 +77,13 @@ namespace Tools
                 hResource->SetFileName(Base::CFileName(_strName.c_str()));
             return hResource;
         }
-        // The picture as a PNG file.
+        // The picture as a PNG file, its clear pixels coloured as the
+        // nearest drawn ones (CSampleImage::BleedIntoTransparent): every
+        // generated picture is drawn by a material without the Additive
+        // flag, which blends by alpha, where that colour shows only as the
+        // filter's blend of an edge with its own colours. (Additive drawing
+        // adds the colour whatever the alpha: its pictures' clear pixels
+        // would have to stay black.)
         bool WriteImage(const std::string& _strName, const CSampleImage& _image);
         // A material that shows the whole of one generated texture.
         void SaveMaterial(const std::string& _strName, const std::string& _strTexture);

@@ -96,6 +96,49 @@ namespace Tools
         }
     }
 
+    void CSampleImage::BleedIntoTransparent()
+    {
+        // A breadth-first spread from every drawn pixel at once, in reading
+        // order: each pixel is reached first from one of its nearest drawn
+        // pixels, and the order makes the choice among them the same on
+        // every run.
+        const std::size_t uCount = static_cast<std::size_t>(m_uWidth) * m_uHeight;
+        std::vector<std::size_t> vQueue;
+        vQueue.reserve(uCount);
+        std::vector<bool> vReached(uCount, false);
+        for (std::size_t uAt = 0; uAt < uCount; ++uAt)
+        {
+            if (m_vPixels[uAt * 4 + 3] != 0)
+            {
+                vReached[uAt] = true;
+                vQueue.push_back(uAt);
+            }
+        }
+        for (std::size_t uHead = 0; uHead < vQueue.size(); ++uHead)
+        {
+            const std::size_t uFrom = vQueue[uHead];
+            const std::int64_t iX = static_cast<std::int64_t>(uFrom % m_uWidth);
+            const std::int64_t iY = static_cast<std::int64_t>(uFrom / m_uWidth);
+            for (std::int64_t iDy = -1; iDy <= 1; ++iDy)
+            {
+                for (std::int64_t iDx = -1; iDx <= 1; ++iDx)
+                {
+                    const std::int64_t iNx = iX + iDx;
+                    const std::int64_t iNy = iY + iDy;
+                    if (iNx < 0 || iNy < 0 || iNx >= static_cast<std::int64_t>(m_uWidth) ||
+                        iNy >= static_cast<std::int64_t>(m_uHeight))
+                        continue;
+                    const std::size_t uTo = static_cast<std::size_t>(iNy) * m_uWidth + static_cast<std::size_t>(iNx);
+                    if (vReached[uTo])
+                        continue;
+                    vReached[uTo] = true;
+                    std::copy_n(&m_vPixels[uFrom * 4], 3, &m_vPixels[uTo * 4]);
+                    vQueue.push_back(uTo);
+                }
+            }
+        }
+    }
+
     bool CSampleImage::EncodePng(std::vector<std::uint8_t>& _vFile) const
     {
         return Engine::EncodePng(m_vPixels, m_uWidth, m_uHeight, true, _vFile);

@@ -38,6 +38,18 @@ namespace Tools
         // interpolated and rounded.
         void VerticalGradient(const CRgba& _top, const CRgba& _bottom);
 
+        // Gives every fully transparent pixel the colour of the nearest
+        // pixel that is not (its alpha stays 0), so that a filtered texture
+        // blends an edge only with the edge's own colours, never with the
+        // black of the clear pixels around it. Nearness counts steps to any
+        // of the eight neighbours: a clear pixel beside drawn ones takes the
+        // colour of the first of them in reading order (the row above from
+        // the left, then left, right, then the row below from the left);
+        // one farther off takes that of its neighbour one step nearer that
+        // took its own colour first. A picture without any drawn pixel stays
+        // as it is.
+        void BleedIntoTransparent();
+
         // The PNG file of the picture (RGBA); false when it cannot be made.
         bool EncodePng(std::vector<std::uint8_t>& _vFile) const;
 
