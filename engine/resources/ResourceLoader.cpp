@@ -5,6 +5,7 @@
 #include "base/Exception.h"
 #include "base/File.h"
 #include "base/FileSystem.h"
+#include "base/PosixPath.h"
 #include "base/StreamReader.h"
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceHandle.h"
@@ -32,13 +33,18 @@ namespace Engine
         // checks them at the check level. Returns false with the failure of
         // a version or CRC check. Unless _bReporting, a file that cannot be
         // opened and a bad header end the program here; with it they are
-        // failures too, as is a header that announces more data than follows.
+        // failures too, as is, at check level 1 and up, a header that
+        // announces more data than follows (at level 0 the data is then what
+        // follows, and _uSize its length).
         bool ReadCheckedFile(const Base::CFileName& _path, const CResourceInfo& _info,
                              ResourceCheck::Type _eCheckLevel, const Base::CCRC32& _crcFromMasterFile,
                              bool _bReporting, CResourceFileHeader& _header, Base::CBuffer& _data,
                              std::uint32_t& _uSize, CFailure& _failure)
         {
             const Base::CString strPath = _path.GetFullFileName();
+            // What the reporting load adds to a failure names the file as a
+            // person finds it on disk.
+            const Base::CString strDiskPath = Base::ToOsPath(strPath);
             if (_bReporting && !Base::CFileSystem::GetInstance().DoesFileExist(_path))
                 return Fail(_failure, "m_pFile", "Cannot open file " + strPath + " for read.");
 
@@ -53,7 +59,7 @@ namespace Engine
                     if (!_bReporting)
                         _header.Read(reader, strPath);
                     else if (!_header.TryRead(reader, strError))
-                        return Fail(_failure, "0", strPath + " : " + strError);
+                        return Fail(_failure, "0", strDiskPath + " : " + strError);
 
                     if (_header.GetDataVersion() != _info.m_Version)
                         return Fail(_failure, "header.GetDataVersion() == _info.m_Version",
@@ -77,8 +83,14 @@ namespace Engine
                                 strPath + " : File data is corrupted");
                 _uSize = _header.GetDataLength();
                 if (_bReporting && _uSize > _data.GetSize())
-                    return Fail(_failure, "header.GetDataLength() <= data.GetSize()",
-                                strPath + " : the header announces more data than the file holds");
+                {
+                    if (_eCheckLevel != ResourceCheck::None)
+                        return Fail(_failure, "header.GetDataLength() <= data.GetSize()",
+                                    strDiskPath + " : the header announces more data than the file holds");
+                    // Unchecked, a file cut short is read as far as it goes;
+                    // the loader is told of no byte it does not have.
+                    _uSize = _data.GetSize();
+                }
             }
             else
             {
@@ -147,7 +159,7 @@ namespace Engine
         catch (const Base::CException& _exception)
         {
             // The exception reported itself; this names the file.
-            _strError = _path.GetFullFileName() + " : " + _exception.GetMessage();
+            _strError = Base::ToOsPath(_path.GetFullFileName()) + " : " + _exception.GetMessage();
             Base::Verify(false, "0", _strError);
             return false;
         }

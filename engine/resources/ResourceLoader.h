@@ -51,8 +51,10 @@ namespace Engine
         // player's own files): a missing or unreadable file, a bad or short
         // header, a wrong version or CRC, and a Base::CException thrown by
         // Load are reported with the file's name and give false, the message
-        // in _strError. The resource is marked loaded only once its file has
-        // passed every check.
+        // in _strError. So is a header that announces more data than the
+        // file holds, at check level 1 and up; at level 0 Load gets the data
+        // there is, with its length as the size. The resource is marked
+        // loaded only once its file has passed every check.
         bool TryLoadFile(const CResourceHandle& _handle, const Base::CFileName& _path, const CResourceInfo& _info,
                          ResourceCheck::Type _eCheckLevel, const Base::CCRC32& _crcFromMasterFile,
                          Base::CString& _strError);

@@ -1,9 +1,10 @@
 #include "veve/levels/SaveData.h"
 
 #include "base/CRC32.h"
+#include "base/Logger.h"
+#include "base/PosixPath.h"
 #include "base/StreamReader.h"
 #include "base/StreamWriter.h"
-#include "engine/resources/AhsDataSupport.h"
 #include "engine/resources/KvsChunk.h"
 #include "engine/resources/KvsTree.h"
 #include "engine/resources/LoaderSupport.h"
@@ -53,6 +54,15 @@ namespace Orx
             }
         }
 
+        // As the data loaders report, "<file>: <text>", with the save's path
+        // as it lies on disk.
+        void ReportDamage(CSaveData& _data, const Base::CString& _strText)
+        {
+            Base::CLogger::GetInstance().Log(Base::ToOsPath(_data.GetName()) + ": " + _strText, 2,
+                                             Engine::GetLoaderResourceManager().GetLogSystemsMask());
+            _data.m_bDamaged = true;
+        }
+
         // The chunk's reader at its first byte, or null when the chunk is
         // missing, was damaged when read or is shorter than _uSize; the last
         // two are reported with the file and mark the data damaged.
@@ -63,18 +73,16 @@ namespace Orx
                 return nullptr;
             if (!_pChunk->IsValid())
             {
-                Engine::ReportDataError(_data, _strWhat + " is damaged and was skipped");
-                _data.m_bDamaged = true;
+                ReportDamage(_data, _strWhat + " is damaged and was skipped");
                 return nullptr;
             }
             if (_pChunk->GetDataSize() < _uSize)
             {
-                Engine::ReportDataError(_data, _strWhat + " holds " + Number(_pChunk->GetDataSize()) +
-                                                   " bytes instead of " + Number(_uSize) +
-                                                   " and was skipped");
-                _data.m_bDamaged = true;
+                ReportDamage(_data, _strWhat + " holds " + Number(_pChunk->GetDataSize()) + " bytes instead of " +
+                                        Number(_uSize) + " and was skipped");
                 return nullptr;
             }
+            _data.m_bAnyChunkRead = true;
             Base::CStreamReader& reader = _pChunk->GetReader();
             reader.Seek(0);
             return &reader;
@@ -119,6 +127,7 @@ namespace Orx
         m_uCasualMode = 0;
         m_uCogCount = 0;
         m_bDamaged = false;
+        m_bAnyChunkRead = false;
     }
 
     // See the header: damaged parts are skipped, never fatal.
@@ -135,11 +144,9 @@ namespace Orx
         tree.CreateRoot(0);
         tree.Read(_reader);
         CKvsChunk* pRoot = tree.GetRoot();
+        pData->m_bAnyChunkRead = false;
         if (!pRoot->IsValid())
-        {
-            Engine::ReportDataError(*pData, "the chunk tree is damaged or cut short");
-            pData->m_bDamaged = true;
-        }
+            ReportDamage(*pData, "the chunk tree is damaged or cut short");
 
         if (Base::CStreamReader* pReader = OpenChunk(*pData, pRoot->FindChild(s_uNameID), 0, ChunkText(s_uNameID)))
         {

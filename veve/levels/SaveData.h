@@ -54,6 +54,10 @@ namespace Orx
         // it aside before anything is written over it, and then clears the
         // mark. A missing chunk, as in an older file, does not set it.
         bool m_bDamaged = false;
+        // Set by a load that took in at least one chunk of the file, cleared
+        // by one that took in none: a damaged file that gave nothing has
+        // nothing to carry on.
+        bool m_bAnyChunkRead = false;
     };
 
     // "kvshlmsave": one KVS tree whose root holds "NAME", "TIMP", "LVLS",

@@ -32,10 +32,16 @@ namespace Orx
             Base::Verify(false, _szExpression, _strMessage);
         }
 
+        // The file as it lies on disk, for what a person reads.
+        Base::CString DiskPath(const Base::CFileName& _fileName)
+        {
+            return Base::ToOsPath(_fileName.GetFullFileName());
+        }
+
         // The file's bytes; false, silently, when it cannot be opened or read.
         bool ReadWholeFile(const Base::CFileName& _fileName, Base::CBuffer& _bytes)
         {
-            std::ifstream file(Base::ToOsPath(_fileName.GetFullFileName()), std::ios::binary);
+            std::ifstream file(DiskPath(_fileName), std::ios::binary);
             if (!file)
                 return false;
             const std::string strBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -133,7 +139,7 @@ namespace Orx
         if (Base::CFileSystem::GetInstance().DoesFileExist(fileName))
         {
             Report("!DoesFileExist(fileName)", "Cannot create the profile \"" + _strProfileName + "\": the file " +
-                                                   fileName.GetFullFileName() + " exists already");
+                                                   DiskPath(fileName) + " exists already");
             return nullptr;
         }
 
@@ -165,12 +171,12 @@ namespace Orx
         Base::CBuffer bytes;
         if (!ReadWholeFile(_fileName, bytes))
         {
-            Report("bRead", "The save file " + _fileName.GetFullFileName() + " cannot be read; it was left as it is");
+            Report("bRead", "The save file " + DiskPath(_fileName) + " cannot be read; it was left as it is");
             return nullptr;
         }
         const Base::CString strDamage = CKvsSaveLoader::CheckFile(bytes);
         if (!strDamage.empty())
-            Report("strDamage.IsEmpty()", "The save file " + _fileName.GetFullFileName() + " is damaged: " + strDamage);
+            Report("strDamage.IsEmpty()", "The save file " + DiskPath(_fileName) + " is damaged: " + strDamage);
         const bool bChecked = pManager->GetCheckLevel() != Engine::ResourceCheck::None;
 
         Engine::CTypedResourceHandle<CSaveData> hData;
@@ -178,7 +184,7 @@ namespace Orx
             hData = pManager->TryLoadResource(_fileName);
         if (hData.IsValidHandle() && strDamage.empty() && !hData->m_bDamaged)
             return new CSave(hData);
-        if (hData.IsValidHandle() && !bChecked && KeepDamagedFile(_fileName, &bytes))
+        if (hData.IsValidHandle() && !bChecked && hData->m_bAnyChunkRead && KeepDamagedFile(_fileName, &bytes))
         {
             // Kept aside: the data may now be written over the file.
             hData->m_bDamaged = false;
@@ -248,16 +254,16 @@ namespace Orx
                 const Base::CString strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
                 m_DamagedSaves.push_back(
                     {strProfileName.empty() ? _fileName.GetFileNameNoExt() : strProfileName, damaged, _pBytes != nullptr});
-                Report("bLoaded", "The save file " + _fileName.GetFullFileName() +
-                                      (_pBytes ? " is damaged; a copy was kept as " + damaged.GetFullFileName() +
+                Report("bLoaded", "The save file " + DiskPath(_fileName) +
+                                      (_pBytes ? " is damaged; a copy was kept as " + DiskPath(damaged) +
                                                      ", and what could be read of it is used"
-                                               : " could not be loaded; it was kept as " + damaged.GetFullFileName()));
+                                               : " could not be loaded; it was kept as " + DiskPath(damaged)));
                 return true;
             }
             if (!bNameTaken)
                 break;
         }
-        Report("bKept", "The save file " + _fileName.GetFullFileName() +
+        Report("bKept", "The save file " + DiskPath(_fileName) +
                             (_pBytes ? " is damaged, and no copy of it could be kept: " + strError
                                      : " could not be loaded, nor renamed out of the way"));
         return false;
@@ -265,7 +271,7 @@ namespace Orx
 
     Base::CString CSaveManager::SDamagedSave::GetNotice() const
     {
-        const Base::CString strKept = Base::ToOsPath(m_KeptFile.GetFullFileName());
+        const Base::CString strKept = DiskPath(m_KeptFile);
         if (m_bCarriedOn)
             return "Your saved game \"" + m_strProfileName + "\" is damaged. It was kept as " + strKept +
                    ", and what could be read of it was carried on.";

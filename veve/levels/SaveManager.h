@@ -41,8 +41,8 @@ namespace Orx
             // is not listed.
             bool m_bCarriedOn = false;
 
-            // What the player is told, naming the kept file as the system
-            // writes its paths.
+            // What the player is told, naming the kept file as it lies on
+            // disk.
             Base::CString GetNotice() const;
         };
 
@@ -77,8 +77,8 @@ namespace Orx
         // and kept under the extension "damaged" (numbered when that name is
         // taken, never over another file) so that no later save writes over
         // its bytes:
-        // - with data checks, or when nothing could be loaded from it, the
-        //   file is renamed and null returned, so a new game starts;
+        // - with data checks, or when not one chunk of it could be read,
+        //   the file is renamed and null returned, so a new game starts;
         // - without data checks ("-unsafe"), a copy is kept and the profile
         //   goes on with what could be read, its name taken from the file
         //   name when the file's is lost; when no copy can be made, it is

@@ -576,7 +576,8 @@ namespace
     }
 
     // The load for the player's own files: each damage is reported with the
-    // file's name and returned, and leaves no resource behind.
+    // file's name and returned, and leaves no resource behind. What the load
+    // adds to a failure names the file as it lies on disk.
     TEST_F(CManagerFixture, TheReportingLoadReturnsEveryFailure)
     {
         m_Manager.SetCheckLevel(Engine::ResourceCheck::DataCRC);
@@ -594,14 +595,14 @@ namespace
         } const cases[] = {
             {"missing.ahstst", "", "Cannot open file " + NameOf("missing.ahstst") + " for read."},
             {"a.unknown", "x", "No loader Found for file " + NameOf("a.unknown")},
-            {"signature.ahstst", "XYZ", NameOf("signature.ahstst") + " : Invalid file signature"},
-            {"short.ahstst", strGood.substr(0, 20), NameOf("short.ahstst") + " : Header is cut short"},
-            {"header.ahstst", strBadHeader, NameOf("header.ahstst") + " : Header CRC does not match"},
+            {"signature.ahstst", "XYZ", PathOf("signature.ahstst") + " : Invalid file signature"},
+            {"short.ahstst", strGood.substr(0, 20), PathOf("short.ahstst") + " : Header is cut short"},
+            {"header.ahstst", strBadHeader, PathOf("header.ahstst") + " : Header CRC does not match"},
             {"data.ahstst", strBadData, "File data is corrupted in " + NameOf("data.ahstst")},
             {"version.ahstst", ::Test::MakeHeaderFile('A', "ahs", "tst", 2, "payload"),
              NameOf("version.ahstst") + " is an incompatible version"},
             {"throws.ahstst", ::Test::MakeHeaderFile('A', "ahs", "tst", 1, "throw broken"),
-             NameOf("throws.ahstst") + " : broken"},
+             PathOf("throws.ahstst") + " : broken"},
         };
         for (const auto& testCase : cases)
         {
@@ -622,18 +623,27 @@ namespace
         EXPECT_EQ(good->m_strData, "payload");
     }
 
-    TEST_F(CManagerFixture, TheReportingLoadRefusesAHeaderThatPromisesMoreData)
+    // A file cut short after its header: unchecked, the reporting load hands
+    // the loader what is there and its length; checked, the file is refused.
+    TEST_F(CManagerFixture, TheReportingLoadReadsAFileCutShortOnlyUnchecked)
     {
         std::string strBytes = ::Test::MakeHeaderFile('B', "ahs", "tst", 1, "payload");
         strBytes.pop_back();
         AddLoader("kvstst", true, new ::Test::CTestLoader(&m_Manager));
         Base::CString strError;
-        EXPECT_FALSE(m_Manager.TryLoadResource(Write("cut.kvstst", strBytes), &strError).IsValidHandle());
-        EXPECT_EQ(strError, NameOf("cut.kvstst") + " : the header announces more data than the file holds");
+        CTypedResourceHandle<CTestResource> cut = m_Manager.TryLoadResource(Write("cut.kvstst", strBytes), &strError);
+        ASSERT_TRUE(cut.IsValidHandle()) << strError;
+        EXPECT_EQ(cut->m_uSize, 6u);
+        EXPECT_EQ(cut->m_strData, "payloa");
+
+        m_Manager.SetCheckLevel(Engine::ResourceCheck::DataCRC);
+        EXPECT_FALSE(m_Manager.TryLoadResource(Write("checked.kvstst", strBytes), &strError).IsValidHandle());
+        EXPECT_EQ(strError, "File data is corrupted in " + NameOf("checked.kvstst"));
 
         // The ordinary load hands the loader the header's length all the same.
+        m_Manager.SetCheckLevel(Engine::ResourceCheck::None);
         m_Manager.SetDeferredLoading(false);
-        CTypedResourceHandle<CTestResource> loaded = m_Manager.LoadResource(FileOf("cut.kvstst"));
+        CTypedResourceHandle<CTestResource> loaded = m_Manager.LoadResource(Write("ordinary.kvstst", strBytes));
         EXPECT_EQ(loaded->m_uSize, 7u);
         EXPECT_EQ(loaded->m_strData, "payloa");
     }

@@ -185,7 +185,7 @@ namespace
         };
         const CCase aCases[] = {
             {"Bob", "a profile of that name exists already"},
-            {"Bill", "exists already"},
+            {"Bill", "the file " + SavePath(Orx::CSaveManager::EncodeProfileName("Bill") + ".kvshlmsave") + " exists already"},
             {std::string(153, 'n'), "256 bytes long, more than 255"},
             {"", "Cannot create a profile without a name"},
         };
@@ -344,7 +344,11 @@ namespace
         listing.ParseDirForSaves();
         ASSERT_EQ(listing.GetProfileCount(), 1u);
         EXPECT_EQ(listing.GetSave(0)->GetName(), "Ann");
-        EXPECT_TRUE(log.HasContaining("broken.kvshlmsave could not be loaded; it was kept as"));
+        // The reports name the files as they lie on disk.
+        EXPECT_TRUE(log.HasContaining(SavePath("broken.kvshlmsave") + " : Invalid file signature"));
+        EXPECT_TRUE(log.HasContaining("The save file " + SavePath("broken.kvshlmsave") +
+                                      " could not be loaded; it was kept as " + SavePath("broken1.damaged")));
+        EXPECT_TRUE(log.HasContaining("The save file " + SavePath("cut.kvshlmsave") + " is damaged: its header announces"));
         EXPECT_EQ(ReadFile(SavePath("broken.damaged")), "set aside before");
         EXPECT_EQ(ReadFile(SavePath("broken1.damaged")), "not a save");
         EXPECT_TRUE(std::filesystem::exists(SavePath("cut.damaged")));
@@ -459,11 +463,13 @@ namespace
     {
         ::Test::CLogCapture log;
         CheckDamagedChunksSetTheSaveAside(*this);
-        EXPECT_TRUE(log.HasContaining("chunk 'OPTN' is damaged and was skipped"));
-        EXPECT_TRUE(log.HasContaining(Orx::CSaveManager::EncodeProfileName("Ann") +
+        // The reports name the files as they lie on disk.
+        const std::string strAnn = SavePath(Orx::CSaveManager::EncodeProfileName("Ann"));
+        EXPECT_TRUE(log.HasContaining(strAnn + ".kvshlmsave: chunk 'OPTN' is damaged and was skipped"));
+        EXPECT_TRUE(log.HasContaining("The save file " + strAnn +
                                       ".kvshlmsave is damaged: chunk 'OPTN' fails its CRC or size check"));
-        EXPECT_TRUE(log.HasContaining(Orx::CSaveManager::EncodeProfileName("Ann") +
-                                      ".kvshlmsave is damaged; a copy was kept as"));
+        EXPECT_TRUE(log.HasContaining("The save file " + strAnn + ".kvshlmsave is damaged; a copy was kept as " +
+                                      strAnn + ".damaged, and what could be read of it is used"));
     }
 
     TEST_F(CSaveFixture, AFailedWriteIsReportedGivesTheNullCrcAndPlayGoesOn)
@@ -605,28 +611,76 @@ namespace
         return Orx::CKvsSaveLoader::CheckFile(Base::CBuffer(_strBytes.data(), static_cast<std::uint32_t>(_strBytes.size())));
     }
 
-    // A save holding real progress, as the saver writes it: the record of
-    // the first story level and the options.
+    // The parts of a save a damaged variant still holds whole, each a bit:
+    // the six chunks in the order written, with each of the three level
+    // records on its own.
+    constexpr unsigned s_uName = 1;
+    constexpr unsigned s_uTime = 2;
+    constexpr unsigned s_uRecord0 = 4;
+    constexpr unsigned s_uRecords = 4 | 8 | 16;
+    constexpr unsigned s_uAchievements = 32;
+    constexpr unsigned s_uOptions = 64;
+    constexpr unsigned s_uStats = 128;
+    constexpr unsigned s_uAll = 255;
+
+    // A record of each level of the fixture's progressions, in the order a
+    // Store writes them.
+    std::vector<std::string> ProgressRecords()
+    {
+        return {Chunk(TextCRC("Data\\One.ahslevel"), ::Test::RecordData(4321, 7, 5, 3, 2, 0, 0, 0)),
+                Chunk(TextCRC("Data\\Two.ahslevel"), ::Test::RecordData(5000, 2, 1, 0, 1, 0, 0, 9)),
+                Chunk(TextCRC("Data\\Endless.ahslevel"), ::Test::RecordData(900, 1, 1, 1, 0, 0, 0, 3))};
+    }
+    const std::vector<std::uint32_t> s_ProgressAchievements = {TextCRC("Farmer"), TextCRC("Rancher")};
+    const std::string s_strProgressOptions = ::Test::OptionsData(0.5f, 0.25f, 1);
+
+    // A save holding real progress, as the saver writes it: a record of
+    // every level, both achievements, the options and the statistics.
     std::string ProgressTree(const std::string& _strName)
     {
-        const std::string strRecord = Chunk(TextCRC("Data\\One.ahslevel"), ::Test::RecordData(4321, 7, 5, 3, 2, 0, 0, 0));
-        return ::Test::SaveTree(_strName, 0, {strRecord}, {}, ::Test::OptionsData(0.5f, 0.25f, 0),
-                                ::Test::StatsData(0, 0, 1000));
+        return ::Test::SaveTree(_strName, 60, ProgressRecords(), s_ProgressAchievements, s_strProgressOptions,
+                                ::Test::StatsData(70, 9, 1000));
     }
     std::string ProgressFile(const std::string& _strName)
     {
         return ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, ProgressTree(_strName));
     }
 
-    // A damaged variant of a save file: whether the loader takes it at all
-    // without data checks, and whether all of its progress is still read.
+    // A damaged variant of a save file and the parts of it that arrived
+    // whole: what a start without data checks carries on.
     struct CSaveVariant
     {
         std::string m_strWhat;
         std::string m_strBytes;
-        bool m_bLoads;
-        bool m_bWhole;
+        unsigned m_uWhole;
     };
+
+    std::uint32_t U32At(const std::string& _strBytes, std::size_t _uAt)
+    {
+        std::uint32_t uValue = 0;
+        std::memcpy(&uValue, _strBytes.data() + _uAt, 4);
+        return uValue;
+    }
+    std::size_t ChunkEnd(const std::string& _strFile, std::size_t _uStart)
+    {
+        return _uStart + 16 + U32At(_strFile, _uStart + 4);
+    }
+
+    // Where the chunk at _uStart of a well-formed file and the chunks in it
+    // are worth cutting: at each boundary, inside each header, just after it
+    // and in the middle of what follows.
+    void CollectCuts(const std::string& _strFile, std::size_t _uStart, std::vector<std::size_t>& _cuts)
+    {
+        const std::size_t uContent = _uStart + 16;
+        const std::size_t uEnd = ChunkEnd(_strFile, _uStart);
+        _cuts.insert(_cuts.end(), {_uStart, _uStart + 8, uContent, (uContent + uEnd) / 2, uEnd});
+        std::size_t uChild = uContent;
+        for (std::uint32_t i = 0; i < U32At(_strFile, _uStart + 8); ++i)
+        {
+            CollectCuts(_strFile, uChild, _cuts);
+            uChild = ChunkEnd(_strFile, uChild);
+        }
+    }
 
     // The header is 59 bytes: its data length at 47, data CRC at 51 and own
     // CRC at 55; the root chunk's 16-byte header follows, its size at 63
@@ -643,26 +697,72 @@ namespace
         strRootSize.replace(63, 4, ::Test::Zeros(4));
         std::string strRootHeader = strFile;
         strRootHeader.replace(59, 16, ::Test::Zeros(16));
-        // A byte of the record's won count; the header's CRCs are those of
-        // the changed data, so only the chunk's own CRC tells.
+        // A byte of the first record's won count; the header's CRCs are
+        // those of the changed data, so only the chunk's own CRC tells.
         std::string strTree = ProgressTree(_strName);
         const std::size_t uRecord = strTree.find(::Test::RecordData(4321, 7, 5, 3, 2, 0, 0, 0));
         strTree[uRecord + 6] ^= 0x10;
         std::vector<CSaveVariant> variants = {
-            {"root size zeroed", strRootSize, true, false},
-            {"root header zeroed", strRootHeader, true, false},
-            {"data CRC changed", changed(51, 1), true, true},
-            {"header CRC changed", changed(55, 1), true, true},
-            {"data length one less", changed(47, -1), true, true},
-            {"data length one more", changed(47, 1), false, false},
-            {"1 byte appended", strFile + "x", true, true},
-            {"100 bytes appended", strFile + std::string(100, 'x'), true, true},
-            {"root child count one more", changed(67, 1), true, true},
-            {"a level record's byte changed", ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, strTree), true, false},
+            {"root size zeroed", strRootSize, 0},
+            {"root header zeroed", strRootHeader, 0},
+            {"data CRC changed", changed(51, 1), s_uAll},
+            {"header CRC changed", changed(55, 1), s_uAll},
+            {"data length one less", changed(47, -1), s_uAll},
+            {"data length one more", changed(47, 1), s_uAll},
+            {"data length 1024 more", changed(48, 4), s_uAll},
+            {"root size one less", changed(63, -1), s_uAll},
+            {"root size one more", changed(63, 1), s_uAll},
+            {"1 byte appended", strFile + "x", s_uAll},
+            {"100 bytes appended", strFile + std::string(100, 'x'), s_uAll},
+            {"root child count one more", changed(67, 1), s_uAll},
+            {"a level record's byte changed", ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, strTree),
+             s_uAll & ~s_uRecord0},
         };
-        for (std::size_t uCut = 0; uCut < strFile.size(); uCut += 16)
-            variants.push_back({"cut at " + std::to_string(uCut), strFile.substr(0, uCut), false, false});
+        // Cut inside the file's header, and at every boundary of the tree
+        // and inside each chunk: a chunk counts when it arrived whole, a
+        // parent only when all its children did.
+        std::vector<std::size_t> cuts = {0, 30};
+        CollectCuts(strFile, 59, cuts);
+        cuts.push_back(strFile.size() - 1);
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        cuts.erase(std::find(cuts.begin(), cuts.end(), strFile.size()), cuts.end());
+        for (const std::size_t uCut : cuts)
+        {
+            unsigned uWhole = 0;
+            std::size_t uChunk = 75;
+            for (const unsigned uParts : {s_uName, s_uTime, s_uRecords, s_uAchievements, s_uOptions, s_uStats})
+            {
+                uWhole |= ChunkEnd(strFile, uChunk) <= uCut ? uParts : 0;
+                uChunk = ChunkEnd(strFile, uChunk);
+            }
+            variants.push_back({"cut at " + std::to_string(uCut), strFile.substr(0, uCut), uWhole});
+        }
         return variants;
+    }
+
+    // What a profile carried on holds of a damaged variant: exactly the
+    // parts that arrived whole, the rest as a new profile has it.
+    void CheckCarriedOnData(const Orx::CSaveData& _data, unsigned _uWhole)
+    {
+        const std::vector<std::string> records = ProgressRecords();
+        std::vector<std::uint32_t> expectedKeys;
+        for (std::size_t i = 0; i < records.size(); ++i)
+        {
+            if (_uWhole & (s_uRecord0 << i))
+                expectedKeys.push_back(U32At(records[i], 0));
+        }
+        std::vector<std::uint32_t> keys;
+        for (const Orx::CLevelRecord& record : _data.m_LevelRecords)
+            keys.push_back(record.m_uLevelKey);
+        EXPECT_EQ(keys, expectedKeys);
+        EXPECT_EQ(_data.m_UnlockedAchievements,
+                  _uWhole & s_uAchievements ? s_ProgressAchievements : std::vector<std::uint32_t>());
+        EXPECT_EQ(_data.m_uTimeValue, _uWhole & s_uStats ? 70u : _uWhole & s_uTime ? 60u : 0u);
+        EXPECT_EQ(_data.m_uSecondTimeValue, _uWhole & s_uStats ? 9u : 0u);
+        EXPECT_EQ(_data.m_uPlayTime, _uWhole & s_uStats ? 1000u : 0u);
+        EXPECT_EQ(_data.m_fMusicVolume, _uWhole & s_uOptions ? 0.25f : 1.0f);
+        EXPECT_EQ(_data.m_uCasualMode, _uWhole & s_uOptions ? 1u : 0u);
     }
 
     // Each variant is met by a start, as the game's scripts start (the
@@ -670,11 +770,14 @@ namespace
     // current profile. Whatever the mode, the original bytes stay as a
     // ".damaged" file, the player is told once, nothing is left over, and
     // the next start finds a sound save. Without data checks, a profile goes
-    // on with what could be read, and all of it comes through the quit.
+    // on with the parts that arrived whole, and they come through the quit;
+    // a variant of which no part arrived whole starts a new game, and the
+    // player is told which of the two happened.
     void CheckEveryDamagedVariantIsKeptAndToldOnce(CSaveFixture& _fixture)
     {
         EXPECT_EQ(DamageOf(ProgressFile("Player00")), "");
         const std::size_t uCount = DamagedVariants("Player00").size();
+        ASSERT_LT(uCount, 100u);
         for (std::size_t i = 0; i < uCount; ++i)
         {
             // A name of its own, of one length, in the file and in its name:
@@ -683,6 +786,7 @@ namespace
             const CSaveVariant variant = DamagedVariants(strName)[i];
             SCOPED_TRACE(variant.m_strWhat);
             const std::string& strBytes = variant.m_strBytes;
+            const bool bCarriedOn = !_fixture.m_bChecked && variant.m_uWhole != 0;
             EXPECT_NE(DamageOf(strBytes), "");
             std::filesystem::remove_all(_fixture.SaveFolder());
             std::filesystem::create_directories(_fixture.SaveFolder());
@@ -695,11 +799,15 @@ namespace
             {
                 Orx::CSaveManager saves;
                 saves.ParseDirForSaves();
-                if (saves.GetProfileCount() == 0)
+                ASSERT_EQ(saves.GetProfileCount(), bCarriedOn ? 1u : 0u);
+                if (bCarriedOn)
+                {
+                    CheckCarriedOnData(*static_cast<Orx::CSave*>(saves.GetSave(0))->GetData(), variant.m_uWhole);
+                }
+                else
                 {
                     ASSERT_NE(saves.CreateNewSave(strName), nullptr);
                 }
-                ASSERT_EQ(saves.GetProfileCount(), 1u);
                 saves.SetAsCurrentSave(saves.GetNewestSave());
                 told = saves.TakeDamagedSaves();
                 ASSERT_EQ(told.size(), 1u);
@@ -721,12 +829,13 @@ namespace
             const Orx::CSaveManager::SDamagedSave& save = told[0];
             EXPECT_EQ(save.m_strProfileName, strName);
             EXPECT_EQ(save.m_KeptFile.GetFullFileName(), Base::CFileName(strKept).GetFullFileName());
-            EXPECT_EQ(save.m_bCarriedOn, !_fixture.m_bChecked && variant.m_bLoads);
-            EXPECT_NE(save.GetNotice().find("kept as " + strKept), std::string::npos) << save.GetNotice();
-            EXPECT_NE(save.GetNotice().find(save.m_bCarriedOn ? "what could be read of it was carried on"
-                                                                : "a new game was started"),
-                      std::string::npos)
-                << save.GetNotice();
+            EXPECT_EQ(save.m_bCarriedOn, bCarriedOn);
+            const std::string strNotice =
+                bCarriedOn ? "Your saved game \"" + strName + "\" is damaged. It was kept as " + strKept +
+                                 ", and what could be read of it was carried on."
+                           : "Your saved game \"" + strName + "\" could not be read. It was kept as " + strKept +
+                                 " and a new game was started.";
+            EXPECT_EQ(save.GetNotice(), strNotice);
 
             // The kept bytes and the quit's save, nothing more.
             EXPECT_EQ(ReadFile(strKept), strBytes);
@@ -738,13 +847,25 @@ namespace
             EXPECT_EQ(next.GetSave(0)->GetName(), strName);
             const std::string strSaved = ReadFile(strPath);
             EXPECT_EQ(DamageOf(strSaved), "");
-            if (save.m_bCarriedOn && variant.m_bWhole)
+            if (bCarriedOn)
             {
-                // The save holds the progress the damaged file held.
-                const std::string strRecord =
-                    Chunk(TextCRC("Data\\One.ahslevel"), ::Test::RecordData(4321, 7, 5, 3, 2, 0, 0, 0));
-                EXPECT_NE(strSaved.find(strRecord), std::string::npos);
-                EXPECT_NE(strSaved.find(::Test::OptionsData(0.5f, 0.25f, 0)), std::string::npos);
+                // The progress the whole parts held went through the game
+                // into the quit's save.
+                const std::vector<std::string> records = ProgressRecords();
+                for (std::size_t uRecord = 0; uRecord < records.size(); ++uRecord)
+                    EXPECT_EQ(strSaved.find(records[uRecord]) != std::string::npos,
+                              (variant.m_uWhole & (s_uRecord0 << uRecord)) != 0)
+                        << "record " << uRecord;
+                std::vector<std::string> achievements;
+                if (variant.m_uWhole & s_uAchievements)
+                {
+                    for (const std::uint32_t uAchievement : s_ProgressAchievements)
+                        achievements.push_back(Chunk(uAchievement, ""));
+                }
+                EXPECT_NE(strSaved.find(Chunk(ChunkId("ACHU"), "", achievements)), std::string::npos);
+                EXPECT_NE(strSaved.find(variant.m_uWhole & s_uOptions ? s_strProgressOptions
+                                                                      : ::Test::OptionsData(1.0f, 1.0f, 0)),
+                          std::string::npos);
             }
         }
     }
@@ -752,6 +873,34 @@ namespace
     TEST_F(CSaveFixture, EveryDamagedVariantIsKeptAndToldOnceAndReadableOnesCarryOn)
     {
         CheckEveryDamagedVariantIsKeptAndToldOnce(*this);
+    }
+
+    // A save cut one byte short, found by the game's own save manager at a
+    // start without data checks: the quit's save holds every level record
+    // of the save, and the copy kept holds the bytes as they were found.
+    TEST_F(CSaveFixture, ASaveCutOneByteShortKeepsItsRecordsThroughTheQuit)
+    {
+        std::string strBytes = ProgressFile("Player");
+        strBytes.pop_back();
+        const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Player");
+        const std::string strPath = SavePath(strCoded + ".kvshlmsave");
+        std::filesystem::create_directories(SaveFolder());
+        ::Test::WriteWholeFile(strPath, strBytes);
+
+        m_pSaves->ParseDirForSaves();
+        ASSERT_EQ(m_pSaves->GetProfileCount(), 1u);
+        m_pSaves->SetAsCurrentSave(m_pSaves->GetNewestSave());
+        const std::vector<Orx::CSaveManager::SDamagedSave> told = m_pSaves->TakeDamagedSaves();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].m_bCarriedOn);
+        Orx::ExitGame();
+        m_Application.Tick();
+
+        const std::string strSaved = ReadFile(strPath);
+        EXPECT_EQ(DamageOf(strSaved), "");
+        for (const std::string& strRecord : ProgressRecords())
+            EXPECT_NE(strSaved.find(strRecord), std::string::npos);
+        EXPECT_EQ(ReadFile(SavePath(strCoded + ".damaged")), strBytes);
     }
 
     // Two copies of the game save one profile at the same time, each its
