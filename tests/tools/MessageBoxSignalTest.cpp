@@ -49,7 +49,7 @@ namespace
         ::Test::CTempDir dataHome;
         const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
         fs::create_directories(strSaves);
-        const std::string strSave = strSaves + Orx::CSaveManager::EncodeProfileName("Player");
+        const std::string strSave = strSaves + std::string(Orx::CSaveManager::EncodeProfileName("Player").c_str());
         std::string strOptions = ::Test::Chunk(::Test::ChunkId("OPTN"), ::Test::OptionsData(0.5f, 0.5f, 0));
         strOptions.back() ^= 0x21;
         const std::string strDamaged = ::Test::MakeHeaderFile(

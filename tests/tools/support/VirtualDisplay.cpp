@@ -1,6 +1,7 @@
 #include "tools/support/VirtualDisplay.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -69,12 +70,16 @@ namespace Test
                 if (_bVisible &&
                     (!XGetWindowAttributes(pDisplay, pChildren[i], &attributes) || attributes.map_state != IsViewable))
                     continue;
-                char* szName = nullptr;
-                if (XFetchName(pDisplay, pChildren[i], &szName) && szName)
+                // The name's bytes whatever their encoding (SDL's boxes give
+                // UTF-8, which XFetchName refuses); the titles sought are
+                // ASCII.
+                XTextProperty name;
+                if (XGetWMName(pDisplay, pChildren[i], &name) && name.value)
                 {
-                    if (std::string(szName).find(_strTitle) != std::string::npos)
+                    const std::string strName(reinterpret_cast<const char*>(name.value), name.nitems);
+                    if (strName.find(_strTitle) != std::string::npos)
                         result.push_back(std::to_string(pChildren[i]));
-                    XFree(szName);
+                    XFree(name.value);
                 }
             }
             XFree(pChildren);
