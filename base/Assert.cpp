@@ -63,16 +63,18 @@ namespace Base
         }
 
         // The first line of a fatal block: a check made while a file is read
-        // whose message does not name it ("cannot read OGG header") gets the
-        // file in front, as the data checks' own messages have it.
+        // whose message names no file ("cannot read OGG header": no path,
+        // nor the file's own name) gets the file in front, as the data
+        // checks' own messages have it.
         CString NamingTheFileRead(const CString& _strMessage)
         {
             const std::vector<CContext>& contexts = FatalContexts();
             if (contexts.empty() || contexts.back().m_strFile.empty())
                 return _strMessage;
+            const CString strMessage = ToOsPath(_strMessage);
             const CString strFile = ToOsPath(contexts.back().m_strFile);
             const CString strName(strFile.substr(strFile.rfind('/') + 1));
-            if (ToOsPath(_strMessage).find(strName) != std::string::npos)
+            if (strMessage.find('/') != std::string::npos || strMessage.find(strName) != std::string::npos)
                 return _strMessage;
             return strFile + " : " + _strMessage;
         }

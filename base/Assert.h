@@ -100,8 +100,9 @@ namespace Base
         explicit CFatalContext(const CString& _strWhat);
         // The same while the file _strFileRead is read ("loading " and its
         // name): a fatal check made meanwhile, in no context nested deeper,
-        // whose message does not name the file, puts it in front of its
-        // message on the block's first line ("<file> : <message>").
+        // whose message names no file (neither a path nor this file's name)
+        // puts it in front of its message on the block's first line
+        // ("<file> : <message>").
         CFatalContext(const CString& _strWhat, const CString& _strFileRead);
         ~CFatalContext();
         CFatalContext(const CFatalContext&) = delete;

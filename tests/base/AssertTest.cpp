@@ -188,6 +188,8 @@ TEST(AssertTest, AFatalCheckWhoseMessageNamesNoFileNamesTheFileBeingRead)
         {"File data is corrupted in Data\\Textures\\A.png", false, "File data is corrupted in Data/Textures/A\\.png"},
         {"Cannot open file Data/Textures/A.png for read.", false, "Cannot open file Data/Textures/A\\.png for read\\."},
         {"A.png is too large", false, "A\\.png is too large"},
+        // Another file named: the one that could not be found, say.
+        {"No loader Found for file Data\\Scripts\\Cogs", false, "No loader Found for file Data/Scripts/Cogs"},
         {"you should not call SetText", true, "you should not call SetText"},
     };
     // Each ending process writes the log anew.

@@ -163,16 +163,35 @@ namespace
         EXPECT_EQ(CountOf(program.ReadHomeLog(), "[Warning] " + strWarning), 1u) << program.Describe();
     }
 
-    // A dot in a folder of the data's path is no extension of the files
-    // named without one (the scripts' folder, a script project's sources).
+    // A dot in a folder of the data's path starts no extension: the game
+    // runs, and a file named without an extension (a script project's
+    // source whose ".kvass" was lost) is the error it is in any folder.
     TEST(PlayTest, TheGameRunsOnADataFolderUnderAPathWithADot)
     {
         ::Test::CTempDir work;
+        const std::string strData = work.GetPath() + "games/with.dot/Data";
         fs::create_directories(work.GetPath() + "games/with.dot");
-        fs::copy(fs::path(HM_GENERATED_GAME_FOLDER) / "Data", work.GetPath() + "games/with.dot/Data",
-                 fs::copy_options::recursive);
-        ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data"}, {"ALSOFT_DRIVERS=null"});
-        ASSERT_TRUE(ReachesTheMenuAndQuits(program));
-        EXPECT_EQ(program.GetErrorOutput(), "");
+        fs::copy(fs::path(HM_GENERATED_GAME_FOLDER) / "Data", strData, fs::copy_options::recursive);
+        {
+            ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data"},
+                                               {"ALSOFT_DRIVERS=null"});
+            ASSERT_TRUE(ReachesTheMenuAndQuits(program));
+            EXPECT_EQ(program.GetErrorOutput(), "");
+        }
+
+        const std::string strProject = strData + "/Scripts/Game.kvsproj";
+        std::string strText = ::Test::ReadWholeFile(strProject);
+        const std::size_t uAt = strText.find("Cogs.kvass");
+        ASSERT_NE(uAt, std::string::npos);
+        strText.erase(uAt + 4, 6);
+        ::Test::WriteWholeFile(strProject, strText);
+        ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data", "-unsafe"},
+                                           {"ALSOFT_DRIVERS=null"});
+        ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << program.Describe();
+        EXPECT_EQ(program.GetErrorOutput().rfind("Fatal error: No loader Found for file games/with.dot/Data/Scripts/Cogs\n"
+                                                 "  while loading games/with.dot/Data/Scripts/Game.kvsproj\n",
+                                                 0),
+                  0u)
+            << program.Describe();
     }
 }
