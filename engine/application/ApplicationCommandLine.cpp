@@ -67,7 +67,7 @@ namespace Engine
                 return static_cast<std::int32_t>(uValue);
 
             Base::ReportWarning(_strOption + ": \"" + _strValue + "\" is not a positive number; the size " +
-                         Base::ConvertToString(_iDefault) + " is used");
+                                Base::ConvertToString(_iDefault) + " is used");
             return _iDefault;
         }
     }

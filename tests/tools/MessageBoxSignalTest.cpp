@@ -1,6 +1,5 @@
 // The real program's message boxes on an X server of the test's own, closed
 // by a termination signal instead of OK.
-#include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/HollowmereProcess.h"
 #include "tools/support/VirtualDisplay.h"
 #include "support/TempDir.h"
@@ -50,12 +49,7 @@ namespace
         const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
         fs::create_directories(strSaves);
         const std::string strSave = strSaves + std::string(Orx::CSaveManager::EncodeProfileName("Player").c_str());
-        std::string strOptions = ::Test::Chunk(::Test::ChunkId("OPTN"), ::Test::OptionsData(0.5f, 0.5f, 0));
-        strOptions.back() ^= 0x21;
-        const std::string strDamaged = ::Test::MakeHeaderFile(
-            'B', "kvs", "hlmsave", 3,
-            ::Test::Chunk(::Test::ChunkId("Root"), "",
-                          {::Test::Chunk(::Test::ChunkId("NAME"), std::string("Player") + '\0'), strOptions}));
+        const std::string strDamaged = ::Test::SaveFileWithADamagedChunk("Player");
         ::Test::WriteWholeFile(strSave + ".kvshlmsave", strDamaged);
 
         std::vector<std::string> environment = display.Environment();

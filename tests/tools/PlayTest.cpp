@@ -1,5 +1,4 @@
 // The real program started as ./play starts it, on a generated data tree.
-#include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/HollowmereProcess.h"
 #include "support/SourceRoot.h"
 #include "support/TempDir.h"
@@ -88,12 +87,7 @@ namespace
             const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
             fs::create_directories(strSaves);
             const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Player");
-            std::string strOptions = ::Test::Chunk(::Test::ChunkId("OPTN"), ::Test::OptionsData(0.5f, 0.5f, 0));
-            strOptions.back() ^= 0x21;
-            const std::string strBytes = ::Test::MakeHeaderFile(
-                'B', "kvs", "hlmsave", 3,
-                ::Test::Chunk(::Test::ChunkId("Root"), "",
-                              {::Test::Chunk(::Test::ChunkId("NAME"), std::string("Player") + '\0'), strOptions}));
+            const std::string strBytes = ::Test::SaveFileWithADamagedChunk("Player");
             ::Test::WriteWholeFile(strSaves + strCoded + ".kvshlmsave", strBytes);
 
             std::vector<std::string> args = {"-datadir", "build/Data"};

@@ -96,13 +96,13 @@ namespace Test
 
     CHollowmereProcess::~CHollowmereProcess()
     {
+        // A group is killed whole while its leader is not yet reaped: until
+        // then its number cannot be another's.
         if (m_Pid > 0 && !m_bEnded)
         {
-            kill(m_Pid, SIGKILL);
+            kill(m_bOwnGroup ? -m_Pid : m_Pid, SIGKILL);
             waitpid(m_Pid, &m_iStatus, 0);
         }
-        if (m_Pid > 0 && m_bOwnGroup)
-            kill(-m_Pid, SIGKILL);
     }
 
     std::string CHollowmereProcess::GetHomeLogPath() const

@@ -20,8 +20,9 @@ namespace Test
         // _environment: "NAME=value" entries that replace or add to the
         // test's environment; "NAME" alone removes the variable. With
         // _bOwnGroup the program leads a process group of its own, which
-        // every process it starts joins (see IsGroupGone); a signal sent to
-        // the test's group, as a terminal's Ctrl+C is, then misses it.
+        // every process it starts joins (see IsGroupGone) and which is
+        // killed whole when the program still runs at the end; a signal sent
+        // to the test's group, as a terminal's Ctrl+C is, then misses it.
         CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
                            const std::vector<std::string>& _environment = {}, bool _bOwnGroup = false);
         ~CHollowmereProcess();
