@@ -48,11 +48,35 @@ namespace Base
             return CString(_strFile.substr(uStart));
         }
 
-        // What the program is doing, outermost first.
-        std::vector<CString>& FatalContexts()
+        struct CContext
         {
-            static std::vector<CString> s_Contexts;
+            CString m_strWhat;
+            // The file being read, or empty.
+            CString m_strFile;
+        };
+
+        // What the program is doing, outermost first.
+        std::vector<CContext>& FatalContexts()
+        {
+            static std::vector<CContext> s_Contexts;
             return s_Contexts;
+        }
+
+        // The first line of a fatal block: a check made while a file is read
+        // whose message names no file ("cannot read OGG header": no path,
+        // nor the file's own name) gets the file in front, as the data
+        // checks' own messages have it.
+        CString NamingTheFileRead(const CString& _strMessage)
+        {
+            const std::vector<CContext>& contexts = FatalContexts();
+            if (contexts.empty() || contexts.back().m_strFile.empty())
+                return _strMessage;
+            const CString strMessage = ToOsPath(_strMessage);
+            const CString strFile = ToOsPath(contexts.back().m_strFile);
+            const CString strName(strFile.substr(strFile.rfind('/') + 1));
+            if (strMessage.find('/') != std::string::npos || strMessage.find(strName) != std::string::npos)
+                return _strMessage;
+            return strFile + " : " + _strMessage;
         }
 
         // The developers' line of a failed check: the check and its place in
@@ -87,9 +111,11 @@ namespace Base
             return;
         // A report made while a data file is read or applied names it.
         CString strReport = FormatReport(_strExpression, _strMessage, _strFile, _uLine);
-        const std::vector<CString>& contexts = FatalContexts();
+        // The contexts are the project's own lines: their file names read
+        // as they lie on disk, as in the block.
+        const std::vector<CContext>& contexts = FatalContexts();
         for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
-            strReport += "\nwhile " + *it;
+            strReport += "\nwhile " + ToOsPath(it->m_strWhat);
         CLogger::GetInstance().Log(strReport, 2, 1);
     }
 
@@ -106,7 +132,12 @@ namespace Base
 
     CFatalContext::CFatalContext(const CString& _strWhat)
     {
-        FatalContexts().push_back(_strWhat);
+        FatalContexts().push_back({_strWhat, CString()});
+    }
+
+    CFatalContext::CFatalContext(const CString& _strWhat, const CString& _strFileRead)
+    {
+        FatalContexts().push_back({_strWhat, _strFileRead});
     }
 
     CFatalContext::~CFatalContext()
@@ -128,8 +159,11 @@ namespace Base
 
     std::vector<CString> GetFatalContexts()
     {
-        const std::vector<CString>& contexts = FatalContexts();
-        return std::vector<CString>(contexts.rbegin(), contexts.rend());
+        const std::vector<CContext>& contexts = FatalContexts();
+        std::vector<CString> texts;
+        for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
+            texts.push_back(it->m_strWhat);
+        return texts;
     }
 
     void ReportErrorEnd(const CString& _strBlock, const CString& _strBoxText)
@@ -149,10 +183,17 @@ namespace Base
         // The log line stays the plain report; the block says what the
         // program was doing.
         CLogger::GetInstance().Log(FormatReport(_strExpression, _strMessage, strFile, _uLine), 2, 1);
-        const CString strBlock = FormatErrorBlock(_strMessage, {}, GetFatalContexts(),
+        const CString strBlock = FormatErrorBlock(NamingTheFileRead(_strMessage), {}, GetFatalContexts(),
                                                   CheckDeveloperText(_strExpression, strFile, _uLine));
         // The box shows the whole block too.
         ReportErrorEnd(strBlock, strBlock);
+    }
+
+    void ReportWarning(const CString& _strText)
+    {
+        CLogger::GetInstance().Log(_strText, 1, 0);
+        std::fprintf(stderr, "Warning: %s\n", _strText.c_str());
+        std::fflush(stderr);
     }
 
     CString ToSourceFileName(const CString& _strFile)

@@ -10,8 +10,9 @@ namespace Base
     // Logs a failed check at level Error, system mask 1, formatted as
     // "<expression> failed\n <message> \nin <file> at line <line>", followed
     // by a line "while <what>" for each CFatalContext alive (innermost
-    // first), so that a report made while a data file is read or applied
-    // names the file. Does nothing when _bPassed is true.
+    // first, every "\" of it a "/"), so that a report made while a data file
+    // is read or applied names the file as it lies on disk. The message
+    // stays as it was given. Does nothing when _bPassed is true.
     void ReportAssert(bool _bPassed, const CString& _strExpression, const CString& _strMessage,
                       const CString& _strFile, std::uint32_t _uLine);
 
@@ -53,8 +54,9 @@ namespace Base
     // The report of a fatal check, before the process ends: logged as
     // ReportAssert logs it (without the "while" lines, which the block
     // carries) and then the block (ReportErrorEnd), which the error box
-    // shows whole. The block gives the message, then what the program was
-    // doing (CFatalContext), file names with the operating system's
+    // shows whole. The block gives the message (after the file being read
+    // when the message does not name it, see CFatalContext), then what the
+    // program was doing (CFatalContext), file names with the operating system's
     // separators, then on a line of its own the check and where it stands in
     // the source ("Developer details: ..."), the place left out when unknown.
     void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
@@ -77,6 +79,11 @@ namespace Base
     // with "/" separators unless it is empty. Nothing is shown twice.
     void ReportErrorEnd(const CString& _strBlock, const CString& _strBoxText);
 
+    // A problem the program goes on after, which a person should see even
+    // without opening the log: logged as a warning (level 1, mask 0) and
+    // written to standard error as "Warning: <text>".
+    void ReportWarning(const CString& _strText);
+
     // A source file as reports name it: relative to the repository root.
     CString ToSourceFileName(const CString& _strFile);
 
@@ -91,6 +98,12 @@ namespace Base
     {
     public:
         explicit CFatalContext(const CString& _strWhat);
+        // The same while the file _strFileRead is read ("loading " and its
+        // name): a fatal check made meanwhile, in no context nested deeper,
+        // whose message names no file (neither a path nor this file's name)
+        // puts it in front of its message on the block's first line
+        // ("<file> : <message>").
+        CFatalContext(const CString& _strWhat, const CString& _strFileRead);
         ~CFatalContext();
         CFatalContext(const CFatalContext&) = delete;
         CFatalContext& operator=(const CFatalContext&) = delete;

@@ -19,8 +19,11 @@ namespace Base
         CString strDeveloper = "exception \"" + _exception.GetExpression() + "\" thrown at " +
                                ToSourceFileName(_exception.GetThrownFile()) + ", line " +
                                CString(std::to_string(_exception.GetThrownLine()));
-        ReportErrorEnd(FormatErrorBlock(_exception.GetMessage(), _exception.GetDetails(), _exception.GetContexts(),
-                                        strDeveloper),
-                       _exception.GetMessage());
+        // The box shows the whole block, as a fatal check's does: the
+        // compiler's messages and the files being read are what a player
+        // without a terminal needs.
+        const CString strBlock =
+            FormatErrorBlock(_exception.GetMessage(), _exception.GetDetails(), _exception.GetContexts(), strDeveloper);
+        ReportErrorEnd(strBlock, strBlock);
     }
 }

@@ -46,6 +46,6 @@ namespace Base
     // The end of a program by an exception that reached the entry point,
     // reported as a fatal check is (ReportErrorEnd): the message, the
     // details, what the program was doing when it was thrown and where it
-    // was thrown. The box shows the message.
+    // was thrown. The box shows the block too.
     void ReportExceptionEnd(const CException& _exception);
 }

@@ -68,11 +68,13 @@ namespace Base
         else if (lastSeparator != std::string::npos)
             _strDirText = _strText.GetSubString(0, static_cast<std::uint32_t>(lastSeparator));
 
+        // Only a dot of the name itself starts the extension: a folder such
+        // as "games\with.dot\" has none to give.
+        const std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
         const std::size_t lastDot = _strText.rfind('.');
-        if (lastDot != std::string::npos)
+        if (lastDot != std::string::npos && lastDot >= nameStart)
             _strExtensionText = _strText.GetSubString(static_cast<std::uint32_t>(lastDot + 1));
 
-        const std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
         const std::size_t nameEnd = _strExtensionText.empty() ? _strText.size() : lastDot;
         _strFileNameNoExt = CString(_strText.substr(nameStart, nameEnd - nameStart));
     }

@@ -22,8 +22,10 @@ namespace Base
         static const CFileName& Empty();
 
         // Splits the text ("/" or "\" separators) into its three parts; an
-        // empty text gives three empty parts. Ends the program when the
-        // folder, the extension or the whole name is not valid.
+        // empty text gives three empty parts. The extension follows the last
+        // dot after the last separator: a dot in a folder starts none. Ends
+        // the program when the folder, the extension or the whole name is
+        // not valid.
         void Set(const CString& _strText);
 
         // The folder's text followed by the full text of the file name; ends

@@ -1,5 +1,6 @@
 #include "engine/application/Application.h"
 
+#include "base/Assert.h"
 #include "base/Convert.h"
 #include "base/File.h"
 #include "base/FileName.h"
@@ -10,7 +11,6 @@
 #include "engine/resources/ResourceManager.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace Engine
@@ -45,15 +45,6 @@ namespace Engine
             return strText;
         }
 
-        // A warning about an option: logged, and said on the terminal too,
-        // as the log lies in the user folder, where a person who just
-        // mistyped an option does not look.
-        void ReportOption(const Base::CString& _strReport)
-        {
-            Base::CLogger::GetInstance().Log(_strReport, 1, 0);
-            std::fprintf(stderr, "Warning: %s\n", _strReport.c_str());
-        }
-
         // A window size given on the command line: only a positive decimal
         // number is one. Anything else is reported, naming the option and the
         // value, and gives the default; a device of 0, a negative or a wrapped
@@ -75,8 +66,8 @@ namespace Engine
             if (bValid && uValue > 0 && uValue <= static_cast<std::uint64_t>(INT32_MAX))
                 return static_cast<std::int32_t>(uValue);
 
-            ReportOption(_strOption + ": \"" + _strValue + "\" is not a positive number; the size " +
-                         Base::ConvertToString(_iDefault) + " is used");
+            Base::ReportWarning(_strOption + ": \"" + _strValue + "\" is not a positive number; the size " +
+                                Base::ConvertToString(_iDefault) + " is used");
             return _iDefault;
         }
     }
@@ -147,7 +138,7 @@ namespace Engine
                     // An option at the end of the line (the last line of the
                     // "arguments" file) names no folder: the data stays where
                     // it was, not in the working folder's "Data".
-                    ReportOption("-datadir: no folder given; the data folder is not changed");
+                    Base::ReportWarning("-datadir: no folder given; the data folder is not changed");
                     continue;
                 }
                 Base::CDirName dirName;

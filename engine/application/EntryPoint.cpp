@@ -84,9 +84,9 @@ namespace Engine
         }
         catch (...)
         {
-            Base::ReportErrorEnd(Base::FormatErrorBlock("Unhandle Exception", {}, {},
-                                                        "an exception of unknown type caught by the entry point"),
-                                 "Unhandle Exception");
+            const Base::CString strBlock = Base::FormatErrorBlock(
+                "Unhandle Exception", {}, {}, "an exception of unknown type caught by the entry point");
+            Base::ReportErrorEnd(strBlock, strBlock);
             iResult = -1;
         }
         return iResult;

@@ -22,9 +22,10 @@ namespace Engine
     // The body of the program's entry point: announces the start, creates the
     // application, initialises it with the command line and runs it. The
     // application is deleted only when Run returns 0. Any exception that
-    // escapes ends the run with -1: a Base::CException's message and anything
-    // unknown go to the error box, a standard-library exception to the log.
-    // Returns the exit code.
+    // escapes ends the run with -1 and its block on standard error and in
+    // the log (Base::ReportErrorEnd): the error box shows the block of a
+    // Base::CException and of anything unknown; a standard-library exception
+    // is logged without a box. Returns the exit code.
     std::int32_t RunEntryPoint(const Base::CString& _strCommandLine, CreateApplicationFunction _pCreate,
                                DestroyApplicationFunction _pDestroy);
 }

@@ -6,6 +6,8 @@
 #include "base/Logger.h"
 #include "base/PosixNetworkManager.h"
 #include "base/PosixPath.h"
+#include "engine/application/Application.h"
+#include "engine/platform/BoxSignalWatch.h"
 #include "engine/platform/CrashReport.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/StdConsole.h"
@@ -550,16 +552,28 @@ namespace Engine
                 szDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
             return szDriver && (std::strcmp(szDriver, "dummy") == 0 || std::strcmp(szDriver, "offscreen") == 0);
         }
+
+        // False when a termination signal closed the box.
+        bool ShowMessageBoxUntilTerminated(std::uint32_t _uFlags, const Base::CString& _strCaption,
+                                           const Base::CString& _strText, SDL_Window* _pWindow)
+        {
+            const CBoxSignalWatch watch;
+            SDL_ShowSimpleMessageBox(_uFlags, _strCaption.c_str(), WrapMessageBoxText(_strText).c_str(), _pWindow);
+            return !watch.WasTerminated();
+        }
     }
 
     void CSdlSystem::ShowNotice(const Base::CString& _strCaption, const Base::CString& _strText)
     {
         CSystem::ShowNotice(_strCaption, _strText);
-        if (IsHeadlessVideo())
+        // A game that is quitting (a signal closed an earlier box) shows no
+        // more.
+        if (IsHeadlessVideo() || CApplication::IsQuitRequested())
             return;
         SDL_Window* pWindow = m_uMainWindowID != 0 ? SDL_GetWindowFromID(m_uMainWindowID) : nullptr;
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, _strCaption.c_str(), WrapMessageBoxText(_strText).c_str(),
-                                 pWindow);
+        // The signal ends the game as it would without the box.
+        if (!ShowMessageBoxUntilTerminated(SDL_MESSAGEBOX_WARNING, _strCaption, _strText, pWindow))
+            CApplication::RequestQuit(-1);
     }
 
     void ShowSdlErrorBox(const Base::CString& _strText)
@@ -568,7 +582,9 @@ namespace Engine
         if (IsHeadlessVideo())
             return;
         SDL_ShowCursor(SDL_ENABLE);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", WrapMessageBoxText(_strText).c_str(), nullptr);
+        // The error ends the game with its own status once the box is
+        // closed, by OK or by a termination signal.
+        ShowMessageBoxUntilTerminated(SDL_MESSAGEBOX_ERROR, "Error", _strText, nullptr);
     }
 
     Base::CString WrapMessageBoxText(const Base::CString& _strText, std::size_t _uColumns)

@@ -67,7 +67,8 @@ namespace Engine
         Base::CString GetClipboardText() override;
         bool SetRendererName(const Base::CString& _strName) override;
         // The box is modal over the main window; SDL's headless video
-        // drivers show none.
+        // drivers show none. A termination signal while it is up closes it
+        // and asks for the quit the signal asks for without a box.
         void ShowNotice(const Base::CString& _strCaption, const Base::CString& _strText) override;
 
         // The SDL id of the main window; 0 before it exists.
@@ -127,7 +128,7 @@ namespace Engine
     // The fatal-error box: shows the cursor and a modal box captioned
     // "Error" with the text. Install it with Base::SetErrorBoxFunction.
     // Without a display, and with SDL's headless video drivers, it returns
-    // at once.
+    // at once; a termination signal while it is up closes it.
     void ShowSdlErrorBox(const Base::CString& _strText);
 
     // SDL's message boxes break lines only at line feeds, so a long notice

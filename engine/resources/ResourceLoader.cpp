@@ -123,7 +123,7 @@ namespace Engine
     {
         // Every report of the load, the checks of the file's header and data
         // included, names the file as it was found.
-        const Base::CFatalContext context("loading " + _path.GetFullFileName());
+        const Base::CFatalContext context("loading " + _path.GetFullFileName(), _path.GetFullFileName());
         CResourceFileHeader header(_eCheckLevel != ResourceCheck::None);
         Base::CBuffer data;
         std::uint32_t uSize = 0;
@@ -139,7 +139,7 @@ namespace Engine
                                       const CResourceInfo& _info, ResourceCheck::Type _eCheckLevel,
                                       const Base::CCRC32& _crcFromMasterFile, Base::CString& _strError)
     {
-        const Base::CFatalContext context("loading " + _path.GetFullFileName());
+        const Base::CFatalContext context("loading " + _path.GetFullFileName(), _path.GetFullFileName());
         CResourceFileHeader header(_eCheckLevel != ResourceCheck::None);
         Base::CBuffer data;
         std::uint32_t uSize = 0;

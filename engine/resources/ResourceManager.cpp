@@ -251,7 +251,7 @@ namespace Engine
         if (itFile == m_StreamMap.end())
         {
             Base::CFile* pFile = new Base::CFile();
-            const Base::CFatalContext context("loading " + resolved.GetFullFileName());
+            const Base::CFatalContext context("loading " + resolved.GetFullFileName(), resolved.GetFullFileName());
             pFile->OpenForRead(resolved);
             itFile = m_StreamMap.emplace(strKey, pFile).first;
         }
@@ -261,7 +261,7 @@ namespace Engine
         IResource* pResource = handle.GetResource();
         if (!pResource->IsLoaded())
         {
-            const Base::CFatalContext context("loading " + resolved.GetFullFileName());
+            const Base::CFatalContext context("loading " + resolved.GetFullFileName(), resolved.GetFullFileName());
             pInfo->m_pLoader->LoadFromStream(handle, *itFile->second);
             pResource->SetStreamed();
             pResource->SetFileName(_fileName);

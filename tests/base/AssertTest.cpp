@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,19 +152,67 @@ TEST(AssertTest, FatalReportNamesTheSourceFileFromTheRepositoryRoot)
                 " at base/File\\.cpp, line 7\n");
 }
 
+// The "while" lines name the files as they lie on disk; the message keeps
+// its own text.
 TEST(AssertTest, ANonFatalReportMadeWhileAFileIsLoadedNamesIt)
 {
     ::Test::CLogFile logFile;
     {
         const Base::CFatalContext outer("applying Data\\GUI\\Menu.ahskvcci");
-        const Base::CFatalContext inner("loading Data\\GUI\\Part.ahskvcci");
-        Base::Verify(false, "p", "Bad value");
+        const Base::CFatalContext inner("loading Data\\GUI\\Part.ahskvcci", "Data\\GUI\\Part.ahskvcci");
+        Base::Verify(false, "p", "File data is corrupted in Data\\GUI\\Part.ahskvcci");
     }
     Base::Verify(false, "q", "Outside");
     EXPECT_EQ(logFile.ReadLines(),
-              (CLines{"[][Error] p failed\n Bad value \nin  at line 0\nwhile loading Data\\GUI\\Part.ahskvcci\n"
-                      "while applying Data\\GUI\\Menu.ahskvcci",
+              (CLines{"[][Error] p failed\n File data is corrupted in Data\\GUI\\Part.ahskvcci \nin  at line 0\n"
+                      "while loading Data/GUI/Part.ahskvcci\nwhile applying Data/GUI/Menu.ahskvcci",
                       "[][Error] q failed\n Outside \nin  at line 0"}));
+}
+
+// A check made while a file is read whose message names no file gets the
+// file in front of it on the block's first line; the log's report line
+// keeps the message as it is.
+TEST(AssertTest, AFatalCheckWhoseMessageNamesNoFileNamesTheFileBeingRead)
+{
+    struct CCase
+    {
+        const char* m_szMessage;
+        // Whether the innermost context reads no file (a component in use).
+        bool m_bInnermostReadsNoFile;
+        const char* m_szFirstLine;
+    };
+    const CCase cases[] = {
+        {"Incorrect header for a PNG", false, "Data/Textures/A\\.png : Incorrect header for a PNG"},
+        {"cannot read OGG header", false, "Data/Textures/A\\.png : cannot read OGG header"},
+        // The file named already, by its full name or its name alone.
+        {"File data is corrupted in Data\\Textures\\A.png", false, "File data is corrupted in Data/Textures/A\\.png"},
+        {"Cannot open file Data/Textures/A.png for read.", false, "Cannot open file Data/Textures/A\\.png for read\\."},
+        {"A.png is too large", false, "A\\.png is too large"},
+        // Another file named: the one that could not be found, say.
+        {"No loader Found for file Data\\Scripts\\Cogs", false, "No loader Found for file Data/Scripts/Cogs"},
+        {"you should not call SetText", true, "you should not call SetText"},
+    };
+    // Each ending process writes the log anew.
+    ::Test::CLogFile logFile;
+    for (const CCase& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.m_szMessage);
+        EXPECT_EXIT(
+            {
+                const Base::CFatalContext outer("loading Data\\Materials\\A.ahsmaterial",
+                                                "Data\\Materials\\A.ahsmaterial");
+                const Base::CFatalContext inner("loading Data\\Textures\\A.png", "Data\\Textures\\A.png");
+                std::unique_ptr<Base::CFatalContext> pUsing;
+                if (testCase.m_bInnermostReadsNoFile)
+                    pUsing.reset(new Base::CFatalContext("using the component Button of Data\\GUI\\Game.ahskvcci"));
+                Base::VerifyFatal(false, "x", Base::CString(testCase.m_szMessage), "base/File.cpp", 7);
+            },
+            ::testing::ExitedWithCode(1), std::string("^Fatal error: ") + testCase.m_szFirstLine + "\n");
+        const CLines vecLines = logFile.ReadLines();
+        ASSERT_FALSE(vecLines.empty());
+        EXPECT_EQ(vecLines[0],
+                  "[][Error] x failed\n " + std::string(testCase.m_szMessage) + " \nin base/File.cpp at line 7");
+    }
 }
 
 TEST(ExceptionTest, CreatingOneLogsItEvenWhenCaught)

@@ -35,6 +35,13 @@ TEST(FileNameTest, SplitsIntoFolderBaseNameAndExtension)
          "\\home\\user\\.local\\share\\Morvandel Studio\\Hollowmere\\event.log", "event.log"},
         // A file at the root keeps its root folder.
         {"/event.log", "\\", "event", "log", "\\event.log", "event.log"},
+        // A dot in a folder starts no extension: only the name's own does.
+        {"games/with.dot/Data/Scripts/Cogs", "games\\with.dot\\Data\\Scripts\\", "Cogs", "",
+         "games\\with.dot\\Data\\Scripts\\Cogs", "Cogs"},
+        {"Data\\v1.0\\readme", "Data\\v1.0\\", "readme", "", "Data\\v1.0\\readme", "readme"},
+        {"games/with.dot/Data/Game.kvsproj", "games\\with.dot\\Data\\", "Game", "kvsproj",
+         "games\\with.dot\\Data\\Game.kvsproj", "Game.kvsproj"},
+        {"with.dot/.hidden", "with.dot\\", "", "hidden", "with.dot\\.hidden", ".hidden"},
     };
     for (const CSplitCase& testCase : cases)
     {
@@ -46,6 +53,7 @@ TEST(FileNameTest, SplitsIntoFolderBaseNameAndExtension)
         EXPECT_EQ(fileName.GetFullFileName(), testCase.m_szFullFileName);
         EXPECT_EQ(fileName.GetFileName(), testCase.m_szFileName);
         EXPECT_TRUE(fileName.IsValid());
+        EXPECT_TRUE(Base::CFileName::IsValidText(testCase.m_szText));
 
         Base::CString strFullFileName;
         fileName.GetFullFileName(strFullFileName);
@@ -94,7 +102,8 @@ TEST(FileNameTest, InvalidNameEndsTheProgramAfterItsReport)
         {"name.", "\"name.\" is an invalid file name", "base/FileName.cpp"},
         {"Data\\", "\"Data\\\" is an invalid file name", "base/FileName.cpp"},
         {"Da:ta", "\"Da:ta\" is an invalid file name", "base/FileName.cpp"},
-        {"Data\\v1.0\\readme", "\"0\\readme\" is an invalid extension", "base/Extension.cpp"},
+        {"with.dot/a.b.c", "\"with.dot\\a.b.c\" is an invalid file name", "base/FileName.cpp"},
+        {"with.dot/name.", "\"with.dot\\name.\" is an invalid file name", "base/FileName.cpp"},
         {"x.t?t", "\"t?t\" is an invalid extension", "base/Extension.cpp"},
         {"Da*ta/x.txt", "\"Da*ta\" is an invalid dir name", "base/DirName.cpp"},
         {"./x.txt", "\".\" is an invalid dir name", "base/DirName.cpp"},

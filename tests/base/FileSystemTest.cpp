@@ -280,13 +280,14 @@ TEST_F(FileSystemTest, ListingSkipsInvalidNames)
     EXPECT_TRUE(m_logFile.Contains("name.\" is an invalid file name"));
     EXPECT_TRUE(m_logFile.Contains("per%cent.kvshlmsave\" is an invalid file name"));
 
-    // Without an extension, the last dot of the name lies in a dotted folder.
+    // A dot in the folder gives a name without one no extension.
     MakeFolder(m_strRoot + "v1.0");
     Write("v1.0/readme", "r");
     Write("v1.0/notes.txt", "n");
     vecFiles.clear();
-    EXPECT_EQ(FileSystem().ListFiles(vecFiles, Dir("v1.0"), "*.*", ""), 1);
-    EXPECT_EQ(FileNamesOf(vecFiles), (std::set<std::string>{"notes.txt"}));
+    EXPECT_EQ(FileSystem().ListFiles(vecFiles, Dir("v1.0"), "*.*", ""), 2);
+    EXPECT_EQ(FileNamesOf(vecFiles), (std::set<std::string>{"notes.txt", "readme"}));
+    EXPECT_FALSE(m_logFile.Contains("readme"));
 
     // Sub-folders: one the folder rules refuse, and one that only its
     // leading dot would make invalid on its own.

@@ -1,6 +1,7 @@
 // The real program on a copy of the generated data with one file damaged,
 // and its normal ends: what a person reads on the terminal and in the log.
 #include "engine/support/HollowmereProcess.h"
+#include "tools/support/VirtualDisplay.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 #include <functional>
 #include <regex>
 #include <string>
-#include <X11/Xlib.h>
-#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -87,7 +86,8 @@ namespace
              [&](const std::string& _strPath) { AppendToFile(_strPath, "\nclass " + strLongName + " {}\n"); }, 255,
              "Cannot compile scripts", "ERROR: The name of the class aaaaaaaaaaaaaaaa... (100 characters) is too long"},
             {"music cut to its first kilobyte", false, "Sounds/MenuMusic.ogg",
-             [](const std::string& _strPath) { fs::resize_file(_strPath, 1024); }, 1, "cannot read OGG header",
+             [](const std::string& _strPath) { fs::resize_file(_strPath, 1024); }, 1,
+             "<data>/Sounds/MenuMusic.ogg : cannot read OGG header",
              "  while loading <data>/Sounds/MenuMusic.ogg"},
             {"a button that lost its Text child", true, "GUI/Game.ahskvcci",
              [](const std::string& _strPath) { ReplaceInFile(_strPath, "Child Text Text", "Child Text Txet"); }, 1,
@@ -137,103 +137,11 @@ namespace
         }
     }
 
-    // Runs a shell command; its standard output.
-    std::string Shell(const std::string& _strCommand)
-    {
-        std::string strOutput;
-        if (FILE* pPipe = popen(_strCommand.c_str(), "r"))
-        {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof(buffer), pPipe))
-                strOutput += buffer;
-            pclose(pPipe);
-        }
-        return strOutput;
-    }
-
-    // An X server of the test's own (Xvfb), for the quits a person makes
-    // with the pointer; not running when Xvfb or xdotool is missing.
-    class CVirtualDisplay
-    {
-    public:
-        CVirtualDisplay()
-        {
-            if (Shell("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && echo yes") != "yes\n")
-                return;
-            const std::string strNumberFile = m_Files.File("display");
-            m_strPid = Shell("Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>'" + strNumberFile +
-                             "' >/dev/null 2>&1 & echo $!");
-            while (!m_strPid.empty() && m_strPid.back() == '\n')
-                m_strPid.pop_back();
-            for (int i = 0; i < 200 && m_strDisplay.empty(); ++i)
-            {
-                const std::string strNumber = ::Test::ReadWholeFile(strNumberFile);
-                if (!strNumber.empty() && strNumber.back() == '\n')
-                    m_strDisplay = ":" + strNumber.substr(0, strNumber.size() - 1);
-                else
-                    usleep(50000);
-            }
-        }
-        ~CVirtualDisplay()
-        {
-            if (!m_strPid.empty())
-                Shell("kill " + m_strPid);
-        }
-        CVirtualDisplay(const CVirtualDisplay&) = delete;
-        CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
-
-        bool IsRunning() const { return !m_strDisplay.empty(); }
-        // For the program: SDL's X11 driver on this display.
-        std::vector<std::string> Environment() const
-        {
-            return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + m_strDisplay, "ALSOFT_DRIVERS=null"};
-        }
-        // The ids of the game's windows, as xdotool finds them.
-        std::vector<std::string> GameWindows() const
-        {
-            std::vector<std::string> result;
-            std::string strIds = Shell("DISPLAY=" + m_strDisplay + " xdotool search --name Hollowmere");
-            for (std::size_t uEnd = strIds.find('\n'); uEnd != std::string::npos; uEnd = strIds.find('\n'))
-            {
-                result.push_back(strIds.substr(0, uEnd));
-                strIds.erase(0, uEnd + 1);
-            }
-            return result;
-        }
-        void Click(const std::string& _strWindow, int _iX, int _iY) const
-        {
-            Shell("DISPLAY=" + m_strDisplay + " xdotool mousemove --window " + _strWindow + " " +
-                  std::to_string(_iX) + " " + std::to_string(_iY) + " click 1");
-        }
-        // What the window manager sends when the window's close box is
-        // clicked.
-        void Close(const std::string& _strWindow) const
-        {
-            Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
-            if (!pDisplay)
-                return;
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = std::stoul(_strWindow);
-            event.xclient.message_type = XInternAtom(pDisplay, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(XInternAtom(pDisplay, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(pDisplay, event.xclient.window, False, NoEventMask, &event);
-            XCloseDisplay(pDisplay);
-        }
-
-    private:
-        ::Test::CTempDir m_Files;
-        std::string m_strPid;
-        std::string m_strDisplay;
-    };
-
     TEST(DamagedDataTest, EachQuitEndsWithStatus255AndNothingOnStandardError)
     {
         ::Test::CTempDir work;
         CopyGeneratedData(work);
-        const CVirtualDisplay display;
+        const ::Test::CVirtualDisplay display;
         struct CQuit
         {
             const char* m_szWhat;

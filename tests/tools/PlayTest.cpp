@@ -1,5 +1,4 @@
 // The real program started as ./play starts it, on a generated data tree.
-#include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/HollowmereProcess.h"
 #include "support/SourceRoot.h"
 #include "support/TempDir.h"
@@ -88,12 +87,7 @@ namespace
             const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
             fs::create_directories(strSaves);
             const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Player");
-            std::string strOptions = ::Test::Chunk(::Test::ChunkId("OPTN"), ::Test::OptionsData(0.5f, 0.5f, 0));
-            strOptions.back() ^= 0x21;
-            const std::string strBytes = ::Test::MakeHeaderFile(
-                'B', "kvs", "hlmsave", 3,
-                ::Test::Chunk(::Test::ChunkId("Root"), "",
-                              {::Test::Chunk(::Test::ChunkId("NAME"), std::string("Player") + '\0'), strOptions}));
+            const std::string strBytes = ::Test::SaveFileWithADamagedChunk("Player");
             ::Test::WriteWholeFile(strSaves + strCoded + ".kvshlmsave", strBytes);
 
             std::vector<std::string> args = {"-datadir", "build/Data"};
@@ -128,5 +122,70 @@ namespace
                 EXPECT_NE(::Test::ReadWholeFile(strSaves + strCoded + ".kvshlmsave"), strBytes);
             }
         }
+    }
+
+    // Runs the program until its main menu and ends it with the termination
+    // signal, as a person would close it; false, with what was seen, when
+    // the menu did not come.
+    ::testing::AssertionResult ReachesTheMenuAndQuits(::Test::CHollowmereProcess& _program)
+    {
+        const auto reached = [&]() {
+            return _program.ReadHomeLog().find("[Information] Entering MainMenu") != std::string::npos;
+        };
+        if (!_program.WaitFor(reached, std::chrono::seconds(60)) || _program.HasEnded())
+            return ::testing::AssertionFailure() << "no main menu:\n" << _program.Describe();
+        _program.Terminate();
+        if (!_program.WaitForEnd(std::chrono::seconds(60)) || !WIFEXITED(_program.GetStatus()) ||
+            WEXITSTATUS(_program.GetStatus()) != 255)
+            return ::testing::AssertionFailure() << "no quit:\n" << _program.Describe();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Full screen, the picture keeps the size asked for; one the device
+    // cannot make (the software device's sides stop at 8192) is said once,
+    // and the game runs at 1024x768.
+    TEST(PlayTest, AFullScreenPictureTheDeviceCannotMakeIsSaidOnceAndTheGameRunsAt1024x768)
+    {
+        ::Test::CTempDir work;
+        ::Test::CHollowmereProcess program(
+            work.GetPath(),
+            {"-datadir", std::string(HM_GENERATED_GAME_FOLDER) + "/Data", "-width", "9000", "-height", "9000"},
+            {"ALSOFT_DRIVERS=null"});
+        ASSERT_TRUE(ReachesTheMenuAndQuits(program));
+        const std::string strWarning = "the renderer cannot make a picture of 9000x9000; the size 1024x768 is used";
+        EXPECT_EQ(program.GetErrorOutput(), "Warning: " + strWarning + "\n");
+        EXPECT_EQ(CountOf(program.ReadHomeLog(), "[Warning] " + strWarning), 1u) << program.Describe();
+    }
+
+    // A dot in a folder of the data's path starts no extension: the game
+    // runs, and a file named without an extension (a script project's
+    // source whose ".kvass" was lost) is the error it is in any folder.
+    TEST(PlayTest, TheGameRunsOnADataFolderUnderAPathWithADot)
+    {
+        ::Test::CTempDir work;
+        const std::string strData = work.GetPath() + "games/with.dot/Data";
+        fs::create_directories(work.GetPath() + "games/with.dot");
+        fs::copy(fs::path(HM_GENERATED_GAME_FOLDER) / "Data", strData, fs::copy_options::recursive);
+        {
+            ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data"},
+                                               {"ALSOFT_DRIVERS=null"});
+            ASSERT_TRUE(ReachesTheMenuAndQuits(program));
+            EXPECT_EQ(program.GetErrorOutput(), "");
+        }
+
+        const std::string strProject = strData + "/Scripts/Game.kvsproj";
+        std::string strText = ::Test::ReadWholeFile(strProject);
+        const std::size_t uAt = strText.find("Cogs.kvass");
+        ASSERT_NE(uAt, std::string::npos);
+        strText.erase(uAt + 4, 6);
+        ::Test::WriteWholeFile(strProject, strText);
+        ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data", "-unsafe"},
+                                           {"ALSOFT_DRIVERS=null"});
+        ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << program.Describe();
+        EXPECT_EQ(program.GetErrorOutput().rfind("Fatal error: No loader Found for file games/with.dot/Data/Scripts/Cogs\n"
+                                                 "  while loading games/with.dot/Data/Scripts/Game.kvsproj\n",
+                                                 0),
+                  0u)
+            << program.Describe();
     }
 }

@@ -52,6 +52,17 @@ namespace Engine
             return uExcess < _uExtent ? _uExtent - uExcess : 1;
         }
 
+        Base::CString SizeText(const Maths::C2DSize<std::uint32_t>& _size)
+        {
+            return Base::ConvertToString(_size.width) + "x" + Base::ConvertToString(_size.height);
+        }
+
+        // The answers of a device that cannot make the back buffer asked for.
+        bool RefusesTheSize(HRESULT _hr)
+        {
+            return _hr == D3DERR_INVALIDCALL || _hr == E_OUTOFMEMORY || _hr == D3DERR_OUTOFVIDEOMEMORY;
+        }
+
         std::int32_t CentreOnDesktop(std::uint32_t _uDesktopExtent, std::uint32_t _uOuterExtent)
         {
             return _uDesktopExtent >= _uOuterExtent ? static_cast<std::int32_t>((_uDesktopExtent - _uOuterExtent) / 2)
@@ -100,9 +111,13 @@ namespace Engine
         m_PresentParameters.FullScreen_RefreshRateInHz = 0;
         m_PresentParameters.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
 
-        const HRESULT hr = m_pD3dObj->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_hMainWindow,
-                                                   D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_PresentParameters,
-                                                   &m_pDevice);
+        auto createDevice = [this]() {
+            return m_pD3dObj->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_hMainWindow,
+                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_PresentParameters, &m_pDevice);
+        };
+        HRESULT hr = createDevice();
+        if (RefusesTheSize(hr) && FallBackToWindowSize())
+            hr = createDevice();
         if (hr != S_OK || !m_pDevice)
         {
             if (m_pDevice)
@@ -364,6 +379,18 @@ namespace Engine
         m_bResetPending = true;
     }
 
+    bool CD3D9Renderer::FallBackToWindowSize()
+    {
+        const Maths::C2DSize<std::uint32_t>& windowSize = GetWindowSize();
+        if (m_RequestedBackBufferSize == windowSize || windowSize.width == 0 || windowSize.height == 0)
+            return false;
+        Base::ReportWarning("the renderer cannot make a picture of " + SizeText(m_BackBufferSize) + "; the size " +
+                            SizeText(windowSize) + " is used");
+        m_RequestedBackBufferSize = windowSize;
+        ComputeWindowMode();
+        return true;
+    }
+
     void CD3D9Renderer::ResetDevice(bool _bResizeViewports)
     {
         for (CTargetEntry& entry : m_vTargets)
@@ -378,7 +405,12 @@ namespace Engine
             if (_bResizeViewports)
                 pViewport->OnWindowResized(m_BackBufferSize);
         }
-        m_pDevice->Reset(&m_PresentParameters);
+        if (RefusesTheSize(m_pDevice->Reset(&m_PresentParameters)) && FallBackToWindowSize())
+        {
+            // Done here, with the viewports resized to the size now used.
+            m_pDevice->Reset(&m_PresentParameters);
+            m_bResetPending = false;
+        }
 
         // Viewports draw on the new back buffer, render textures on their
         // atlas again; given-back entries stay empty.

@@ -29,9 +29,12 @@ namespace Engine
         BASE_DECLARE_TYPE(CD3D9Renderer, CRenderer)
     public:
         // The renderer of the SDL main window _hMainWindow, on the software
-        // device. Throws Base::CException ("Unable to create DirectX Object",
-        // "Failed to create Direct3D9 Device (<code>)") when there is no
-        // Direct3D object or no device.
+        // device. A back buffer the device cannot make (in a window, once
+        // fitted to the desktop) is reported as a warning and the window
+        // size (1024x768) is used instead. Throws Base::CException ("Unable
+        // to create DirectX Object", "Failed to create Direct3D9 Device
+        // (<code>)") when there is no Direct3D object or no device, at that
+        // size too.
         CD3D9Renderer(D3D9::HWND _hMainWindow, const Maths::C2DSize<std::uint32_t>& _windowSize,
                       const Maths::C2DSize<std::uint32_t>& _backBufferSize, bool _bFullscreen);
         // The same with the Direct3D object and the window calls given: takes
@@ -126,8 +129,14 @@ namespace Engine
         // change.
         void ComputeWindowMode();
         // Gives back the surfaces, releases the viewports' geometry (and
-        // resizes them), resets the device and takes the surfaces again.
+        // resizes them), resets the device and takes the surfaces again. A
+        // back buffer the device cannot make falls back as on construction.
         void ResetDevice(bool _bResizeViewports);
+        // For a requested back buffer the device cannot make: reports it
+        // once (a warning), asks for the window size (1024x768) from then on
+        // and sets the window mode again. False, with nothing done, when the
+        // window size is what was asked for.
+        bool FallBackToWindowSize();
         // The outer size of a windowed client area of the size.
         Maths::C2DSize<std::uint32_t> GetOuterSize(const Maths::C2DSize<std::uint32_t>& _clientSize);
         void SetTargetSurface(CTargetEntry& _entry);

@@ -159,13 +159,14 @@ namespace
         EXPECT_FALSE(m_Log.HasContaining("Stopping"));
     }
 
-    TEST_F(CEntryPointFixture, AnExceptionInAFrameShowsItsMessageInTheErrorBoxAndTheFatalBlock)
+    TEST_F(CEntryPointFixture, AnExceptionInAFrameShowsItsFatalBlockInTheErrorBoxAndOnStandardError)
     {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(Run(EBehaviour::ThrowException), -1);
         const std::string strError = ::testing::internal::GetCapturedStderr();
 
-        EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{"Incompatible file Data/Levels/Level1.ahslevel"}));
+        // The box shows what standard error shows.
+        EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{strError}));
         // Reported as a fatal check is, with where it was thrown; the
         // report line is logged once, when it was made, and the block after.
         EXPECT_TRUE(std::regex_match(strError, std::regex("Fatal error: Incompatible file Data/Levels/Level1\\.ahslevel\n"
@@ -199,10 +200,10 @@ namespace
     {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(Run(EBehaviour::ThrowSomethingElse), -1);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-                  "Fatal error: Unhandle Exception\n"
-                  "Developer details: an exception of unknown type caught by the entry point\n");
+        const std::string strError = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(strError, "Fatal error: Unhandle Exception\n"
+                            "Developer details: an exception of unknown type caught by the entry point\n");
 
-        EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{"Unhandle Exception"}));
+        EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{strError}));
     }
 }

@@ -108,9 +108,9 @@ namespace
         const Base::CFileName file = Write("Text.wav", "this is no sound at all");
         ::Test::CLogFile log;
         // The decoder's report does not know the file; the one on standard
-        // error names it, before the developers' line.
+        // error names it, on its first line too, before the developers' line.
         EXPECT_EXIT(Manager().LoadResource(file), ::testing::ExitedWithCode(1),
-                    "Fatal error: Not a wave file \\(RIFF\\)\n"
+                    "Fatal error: /[^\n]*/Text\\.wav : Not a wave file \\(RIFF\\)\n"
                     "  while loading /[^\n]*/Text\\.wav\n"
                     "Developer details: check \"[^\n]*\" at engine/sound/WaveDecoder\\.cpp, line [0-9]+\n");
         EXPECT_TRUE(log.Contains("Not a wave file (RIFF)"));

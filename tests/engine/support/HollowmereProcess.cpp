@@ -1,7 +1,10 @@
 #include "engine/support/HollowmereProcess.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -40,7 +43,8 @@ namespace Test
     }
 
     CHollowmereProcess::CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
-                                           const std::vector<std::string>& _environment)
+                                           const std::vector<std::string>& _environment, bool _bOwnGroup)
+        : m_bOwnGroup(_bOwnGroup)
     {
         // OpenAL's device without output: the program never plays on the
         // machine's sound hardware.
@@ -77,7 +81,7 @@ namespace Test
         m_Pid = fork();
         if (m_Pid == 0)
         {
-            if (iOutput < 0 || iError < 0 || chdir(_strWorkFolder.c_str()) != 0)
+            if (iOutput < 0 || iError < 0 || chdir(_strWorkFolder.c_str()) != 0 || (_bOwnGroup && setpgid(0, 0) != 0))
                 _exit(126);
             dup2(iOutput, 1);
             dup2(iError, 2);
@@ -92,9 +96,11 @@ namespace Test
 
     CHollowmereProcess::~CHollowmereProcess()
     {
+        // A group is killed whole while its leader is not yet reaped: until
+        // then its number cannot be another's.
         if (m_Pid > 0 && !m_bEnded)
         {
-            kill(m_Pid, SIGKILL);
+            kill(m_bOwnGroup ? -m_Pid : m_Pid, SIGKILL);
             waitpid(m_Pid, &m_iStatus, 0);
         }
     }
@@ -148,6 +154,27 @@ namespace Test
             return false;
         const unsigned long long uMask = std::stoull(strStatus.substr(uLine + 7), nullptr, 16);
         return (uMask >> (SIGTERM - 1)) & 1u;
+    }
+
+    std::vector<pid_t> CHollowmereProcess::GetChildren() const
+    {
+        std::vector<pid_t> children;
+        if (m_bEnded)
+            return children;
+        // Each thread's, whichever thread forked.
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(m_Pid) + "/task", error))
+        {
+            std::istringstream list(ReadWholeFile((task.path() / "children").string()));
+            for (pid_t child = 0; list >> child;)
+                children.push_back(child);
+        }
+        return children;
+    }
+
+    bool CHollowmereProcess::IsGroupGone() const
+    {
+        return m_bOwnGroup && kill(-m_Pid, 0) != 0 && errno == ESRCH;
     }
 
     std::string CHollowmereProcess::Describe() const

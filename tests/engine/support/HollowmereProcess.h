@@ -18,9 +18,13 @@ namespace Test
     {
     public:
         // _environment: "NAME=value" entries that replace or add to the
-        // test's environment; "NAME" alone removes the variable.
+        // test's environment; "NAME" alone removes the variable. With
+        // _bOwnGroup the program leads a process group of its own, which
+        // every process it starts joins (see IsGroupGone) and which is
+        // killed whole when the program still runs at the end; a signal sent
+        // to the test's group, as a terminal's Ctrl+C is, then misses it.
         CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
-                           const std::vector<std::string>& _environment = {});
+                           const std::vector<std::string>& _environment = {}, bool _bOwnGroup = false);
         ~CHollowmereProcess();
         CHollowmereProcess(const CHollowmereProcess&) = delete;
         CHollowmereProcess& operator=(const CHollowmereProcess&) = delete;
@@ -57,6 +61,11 @@ namespace Test
         // Whether SDL has taken over the termination signal (the platform
         // layer is up).
         bool CatchesTermination() const;
+        // The program's child processes while it runs (none once it ended).
+        std::vector<pid_t> GetChildren() const;
+        // Of a program started in a group of its own: whether no process of
+        // the group is left.
+        bool IsGroupGone() const;
 
         int GetStatus() const { return m_iStatus; }
         std::string GetOutput() const { return ReadWholeFile(m_Files.File("stdout.txt")); }
@@ -70,6 +79,7 @@ namespace Test
         CTempDir m_Home;
         CTempDir m_Files;
         pid_t m_Pid = -1;
+        bool m_bOwnGroup = false;
         int m_iStatus = 0;
         bool m_bEnded = false;
     };

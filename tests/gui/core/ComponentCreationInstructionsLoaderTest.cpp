@@ -1,5 +1,6 @@
 #include "gui/core/ComponentCreationInstructionsLoader.h"
 
+#include "base/PosixPath.h"
 #include "gui/core/BuiltInTypes.h"
 
 #include "gui/GuiCommandFixture.h"
@@ -140,7 +141,8 @@ Type Orphan Frame
     {
         ::Test::CLogFile log;
         SetHandle hSet = LoadCci("WrongKind.ahskvcci", "Type Label Image\n  TextText Hello\n  WindowWidth 9\n");
-        const std::string strFile = hSet->GetName();
+        // The "while" line names the file as it lies on disk.
+        const std::string strFile = Base::ToOsPath(hSet->GetName()).c_str();
         WindowPtr pLabel = Create("Label", "L");
         ASSERT_NE(pLabel, nullptr);
         // The rest of the template still applies.

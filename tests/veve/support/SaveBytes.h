@@ -2,6 +2,7 @@
 
 #include "base/CRC32.h"
 #include "engine/resources/KvsChunk.h"
+#include "engine/resources/ResourceTestSupport.h"
 
 #include <cstdint>
 #include <cstring>
@@ -80,5 +81,16 @@ namespace Test
                      {Chunk(ChunkId("NAME"), _strName + std::string(1, '\0')), Chunk(ChunkId("TIMP"), U32(_uTime)),
                       Chunk(ChunkId("LVLS"), "", _levels), Chunk(ChunkId("ACHU"), "", achievements),
                       Chunk(ChunkId("OPTN"), _strOptions), Chunk(ChunkId("STAT"), _strStats)});
+    }
+
+    // The save file of the profile with its name and an options chunk whose
+    // last byte changed, so that the chunk's CRC fails: damaged, with its
+    // name still readable.
+    inline std::string SaveFileWithADamagedChunk(const std::string& _strName)
+    {
+        std::string strOptions = Chunk(ChunkId("OPTN"), OptionsData(0.5f, 0.5f, 0));
+        strOptions.back() ^= 0x21;
+        return MakeHeaderFile('B', "kvs", "hlmsave", 3,
+                              Chunk(ChunkId("Root"), "", {Chunk(ChunkId("NAME"), _strName + '\0'), strOptions}));
     }
 }

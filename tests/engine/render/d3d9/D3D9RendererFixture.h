@@ -53,10 +53,18 @@ namespace Test
                   const D3D9::CSoftwareDeviceOptions& _options = D3D9::CSoftwareDeviceOptions(),
                   D3D9::HWND _hWindow = MainWindow)
         {
+            const Maths::C2DSize<std::uint32_t> size(_uWidth, _uHeight);
+            Make(size, size, _bFullscreen, _options, _hWindow);
+        }
+        // The same with a back buffer asked for of another size than the
+        // window's.
+        void Make(const Maths::C2DSize<std::uint32_t>& _windowSize, const Maths::C2DSize<std::uint32_t>& _backBufferSize,
+                  bool _bFullscreen, const D3D9::CSoftwareDeviceOptions& _options = D3D9::CSoftwareDeviceOptions(),
+                  D3D9::HWND _hWindow = MainWindow)
+        {
             m_pRenderer.reset(new Engine::CD3D9Renderer(
-                new D3D9::CRecordingDirect3D(new D3D9::CSoftwareDirect3D(_options), m_Recorder), &m_Window,
-                _hWindow, Maths::C2DSize<std::uint32_t>(_uWidth, _uHeight),
-                Maths::C2DSize<std::uint32_t>(_uWidth, _uHeight), _bFullscreen));
+                new D3D9::CRecordingDirect3D(new D3D9::CSoftwareDirect3D(_options), m_Recorder), &m_Window, _hWindow,
+                _windowSize, _backBufferSize, _bFullscreen));
             m_Application.SetRenderer(m_pRenderer.get());
             m_pRenderer->Init();
         }

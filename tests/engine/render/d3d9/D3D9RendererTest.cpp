@@ -104,6 +104,70 @@ namespace
                                                                "SetWindowPos 7 0xfffffffe 444 200 1032 800 0x00000020"}));
     }
 
+    // A back buffer the device cannot make (the software device's sides
+    // stop at 8192) is said once and the window's size, 1024x768, is used;
+    // a window is first fitted to the desktop.
+    TEST_F(CD3D9RendererTest, ABackBufferTheDeviceCannotMakeFallsBackToTheWindowSizeWithOneWarning)
+    {
+        struct CCase
+        {
+            const char* m_szWhat;
+            bool m_bFullscreen;
+            std::uint32_t m_uDesktopWidth;
+            std::uint32_t m_uDesktopHeight;
+            USize m_Expected;
+            bool m_bWarned;
+        };
+        const CCase cases[] = {
+            {"full screen", true, 1920, 1200, USize(1024, 768), true},
+            // 1920 - 8 and 1200 - 32 of frame.
+            {"a window fitted to the desktop", false, 1920, 1200, USize(1912, 1168), false},
+            {"a window on a desktop of unknown size", false, 0, 0, USize(1024, 768), true},
+        };
+        const std::string strWarning = "the renderer cannot make a picture of 9000x9000; the size 1024x768 is used";
+        for (const CCase& testCase : cases)
+        {
+            SCOPED_TRACE(testCase.m_szWhat);
+            m_Window.m_uDesktopWidth = testCase.m_uDesktopWidth;
+            m_Window.m_uDesktopHeight = testCase.m_uDesktopHeight;
+            ::Test::CLogCapture log;
+            ::testing::internal::CaptureStderr();
+            Make(USize(1024, 768), USize(9000, 9000), testCase.m_bFullscreen);
+            Renderer().Present();
+            const std::string strError = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(Renderer().GetScreenSize(), testCase.m_Expected);
+            EXPECT_EQ(Renderer().GetDefaultViewport()->GetSize(), testCase.m_Expected);
+            EXPECT_EQ(strError, testCase.m_bWarned ? "Warning: " + strWarning + "\n" : "");
+            EXPECT_EQ(log.Count("[Warning] " + strWarning), testCase.m_bWarned ? 1 : 0);
+        }
+    }
+
+    // A window that fits switched to full screen: the reset that cannot be
+    // made is said once and made at the window's size.
+    TEST_F(CD3D9RendererTest, FullScreenAtASizeTheDeviceCannotMakeFallsBackWhenSwitchedTo)
+    {
+        Make(USize(1024, 768), USize(9000, 9000), false);
+        Renderer().Present();
+        ::Test::CLogCapture log;
+        ::testing::internal::CaptureStderr();
+        Renderer().SetFullscreen(true);
+        Renderer().Present();
+        Renderer().Present();
+        Renderer().SetFullscreen(false);
+        Renderer().Present();
+        Renderer().SetFullscreen(true);
+        Renderer().Present();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Warning: the renderer cannot make a picture of 9000x9000; the size 1024x768 is used\n");
+        EXPECT_EQ(log.Count("[Warning] the renderer cannot make a picture of 9000x9000; the size 1024x768 is used"), 1);
+        EXPECT_EQ(Renderer().GetScreenSize(), USize(1024, 768));
+        EXPECT_EQ(Renderer().GetDefaultViewport()->GetSize(), USize(1024, 768));
+        EXPECT_EQ(Renderer().GetPresentParameters().BackBufferWidth, 1024u);
+        EXPECT_EQ(m_Recorder.CountCalls("Reset 1024 768 Windowed=0 Interval=0x00000001"), 2u);
+        // The device's own back buffer is the one the renderer counts on.
+        EXPECT_EQ(ReadBackBuffer().size(), 1024u * 768u);
+    }
+
     TEST_F(CD3D9RendererTest, DisablingVSyncResetsOnceAtTheNextPresentWithoutMovingTheWindow)
     {
         Make(640, 480);
@@ -349,6 +413,24 @@ namespace
             EXPECT_EQ(exception.GetMessage(), "Failed to create Direct3D9 Device (-2005530516)");
             EXPECT_EQ(exception.GetExpression(), "hr == S_OK");
         }
+
+        // A device that fails at the window's size too: the size asked for
+        // is said to fall back, the failure at the window's size ends it.
+        m_Recorder.InjectResult("CreateDevice", D3DERR_INVALIDCALL);
+        m_Recorder.InjectResult("CreateDevice", E_OUTOFMEMORY);
+        ::testing::internal::CaptureStderr();
+        try
+        {
+            Engine::CD3D9Renderer renderer(new CRecordingDirect3D(Direct3DCreate9(D3D_SDK_VERSION), m_Recorder), &window, 1,
+                                           USize(1024, 768), USize(9000, 9000), true);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const Base::CException& exception)
+        {
+            EXPECT_EQ(exception.GetMessage(), "Failed to create Direct3D9 Device (-2147024882)");
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Warning: the renderer cannot make a picture of 9000x9000; the size 1024x768 is used\n");
     }
 
     TEST_F(CD3D9RendererTest, RefusedGeometryBuffersGiveNull)

@@ -1,0 +1,185 @@
+// The watch is tried with processes of the test's own standing in for the
+// message box's process SDL forks.
+#include "engine/platform/BoxSignalWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+    // Waits at most the seconds given for the process to end; false when it
+    // did not.
+    bool WaitForProcess(pid_t _pid, int& _iStatus, int _iSeconds)
+    {
+        for (int i = 0; i < _iSeconds * 100; ++i)
+        {
+            if (waitpid(_pid, &_iStatus, WNOHANG) == _pid)
+                return true;
+            usleep(10000);
+        }
+        return false;
+    }
+
+    // A stand-in for the box's process: says it is up on the pipe (unless
+    // the pipe is -1), then waits for ever, as a box waits for OK.
+    pid_t ForkBox(int _iUpPipe)
+    {
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            if (_iUpPipe >= 0)
+            {
+                const char cUp = 'u';
+                if (write(_iUpPipe, &cUp, 1) != 1)
+                    _exit(3);
+            }
+            for (;;)
+                pause();
+        }
+        return pid;
+    }
+
+    // True when something can be read from the descriptor, or it is at its
+    // end, within the seconds given.
+    bool ReadableWithin(int _iFile, int _iSeconds)
+    {
+        pollfd entry = {_iFile, POLLIN, 0};
+        return poll(&entry, 1, _iSeconds * 1000) == 1;
+    }
+
+    int s_iTestHandlerCalls = 0;
+    void CountTestSignal(int)
+    {
+        ++s_iTestHandlerCalls;
+    }
+
+    TEST(BoxSignalWatch, ATerminationSignalKillsTheBoxProcessAndIsNotPassedOn)
+    {
+        struct sigaction testAction = {};
+        testAction.sa_handler = &CountTestSignal;
+        sigemptyset(&testAction.sa_mask);
+        struct sigaction aFound[2];
+        sigaction(SIGTERM, &testAction, &aFound[0]);
+        sigaction(SIGINT, &testAction, &aFound[1]);
+        s_iTestHandlerCalls = 0;
+
+        for (const int iSignal : {SIGTERM, SIGINT})
+        {
+            SCOPED_TRACE(iSignal);
+            int aiPipe[2];
+            ASSERT_EQ(pipe(aiPipe), 0);
+            int iStatus = 0;
+            {
+                const Engine::CBoxSignalWatch watch;
+                const pid_t box = ForkBox(aiPipe[1]);
+                ASSERT_GT(box, 0);
+                char cUp = 0;
+                ASSERT_EQ(read(aiPipe[0], &cUp, 1), 1);
+                EXPECT_FALSE(watch.WasTerminated());
+                raise(iSignal);
+                ASSERT_TRUE(WaitForProcess(box, iStatus, 5));
+                EXPECT_TRUE(watch.WasTerminated());
+            }
+            close(aiPipe[0]);
+            close(aiPipe[1]);
+            ASSERT_TRUE(WIFSIGNALED(iStatus));
+            EXPECT_EQ(WTERMSIG(iStatus), SIGKILL);
+        }
+        // The handlers found are back, and saw none of the watched signals.
+        EXPECT_EQ(s_iTestHandlerCalls, 0);
+        raise(SIGTERM);
+        EXPECT_EQ(s_iTestHandlerCalls, 1);
+        sigaction(SIGTERM, &aFound[0], nullptr);
+        sigaction(SIGINT, &aFound[1], nullptr);
+    }
+
+    TEST(BoxSignalWatch, ABoxForkedAfterTheSignalEndsAtOnce)
+    {
+        const Engine::CBoxSignalWatch watch;
+        raise(SIGTERM);
+        EXPECT_TRUE(watch.WasTerminated());
+        const pid_t box = ForkBox(-1);
+        ASSERT_GT(box, 0);
+        int iStatus = 0;
+        ASSERT_TRUE(WaitForProcess(box, iStatus, 5));
+        ASSERT_TRUE(WIFEXITED(iStatus));
+        EXPECT_EQ(WEXITSTATUS(iStatus), 1);
+    }
+
+    TEST(BoxSignalWatch, TheBoxProcessEndsWithTheGameAndByItsOwnTerminationSignal)
+    {
+        // The box's process holds the pipe's writing end: the pipe is at its
+        // end once the process is gone.
+        int aiPipe[2];
+        ASSERT_EQ(pipe(aiPipe), 0);
+        // Whatever the watch sets up once is set up here, not in the forked
+        // copy of this process.
+        {
+            const Engine::CBoxSignalWatch first;
+        }
+        const pid_t game = fork();
+        ASSERT_GE(game, 0);
+        if (game == 0)
+        {
+            close(aiPipe[0]);
+            const Engine::CBoxSignalWatch watch;
+            ForkBox(aiPipe[1]);
+            for (;;)
+                pause();
+        }
+        close(aiPipe[1]);
+        char cUp = 0;
+        ASSERT_EQ(read(aiPipe[0], &cUp, 1), 1);
+        kill(game, SIGKILL);
+        int iStatus = 0;
+        ASSERT_TRUE(WaitForProcess(game, iStatus, 5));
+        EXPECT_TRUE(ReadableWithin(aiPipe[0], 5));
+        EXPECT_EQ(read(aiPipe[0], &cUp, 1), 0);
+        close(aiPipe[0]);
+
+        // Sent to the box's process alone, the signal ends it, not the game.
+        bool bTerminated = true;
+        pid_t box = 0;
+        {
+            const Engine::CBoxSignalWatch watch;
+            ASSERT_EQ(pipe(aiPipe), 0);
+            box = ForkBox(aiPipe[1]);
+            ASSERT_EQ(read(aiPipe[0], &cUp, 1), 1);
+            kill(box, SIGTERM);
+            ASSERT_TRUE(WaitForProcess(box, iStatus, 5));
+            bTerminated = watch.WasTerminated();
+        }
+        close(aiPipe[0]);
+        close(aiPipe[1]);
+        EXPECT_FALSE(bTerminated);
+        ASSERT_TRUE(WIFSIGNALED(iStatus));
+        EXPECT_EQ(WTERMSIG(iStatus), SIGTERM);
+    }
+
+    TEST(BoxSignalWatch, AProcessForkedWithoutAWatchIsLeftAlone)
+    {
+        {
+            const Engine::CBoxSignalWatch watch;
+        }
+        int aiPipe[2];
+        ASSERT_EQ(pipe(aiPipe), 0);
+        const pid_t other = ForkBox(aiPipe[1]);
+        char cUp = 0;
+        ASSERT_EQ(read(aiPipe[0], &cUp, 1), 1);
+        {
+            const Engine::CBoxSignalWatch watch;
+            raise(SIGTERM);
+            EXPECT_TRUE(watch.WasTerminated());
+        }
+        int iStatus = 0;
+        EXPECT_EQ(waitpid(other, &iStatus, WNOHANG), 0);
+        kill(other, SIGKILL);
+        waitpid(other, &iStatus, 0);
+        close(aiPipe[0]);
+        close(aiPipe[1]);
+    }
+}

@@ -1,0 +1,101 @@
+// The real program's message boxes on an X server of the test's own, closed
+// by a termination signal instead of OK.
+#include "engine/support/HollowmereProcess.h"
+#include "tools/support/VirtualDisplay.h"
+#include "support/TempDir.h"
+#include "veve/levels/SaveManager.h"
+#include "veve/support/SaveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+    namespace fs = std::filesystem;
+    using Seconds = std::chrono::seconds;
+
+    const char* const s_szCaption = "Hollowmere - Copyright Morvandel Studio";
+
+    // Waits until the program shows the box: a window of that title more
+    // than the game's own, drawn by a process the program started.
+    bool WaitForBox(::Test::CHollowmereProcess& _program, const ::Test::CVirtualDisplay& _display,
+                    const std::string& _strTitle, std::size_t _uWindows)
+    {
+        return _program.WaitFor(
+            [&]() {
+                return !_program.GetChildren().empty() && _display.FindWindows(_strTitle, true).size() >= _uWindows;
+            },
+            Seconds(120));
+    }
+
+    // Sends the termination signal; whether the program ended within 5
+    // seconds of it.
+    bool TerminateWithinFiveSeconds(::Test::CHollowmereProcess& _program)
+    {
+        _program.Terminate();
+        return _program.WaitForEnd(Seconds(5));
+    }
+
+    TEST(MessageBoxSignalTest, ASignalClosesTheDamagedSaveNoticeAndTheGameQuitsAsFromTheMenu)
+    {
+        const ::Test::CVirtualDisplay display;
+        ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
+        ::Test::CTempDir dataHome;
+        const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
+        fs::create_directories(strSaves);
+        const std::string strSave = strSaves + std::string(Orx::CSaveManager::EncodeProfileName("Player").c_str());
+        const std::string strDamaged = ::Test::SaveFileWithADamagedChunk("Player");
+        ::Test::WriteWholeFile(strSave + ".kvshlmsave", strDamaged);
+
+        std::vector<std::string> environment = display.Environment();
+        environment.push_back("XDG_DATA_HOME=" + dataHome.GetPath());
+        ::Test::CHollowmereProcess program(
+            dataHome.GetPath(), {"-windowed", "-datadir", std::string(HM_GENERATED_GAME_FOLDER) + "/Data"}, environment,
+            true);
+        // The game's window and the box.
+        ASSERT_TRUE(WaitForBox(program, display, s_szCaption, 2)) << program.Describe();
+        ASSERT_FALSE(program.HasEnded()) << program.Describe();
+
+        ASSERT_TRUE(TerminateWithinFiveSeconds(program)) << program.Describe();
+        ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
+        EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255) << program.Describe();
+        EXPECT_TRUE(program.IsGroupGone());
+        EXPECT_TRUE(display.FindWindows(s_szCaption).empty());
+        // Only the notice was said; the quit saved the new game to the save,
+        // never over the kept copy.
+        EXPECT_EQ(program.GetErrorOutput(), "Your saved game \"Player\" could not be read. It was kept as " + strSave +
+                                                ".damaged and a new game was started.\n");
+        EXPECT_EQ(::Test::ReadWholeFile(strSave + ".damaged"), strDamaged);
+        ASSERT_TRUE(fs::exists(strSave + ".kvshlmsave"));
+        EXPECT_NE(::Test::ReadWholeFile(strSave + ".kvshlmsave"), strDamaged);
+    }
+
+    TEST(MessageBoxSignalTest, ASignalClosesAFatalChecksBoxAndTheGameEndsWithItsStatus)
+    {
+        const ::Test::CVirtualDisplay display;
+        ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
+        ::Test::CTempDir work;
+        fs::copy(fs::path(HM_GENERATED_GAME_FOLDER) / "Data", fs::path(work.GetPath()) / "Data",
+                 fs::copy_options::recursive);
+        // Music that cannot be decoded fails a check that ends the game.
+        fs::resize_file(work.GetPath() + "Data/Sounds/MenuMusic.ogg", 1024);
+
+        ::Test::CHollowmereProcess program(work.GetPath(), {"-windowed", "-datadir", work.GetPath() + "Data"},
+                                           display.Environment(), true);
+        ASSERT_TRUE(WaitForBox(program, display, "Error", 1)) << program.Describe();
+        ASSERT_FALSE(program.HasEnded()) << program.Describe();
+
+        ASSERT_TRUE(TerminateWithinFiveSeconds(program)) << program.Describe();
+        ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
+        EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 1) << program.Describe();
+        EXPECT_TRUE(program.IsGroupGone());
+        EXPECT_TRUE(display.FindWindows("Error").empty());
+        EXPECT_EQ(program.GetErrorOutput().rfind("Fatal error: " + work.GetPath() + "Data/Sounds/MenuMusic.ogg : ", 0), 0u)
+            << program.GetErrorOutput();
+    }
+}
