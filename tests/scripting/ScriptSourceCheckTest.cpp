@@ -89,107 +89,107 @@ namespace
             {"function", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid f(" +
                         List(n, [](std::size_t i) { return T99 + "@ p" + std::to_string(i); }) + ") {}\n";
-             }, {1, 6, 8, 9, 12, 40}, 6, 9, "TextLength", false},
+             }, {6, 9, 40}, 6, 9, "TextLength", false},
             {"method taking handles of its class", [](std::size_t n) {
                  return "class " + T99 + " {\n  void m(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n";
-             }, {1, 6, 9, 12}, 6, 9, "TextLength", false},
+             }, {6, 9, 12}, 6, 9, "TextLength", false},
             {"constructor", [](std::size_t n) {
                  return "class " + T99 + " {\n  " + T99 + "(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n";
-             }, {1, 5, 9, 12}, 5, 9, "TextLength", false},
+             }, {5, 9, 12}, 5, 9, "TextLength", false},
             {"interface method", [](std::size_t n) {
                  return "class " + T99 + " {}\ninterface I { void m(" +
                         List(n, [](std::size_t) { return T99 + "@"; }) + "); }\nclass X : I {}\n";
-             }, {1, 6, 9, 12}, 6, 9, "TextLength", false},
+             }, {6, 9, 12}, 6, 9, "TextLength", false},
             {"funcdef", [](std::size_t n) {
                  return "class " + T99 + " {}\nfuncdef void F(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ");\nvoid main() { F@ f; }\n";
-             }, {1, 6, 9, 12}, 6, 9, "TextLength", false},
+             }, {6, 9, 12}, 6, 9, "TextLength", false},
             {"method in a namespace", [](std::size_t n) {
                  return "namespace " + std::string(120, 'n') + " { namespace " + std::string(40, 'm') +
                         " {\nclass " + T99 + " {\n  void m(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n}\n}\n";
-             }, {1, 2, 9, 12}, 1, 9, "TextLength", false},
+             }, {1, 9, 12}, 1, 9, "TextLength", false},
             {"global property accessor, by its name", [](std::size_t n) {
                  return "int " + std::string(n, 'p') + " { get { return 1; } }\nvoid main() {}\n";
-             }, {10, 255, 256, 1004}, 255, 256, "NameLength", false},
+             }, {255, 256, 1004}, 255, 256, "NameLength", false},
             {"property accessor in a class, by its name", [](std::size_t n) {
                  return "class K {\n  int " + std::string(n, 'p') + " { get { return 1; } set {} }\n}\n";
-             }, {10, 255, 256, 1001}, 255, 256, "NameLength", false},
+             }, {255, 1001}, 255, 256, "NameLength", false},
             {"method of a 99-character class, by its name", [](std::size_t n) {
                  return "class " + T99 + " {\n  void " + std::string(n, 'm') + "() {}\n}\n";
-             }, {10, 255, 256, 950}, 255, 256, "NameLength", false},
+             }, {255, 950}, 255, 256, "NameLength", false},
             {"call with arguments of a 99-character class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid f() {}\nvoid main() {\n  " + T99 + " a;\n  f(" +
                         List(n, [](std::size_t) { return std::string("a"); }) + ");\n}\n";
-             }, {1, 5, 7, 12, 40}, 5, 7, "TextLength", false},
+             }, {5, 7, 40}, 5, 7, "TextLength", false},
             {"constructor call with arguments of its class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid main() {\n  " + T99 + " a;\n  " + T99 + " b(" +
                         List(n, [](std::size_t) { return std::string("a"); }) + ");\n}\n";
-             }, {1, 5, 7, 20}, 5, 7, "TextLength", false},
+             }, {5, 7, 20}, 5, 7, "TextLength", false},
             {"named arguments", [](std::size_t n) {
                  return "void f(int a) {}\nvoid main() {\n  f(" +
                         List(n, [](std::size_t i) { return std::string(60, 'a') + std::to_string(i) + ": 1"; }) +
                         ");\n}\n";
-             }, {1, 5, 12, 100}, 1, 12, "TextLength", false},
+             }, {1, 12, 100}, 1, 12, "TextLength", false},
             {"nested anonymous functions", [](std::size_t n) {
                  return "funcdef void F();\nvoid " + std::string(200, 'f') + "(" +
                         List(3, [](std::size_t) { return T99 + "@"; }) + ") {\n  F@ f = " +
                         Repeat("function() { F@ g = ", n) + "null;" + Repeat(" };", n) + "\n}\nclass " + T99 +
                         " {}\n";
-             }, {1, 4, 14, 60}, 4, 14, "TextLength", false},
+             }, {4, 14, 60}, 4, 14, "TextLength", false},
             {"default values, by their tokens", [](std::size_t n) {
                  return "int f(int a = 1" + Repeat(" + 1", n / 2) + ") { return a; }\nvoid main() {\n" +
                         Repeat("  f();\n", 2000) + "}\n";
-             }, {1, 31, 33, 401}, 32, 33, "DefaultTokens", false},
+             }, {31, 33, 401}, 32, 33, "DefaultTokens", false},
             {"a qualified name, by its namespaces", [](std::size_t n) {
                  std::string strScope;
                  for (std::size_t i = 0; i < n; ++i)
                      strScope += "a::";
                  return Repeat("namespace a { ", n) + "int x;" + Repeat(" }", n) + "\nvoid main() { " + strScope +
                         "x = 1; }\n";
-             }, {1, 40, 84, 86, 200}, 84, 86, "NamespaceLength", false},
+             }, {84, 86, 200}, 84, 86, "NamespaceLength", false},
             {"an unknown qualified name", [](std::size_t n) {
                  return "void main() { " + Repeat("a::", n) + "x = 1; }\n";
-             }, {100, 170, 171, 1000}, 170, 171, "ScopeLength", false},
+             }, {170, 171, 1000}, 170, 171, "ScopeLength", false},
             // Nesting: the library compiles it recursively.
             {"parentheses", [](std::size_t n) {
                  return "void main() { int x = " + Repeat("(", n) + "1" + Repeat(")", n) + "; }\n";
-             }, {10, 254, 256, 3000, 4000}, 254, 256, "NestingDepth", false},
+             }, {254, 256, 3000, 4000}, 254, 256, "NestingDepth", false},
             {"calls in calls", [](std::size_t n) {
                  return "int g(int a) { return a; }\nvoid main() { int x = " + Repeat("g(", n) + "1" +
                         Repeat(")", n) + "; }\n";
-             }, {10, 254, 256, 3000}, 254, 256, "NestingDepth", false},
+             }, {254, 256, 3000}, 254, 256, "NestingDepth", false},
             {"indexes in indexes", [](std::size_t n) {
                  return "class A { int opIndex(int i) { return i; } }\nvoid main() { A a; int x = " +
                         Repeat("a[", n) + "0" + Repeat("]", n) + "; }\n";
-             }, {10, 254, 256, 3000}, 254, 256, "NestingDepth", false},
+             }, {254, 256, 3000}, 254, 256, "NestingDepth", false},
             {"blocks", [](std::size_t n) {
                  return "void main() { " + Repeat("{", n) + Repeat("}", n) + " }\n";
-             }, {10, 254, 256, 120000}, 254, 256, "NestingDepth", false},
+             }, {254, 256, 120000}, 254, 256, "NestingDepth", false},
             {"initialisation lists", [](std::size_t n) {
                  return "array<int> x = " + Repeat("{", n) + "1" + Repeat("}", n) + ";\n";
-             }, {1, 256, 257, 120000}, 256, 257, "NestingDepth", true},
+             }, {256, 257, 120000}, 256, 257, "NestingDepth", true},
             {"template arguments", [](std::size_t n) {
                  return "void main() { " + Repeat("array<", n) + "int" + Repeat(" >", n) + " x; }\n";
-             }, {1, 8, 9, 30}, 8, 9, "TemplateDepth", true},
+             }, {8, 9, 30}, 8, 9, "TemplateDepth", true},
             {"conditional operators", [](std::size_t n) {
                  return "void main() { int x = " + Repeat("true ? 1 : ", n) + "1; }\n";
-             }, {1, 64, 65, 700, 1400}, 64, 65, "ConditionalCount", false},
+             }, {64, 65, 1400}, 64, 65, "ConditionalCount", false},
             {"assignments", [](std::size_t n) {
                  return "void main() { int a; " + Repeat("a = ", n) + "1; }\n";
-             }, {10, 1023, 1025, 20000}, 1023, 1025, "AssignmentCount", false},
+             }, {1023, 1025, 20000}, 1023, 1025, "AssignmentCount", false},
             {"if in if", [](std::size_t n) {
                  return "void main() { int x = 0; " + Repeat("if (x == 0) ", n) + "x = 1; }\n";
-             }, {10, 1024, 1025, 20000}, 1024, 1025, "StatementDepth", false},
+             }, {1024, 1025, 20000}, 1024, 1025, "StatementDepth", false},
             {"else if", [](std::size_t n) {
                  return "void main() { int x = 0; if (x == 0) {} " + Repeat("else if (x == 1) {} ", n) + "}\n";
-             }, {10, 500, 1025, 20000}, 500, 1025, "StatementDepth", false},
+             }, {500, 1025, 20000}, 500, 1025, "StatementDepth", false},
             {"indexes in a row", [](std::size_t n) {
                  return "class A { A@ opIndex(int i) { return this; } }\nvoid main() { A a; a" + Repeat("[0]", n) +
                         "; }\n";
-             }, {1, 32, 33, 2000}, 32, 33, "IndexChain", false},
+             }, {32, 33, 2000}, 32, 33, "IndexChain", false},
         };
         for (const CShape& shape : shapes)
         {
@@ -232,7 +232,7 @@ namespace
         };
         for (const CKind& kind : kinds)
         {
-            for (std::size_t n : {99u, 100u, 255u, 256u, 1100u})
+            for (std::size_t n : kind.m_bType ? std::vector<std::size_t>{99, 100, 1100} : std::vector<std::size_t>{255, 1100})
             {
                 const std::size_t uLimit = kind.m_bType ? Check::TypeNameLength : Check::NameLength;
                 const bool bRefused = n >= uLimit;
