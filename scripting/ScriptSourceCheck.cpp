@@ -606,12 +606,16 @@ namespace Scripting
             m_uStatements = Top().m_uStatements;
             Pop();
             if (eClosed == EFrame::Class || eClosed == EFrame::Interface || eClosed == EFrame::Mixin)
+            {
                 CheckMembers();
+                if (m_uClass < m_Check.m_vecClasses.size())
+                    m_Check.m_vecClasses[m_uClass].m_uText = m_vecTokens[_uIndex].m_uPosition - m_uClassOpen;
+                m_uClass = static_cast<std::size_t>(-1);
+            }
             if (eClosed == EFrame::Code && Top().m_eKind == EFrame::Code)
                 m_bStatementEnd = true;
             if (IsDeclarationLevel(Top().m_eKind) && !m_bInitialiser)
                 m_bHead = false;
-            (void)_uIndex;
         }
 
         void EndStatement(std::size_t _uIndex)
@@ -775,6 +779,24 @@ namespace Scripting
                                                          : EFrame::Class;
                 const std::size_t uClass = uName < _uEnd ? m_vecTokens[uName].m_uLength : 0;
                 CheckMembers();
+                if (strKind != "enum" && uName < _uEnd)
+                {
+                    CClass record;
+                    record.m_Place = CPlace{m_strSection, m_vecTokens[uName].m_uRow, m_vecTokens[uName].m_uColumn,
+                                            Text(uName), Base::CString()};
+                    record.m_bMixin = bMixin;
+                    // The bases: the last name of each item after ":".
+                    bool bBases = false;
+                    for (std::size_t i = uName + 1; i < _uEnd; ++i)
+                    {
+                        bBases |= Is(i, ":");
+                        if (bBases && IsIdentifier(i) && (i + 1 >= _uEnd || !Is(i + 1, "::")))
+                            record.m_vecBases.push_back(Text(i));
+                    }
+                    m_uClass = m_Check.m_vecClasses.size();
+                    m_uClassOpen = m_vecTokens[_uEnd].m_uPosition;
+                    m_Check.m_vecClasses.push_back(std::move(record));
+                }
                 m_uClassName = frame.m_eKind == EFrame::Mixin ? TypeNameLength : uClass;
                 frame.m_uPrefix = owner.m_uNamespace + (owner.m_uNamespace > 0 ? 2 : 0) + uClass;
                 if (frame.m_eKind == EFrame::Mixin)
@@ -882,7 +904,11 @@ namespace Scripting
             m_uInitialiserFixed = uLength;
             frame.m_uLambdaFixed = uLength + (bMember ? uTimes * vecTypes.size() * (m_uClassName + 2) : 0);
             if (bMember)
+            {
                 m_vecMembers.push_back(CMember{uAt, uLength, uTimes, std::move(vecTypes)});
+                if (m_uClass < m_Check.m_vecClasses.size())
+                    ++m_Check.m_vecClasses[m_uClass].m_uMembers;
+            }
             else
                 CheckDeclaration(uAt, uLength);
             if (uDefaults > DefaultTokens)
@@ -1020,6 +1046,10 @@ namespace Scripting
         std::vector<CMember> m_vecMembers;
         std::set<Base::CString> m_ClassDefinitions;
         std::size_t m_uClassName = 0;
+        // The build's record of the class being read, and where its body
+        // opens.
+        std::size_t m_uClass = static_cast<std::size_t>(-1);
+        std::size_t m_uClassOpen = 0;
         bool m_bInitialiser = false;
         std::size_t m_uInitialiserFrames = 0;
         std::size_t m_uInitialiserFixed = 0;
@@ -1092,9 +1122,102 @@ namespace Scripting
                        "The default value of " + ShortName(call.m_strOwner) + " calls " + ShortName(call.m_strName) +
                            ", which has default values of its own: the engine compiles them into each other");
         }
+        CheckInheritance();
         m_vecCalls.clear();
         m_vecLambdas.clear();
+        m_vecClasses.clear();
         m_vecLongNameUses.clear();
         m_vecDefaultCalls.clear();
+    }
+
+    void CScriptSourceCheck::CheckInheritance()
+    {
+        std::map<Base::CString, std::size_t> byName;
+        for (std::size_t i = 0; i < m_vecClasses.size(); ++i)
+            byName.emplace(m_vecClasses[i].m_Place.m_strName, i);
+        // Each class's depth and its members with its bases', in an order
+        // that puts bases first; a cycle (which the library refuses) ends
+        // the walk up.
+        std::vector<std::size_t> vecDepth(m_vecClasses.size(), 0);
+        std::vector<std::size_t> vecMembers(m_vecClasses.size(), 0);
+        std::vector<int> vecState(m_vecClasses.size(), 0);
+        for (std::size_t uRoot = 0; uRoot < m_vecClasses.size(); ++uRoot)
+        {
+            std::vector<std::size_t> vecStack{uRoot};
+            while (!vecStack.empty())
+            {
+                const std::size_t uClass = vecStack.back();
+                if (vecState[uClass] == 2)
+                {
+                    vecStack.pop_back();
+                    continue;
+                }
+                bool bWaiting = false;
+                if (vecState[uClass] == 0)
+                {
+                    vecState[uClass] = 1;
+                    for (const Base::CString& strBase : m_vecClasses[uClass].m_vecBases)
+                    {
+                        const auto it = byName.find(strBase);
+                        if (it != byName.end() && vecState[it->second] == 0)
+                        {
+                            vecStack.push_back(it->second);
+                            bWaiting = true;
+                        }
+                    }
+                }
+                if (bWaiting)
+                    continue;
+                std::size_t uDepth = 1;
+                std::size_t uMembers = m_vecClasses[uClass].m_uMembers;
+                for (const Base::CString& strBase : m_vecClasses[uClass].m_vecBases)
+                {
+                    const auto it = byName.find(strBase);
+                    if (it == byName.end() || vecState[it->second] != 2)
+                        continue;
+                    uDepth = std::max(uDepth, vecDepth[it->second] + 1);
+                    uMembers = std::min(uMembers + vecMembers[it->second], InheritedMembers * 4);
+                }
+                vecDepth[uClass] = uDepth;
+                vecMembers[uClass] = uMembers;
+                vecState[uClass] = 2;
+                vecStack.pop_back();
+            }
+        }
+        std::size_t uInherited = 0;
+        std::size_t uMixedIn = 0;
+        bool bInherited = false;
+        bool bMixedIn = false;
+        for (std::size_t i = 0; i < m_vecClasses.size(); ++i)
+        {
+            const CClass& record = m_vecClasses[i];
+            if (vecDepth[i] == InheritanceDepth + 1)
+                Refuse(record.m_Place, "InheritanceDepth",
+                       ShortName(record.m_Place.m_strName) + " derives from too many classes in a row: at most " +
+                           Number(InheritanceDepth));
+            uInherited += vecMembers[i] - std::min(vecMembers[i], record.m_uMembers);
+            if (uInherited > InheritedMembers && !bInherited)
+            {
+                bInherited = true;
+                Refuse(record.m_Place, "InheritedMembers",
+                       "The classes inherit too many members, " + ShortName(record.m_Place.m_strName) +
+                           " reaching " + Number(uInherited) + ": at most " + Number(InheritedMembers) +
+                           " in all, as each class copies those of its bases");
+            }
+            for (const Base::CString& strBase : record.m_vecBases)
+            {
+                const auto it = byName.find(strBase);
+                if (it != byName.end() && m_vecClasses[it->second].m_bMixin)
+                    uMixedIn += m_vecClasses[it->second].m_uText;
+            }
+            if (uMixedIn > MixinText && !bMixedIn)
+            {
+                bMixedIn = true;
+                Refuse(record.m_Place, "MixinText",
+                       "The classes include too much of their mixins, " + ShortName(record.m_Place.m_strName) +
+                           " reaching " + Number(uMixedIn) + " characters: at most " + Number(MixinText) +
+                           " in all, as each class compiles its mixins again");
+            }
+        }
     }
 }

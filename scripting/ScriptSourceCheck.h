@@ -54,6 +54,13 @@ namespace Scripting
         // The tokens of one function's default values, compiled again at
         // every call that leaves them out.
         static constexpr std::size_t DefaultTokens = 32;
+        // Classes and interfaces derived from each other (the time grows
+        // with the cube of the chain), the members all classes together
+        // inherit (each class copies its bases' members), and the text of
+        // the mixins all classes together include (each compiles it again).
+        static constexpr std::size_t InheritanceDepth = 64;
+        static constexpr std::size_t InheritedMembers = 4096;
+        static constexpr std::size_t MixinText = 65536;
 
         struct CRefusal
         {
@@ -126,7 +133,19 @@ namespace Scripting
             Base::CString m_strOwner;
         };
 
+        // A class, interface or mixin of the build and what it derives from.
+        struct CClass
+        {
+            CPlace m_Place;
+            std::vector<Base::CString> m_vecBases;
+            std::size_t m_uMembers = 0;
+            bool m_bMixin = false;
+            std::size_t m_uText = 0;
+        };
+
         class CWalk;
+
+        void CheckInheritance();
 
         void Refuse(const Base::CString& _strSection, const CToken& _token, const char* _szCheck,
                     const Base::CString& _strMessage);
@@ -147,6 +166,7 @@ namespace Scripting
         std::vector<CPlace> m_vecLongNameUses;
         std::set<Base::CString> m_FunctionsWithDefaults;
         std::vector<CPlace> m_vecDefaultCalls;
+        std::vector<CClass> m_vecClasses;
         std::size_t m_uScriptLongestType = 0;
         std::size_t m_uScriptLongestDefinition = 0;
     };

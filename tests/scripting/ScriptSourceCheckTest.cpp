@@ -190,6 +190,33 @@ namespace
                  return "class A { A@ opIndex(int i) { return this; } }\nvoid main() { A a; a" + Repeat("[0]", n) +
                         "; }\n";
              }, {32, 33, 2000}, 32, 33, "IndexChain", false},
+            // Inheritance: each class copies its bases' members, chains of
+            // interfaces take the cube of their length, mixins are compiled
+            // again in each class.
+            {"interfaces derived in a row", [](std::size_t n) {
+                 std::string strText = "interface I0 { void m(); }\n";
+                 for (std::size_t i = 1; i < n; ++i)
+                     strText += "interface I" + std::to_string(i) + " : I" + std::to_string(i - 1) + " {}\n";
+                 return strText + "class C : I" + std::to_string(n - 1) + " { void m() {} }\n";
+             }, {63, 64, 700}, 63, 64, "InheritanceDepth", false},
+            {"classes derived in a row from one of 300 methods", [](std::size_t n) {
+                 std::string strText = "class C0 {\n";
+                 for (std::size_t i = 0; i < 300; ++i)
+                     strText += "  void m" + std::to_string(i) + "() {}\n";
+                 strText += "}\n";
+                 for (std::size_t i = 1; i <= n; ++i)
+                     strText += "class C" + std::to_string(i) + " : C" + std::to_string(i - 1) + " {}\n";
+                 return strText;
+             }, {13, 14, 400}, 13, 14, "InheritedMembers", false},
+            {"classes including a mixin of 8,000 characters", [](std::size_t n) {
+                 std::string strText = "mixin class M {\n  int m() {\n    int x = 0;\n";
+                 while (strText.size() < 7980)
+                     strText += "    x = x + 1;\n";
+                 strText += "    return x;\n  }\n}\n";
+                 for (std::size_t i = 0; i < n; ++i)
+                     strText += "class C" + std::to_string(i) + " : M {}\n";
+                 return strText;
+             }, {8, 9, 500}, 8, 9, "MixinText", false},
         };
         for (const CShape& shape : shapes)
         {
