@@ -124,286 +124,33 @@ namespace Scripting
         m_vecBuildMessages.push_back((itFile != m_SectionFiles.end() ? itFile->second : _strSection) + strPlace);
     }
 
-    namespace
+    bool CAngelScriptCompiler::ReportRefusals(std::size_t _uFrom)
     {
-        // The engine aborts on type names this long or longer.
-        constexpr std::size_t LongTypeName = 100;
-
-        // The row and column (from 1) of a position in a text.
-        void RowColumn(const Base::CString& _strText, std::size_t _uPosition, std::uint32_t& _uRow,
-                       std::uint32_t& _uColumn)
+        const std::vector<CScriptSourceCheck::CRefusal>& vecRefusals = m_pSourceCheck->GetRefusals();
+        for (std::size_t i = _uFrom; i < vecRefusals.size(); ++i)
         {
-            _uRow = 1;
-            std::size_t uLineStart = 0;
-            for (std::size_t i = 0; i < _uPosition && i < _strText.size(); ++i)
-            {
-                if (_strText[i] == '\n')
-                {
-                    ++_uRow;
-                    uLineStart = i + 1;
-                }
-            }
-            _uColumn = static_cast<std::uint32_t>(_uPosition - uLineStart + 1);
+            const CScriptSourceCheck::CRefusal& refusal = vecRefusals[i];
+            if (m_strRefusingCheck.empty())
+                m_strRefusingCheck = Base::CString("CScriptSourceCheck::") + refusal.m_szCheck;
+            Message(refusal.m_strSection, refusal.m_uRow, refusal.m_uColumn, "ERROR: ", refusal.m_strMessage);
         }
-
-        // The engine writes a declaration's text into a buffer of about a
-        // kilobyte and overruns it from 1014 characters on; the estimate
-        // below may be a little short, hence the margin.
-        constexpr std::size_t LongDeclaration = 1000;
-
-        struct CToken
-        {
-            std::size_t m_uPosition;
-            std::size_t m_uLength;
-            asETokenClass m_eClass;
-        };
-
-        // The declaration's text as the engine writes it, near enough:
-        // the words before "(" without blanks but one, then each
-        // parameter's type (its name and default value left out).
-        std::size_t DeclarationLength(const Base::CString& _strText, const std::vector<CToken>& _tokens,
-                                      std::size_t _uBegin, std::size_t _uEnd, std::size_t& _uName)
-        {
-            const auto text = [&](std::size_t i) {
-                return _strText.substr(_tokens[i].m_uPosition, _tokens[i].m_uLength);
-            };
-            std::size_t uOpen = _uEnd;
-            for (std::size_t i = _uBegin; i < _uEnd && uOpen == _uEnd; ++i)
-            {
-                if (text(i) == "=")
-                    break;
-                if (text(i) == "(")
-                    uOpen = i;
-            }
-            std::size_t uLength = 1;
-            _uName = _uEnd;
-            for (std::size_t i = _uBegin; i < uOpen && text(i) != "="; ++i)
-            {
-                uLength += _tokens[i].m_uLength;
-                if (_tokens[i].m_eClass == asTC_IDENTIFIER)
-                    _uName = i;
-            }
-            if (uOpen == _uEnd)
-                return uLength;
-            uLength += 2;
-            int iDepth = 0;
-            std::size_t uParameter = uOpen + 1;
-            for (std::size_t i = uOpen + 1; i < _uEnd; ++i)
-            {
-                const std::string strToken = text(i);
-                if (strToken == "(")
-                    ++iDepth;
-                else if (strToken == ")" && iDepth > 0)
-                    --iDepth;
-                else if (iDepth == 0 && (strToken == "," || strToken == ")"))
-                {
-                    // The type: up to "=", without a last identifier that
-                    // follows the type.
-                    std::size_t uTypeEnd = uParameter;
-                    while (uTypeEnd < i && text(uTypeEnd) != "=")
-                        ++uTypeEnd;
-                    if (uTypeEnd > uParameter + 1 && _tokens[uTypeEnd - 1].m_eClass == asTC_IDENTIFIER &&
-                        text(uTypeEnd - 2) != "::")
-                        --uTypeEnd;
-                    for (std::size_t j = uParameter; j < uTypeEnd; ++j)
-                        uLength += _tokens[j].m_uLength;
-                    uLength += strToken == "," ? 2 : 0;
-                    uParameter = i + 1;
-                    if (strToken == ")")
-                        break;
-                }
-            }
-            return uLength;
-        }
-
-        // The name, its first characters only when it is long.
-        Base::CString ShortName(const Base::CString& _strName)
-        {
-            if (_strName.size() <= 16)
-                return _strName;
-            return Base::CString(_strName.substr(0, 16)) + "... (" + Base::CString(std::to_string(_strName.size())) +
-                   " characters)";
-        }
-    }
-
-    // The engine compiles the text in a later step; what it would abort on
-    // is refused here, so that its reports come as compile errors instead.
-    bool CAngelScriptCompiler::CheckBeforeEngine(const Base::CString& _strSection)
-    {
-        bool bAccepted = true;
-        // The two significant tokens before the current one, and whether a
-        // function definition's name is awaited (up to its "(").
-        Base::CString strBefore;
-        Base::CString strLast;
-        bool bInFuncdef = false;
-        std::size_t uFuncdefName = std::string::npos;
-        std::size_t uFuncdefLength = 0;
-        std::size_t uLength = 0;
-        for (std::size_t uPosition = 0; uPosition < m_strText.size(); uPosition += uLength)
-        {
-            const asETokenClass eClass = ParseToken(uPosition, uLength);
-            if (eClass == asTC_COMMENT || eClass == asTC_WHITESPACE)
-                continue;
-            const Base::CString strToken(m_strText.substr(uPosition, uLength));
-            if (eClass == asTC_IDENTIFIER && uLength >= LongTypeName)
-            {
-                std::uint32_t uRow = 0;
-                std::uint32_t uColumn = 0;
-                RowColumn(m_strText, uPosition, uRow, uColumn);
-                if ((strLast == "class" && strBefore != "mixin") || strLast == "enum")
-                {
-                    Message(_strSection, uRow, uColumn, "ERROR: ",
-                            "The name of the " + strLast + " " + ShortName(strToken) + " is too long: names of types " +
-                                "must be shorter than " + Base::CString(std::to_string(LongTypeName)) + " characters");
-                    bAccepted = false;
-                }
-                else
-                {
-                    m_vecLongNames.push_back(CLongName{strToken, _strSection, uRow, uColumn, strLast == "interface"});
-                    if (bInFuncdef)
-                    {
-                        uFuncdefName = m_vecLongNames.size() - 1;
-                        uFuncdefLength = uLength;
-                    }
-                }
-            }
-            if (strToken == "funcdef")
-            {
-                bInFuncdef = true;
-                uFuncdefName = std::string::npos;
-            }
-            else if (bInFuncdef && eClass == asTC_IDENTIFIER && uLength < LongTypeName)
-            {
-                uFuncdefName = std::string::npos;
-            }
-            else if (bInFuncdef && (strToken == "(" || strToken == ";" || strToken == "{"))
-            {
-                // The identifier just before the "(" names the definition.
-                if (strToken == "(" && uFuncdefName != std::string::npos && strLast.size() == uFuncdefLength)
-                    m_vecLongNames[uFuncdefName].m_bDeclaration = true;
-                bInFuncdef = false;
-            }
-            strBefore = strLast;
-            strLast = strToken;
-        }
-        return bAccepted;
-    }
-
-    // Declarations stand at global, namespace and class level; the bodies
-    // of functions, enums and properties hold none the engine writes out.
-    bool CAngelScriptCompiler::CheckDeclarationLengths(const Base::CString& _strSection)
-    {
-        std::vector<CToken> tokens;
-        std::size_t uLength = 0;
-        for (std::size_t uPosition = 0; uPosition < m_strText.size(); uPosition += uLength)
-        {
-            const asETokenClass eClass = ParseToken(uPosition, uLength);
-            if (eClass != asTC_COMMENT && eClass != asTC_WHITESPACE)
-                tokens.push_back(CToken{uPosition, uLength, eClass});
-        }
-        const auto text = [&](std::size_t i) { return m_strText.substr(tokens[i].m_uPosition, tokens[i].m_uLength); };
-
-        bool bAccepted = true;
-        // What each open brace holds: code, declarations (a namespace) or
-        // members (a class, whose variables the engine does not write out).
-        enum class EScope
-        {
-            Code,
-            Declarations,
-            Members
-        };
-        std::vector<EScope> vecScopes;
-        const auto check = [&](std::size_t _uBegin, std::size_t _uEnd) {
-            const EScope eScope = vecScopes.empty() ? EScope::Declarations : vecScopes.back();
-            if (_uBegin >= _uEnd || eScope == EScope::Code)
-                return;
-            std::size_t uName = _uEnd;
-            const std::size_t uLength = DeclarationLength(m_strText, tokens, _uBegin, _uEnd, uName);
-            bool bFunction = false;
-            for (std::size_t j = _uBegin; j < _uEnd && !bFunction && text(j) != "="; ++j)
-                bFunction = text(j) == "(";
-            if (uLength < LongDeclaration || (eScope == EScope::Members && !bFunction))
-                return;
-            std::uint32_t uRow = 0;
-            std::uint32_t uColumn = 0;
-            const std::size_t uAt = uName < _uEnd ? uName : _uBegin;
-            RowColumn(m_strText, tokens[uAt].m_uPosition, uRow, uColumn);
-            Message(_strSection, uRow, uColumn, "ERROR: ",
-                    "The declaration of " + ShortName(text(uAt)) + " is too long: with its types it must be " +
-                        "shorter than " + Base::CString(std::to_string(LongDeclaration)) + " characters");
-            bAccepted = false;
-        };
-        std::size_t uStart = 0;
-        for (std::size_t i = 0; i < tokens.size(); ++i)
-        {
-            const std::string strToken = text(i);
-            if (strToken == "{")
-            {
-                EScope eInner = EScope::Code;
-                if (vecScopes.empty() || vecScopes.back() != EScope::Code)
-                {
-                    bool bFunction = false;
-                    for (std::size_t j = uStart; j < i && eInner == EScope::Code && !bFunction; ++j)
-                    {
-                        const std::string strWord = text(j);
-                        if (strWord == "namespace")
-                            eInner = EScope::Declarations;
-                        else if (strWord == "class" || strWord == "interface")
-                            eInner = EScope::Members;
-                        bFunction = strWord == "(" || strWord == "=";
-                    }
-                    if (bFunction)
-                        check(uStart, i);
-                }
-                vecScopes.push_back(eInner);
-                uStart = i + 1;
-            }
-            else if (strToken == "}")
-            {
-                if (!vecScopes.empty())
-                    vecScopes.pop_back();
-                uStart = i + 1;
-            }
-            else if (strToken == ";")
-            {
-                check(uStart, i);
-                uStart = i + 1;
-            }
-        }
-        return bAccepted;
-    }
-
-    // An interface or a function definition with a long name is compiled
-    // as long as nothing uses it; the engine aborts once something does.
-    bool CAngelScriptCompiler::CheckLongNameUses()
-    {
-        bool bAccepted = true;
-        for (const CLongName& declaration : m_vecLongNames)
-        {
-            if (!declaration.m_bDeclaration)
-                continue;
-            for (const CLongName& use : m_vecLongNames)
-            {
-                if (use.m_bDeclaration || use.m_strName != declaration.m_strName)
-                    continue;
-                Message(use.m_strSection, use.m_uRow, use.m_uColumn, "ERROR: ",
-                        "The type " + ShortName(use.m_strName) + " cannot be used: names of types must be shorter " +
-                            "than " + Base::CString(std::to_string(LongTypeName)) + " characters");
-                bAccepted = false;
-            }
-        }
-        return bAccepted;
+        return vecRefusals.size() == _uFrom;
     }
 
     bool CAngelScriptCompiler::Link(Engine::CProgram* _pProgram)
     {
-        if (!CheckLongNameUses())
-            m_bRefused = true;
-        m_vecLongNames.clear();
+        if (m_pSourceCheck)
+        {
+            const std::size_t uFrom = m_pSourceCheck->GetRefusals().size();
+            m_pSourceCheck->Finish();
+            ReportRefusals(uFrom);
+            m_pSourceCheck.reset();
+        }
         try
         {
-            if (m_bRefused)
-                throw Base::CException("m_bCompiled", "Cannot compile scripts");
+            // The developers' line names the check that refused the build.
+            if (!m_strRefusingCheck.empty())
+                throw Base::CException(m_strRefusingCheck, "Cannot compile scripts");
             return CBaseScriptCompiler::Link(_pProgram);
         }
         catch (Base::CException& _exception)
@@ -419,8 +166,8 @@ namespace Scripting
     {
         m_SectionFiles.clear();
         m_vecBuildMessages.clear();
-        m_vecLongNames.clear();
-        m_bRefused = false;
+        m_strRefusingCheck.clear();
+        m_pSourceCheck = std::make_unique<CScriptSourceCheck>(m_pEngine);
         m_strText.clear();
         m_IncludedSet.clear();
         for (const auto& source : GetSources())
@@ -546,10 +293,11 @@ namespace Scripting
         const Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
         m_SectionFiles[strSection] = pManager ? pManager->ResolveDataPath(_hScript->GetFileName()).GetFullFileName()
                                               : _hScript->GetFileName().GetFullFileName();
-        const bool bNames = CheckBeforeEngine(strSection);
-        if (!CheckDeclarationLengths(strSection) || !bNames)
-            m_bRefused = true;
-        else if (asIScriptModule* pModule = pProgram->GetModule())
+        const std::size_t uFrom = m_pSourceCheck->GetRefusals().size();
+        m_pSourceCheck->CheckSection(strSection, m_strText);
+        // A refused section never reaches the engine.
+        asIScriptModule* pModule = pProgram->GetModule();
+        if (ReportRefusals(uFrom) && pModule)
             pModule->AddScriptSection(strSection.c_str(), m_strText.data(), m_strText.size(), 0);
 
         for (const Base::CFileName& include : vecIncludes)

@@ -8,10 +8,12 @@
 #include "engine/resources/Script.h"
 #include "scripting/AngelScript.h"
 #include "scripting/BaseScriptCompiler.h"
+#include "scripting/ScriptSourceCheck.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -71,20 +73,10 @@ namespace Scripting
         // depth first. A program that is not an AngelScript one is reported
         // and ends the process.
         void Preprocess(Engine::CProgram* _pProgram, const Engine::CTypedResourceHandle<Engine::CScript>& _hScript);
-        // Reports, as the engine reports an error, each construct of the
-        // working text that the engine would abort on instead of reporting
-        // it; returns false when there is one. The names of interfaces and
-        // function definitions are kept in m_vecLongTypeNames, as they make
-        // the engine abort only when used as a type (see CheckLongNameUses).
-        bool CheckBeforeEngine(const Base::CString& _strSection);
-        // Reports each declaration of a function or a variable at global,
-        // namespace or class level whose text, as the engine writes it
-        // (types, name and parameter types), would reach the length the
-        // engine overruns its buffer at; false when there is one.
-        bool CheckDeclarationLengths(const Base::CString& _strSection);
-        // Reports every use, in the build's sources, of an interface or
-        // function-definition name the engine aborts on; false when any.
-        bool CheckLongNameUses();
+        // Reports, as the engine reports an error, each refusal of the
+        // source check after the given count; false when there is one. The
+        // first refusal of the build names the exception's check.
+        bool ReportRefusals(std::size_t _uFrom);
         // Formats, announces and logs one message; with the on-disk name of
         // its section, keeps it for the build's exception.
         void Message(const Base::CString& _strSection, std::uint32_t _uRow, std::uint32_t _uColumn,
@@ -114,18 +106,9 @@ namespace Scripting
         // lie on disk, and the messages of the build in the on-disk form.
         std::map<Base::CString, Base::CString> m_SectionFiles;
         std::vector<Base::CString> m_vecBuildMessages;
-        bool m_bRefused = false;
-        // Identifiers of the build's sources long enough for the engine to
-        // abort on them as type names: where each stands, and whether it
-        // declares an interface or a function definition.
-        struct CLongName
-        {
-            Base::CString m_strName;
-            Base::CString m_strSection;
-            std::uint32_t m_uRow;
-            std::uint32_t m_uColumn;
-            bool m_bDeclaration;
-        };
-        std::vector<CLongName> m_vecLongNames;
+        // What the engine cannot take, found in the build's sources before
+        // it sees them; the check that refused first.
+        std::unique_ptr<CScriptSourceCheck> m_pSourceCheck;
+        Base::CString m_strRefusingCheck;
     };
 }

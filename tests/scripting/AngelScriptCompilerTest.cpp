@@ -106,10 +106,11 @@ namespace
             {"namespace N { enum " + strLong + " { A } }\n", "(1, 20): ERROR: The name of the enum"},
             {"interface " + strLong + " {}\n\nvoid f(" + strLong + "@ x) {}\n", "(3, 8): ERROR: The type"},
             {"funcdef void " + strLong + "();\nclass C { " + strLong + "@ m; }\n", "(2, 11): ERROR: The type"},
-            // Declarations whose text overruns the engine's buffer.
-            {"int " + std::string(1010, 'v') + ";\n", "(1, 5): ERROR: The declaration of vvvvvvvvvvvvvvvv... (1010"},
+            // Names the engine's messages could not quote, and declarations
+            // whose text overruns the engine's buffer.
+            {"int " + std::string(1010, 'v') + ";\n", "(1, 5): ERROR: The name vvvvvvvvvvvvvvvv... (1010"},
             {"namespace N {\nclass C {\n  void " + std::string(1005, 'm') + "() {}\n}\n}\n",
-             "(3, 8): ERROR: The declaration of mmmmmmmmmmmmmmmm"},
+             "(3, 8): ERROR: The name mmmmmmmmmmmmmmmm"},
             {"class " + strShort + " {}\nvoid f(" + Repeated(strShort + "@ x, ", 9) + strShort + "@ y) {}\n",
              "(2, 6): ERROR: The declaration of f is too long"},
         };
@@ -124,6 +125,8 @@ namespace
             catch (const Base::CException& _exception)
             {
                 EXPECT_EQ(_exception.GetMessage(), "Cannot compile scripts");
+                // The developers' line names the check that refused.
+                EXPECT_EQ(std::string(_exception.GetExpression()).rfind("CScriptSourceCheck::", 0), 0u);
                 // The details name the file as the error block shows it.
                 ASSERT_FALSE(_exception.GetDetails().empty());
                 const std::string strDetail = Base::ToOsPath(_exception.GetDetails()[0]);
@@ -140,8 +143,8 @@ namespace
             "interface " + strLong + " {}\n",
             "mixin class " + strLong + " { int x; }\nclass B : " + strLong + " {}\n",
             "// class " + strLong + "\n/* enum " + strLong + " */\n",
-            "int " + std::string(990, 'v') + ";\nclass C { int " + std::string(3000, 'p') + "; }\n",
-            "void f(int " + std::string(3000, 'p') + ") { int " + std::string(3000, 'l') + " = 1; }\n",
+            "int " + std::string(255, 'v') + ";\nclass C { int " + std::string(255, 'p') + "; }\n",
+            "void f(int " + std::string(255, 'p') + ") { int " + std::string(255, 'l') + " = 1; }\n",
             "class " + strShort + " {}\nvoid f(" + Repeated(strShort + "@ x, ", 7) + strShort + "@ y) {}\n",
         };
         for (const std::string& strText : accepted)
