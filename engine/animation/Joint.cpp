@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -312,5 +313,34 @@ namespace Engine
                 pDestination = pDestination->GetNextSibling();
             }
         }
+    }
+
+    CJointNameIndex::CJointNameIndex(const CJoint& _root)
+    {
+        for (CJoint* pChild = _root.GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+        {
+            VisitSubtree(pChild, [this](CJoint* _pJoint) {
+                const Base::CString& strName = _pJoint->GetName().GetString();
+                m_vecEntries.push_back({m_strNames.size(), strName.size(), _pJoint});
+                m_strNames += strName;
+            });
+        }
+        std::stable_sort(m_vecEntries.begin(), m_vecEntries.end(),
+                         [this](const CEntry& _a, const CEntry& _b) { return NameOf(_a) < NameOf(_b); });
+    }
+
+    std::string_view CJointNameIndex::NameOf(const CEntry& _entry) const
+    {
+        return std::string_view(m_strNames).substr(_entry.m_uStart, _entry.m_uLength);
+    }
+
+    // Null when no descendant bears the name.
+    CJoint* CJointNameIndex::Find(const Base::CHierarchicalName& _name) const
+    {
+        const std::string_view name(_name.GetString());
+        const auto it =
+            std::lower_bound(m_vecEntries.begin(), m_vecEntries.end(), name,
+                             [this](const CEntry& _entry, std::string_view _key) { return NameOf(_entry) < _key; });
+        return it != m_vecEntries.end() && NameOf(*it) == name ? it->m_pJoint : nullptr;
     }
 }

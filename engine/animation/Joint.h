@@ -9,6 +9,11 @@
 #include "maths/Matrix.h"
 #include "maths/Vector3D.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace Engine
 {
     // A node of a skeleton's joint tree: a full hierarchical name, a local
@@ -106,5 +111,35 @@ namespace Engine
         Base::CHierarchicalName m_Name;
         mutable bool m_bWorldMatrixValid = false;
         mutable bool m_bWorldColorValid = false;
+    };
+
+    // The descendants of a joint by full name, for looking many names up in
+    // one tree: Find gives what the joint's FindDescendant gives (the first
+    // joint met depth first, children in order, never the joint itself)
+    // without walking the tree. The tree and its names must stay as they
+    // are while the index is used.
+    class CJointNameIndex
+    {
+    public:
+        explicit CJointNameIndex(const CJoint& _root);
+
+        // Null when no descendant bears the name.
+        CJoint* Find(const Base::CHierarchicalName& _name) const;
+
+    private:
+        struct CEntry
+        {
+            // Where the joint's name lies in m_strNames.
+            std::size_t m_uStart;
+            std::size_t m_uLength;
+            CJoint* m_pJoint;
+        };
+        std::string_view NameOf(const CEntry& _entry) const;
+
+        // The names one after another, so that sorting and searching read
+        // them from one place rather than from every joint.
+        std::string m_strNames;
+        // Sorted by name, joints of one name in the order of the walk.
+        std::vector<CEntry> m_vecEntries;
     };
 }
