@@ -16,9 +16,12 @@
 // - BM_ReaderCostSkin: skin data whose vertices name the joints a search
 //   meets last, loaded and made into a skin; n is 1,500 vertices over
 //   10,000 joints.
+// - BM_ReaderCostDynamicSkinParts: dynamic skin data whose joints are the
+//   corners of its parts, last part first, made into a dynamic skin; n is
+//   625 parts (2,500 corner joints).
 // - BM_ReaderCostArgumentsFile: an "arguments" file of "-datadir" and a
 //   folder made of "/a" repeated, read at the game's start; n is a folder
-//   of 256 KB.
+//   of 512 KB.
 
 #include "ChildCost.h"
 #include "base/Buffer.h"
@@ -26,6 +29,7 @@
 #include "base/StreamReader.h"
 #include "base/StreamWriter.h"
 #include "base/TypeInfo.h"
+#include "engine/animation/DynamicSkin.h"
 #include "engine/animation/Skin.h"
 #include "engine/animation/SkinData.h"
 #include "engine/render/MeshGeometry.h"
@@ -58,7 +62,7 @@ namespace
     constexpr std::uint32_t s_uGuiDepth = 9;
     // The AHS chains' depth in blocks: the deepest nesting the parser takes.
     constexpr std::uint32_t s_uAhsDepth = 256;
-    constexpr int s_iRuns = 3;
+    constexpr int s_iRuns = 5;
     constexpr unsigned s_uChildSeconds = 600;
 
     const std::uint8_t* Bytes(const std::string& _strText)
@@ -269,6 +273,55 @@ namespace
     }
     BENCHMARK(BM_ReaderCostSkin)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+    // Dynamic skin data whose joints, side by side under one joint, are
+    // the corners of the parts, the last part's corners first.
+    std::string DynamicSkinText(std::uint32_t _uParts)
+    {
+        std::string strText = "ROOT\r\n{\r\n\tFaceCount 1\r\n\tVertexCount 1\r\n\tDynamic true\r\n\tJoints R\r\n"
+                              "\tSkeleton\r\n\t{\r\n\t\tR\r\n\t\t{\r\n";
+        for (std::uint32_t uPart = _uParts; uPart-- > 0;)
+        {
+            for (std::uint32_t uCorner = 0; uCorner < 4; ++uCorner)
+                strText += "\t\t\tDUMMY_DYNAMIC_" + std::to_string(uPart) + "_" + std::to_string(uCorner) + "\r\n";
+        }
+        return strText + "\t\t}\r\n\t}\r\n\tIndices 0,0,0\r\n\tVertices 0 0 0;0 0 1;0 0;4294967295;1\r\n"
+                         "\tDiffuse m.ahsmaterial\r\n}\r\n";
+    }
+
+    // Loads the data and makes a dynamic skin of it, which must find every
+    // part.
+    std::string LoadAndMakeDynamicSkin(const std::string& _strText, std::uint32_t _uParts)
+    {
+        std::string strError = "the load ended early";
+        Fuzz::Run([&] {
+            Fuzz::CEngine engine;
+            Engine::CResourceHandle handle;
+            Fuzz::LoadFromMemory(engine.Manager(), "ahsskin", handle, Bytes(_strText), _strText.size());
+            Engine::CTypedResourceHandle<Engine::CSkinData>(handle)->SetReady();
+            std::unique_ptr<Engine::CCompositeController> pController(
+                Engine::CreateSkin(Engine::CTypedResourceHandle<Engine::CCompositeControllerData>(handle)));
+            const Engine::CDynamicSkin* pSkin = Base::DynamicCast<Engine::CDynamicSkin>(pController.get());
+            const std::uint32_t uFound = pSkin ? pSkin->GetPartCount() : 0;
+            strError = uFound == _uParts ? ""
+                                         : "found " + std::to_string(uFound) + " parts of " + std::to_string(_uParts);
+        });
+        return strError;
+    }
+
+    void BM_ReaderCostDynamicSkinParts(benchmark::State& _state)
+    {
+        constexpr std::uint32_t uParts = 625;
+        const std::string strAtN = DynamicSkinText(uParts);
+        const std::string strAt8N = DynamicSkinText(8 * uParts);
+        ReportRatios(
+            _state,
+            std::to_string(uParts) + " parts, " + std::to_string(4 * uParts) + " corner joints (" +
+                std::to_string(strAtN.size() / 1000) + " KB)",
+            [&] { return LoadAndMakeDynamicSkin(strAtN, uParts); },
+            [&] { return LoadAndMakeDynamicSkin(strAt8N, 8 * uParts); });
+    }
+    BENCHMARK(BM_ReaderCostDynamicSkinParts)->Iterations(1)->Unit(benchmark::kMillisecond);
+
     // The file in a folder of its own for the run, read at the game's
     // start.
     std::string ReadArgumentsFile(const std::string& _strText)
@@ -281,7 +334,7 @@ namespace
 
     void BM_ReaderCostArgumentsFile(benchmark::State& _state)
     {
-        constexpr std::size_t uFolderBytes = 512 * 1024;
+        constexpr std::size_t uFolderBytes = 1024 * 1024;
         std::string strAtN = "-datadir ";
         for (std::size_t i = 0; i < uFolderBytes / 2; ++i)
             strAtN += "/a";

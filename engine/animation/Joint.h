@@ -113,33 +113,40 @@ namespace Engine
         mutable bool m_bWorldColorValid = false;
     };
 
-    // The descendants of a joint by full name, for looking many names up in
-    // one tree: Find gives what the joint's FindDescendant gives (the first
-    // joint met depth first, children in order, never the joint itself)
-    // without walking the tree. The tree and its names must stay as they
-    // are while the index is used.
+    // The descendants of a joint by a text of each, for looking many texts
+    // up in one tree without walking it each time: by full name, Find gives
+    // what the joint's FindDescendant gives; by leaf name, what its
+    // FindDescendantByLeafName gives. Either way the first joint of the
+    // depth-first walk (children in order) whose text it is, never the
+    // joint itself. The tree and its names must stay as they are while the
+    // index is used.
     class CJointNameIndex
     {
     public:
-        explicit CJointNameIndex(const CJoint& _root);
+        enum class Key
+        {
+            FullName,
+            LeafName
+        };
+        CJointNameIndex(const CJoint& _root, Key _key);
 
-        // Null when no descendant bears the name.
-        CJoint* Find(const Base::CHierarchicalName& _name) const;
+        // Null when no descendant's text is the given one.
+        CJoint* Find(std::string_view _text) const;
 
     private:
         struct CEntry
         {
-            // Where the joint's name lies in m_strNames.
+            // Where the joint's text lies in m_strNames.
             std::size_t m_uStart;
             std::size_t m_uLength;
             CJoint* m_pJoint;
         };
-        std::string_view NameOf(const CEntry& _entry) const;
+        std::string_view TextOf(const CEntry& _entry) const;
 
-        // The names one after another, so that sorting and searching read
+        // The texts one after another, so that sorting and searching read
         // them from one place rather than from every joint.
         std::string m_strNames;
-        // Sorted by name, joints of one name in the order of the walk.
+        // Sorted by text, joints of one text in the order of the walk.
         std::vector<CEntry> m_vecEntries;
     };
 }

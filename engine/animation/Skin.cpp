@@ -87,12 +87,12 @@ namespace Engine
         // (the root itself, which the search skips, or a name of no joint)
         // follows the root.
         CJoint* pRoot = GetSkeleton()->GetRootJoint();
-        const CJointNameIndex jointIndex(*pRoot);
+        const CJointNameIndex jointIndex(*pRoot, CJointNameIndex::Key::FullName);
         m_VertexJoints.assign(uVertexCount, pRoot);
         for (std::uint32_t i = 0; i < uVertexCount; ++i)
         {
             const CSkinVertex& vertex = vertices[i];
-            if (const CJoint* pFound = vertex.m_pJoint ? jointIndex.Find(vertex.m_pJoint->GetName()) : nullptr)
+            if (const CJoint* pFound = vertex.m_pJoint ? jointIndex.Find(vertex.m_pJoint->GetName().GetString()) : nullptr)
                 m_VertexJoints[i] = pFound;
 
             float* pPosition = m_pMesh->GetVertexPosition(i);

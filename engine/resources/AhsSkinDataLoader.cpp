@@ -159,9 +159,9 @@ namespace Engine
 
         CJoint* pRootJoint = pSkin->GetSkeleton()->GetRootJoint();
         ReadJointTree(pSkeleton->GetFirstChild(), pRootJoint);
-        const CJointNameIndex jointIndex(*pRootJoint);
+        const CJointNameIndex jointIndex(*pRootJoint, CJointNameIndex::Key::FullName);
         for (std::size_t i = 0; i < vecVertices.size(); ++i)
-            vecVertices[i].m_pJoint = jointIndex.Find(Base::CHierarchicalName(vecJointNames[i]));
+            vecVertices[i].m_pJoint = jointIndex.Find(Base::CHierarchicalName(vecJointNames[i]).GetString());
 
         const auto readFlag = [pRoot](const CAhsKey& _key, bool _bDefault)
         {

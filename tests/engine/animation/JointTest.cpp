@@ -265,21 +265,25 @@ namespace
         return vecJoints;
     }
 
-    // The index of every joint of the tree (the root's included) finds
-    // what the joint's FindDescendant finds, for each name.
+    // The indexes of every joint of the tree (the root's included) find
+    // what the joint's searches find, for each text: by full name as
+    // FindDescendant, by leaf name as FindDescendantByLeafName.
     void ExpectIndexMatchesSearch(const CSkeleton& _skeleton, const std::vector<CJoint*>& _vecJoints,
-                                  const std::vector<std::string>& _vecNames)
+                                  const std::vector<std::string>& _vecTexts)
     {
         std::vector<const CJoint*> vecBases(1, _skeleton.GetRootJoint());
         vecBases.insert(vecBases.end(), _vecJoints.begin(), _vecJoints.end());
         for (const CJoint* pBase : vecBases)
         {
-            const CJointNameIndex index(*pBase);
-            for (const std::string& strName : _vecNames)
+            const CJointNameIndex byName(*pBase, CJointNameIndex::Key::FullName);
+            const CJointNameIndex byLeaf(*pBase, CJointNameIndex::Key::LeafName);
+            for (const std::string& strText : _vecTexts)
             {
-                const CHierarchicalName name(strName);
-                ASSERT_EQ(index.Find(name), pBase->FindDescendant(name))
-                    << "'" << strName << "' below '" << pBase->GetName().GetString() << "'";
+                const CHierarchicalName name(strText);
+                ASSERT_EQ(byName.Find(name.GetString()), pBase->FindDescendant(name))
+                    << "'" << strText << "' below '" << pBase->GetName().GetString() << "'";
+                ASSERT_EQ(byLeaf.Find(strText), pBase->FindDescendantByLeafName(strText))
+                    << "leaf '" << strText << "' below '" << pBase->GetName().GetString() << "'";
             }
         }
     }
@@ -303,27 +307,41 @@ namespace
             {-1, ""},    // 11
         };
         const std::vector<CJoint*> vecJoints = BuildTree(skeleton, vecEntries);
-        const CJointNameIndex index(*skeleton.GetRootJoint());
-        EXPECT_EQ(index.Find(CHierarchicalName("X")), vecJoints[1]);
-        EXPECT_EQ(index.Find(CHierarchicalName("Y")), vecJoints[2]);
-        EXPECT_EQ(index.Find(CHierarchicalName("B")), vecJoints[4]);
-        EXPECT_EQ(index.Find(CHierarchicalName("ROOT")), vecJoints[5]);
-        EXPECT_EQ(index.Find(CHierarchicalName("A/X")), vecJoints[10]);
-        EXPECT_EQ(index.Find(CHierarchicalName("A\\X")), vecJoints[10]);
-        EXPECT_EQ(index.Find(CHierarchicalName("x")), nullptr);
-        EXPECT_EQ(CJointNameIndex(*vecJoints[4]).Find(CHierarchicalName("B")), vecJoints[7]);
-        EXPECT_EQ(CJointNameIndex(*vecJoints[7]).Find(CHierarchicalName("B")), nullptr);
+        const auto find = [](const CJoint* _pBase, const char* _szName) {
+            return CJointNameIndex(*_pBase, CJointNameIndex::Key::FullName)
+                .Find(CHierarchicalName(_szName).GetString());
+        };
+        const CJoint* pRoot = skeleton.GetRootJoint();
+        EXPECT_EQ(find(pRoot, "X"), vecJoints[1]);
+        EXPECT_EQ(find(pRoot, "Y"), vecJoints[2]);
+        EXPECT_EQ(find(pRoot, "B"), vecJoints[4]);
+        EXPECT_EQ(find(pRoot, "ROOT"), vecJoints[5]);
+        EXPECT_EQ(find(pRoot, "A/X"), vecJoints[10]);
+        EXPECT_EQ(find(pRoot, "A\\X"), vecJoints[10]);
+        EXPECT_EQ(find(pRoot, "x"), nullptr);
+        EXPECT_EQ(find(vecJoints[4], "B"), vecJoints[7]);
+        EXPECT_EQ(find(vecJoints[7], "B"), nullptr);
         CSkeleton bare;
-        EXPECT_EQ(CJointNameIndex(*bare.GetRootJoint()).Find(CHierarchicalName("ROOT")), nullptr);
+        EXPECT_EQ(find(bare.GetRootJoint(), "ROOT"), nullptr);
+
+        // By leaf name the children of B (ROOT, Y) are compared at their
+        // first one's single component, the children of the second B at
+        // the second component of "A/X": X.
+        const CJointNameIndex byLeaf(*pRoot, CJointNameIndex::Key::LeafName);
+        EXPECT_EQ(byLeaf.Find("X"), vecJoints[1]);
+        EXPECT_EQ(byLeaf.Find("ROOT"), vecJoints[5]);
+        EXPECT_EQ(byLeaf.Find("A/X"), nullptr);
+        EXPECT_EQ(CJointNameIndex(*vecJoints[8], CJointNameIndex::Key::LeafName).Find("X"), vecJoints[9]);
 
         ExpectIndexMatchesSearch(skeleton, vecJoints, {"A", "X", "Y", "B", "ROOT", "A/X", "", "x", "Z", "A/X/Y"});
     }
 
-    // Trees of 300 joints whose names come from a few, each joint under a
-    // random earlier one, searched from every joint.
+    // Trees of 300 joints whose names, of up to three components, come
+    // from a few, each joint under a random earlier one, searched from
+    // every joint ("c" alone names none).
     TEST(JointNameIndex, FindsWhatFindDescendantFindsInGeneratedTrees)
     {
-        const std::vector<std::string> vecNames = {"a", "b", "ROOT", "a/b", "b/a", "", "c"};
+        const std::vector<std::string> vecNames = {"a", "b", "ROOT", "a/b", "b/a", "", "a/b/c", "c/a", "c"};
         for (std::uint32_t uSeed = 1; uSeed <= 4; ++uSeed)
         {
             std::uint32_t uState = uSeed;
@@ -333,7 +351,7 @@ namespace
             };
             std::vector<CTreeEntry> vecEntries;
             for (std::uint32_t i = 0; i < 300; ++i)
-                vecEntries.push_back({static_cast<int>(next(i + 1)) - 1, vecNames[next(6)]});
+                vecEntries.push_back({static_cast<int>(next(i + 1)) - 1, vecNames[next(8)]});
             CSkeleton skeleton;
             const std::vector<CJoint*> vecJoints = BuildTree(skeleton, vecEntries);
             ExpectIndexMatchesSearch(skeleton, vecJoints, vecNames);
