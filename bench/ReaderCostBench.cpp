@@ -1,10 +1,10 @@
 // What readers of outside data cost as their input grows, on the shapes
 // that once made a small file cost minutes or gigabytes. Each shape runs at
-// a size n and at 8n, three times each in a child process of its own (the
-// least processor time, the peak memory beyond what the child started
-// with), and reports both costs and their ratios: a reader that is linear
-// in its input (or n log n) costs about 8 times as much at 8n, and the label
-// says whether both ratios stay under 16.
+// a size n and at 8n, in child processes of their own, the two sizes taking
+// turns (the least processor time of nine runs, the peak memory beyond what
+// the child started with), and reports both costs and their ratios: a
+// reader that is linear in its input (or n log n) costs about 8 times as
+// much at 8n, and the label says whether both ratios stay under 16.
 //
 // - BM_ReaderCostGuiTypeChain: GUI creation instructions, a chain of types
 //   each with two children of the next type, one instantiation of the
@@ -21,7 +21,7 @@
 //   625 parts (2,500 corner joints).
 // - BM_ReaderCostArgumentsFile: an "arguments" file of "-datadir" and a
 //   folder made of "/a" repeated, read at the game's start; n is a folder
-//   of 512 KB.
+//   of 1 MB.
 
 #include "ChildCost.h"
 #include "base/Buffer.h"
@@ -62,7 +62,9 @@ namespace
     constexpr std::uint32_t s_uGuiDepth = 9;
     // The AHS chains' depth in blocks: the deepest nesting the parser takes.
     constexpr std::uint32_t s_uAhsDepth = 256;
-    constexpr int s_iRuns = 5;
+    // Three turns of each size, three runs in each child.
+    constexpr int s_iRounds = 3;
+    constexpr int s_iRuns = 3;
     constexpr unsigned s_uChildSeconds = 600;
 
     const std::uint8_t* Bytes(const std::string& _strText)
@@ -72,28 +74,37 @@ namespace
 
     // Measures the work at n and at 8n and reports the costs and their
     // ratios; a run that fails, or a child that ends badly, is an error.
+    // The two sizes take turns, a child each, so that a spell of other work
+    // on the machine does not fall on every run of one size.
     void ReportRatios(benchmark::State& _state, const std::string& _strWhatNIs,
                       const std::function<std::string()>& _workAtN, const std::function<std::string()>& _workAt8N)
     {
         for (auto _ : _state)
         {
-            const Bench::CChildCost atN = Bench::MeasureInChild(_workAtN, s_iRuns, s_uChildSeconds);
-            const Bench::CChildCost at8N = Bench::MeasureInChild(_workAt8N, s_iRuns, s_uChildSeconds);
-            for (const Bench::CChildCost* pCost : {&atN, &at8N})
+            Bench::CChildCost costs[2];
+            for (int iRound = 0; iRound < s_iRounds; ++iRound)
             {
-                if (!pCost->m_strError.empty())
+                for (int iSize = 0; iSize < 2; ++iSize)
                 {
-                    _state.SkipWithError((std::string(pCost == &atN ? "n: " : "8n: ") + pCost->m_strError).c_str());
-                    return;
+                    const Bench::CChildCost cost =
+                        Bench::MeasureInChild(iSize == 0 ? _workAtN : _workAt8N, s_iRuns, s_uChildSeconds);
+                    if (!cost.m_strError.empty())
+                    {
+                        _state.SkipWithError((std::string(iSize == 0 ? "n: " : "8n: ") + cost.m_strError).c_str());
+                        return;
+                    }
+                    Bench::CChildCost& least = costs[iSize];
+                    least.m_dSeconds = iRound == 0 ? cost.m_dSeconds : std::min(least.m_dSeconds, cost.m_dSeconds);
+                    least.m_dPeakBytes = std::max(least.m_dPeakBytes, cost.m_dPeakBytes);
                 }
             }
-            const double dTimeRatio = at8N.m_dSeconds / atN.m_dSeconds;
-            const double dMemoryRatio = at8N.m_dPeakBytes / std::max(atN.m_dPeakBytes, 1.0);
-            _state.counters["n_ms"] = atN.m_dSeconds * 1e3;
-            _state.counters["8n_ms"] = at8N.m_dSeconds * 1e3;
+            const double dTimeRatio = costs[1].m_dSeconds / costs[0].m_dSeconds;
+            const double dMemoryRatio = costs[1].m_dPeakBytes / std::max(costs[0].m_dPeakBytes, 1.0);
+            _state.counters["n_ms"] = costs[0].m_dSeconds * 1e3;
+            _state.counters["8n_ms"] = costs[1].m_dSeconds * 1e3;
             _state.counters["time_ratio"] = dTimeRatio;
-            _state.counters["n_MB"] = atN.m_dPeakBytes / 1e6;
-            _state.counters["8n_MB"] = at8N.m_dPeakBytes / 1e6;
+            _state.counters["n_MB"] = costs[0].m_dPeakBytes / 1e6;
+            _state.counters["8n_MB"] = costs[1].m_dPeakBytes / 1e6;
             _state.counters["memory_ratio"] = dMemoryRatio;
             const bool bUnder = dTimeRatio < 16.0 && dMemoryRatio < 16.0;
             _state.SetLabel("n = " + _strWhatNIs + (bUnder ? "; both ratios under 16" : "; a ratio NOT under 16"));
@@ -229,9 +240,11 @@ namespace
         return strText + "\r\n\tDiffuse m.ahsmaterial\r\n}\r\n";
     }
 
-    // Loads the skin data and makes a skin of it; every vertex must have
-    // found its joint.
-    std::string LoadAndMakeSkin(const std::string& _strText, std::uint32_t _uVertices)
+    // Loads the skin data, makes a skin of it, and returns what the check
+    // says of the two: an empty text when all is as it should be.
+    std::string LoadAndMakeSkin(
+        const std::string& _strText,
+        const std::function<std::string(const Engine::CSkinData&, const Engine::CCompositeController*)>& _check)
     {
         std::string strError = "the load ended early";
         Fuzz::Run([&] {
@@ -239,23 +252,27 @@ namespace
             Engine::CResourceHandle handle;
             Fuzz::LoadFromMemory(engine.Manager(), "ahsskin", handle, Bytes(_strText), _strText.size());
             const Engine::CTypedResourceHandle<Engine::CSkinData> hData(handle);
-            std::uint32_t uBound = 0;
-            for (const Engine::CSkinVertex& vertex : hData->GetVertices())
-                uBound += vertex.m_pJoint ? 1 : 0;
-            if (uBound != _uVertices)
-            {
-                strError = std::to_string(uBound) + " vertices of " + std::to_string(_uVertices) + " found a joint";
-                return;
-            }
             hData->SetReady();
             std::unique_ptr<Engine::CCompositeController> pController(
                 Engine::CreateSkin(Engine::CTypedResourceHandle<Engine::CCompositeControllerData>(handle)));
-            const Engine::CSkin* pSkin = Base::DynamicCast<Engine::CSkin>(pController.get());
-            strError = pSkin && pSkin->GetMesh() && pSkin->GetMesh()->GetVertexCount() == _uVertices
-                           ? ""
-                           : "the skin has no mesh of every vertex";
+            strError = _check(*hData, pController.get());
         });
         return strError;
+    }
+
+    // Every vertex has found its joint, and the skin has a mesh of them all.
+    std::string CheckSkin(const Engine::CSkinData& _data, const Engine::CCompositeController* _pController,
+                          std::uint32_t _uVertices)
+    {
+        std::uint32_t uBound = 0;
+        for (const Engine::CSkinVertex& vertex : _data.GetVertices())
+            uBound += vertex.m_pJoint ? 1 : 0;
+        if (uBound != _uVertices)
+            return std::to_string(uBound) + " vertices of " + std::to_string(_uVertices) + " found a joint";
+        const Engine::CSkin* pSkin = Base::DynamicCast<Engine::CSkin>(_pController);
+        return pSkin && pSkin->GetMesh() && pSkin->GetMesh()->GetVertexCount() == _uVertices
+                   ? ""
+                   : "the skin has no mesh of every vertex";
     }
 
     void BM_ReaderCostSkin(benchmark::State& _state)
@@ -268,8 +285,16 @@ namespace
             _state,
             std::to_string(uVertices) + " vertices over " + std::to_string(uJoints) + " joints (" +
                 std::to_string(strAtN.size() / 1000) + " KB)",
-            [&] { return LoadAndMakeSkin(strAtN, uVertices); },
-            [&] { return LoadAndMakeSkin(strAt8N, 8 * uVertices); });
+            [&] {
+                return LoadAndMakeSkin(strAtN, [](const auto& _data, const auto* _pController) {
+                    return CheckSkin(_data, _pController, uVertices);
+                });
+            },
+            [&] {
+                return LoadAndMakeSkin(strAt8N, [](const auto& _data, const auto* _pController) {
+                    return CheckSkin(_data, _pController, 8 * uVertices);
+                });
+            });
     }
     BENCHMARK(BM_ReaderCostSkin)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -288,24 +313,12 @@ namespace
                          "\tDiffuse m.ahsmaterial\r\n}\r\n";
     }
 
-    // Loads the data and makes a dynamic skin of it, which must find every
-    // part.
-    std::string LoadAndMakeDynamicSkin(const std::string& _strText, std::uint32_t _uParts)
+    // The skin is a dynamic one that found every part.
+    std::string CheckDynamicSkin(const Engine::CCompositeController* _pController, std::uint32_t _uParts)
     {
-        std::string strError = "the load ended early";
-        Fuzz::Run([&] {
-            Fuzz::CEngine engine;
-            Engine::CResourceHandle handle;
-            Fuzz::LoadFromMemory(engine.Manager(), "ahsskin", handle, Bytes(_strText), _strText.size());
-            Engine::CTypedResourceHandle<Engine::CSkinData>(handle)->SetReady();
-            std::unique_ptr<Engine::CCompositeController> pController(
-                Engine::CreateSkin(Engine::CTypedResourceHandle<Engine::CCompositeControllerData>(handle)));
-            const Engine::CDynamicSkin* pSkin = Base::DynamicCast<Engine::CDynamicSkin>(pController.get());
-            const std::uint32_t uFound = pSkin ? pSkin->GetPartCount() : 0;
-            strError = uFound == _uParts ? ""
-                                         : "found " + std::to_string(uFound) + " parts of " + std::to_string(_uParts);
-        });
-        return strError;
+        const Engine::CDynamicSkin* pSkin = Base::DynamicCast<Engine::CDynamicSkin>(_pController);
+        const std::uint32_t uFound = pSkin ? pSkin->GetPartCount() : 0;
+        return uFound == _uParts ? "" : "found " + std::to_string(uFound) + " parts of " + std::to_string(_uParts);
     }
 
     void BM_ReaderCostDynamicSkinParts(benchmark::State& _state)
@@ -317,8 +330,15 @@ namespace
             _state,
             std::to_string(uParts) + " parts, " + std::to_string(4 * uParts) + " corner joints (" +
                 std::to_string(strAtN.size() / 1000) + " KB)",
-            [&] { return LoadAndMakeDynamicSkin(strAtN, uParts); },
-            [&] { return LoadAndMakeDynamicSkin(strAt8N, 8 * uParts); });
+            [&] {
+                return LoadAndMakeSkin(
+                    strAtN, [](const auto&, const auto* _pController) { return CheckDynamicSkin(_pController, uParts); });
+            },
+            [&] {
+                return LoadAndMakeSkin(strAt8N, [](const auto&, const auto* _pController) {
+                    return CheckDynamicSkin(_pController, 8 * uParts);
+                });
+            });
     }
     BENCHMARK(BM_ReaderCostDynamicSkinParts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
