@@ -59,7 +59,7 @@ namespace Engine
             return _uComponents == 0 ? std::string_view() : Component(_joint.GetName().GetString(), _uComponents - 1);
         }
 
-        // The leaf search's walk over the descendants of _pRoot (depth
+        // The leaf search's walk over the descendants of _root (depth
         // first, children in order): _visit gets each joint with the
         // component count of the first one of its siblings. The first joint
         // _visit accepts is the result; null when it accepts none.
@@ -67,30 +67,30 @@ namespace Engine
         CJoint* WalkLeafGroups(const CJoint& _root, TVisit _visit)
         {
             CJoint* pJoint = _root.GetFirstChild();
-            if (!pJoint)
-                return nullptr;
-            std::uint32_t uComponents = pJoint->GetName().GetComponentCount();
+            // The count of each group from the root's children down to the
+            // joint's, each counted once however many subtrees its members
+            // have.
+            std::vector<std::uint32_t> vecComponents;
+            if (pJoint)
+                vecComponents.push_back(pJoint->GetName().GetComponentCount());
             while (pJoint)
             {
-                if (_visit(*pJoint, uComponents))
+                if (_visit(*pJoint, vecComponents.back()))
                     return pJoint;
                 if (CJoint* pFirstChild = pJoint->GetFirstChild())
                 {
                     pJoint = pFirstChild;
-                    uComponents = pJoint->GetName().GetComponentCount();
+                    vecComponents.push_back(pJoint->GetName().GetComponentCount());
                     continue;
                 }
-                bool bClimbed = false;
                 while (pJoint != &_root && !pJoint->GetNextSibling())
                 {
                     pJoint = pJoint->GetParent();
-                    bClimbed = true;
+                    vecComponents.pop_back();
                 }
                 if (pJoint == &_root)
                     return nullptr;
                 pJoint = pJoint->GetNextSibling();
-                if (bClimbed)
-                    uComponents = pJoint->GetParent()->GetFirstChild()->GetName().GetComponentCount();
             }
             return nullptr;
         }
@@ -329,15 +329,27 @@ namespace Engine
 
     CJointNameIndex::CJointNameIndex(const CJoint& _root, Key _key)
     {
+        // Room for every descendant's entry and text, all made once: a leaf
+        // text is part of the full name.
+        std::size_t uJoints = 0;
+        std::size_t uNameBytes = 0;
+        const auto forEachDescendant = [&_root](auto _visit) {
+            for (CJoint* pChild = _root.GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+                VisitSubtree(pChild, _visit);
+        };
+        forEachDescendant([&uJoints, &uNameBytes](CJoint* _pJoint) {
+            ++uJoints;
+            uNameBytes += _pJoint->GetName().GetString().size();
+        });
+        m_vecEntries.reserve(uJoints);
+        m_strNames.reserve(uNameBytes);
+
         const auto add = [this](std::string_view _text, CJoint& _joint) {
             m_vecEntries.push_back({m_strNames.size(), _text.size(), &_joint});
             m_strNames += _text;
         };
         if (_key == Key::FullName)
-        {
-            for (CJoint* pChild = _root.GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
-                VisitSubtree(pChild, [&add](CJoint* _pJoint) { add(_pJoint->GetName().GetString(), *_pJoint); });
-        }
+            forEachDescendant([&add](CJoint* _pJoint) { add(_pJoint->GetName().GetString(), *_pJoint); });
         else
         {
             WalkLeafGroups(_root, [&add](CJoint& _joint, std::uint32_t _uComponents) {
@@ -351,7 +363,7 @@ namespace Engine
 
     std::string_view CJointNameIndex::TextOf(const CEntry& _entry) const
     {
-        return std::string_view(m_strNames).substr(_entry.m_uStart, _entry.m_uLength);
+        return std::string_view(m_strNames.data() + _entry.m_uStart, _entry.m_uLength);
     }
 
     // Null when no descendant's text is the given one.

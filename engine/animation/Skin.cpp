@@ -92,8 +92,11 @@ namespace Engine
         for (std::uint32_t i = 0; i < uVertexCount; ++i)
         {
             const CSkinVertex& vertex = vertices[i];
-            if (const CJoint* pFound = vertex.m_pJoint ? jointIndex.Find(vertex.m_pJoint->GetName().GetString()) : nullptr)
-                m_VertexJoints[i] = pFound;
+            if (vertex.m_pJoint)
+            {
+                if (const CJoint* pFound = jointIndex.Find(vertex.m_pJoint->GetName().GetString()))
+                    m_VertexJoints[i] = pFound;
+            }
 
             float* pPosition = m_pMesh->GetVertexPosition(i);
             pPosition[0] = vertex.m_vPosition.x;
