@@ -126,6 +126,7 @@ namespace Base
             };
 
             // Replacement characters still to read, the next one last.
+            const std::string strReversed(_strToReplaceWith.rbegin(), _strToReplaceWith.rend());
             std::string strPending;
             std::size_t uNext = _uFirst;
             std::size_t uMatched = 0;
@@ -163,7 +164,7 @@ namespace Base
                 if (uMatched < uLength)
                     continue;
                 _strResult.resize(_strResult.size() - uLength);
-                strPending.append(_strToReplaceWith.rbegin(), _strToReplaceWith.rend());
+                strPending += strReversed;
                 // The state the searched text's last length - 1 characters
                 // of the result leave.
                 uMatched = 0;
@@ -203,9 +204,10 @@ namespace Base
         // occurrences that a replacement forms with its neighbours; that can
         // only end when the replacement does not itself hold the searched
         // text. Otherwise each occurrence of the text as it was is replaced
-        // once.
+        // once, and so is a single character: a replacement without it
+        // forms none.
         std::string strResult;
-        if (_strToReplaceWith.find(_strToFind) == std::string::npos)
+        if (_strToFind.size() > 1 && _strToReplaceWith.find(_strToFind) == std::string::npos)
             ReplaceEachFirst(*this, uFirst, _strToFind, _strToReplaceWith, strResult);
         else
             ReplaceEachOnce(*this, uFirst, _strToFind, _strToReplaceWith, strResult);
