@@ -1,5 +1,6 @@
 #include "base/String.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -79,22 +80,139 @@ namespace Base
         return *this;
     }
 
+    namespace
+    {
+        // For each length k of a matched start of the text, the length of
+        // the longest proper start of the text that also ends those k
+        // characters: where a partial match goes on after a mismatch.
+        std::vector<std::size_t> BorderLengths(const std::string& _strText)
+        {
+            std::vector<std::size_t> vecBorders(_strText.size() + 1, 0);
+            std::size_t k = 0;
+            for (std::size_t i = 1; i < _strText.size(); ++i)
+            {
+                while (k > 0 && _strText[i] != _strText[k])
+                    k = vecBorders[k];
+                if (_strText[i] == _strText[k])
+                    ++k;
+                vecBorders[i + 1] = k;
+            }
+            return vecBorders;
+        }
+
+        // Every occurrence replaced in turn, the first one of the whole text
+        // each time, from the first one, at _uFirst; the text is built into
+        // _strResult.
+        //
+        // After a replacement at p no occurrence starts before p - length +
+        // 1: one there would lie in the text before p, which had none. So
+        // the result is grown one character at a time while the search
+        // state says how much of the searched text ends it; when all of it
+        // does, that occurrence is the first one, and it is cut off the end
+        // and its replacement read again as the text that follows. Only the
+        // characters a replacement can join (the length - 1 before it) are
+        // searched again: the cost grows with the text and the
+        // replacements, never with a search from the start.
+        void ReplaceEachFirst(const std::string& _strText, std::size_t _uFirst, const std::string& _strToFind,
+                              const std::string& _strToReplaceWith, std::string& _strResult)
+        {
+            const std::size_t uLength = _strToFind.size();
+            const std::vector<std::size_t> vecBorders = BorderLengths(_strToFind);
+            const auto advance = [&](std::size_t _uMatched, char _c)
+            {
+                while (_uMatched > 0 && _strToFind[_uMatched] != _c)
+                    _uMatched = vecBorders[_uMatched];
+                return _strToFind[_uMatched] == _c ? _uMatched + 1 : 0;
+            };
+
+            // Replacement characters still to read, the next one last.
+            const std::string strReversed(_strToReplaceWith.rbegin(), _strToReplaceWith.rend());
+            std::string strPending;
+            std::size_t uNext = _uFirst;
+            std::size_t uMatched = 0;
+            _strResult.reserve(_strText.size());
+            _strResult.append(_strText, 0, _uFirst);
+            for (;;)
+            {
+                char c;
+                if (!strPending.empty())
+                {
+                    c = strPending.back();
+                    strPending.pop_back();
+                }
+                else if (uNext < _strText.size())
+                {
+                    if (uMatched == 0)
+                    {
+                        // Nothing is under way: jump to the next character
+                        // that can begin an occurrence.
+                        std::size_t uStart = _strText.find(_strToFind[0], uNext);
+                        if (uStart == std::string::npos)
+                            uStart = _strText.size();
+                        _strResult.append(_strText, uNext, uStart - uNext);
+                        uNext = uStart;
+                        if (uNext == _strText.size())
+                            break;
+                    }
+                    c = _strText[uNext++];
+                }
+                else
+                    break;
+
+                _strResult.push_back(c);
+                uMatched = advance(uMatched, c);
+                if (uMatched < uLength)
+                    continue;
+                _strResult.resize(_strResult.size() - uLength);
+                strPending += strReversed;
+                // The state the searched text's last length - 1 characters
+                // of the result leave.
+                uMatched = 0;
+                const std::size_t uBack = std::min(uLength - 1, _strResult.size());
+                for (std::size_t i = _strResult.size() - uBack; i < _strResult.size(); ++i)
+                    uMatched = advance(uMatched, _strResult[i]);
+            }
+        }
+
+        // Every occurrence of the original text replaced, left to right, a
+        // search going on after the replacement it made, from the first
+        // one, at _uFirst; the text is built into _strResult.
+        void ReplaceEachOnce(const std::string& _strText, std::size_t _uFirst, const std::string& _strToFind,
+                             const std::string& _strToReplaceWith, std::string& _strResult)
+        {
+            std::size_t uStart = 0;
+            _strResult.reserve(_strText.size());
+            for (std::size_t uFound = _uFirst; uFound != std::string::npos;
+                 uFound = _strText.find(_strToFind, uStart))
+            {
+                _strResult.append(_strText, uStart, uFound - uStart);
+                _strResult.append(_strToReplaceWith);
+                uStart = uFound + _strToFind.size();
+            }
+            _strResult.append(_strText, uStart, std::string::npos);
+        }
+    }
+
     bool CString::ReplaceAll(const CString& _strToFind, const CString& _strToReplaceWith)
     {
         if (empty() || _strToFind.empty())
             return false;
-        // Restarting from the start also replaces occurrences that a
-        // replacement forms with its neighbours; that can only end when the
-        // replacement does not itself hold the search text.
-        const bool bRestartFromStart = _strToReplaceWith.find(_strToFind) == std::string::npos;
-        std::size_t pos = find(_strToFind);
-        const bool bFound = pos != std::string::npos;
-        while (pos != std::string::npos)
-        {
-            replace(pos, _strToFind.size(), _strToReplaceWith);
-            pos = bRestartFromStart ? find(_strToFind) : find(_strToFind, pos + _strToReplaceWith.size());
-        }
-        return bFound;
+        const std::size_t uFirst = find(_strToFind);
+        if (uFirst == std::string::npos)
+            return false;
+        // Replacing each first occurrence again and again also replaces the
+        // occurrences that a replacement forms with its neighbours; that can
+        // only end when the replacement does not itself hold the searched
+        // text. Otherwise each occurrence of the text as it was is replaced
+        // once, and so is a single character: a replacement without it
+        // forms none.
+        std::string strResult;
+        if (_strToFind.size() > 1 && _strToReplaceWith.find(_strToFind) == std::string::npos)
+            ReplaceEachFirst(*this, uFirst, _strToFind, _strToReplaceWith, strResult);
+        else
+            ReplaceEachOnce(*this, uFirst, _strToFind, _strToReplaceWith, strResult);
+        swap(strResult);
+        return true;
     }
 
     CString CString::ToUpper() const

@@ -34,7 +34,7 @@ namespace Engine
         const CSkeleton* pSkeleton = GetSkeleton();
         if (!pSkeleton || !m_PartMaterials.empty())
             return;
-        const CJoint* pRoot = pSkeleton->GetRootJoint();
+        const CJointNameIndex corners(*pSkeleton->GetRootJoint(), CJointNameIndex::Key::LeafName);
         m_PartCorners.clear();
         for (std::uint32_t uPart = 0;; ++uPart)
         {
@@ -43,7 +43,7 @@ namespace Engine
             {
                 const std::string strName =
                     "DUMMY_DYNAMIC_" + std::to_string(uPart) + "_" + std::to_string(uCorner);
-                const CJoint* pCorner = pRoot->FindDescendantByLeafName(Base::CString(strName.c_str()));
+                const CJoint* pCorner = corners.Find(strName);
                 if (!pCorner)
                 {
                     bComplete = false;

@@ -2,7 +2,9 @@
 
 #include "base/Assert.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace Engine
@@ -31,31 +33,66 @@ namespace Engine
             }
         }
 
-        // Whether component _index of the "/"-separated name is exactly the
-        // text; a component past the last one is the empty text.
-        bool ComponentEquals(const Base::CString& _strName, std::uint32_t _index, const Base::CString& _strText)
+        // Component _index of the "/"-separated name; a component past the
+        // last one is the empty text.
+        std::string_view Component(const Base::CString& _strName, std::uint32_t _index)
         {
             std::size_t start = 0;
             for (std::uint32_t i = 0; i < _index; ++i)
             {
                 const std::size_t separator = _strName.find('/', start);
                 if (separator == std::string::npos)
-                    return _strText.empty();
+                    return std::string_view();
                 start = separator + 1;
             }
             std::size_t end = _strName.find('/', start);
             if (end == std::string::npos)
                 end = _strName.size();
-            return _strName.compare(start, end - start, _strText) == 0;
+            return std::string_view(_strName).substr(start, end - start);
         }
 
-        // Whether the component that the leaf search compares for a group of
-        // siblings (the last one of the first sibling's name) is the text.
-        bool LeafEquals(const CJoint& _joint, std::uint32_t _uComponents, const Base::CString& _strText)
+        // The text the leaf search compares for a joint, in a group of
+        // siblings whose first one's name has _uComponents components: the
+        // last of those components in the joint's own name.
+        std::string_view LeafText(const CJoint& _joint, std::uint32_t _uComponents)
         {
-            if (_uComponents == 0)
-                return _strText.empty();
-            return ComponentEquals(_joint.GetName().GetString(), _uComponents - 1, _strText);
+            return _uComponents == 0 ? std::string_view() : Component(_joint.GetName().GetString(), _uComponents - 1);
+        }
+
+        // The leaf search's walk over the descendants of _root (depth
+        // first, children in order): _visit gets each joint with the
+        // component count of the first one of its siblings. The first joint
+        // _visit accepts is the result; null when it accepts none.
+        template <class TVisit>
+        CJoint* WalkLeafGroups(const CJoint& _root, TVisit _visit)
+        {
+            CJoint* pJoint = _root.GetFirstChild();
+            // The count of each group from the root's children down to the
+            // joint's, each counted once however many subtrees its members
+            // have.
+            std::vector<std::uint32_t> vecComponents;
+            if (pJoint)
+                vecComponents.push_back(pJoint->GetName().GetComponentCount());
+            while (pJoint)
+            {
+                if (_visit(*pJoint, vecComponents.back()))
+                    return pJoint;
+                if (CJoint* pFirstChild = pJoint->GetFirstChild())
+                {
+                    pJoint = pFirstChild;
+                    vecComponents.push_back(pJoint->GetName().GetComponentCount());
+                    continue;
+                }
+                while (pJoint != &_root && !pJoint->GetNextSibling())
+                {
+                    pJoint = pJoint->GetParent();
+                    vecComponents.pop_back();
+                }
+                if (pJoint == &_root)
+                    return nullptr;
+                pJoint = pJoint->GetNextSibling();
+            }
+            return nullptr;
         }
     }
 
@@ -206,33 +243,9 @@ namespace Engine
     // Null when no descendant's compared component is the text.
     CJoint* CJoint::FindDescendantByLeafName(const Base::CString& _strLeafName) const
     {
-        CJoint* pJoint = GetFirstChild();
-        if (!pJoint)
-            return nullptr;
-        std::uint32_t uComponents = pJoint->m_Name.GetComponentCount();
-        while (pJoint)
-        {
-            if (LeafEquals(*pJoint, uComponents, _strLeafName))
-                return pJoint;
-            if (CJoint* pFirstChild = pJoint->GetFirstChild())
-            {
-                pJoint = pFirstChild;
-                uComponents = pJoint->m_Name.GetComponentCount();
-                continue;
-            }
-            bool bClimbed = false;
-            while (pJoint != this && !pJoint->GetNextSibling())
-            {
-                pJoint = pJoint->GetParent();
-                bClimbed = true;
-            }
-            if (pJoint == this)
-                return nullptr;
-            pJoint = pJoint->GetNextSibling();
-            if (bClimbed)
-                uComponents = pJoint->GetParent()->GetFirstChild()->m_Name.GetComponentCount();
-        }
-        return nullptr;
+        return WalkLeafGroups(*this, [&_strLeafName](const CJoint& _joint, std::uint32_t _uComponents) {
+            return LeafText(_joint, _uComponents) == _strLeafName;
+        });
     }
 
     // Null when no descendant bears the name.
@@ -312,5 +325,53 @@ namespace Engine
                 pDestination = pDestination->GetNextSibling();
             }
         }
+    }
+
+    CJointNameIndex::CJointNameIndex(const CJoint& _root, Key _key)
+    {
+        // Room for every descendant's entry and text, all made once: a leaf
+        // text is part of the full name.
+        std::size_t uJoints = 0;
+        std::size_t uNameBytes = 0;
+        const auto forEachDescendant = [&_root](auto _visit) {
+            for (CJoint* pChild = _root.GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+                VisitSubtree(pChild, _visit);
+        };
+        forEachDescendant([&uJoints, &uNameBytes](CJoint* _pJoint) {
+            ++uJoints;
+            uNameBytes += _pJoint->GetName().GetString().size();
+        });
+        m_vecEntries.reserve(uJoints);
+        m_strNames.reserve(uNameBytes);
+
+        const auto add = [this](std::string_view _text, CJoint& _joint) {
+            m_vecEntries.push_back({m_strNames.size(), _text.size(), &_joint});
+            m_strNames += _text;
+        };
+        if (_key == Key::FullName)
+            forEachDescendant([&add](CJoint* _pJoint) { add(_pJoint->GetName().GetString(), *_pJoint); });
+        else
+        {
+            WalkLeafGroups(_root, [&add](CJoint& _joint, std::uint32_t _uComponents) {
+                add(LeafText(_joint, _uComponents), _joint);
+                return false;
+            });
+        }
+        std::stable_sort(m_vecEntries.begin(), m_vecEntries.end(),
+                         [this](const CEntry& _a, const CEntry& _b) { return TextOf(_a) < TextOf(_b); });
+    }
+
+    std::string_view CJointNameIndex::TextOf(const CEntry& _entry) const
+    {
+        return std::string_view(m_strNames.data() + _entry.m_uStart, _entry.m_uLength);
+    }
+
+    // Null when no descendant's text is the given one.
+    CJoint* CJointNameIndex::Find(std::string_view _text) const
+    {
+        const auto it =
+            std::lower_bound(m_vecEntries.begin(), m_vecEntries.end(), _text,
+                             [this](const CEntry& _entry, std::string_view _key) { return TextOf(_entry) < _key; });
+        return it != m_vecEntries.end() && TextOf(*it) == _text ? it->m_pJoint : nullptr;
     }
 }

@@ -9,6 +9,11 @@
 #include "maths/Matrix.h"
 #include "maths/Vector3D.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace Engine
 {
     // A node of a skeleton's joint tree: a full hierarchical name, a local
@@ -106,5 +111,42 @@ namespace Engine
         Base::CHierarchicalName m_Name;
         mutable bool m_bWorldMatrixValid = false;
         mutable bool m_bWorldColorValid = false;
+    };
+
+    // The descendants of a joint by a text of each, for looking many texts
+    // up in one tree without walking it each time: by full name, Find gives
+    // what the joint's FindDescendant gives; by leaf name, what its
+    // FindDescendantByLeafName gives. Either way the first joint of the
+    // depth-first walk (children in order) whose text it is, never the
+    // joint itself. The tree and its names must stay as they are while the
+    // index is used.
+    class CJointNameIndex
+    {
+    public:
+        enum class Key
+        {
+            FullName,
+            LeafName
+        };
+        CJointNameIndex(const CJoint& _root, Key _key);
+
+        // Null when no descendant's text is the given one.
+        CJoint* Find(std::string_view _text) const;
+
+    private:
+        struct CEntry
+        {
+            // Where the joint's text lies in m_strNames.
+            std::size_t m_uStart;
+            std::size_t m_uLength;
+            CJoint* m_pJoint;
+        };
+        std::string_view TextOf(const CEntry& _entry) const;
+
+        // The texts one after another, so that sorting and searching read
+        // them from one place rather than from every joint.
+        std::string m_strNames;
+        // Sorted by text, joints of one text in the order of the walk.
+        std::vector<CEntry> m_vecEntries;
     };
 }

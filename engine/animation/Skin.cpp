@@ -85,22 +85,18 @@ namespace Engine
 
         // A vertex whose joint the skin's tree does not have below its root
         // (the root itself, which the search skips, or a name of no joint)
-        // follows the root. Neighbouring vertices mostly share a joint, so
-        // the last search is kept.
+        // follows the root.
         CJoint* pRoot = GetSkeleton()->GetRootJoint();
-        const CJoint* pLastDataJoint = nullptr;
-        const CJoint* pLastJoint = pRoot;
+        const CJointNameIndex jointIndex(*pRoot, CJointNameIndex::Key::FullName);
         m_VertexJoints.assign(uVertexCount, pRoot);
         for (std::uint32_t i = 0; i < uVertexCount; ++i)
         {
             const CSkinVertex& vertex = vertices[i];
-            if (vertex.m_pJoint != pLastDataJoint)
+            if (vertex.m_pJoint)
             {
-                pLastDataJoint = vertex.m_pJoint;
-                const CJoint* pFound = vertex.m_pJoint ? pRoot->FindDescendant(vertex.m_pJoint->GetName()) : nullptr;
-                pLastJoint = pFound ? pFound : pRoot;
+                if (const CJoint* pFound = jointIndex.Find(vertex.m_pJoint->GetName().GetString()))
+                    m_VertexJoints[i] = pFound;
             }
-            m_VertexJoints[i] = pLastJoint;
 
             float* pPosition = m_pMesh->GetVertexPosition(i);
             pPosition[0] = vertex.m_vPosition.x;

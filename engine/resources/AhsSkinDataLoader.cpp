@@ -3,6 +3,7 @@
 #include "base/Convert.h"
 #include "base/HierarchicalName.h"
 #include "base/StreamReader.h"
+#include "engine/animation/Joint.h"
 #include "engine/animation/SkinData.h"
 #include "engine/render/Material.h"
 #include "engine/resources/AhsCompositeControllerDataLoader.h"
@@ -158,8 +159,9 @@ namespace Engine
 
         CJoint* pRootJoint = pSkin->GetSkeleton()->GetRootJoint();
         ReadJointTree(pSkeleton->GetFirstChild(), pRootJoint);
+        const CJointNameIndex jointIndex(*pRootJoint, CJointNameIndex::Key::FullName);
         for (std::size_t i = 0; i < vecVertices.size(); ++i)
-            vecVertices[i].m_pJoint = pRootJoint->FindDescendant(Base::CHierarchicalName(vecJointNames[i]));
+            vecVertices[i].m_pJoint = jointIndex.Find(Base::CHierarchicalName(vecJointNames[i]).GetString());
 
         const auto readFlag = [pRoot](const CAhsKey& _key, bool _bDefault)
         {

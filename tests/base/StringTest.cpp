@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using Base::CString;
@@ -121,6 +123,16 @@ TEST(StringTest, ReplaceAll)
         {"a.b.c", ".", "..", true, "a..b..c"},
         {"xx", "x", "xx", true, "xxxx"},
         {"ab", "ab", "abab", true, "abab"},
+        // Occurrences formed across the edges of a replacement, with the
+        // text before it, after it or both, again and again.
+        {"aaaa", "aa", "a", true, "a"},
+        {"aaaab", "ab", "b", true, "b"},
+        {"xaabby", "ab", "", true, "xy"},
+        {"abcbc", "abc", "a", true, "a"},
+        {"abcc", "abc", "ab", true, "ab"},
+        {"ababa", "aba", "b", true, "bba"},
+        {"aab", "ab", "bba", true, "bbbbaa"},
+        {"a/b\\c/", "\\", "/", true, "a/b/c/"},
     };
     for (const CCase& testCase : cases)
     {
@@ -128,6 +140,98 @@ TEST(StringTest, ReplaceAll)
         EXPECT_EQ(strText.ReplaceAll(testCase.m_szToFind, testCase.m_szReplaceWith), testCase.m_bFound)
             << testCase.m_szText << " " << testCase.m_szToFind;
         EXPECT_EQ(strText, testCase.m_szExpected) << testCase.m_szText << " " << testCase.m_szToFind;
+    }
+}
+
+namespace
+{
+    // The rule itself: the first occurrence from the start replaced, again
+    // and again. False when it has not ended after _uMaxSteps replacements.
+    bool ReplaceFromStart(std::string& _strText, const std::string& _strToFind, const std::string& _strToReplaceWith,
+                          bool& _bFound, std::size_t _uMaxSteps)
+    {
+        std::size_t pos = _strText.find(_strToFind);
+        _bFound = !_strText.empty() && pos != std::string::npos;
+        if (_strText.empty())
+            return true;
+        for (std::size_t uStep = 0; pos != std::string::npos; ++uStep)
+        {
+            if (uStep == _uMaxSteps)
+                return false;
+            _strText.erase(pos, _strToFind.size());
+            _strText.insert(pos, _strToReplaceWith);
+            pos = _strText.find(_strToFind);
+        }
+        return true;
+    }
+
+    // Every text of the letters up to the length, the empty one first.
+    std::vector<std::string> AllTexts(const std::string& _strLetters, std::size_t _uMaxLength)
+    {
+        std::vector<std::string> vecTexts(1);
+        for (std::size_t i = 0; i < vecTexts.size(); ++i)
+        {
+            if (vecTexts[i].size() == _uMaxLength)
+                continue;
+            for (char c : _strLetters)
+                vecTexts.push_back(vecTexts[i] + c);
+        }
+        return vecTexts;
+    }
+}
+
+// Every text of "a" and "b" up to 7 letters, every searched text up to 3 and
+// every replacement up to 3 that does not hold it (the calls the rule ends,
+// or most of them: a few grow for ever and are left out), then long texts
+// whose replacements cascade back to their start.
+TEST(StringTest, ReplaceAllMatchesReplacingFromTheStart)
+{
+    const std::vector<std::string> vecTexts = AllTexts("ab", 7);
+    const std::vector<std::string> vecShort = AllTexts("ab", 3);
+    std::size_t uCompared = 0;
+    for (const std::string& strToFind : vecShort)
+    {
+        for (const std::string& strToReplaceWith : vecShort)
+        {
+            if (strToFind.empty() || strToReplaceWith.find(strToFind) != std::string::npos)
+                continue;
+            for (const std::string& strText : vecTexts)
+            {
+                std::string strExpected = strText;
+                bool bExpected = false;
+                if (!ReplaceFromStart(strExpected, strToFind, strToReplaceWith, bExpected, 64))
+                    continue;
+                CString strActual(strText);
+                ASSERT_EQ(strActual.ReplaceAll(strToFind, strToReplaceWith), bExpected)
+                    << strText << " " << strToFind << " " << strToReplaceWith;
+                ASSERT_EQ(strActual, strExpected) << strText << " " << strToFind << " " << strToReplaceWith;
+                ++uCompared;
+            }
+        }
+    }
+    EXPECT_GT(uCompared, 30000u);
+
+    struct CLongCase
+    {
+        std::string m_strText;
+        const char* m_szToFind;
+        const char* m_szReplaceWith;
+    };
+    const CLongCase longCases[] = {
+        {std::string(2000, 'a') + "b", "ab", "b"},
+        {std::string(2000, 'a'), "aa", "a"},
+        {"x" + std::string(1000, 'a') + std::string(1000, 'b') + "y", "ab", ""},
+        {std::string(500, 'a') + "bc" + std::string(500, 'c'), "abc", "ab"},
+        {"/" + std::string(1000, 'a') + "//a/", "/", "\\"},
+    };
+    for (const CLongCase& testCase : longCases)
+    {
+        std::string strExpected = testCase.m_strText;
+        bool bExpected = false;
+        ASSERT_TRUE(ReplaceFromStart(strExpected, testCase.m_szToFind, testCase.m_szReplaceWith, bExpected, 10000));
+        CString strActual(testCase.m_strText);
+        EXPECT_EQ(strActual.ReplaceAll(testCase.m_szToFind, testCase.m_szReplaceWith), bExpected);
+        EXPECT_EQ(strActual, strExpected) << testCase.m_szToFind << " " << testCase.m_szReplaceWith;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,118 @@ namespace
         EXPECT_EQ(Describe(larger.GetRootJoint()),
                   (std::vector<std::string>{"Body|10 0 0", " Body/Arm|0 5 0", "  Body/Arm/Hand|0 1 0",
                                             "  A/2|0 0 0", "  A/3|3 3 0", " Body/Leg|0 -5 0"}));
+    }
+
+    // Joints under a skeleton's root, each under an earlier entry (-1: the
+    // root), named by the text as it is.
+    struct CTreeEntry
+    {
+        int m_iParent;
+        std::string m_strName;
+    };
+
+    std::vector<CJoint*> BuildTree(CSkeleton& _skeleton, const std::vector<CTreeEntry>& _entries)
+    {
+        std::vector<CJoint*> vecJoints;
+        for (const CTreeEntry& entry : _entries)
+        {
+            CJoint* pParent = entry.m_iParent < 0 ? _skeleton.GetRootJoint() : vecJoints[entry.m_iParent];
+            vecJoints.push_back(AddChild(pParent, entry.m_strName));
+        }
+        return vecJoints;
+    }
+
+    // The indexes of every joint of the tree (the root's included) find
+    // what the joint's searches find, for each text: by full name as
+    // FindDescendant, by leaf name as FindDescendantByLeafName.
+    void ExpectIndexMatchesSearch(const CSkeleton& _skeleton, const std::vector<CJoint*>& _vecJoints,
+                                  const std::vector<std::string>& _vecTexts)
+    {
+        std::vector<const CJoint*> vecBases(1, _skeleton.GetRootJoint());
+        vecBases.insert(vecBases.end(), _vecJoints.begin(), _vecJoints.end());
+        for (const CJoint* pBase : vecBases)
+        {
+            const CJointNameIndex byName(*pBase, CJointNameIndex::Key::FullName);
+            const CJointNameIndex byLeaf(*pBase, CJointNameIndex::Key::LeafName);
+            for (const std::string& strText : _vecTexts)
+            {
+                const CHierarchicalName name(strText);
+                ASSERT_EQ(byName.Find(name.GetString()), pBase->FindDescendant(name))
+                    << "'" << strText << "' below '" << pBase->GetName().GetString() << "'";
+                ASSERT_EQ(byLeaf.Find(strText), pBase->FindDescendantByLeafName(strText))
+                    << "leaf '" << strText << "' below '" << pBase->GetName().GetString() << "'";
+            }
+        }
+    }
+
+    TEST(JointNameIndex, FindsTheFirstJointOfTheDepthFirstWalkNeverTheBase)
+    {
+        CSkeleton skeleton;
+        // Repeated names at other depths and in other orders.
+        const std::vector<CTreeEntry> vecEntries = {
+            {-1, "A"},
+            {0, "X"},    // 1: the walk's first X
+            {1, "Y"},    // 2
+            {-1, "X"},   // 3: nearer the root, later
+            {-1, "B"},   // 4
+            {4, "ROOT"}, // 5: the root's own name
+            {4, "Y"},    // 6
+            {5, "B"},    // 7: its ancestor's name
+            {-1, "B"},   // 8: a sibling's name
+            {8, "A/X"},  // 9
+            {0, "A/X"},  // 10: made later, met sooner
+            {-1, ""},    // 11
+        };
+        const std::vector<CJoint*> vecJoints = BuildTree(skeleton, vecEntries);
+        const auto find = [](const CJoint* _pBase, const char* _szName) {
+            return CJointNameIndex(*_pBase, CJointNameIndex::Key::FullName)
+                .Find(CHierarchicalName(_szName).GetString());
+        };
+        const CJoint* pRoot = skeleton.GetRootJoint();
+        EXPECT_EQ(find(pRoot, "X"), vecJoints[1]);
+        EXPECT_EQ(find(pRoot, "Y"), vecJoints[2]);
+        EXPECT_EQ(find(pRoot, "B"), vecJoints[4]);
+        EXPECT_EQ(find(pRoot, "ROOT"), vecJoints[5]);
+        EXPECT_EQ(find(pRoot, "A/X"), vecJoints[10]);
+        EXPECT_EQ(find(pRoot, "A\\X"), vecJoints[10]);
+        EXPECT_EQ(find(pRoot, "x"), nullptr);
+        EXPECT_EQ(find(vecJoints[4], "B"), vecJoints[7]);
+        EXPECT_EQ(find(vecJoints[7], "B"), nullptr);
+        CSkeleton bare;
+        EXPECT_EQ(find(bare.GetRootJoint(), "ROOT"), nullptr);
+
+        // By leaf name the children of B (ROOT, Y) are compared at their
+        // first one's single component, the children of the second B at
+        // the second component of "A/X": X.
+        const CJointNameIndex byLeaf(*pRoot, CJointNameIndex::Key::LeafName);
+        EXPECT_EQ(byLeaf.Find("X"), vecJoints[1]);
+        EXPECT_EQ(byLeaf.Find("ROOT"), vecJoints[5]);
+        EXPECT_EQ(byLeaf.Find("A/X"), nullptr);
+        EXPECT_EQ(CJointNameIndex(*vecJoints[8], CJointNameIndex::Key::LeafName).Find("X"), vecJoints[9]);
+
+        ExpectIndexMatchesSearch(skeleton, vecJoints, {"A", "X", "Y", "B", "ROOT", "A/X", "", "x", "Z", "A/X/Y"});
+    }
+
+    // Trees of 300 joints whose names, of up to three components, come
+    // from a few, each joint under a random earlier one, searched from
+    // every joint ("c" alone names none).
+    TEST(JointNameIndex, FindsWhatFindDescendantFindsInGeneratedTrees)
+    {
+        const std::vector<std::string> vecNames = {"a", "b", "ROOT", "a/b", "b/a", "", "a/b/c", "c/a", "c"};
+        for (std::uint32_t uSeed = 1; uSeed <= 4; ++uSeed)
+        {
+            std::uint32_t uState = uSeed;
+            const auto next = [&uState](std::uint32_t _uBelow) {
+                uState = uState * 1664525u + 1013904223u;
+                return (uState >> 8) % _uBelow;
+            };
+            std::vector<CTreeEntry> vecEntries;
+            for (std::uint32_t i = 0; i < 300; ++i)
+                vecEntries.push_back({static_cast<int>(next(i + 1)) - 1, vecNames[next(8)]});
+            CSkeleton skeleton;
+            const std::vector<CJoint*> vecJoints = BuildTree(skeleton, vecEntries);
+            ExpectIndexMatchesSearch(skeleton, vecJoints, vecNames);
+        }
     }
 
     TEST(JointChain, CachesAndSearchesOfAVeryDeepChainRunWithoutRecursion)

@@ -264,6 +264,41 @@ namespace
         EXPECT_FLOAT_EQ(MeshPoint(*pSkin->GetMesh(), 2).x, 103.0f);
     }
 
+    // The skin's own tree is searched by the name of each data vertex's
+    // joint: a vertex bound to a later joint of a repeated name follows the
+    // first one of the depth-first walk, and a joint named after the root
+    // is found below it.
+    TEST_F(CSkinTest, VerticesFollowTheFirstJointOfTheirJointsNameInTheWalk)
+    {
+        SkinDataHandle hData = SkinData("repeated", {{"A", 1.0f, 0.0f}, {"X", 100.0f, 0.0f}});
+        CJoint* pDataA = hData->GetSkeleton()->GetRootJoint()->GetFirstChild();
+        CJoint* pDataRootX = pDataA->GetNextSibling();
+        CJoint* pDataDeepX = pDataA->CreateChild();
+        pDataDeepX->SetName(Base::CHierarchicalName("X"));
+        pDataDeepX->SetPosition(Maths::C3DVector(10.0f, 0.0f, 0.0f));
+        CJoint* pDataRoot = pDataA->CreateChild();
+        pDataRoot->SetName(Base::CHierarchicalName("ROOT"));
+        pDataRoot->SetPosition(Maths::C3DVector(1000.0f, 0.0f, 0.0f));
+        std::vector<CSkinVertex> vertices(3, Vertex(*hData, 0.0f, 0.0f, 0, ""));
+        vertices[0].m_pJoint = pDataRootX;
+        vertices[1].m_pJoint = pDataDeepX;
+        vertices[2].m_pJoint = pDataRoot;
+        hData->SetVertices(vertices, false, false, false);
+        hData->SetIndices({0, 1, 2});
+        hData->SetReady();
+
+        std::unique_ptr<CSkin> pSkin = MakeSkin(hData);
+        ASSERT_TRUE(pSkin->ApplySkinning());
+        EXPECT_FLOAT_EQ(MeshPoint(*pSkin->GetMesh(), 0).x, 11.0f);
+        EXPECT_FLOAT_EQ(MeshPoint(*pSkin->GetMesh(), 1).x, 11.0f);
+        EXPECT_FLOAT_EQ(MeshPoint(*pSkin->GetMesh(), 2).x, 1001.0f);
+        const CJoint* pRoot = pSkin->GetSkeleton()->GetRootJoint();
+        for (std::uint32_t i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(MeshPoint(*pSkin->GetMesh(), i).x,
+                            pRoot->FindDescendant(vertices[i].m_pJoint->GetName())->GetWorldMatrix().m12)
+                << i;
+    }
+
     TEST_F(CSkinTest, DynamicPartsFollowTheirCornersAndNeedAMaterial)
     {
         std::vector<CTestJoint> joints = {{"Body", 0.0f, 0.0f}, {"Pivot", 10.0f, 20.0f}};

@@ -48,7 +48,7 @@ namespace
         }
 
         // The file of the keys, "Skeleton" holding Body > Body/Arm >
-        // Body/Arm/Hand.
+        // Body/Arm/Hand unless SetSkeleton gave another tree.
         std::string Text() const
         {
             std::string strText = "ROOT\r\n{\r\n";
@@ -56,11 +56,18 @@ namespace
             {
                 strText += "\t" + strKey + " " + strValue + "\r\n";
                 if (strKey == "Skeleton")
-                    strText += "\t{\r\n\t\tBody " + Translation(1) + "\r\n\t\t{\r\n\t\t\tBody/Arm " + Translation(2) +
-                               "\r\n\t\t\t{\r\n\t\t\t\tBody/Arm/Hand " + Translation(3) +
-                               "\r\n\t\t\t}\r\n\t\t}\r\n\t}\r\n";
+                    strText += "\t{\r\n" + m_strSkeleton + "\t}\r\n";
             }
             return strText + "}\r\n";
+        }
+
+        // The lines inside "Skeleton": a joint per line, "{" and "}" around
+        // the children.
+        void SetSkeleton(const std::vector<std::string>& _vecLines)
+        {
+            m_strSkeleton.clear();
+            for (const std::string& strLine : _vecLines)
+                m_strSkeleton += "\t\t" + strLine + "\r\n";
         }
 
         void Remove(const std::string& _strKey)
@@ -82,6 +89,9 @@ namespace
 
     private:
         std::vector<std::pair<std::string, std::string>> m_Keys;
+        std::string m_strSkeleton = "\tBody " + Translation(1) + "\r\n\t\t{\r\n\t\t\tBody/Arm " + Translation(2) +
+                                    "\r\n\t\t\t{\r\n\t\t\t\tBody/Arm/Hand " + Translation(3) +
+                                    "\r\n\t\t\t}\r\n\t\t}\r\n";
     };
 
     class AhsSkinData : public ::Test::CEngineDataFixture
@@ -149,6 +159,33 @@ namespace
         EXPECT_EQ(hSkin->GetVertices()[0].m_pJoint, pRoot->GetFirstChild());
         ASSERT_TRUE(hSkin->GetMaterialHandle().IsValidHandle());
         EXPECT_EQ(hSkin->GetMaterial()->GetName(), NameOf("m.ahsmaterial"));
+    }
+
+    // Names met more than once: each vertex gets the first joint of the
+    // depth-first walk below the root that bears its name, the root itself
+    // never.
+    TEST_F(AhsSkinData, ARepeatedJointNameBindsTheFirstJointOfTheWalk)
+    {
+        m_Skin.SetSkeleton({"Body " + Translation(0), "{", "A " + Translation(1), "{", "X " + Translation(2), "{",
+                            "Y " + Translation(3), "}", "}", "X " + Translation(4), "Body " + Translation(5),
+                            "Y " + Translation(6), "}"});
+        m_Skin.Set("Joints", "X,Body,Y,A\\X");
+        const SkinHandle hSkin = Load();
+        ASSERT_TRUE(hSkin.IsValidHandle());
+        const CJoint* pRoot = hSkin->GetSkeleton()->GetRootJoint();
+        const CJoint* pDeepX = pRoot->GetFirstChild()->GetFirstChild();
+        ASSERT_NE(pDeepX, nullptr);
+        ASSERT_EQ(hSkin->GetVertices().size(), 4u);
+        EXPECT_EQ(hSkin->GetVertices()[0].m_pJoint, pDeepX);
+        EXPECT_EQ(hSkin->GetVertices()[1].m_pJoint, pRoot->GetLastChild()->GetPreviousSibling());
+        EXPECT_EQ(hSkin->GetVertices()[2].m_pJoint, pDeepX->GetFirstChild());
+        EXPECT_EQ(hSkin->GetVertices()[3].m_pJoint, nullptr);
+        for (const CSkinVertex& vertex : hSkin->GetVertices())
+        {
+            if (!vertex.m_pJoint)
+                continue;
+            EXPECT_EQ(vertex.m_pJoint, pRoot->FindDescendant(vertex.m_pJoint->GetName()));
+        }
     }
 
     TEST_F(AhsSkinData, EverythingSurvivesASaveAndALoad)
