@@ -103,10 +103,11 @@ namespace GUI
         // once however deep the types of one file nest.
         const std::map<Base::CCRCString, Base::CString>::const_iterator itSource = m_SourceFiles.find(_typeName);
         std::unique_ptr<Base::CFatalContext> pContext;
-        Base::CString strOuterApplying = m_strApplying;
+        Base::CString strOuterApplying;
         if (itSource != m_SourceFiles.end() && itSource->second != m_strApplying)
         {
             pContext.reset(new Base::CFatalContext("applying " + itSource->second));
+            strOuterApplying.swap(m_strApplying);
             m_strApplying = itSource->second;
         }
         if (m_vecBuilding.empty())
@@ -120,16 +121,19 @@ namespace GUI
         {
             CComponentFactory& m_Factory;
             CCommandTreeVisitContext& m_Visit;
-            Base::CString& m_strOuterApplying;
+            // The file the outer instantiation names, when this one names
+            // another.
+            Base::CString* m_pOuterApplying;
             bool m_bBuilt = false;
             ~CUnwind()
             {
                 m_Factory.m_vecBuilding.pop_back();
-                m_Factory.m_strApplying.swap(m_strOuterApplying);
+                if (m_pOuterApplying)
+                    m_Factory.m_strApplying.swap(*m_pOuterApplying);
                 if (!m_bBuilt)
                     DestroyComponent(m_Visit.m_pRootWindow);
             }
-        } unwind{*this, visit, strOuterApplying};
+        } unwind{*this, visit, pContext ? &strOuterApplying : nullptr};
         ExecuteTree(*pRoot, visit);
         unwind.m_bBuilt = true;
 

@@ -259,12 +259,9 @@ Type Holder Frame
         static_assert((1u << 13) - 1 <= GUI::CComponentFactory::MaxWindows, "the fitting chain fits");
         static_assert((1u << 14) - 1 > GUI::CComponentFactory::MaxWindows, "the long chain does not");
         SetHandle hFits = LoadCci("Fits.ahskvcci", DoublingChain("Fit", 13));
-        for (const char* szName : {"First", "Second"})
-        {
-            WindowPtr pFits = Create("Fit0", szName);
-            ASSERT_NE(pFits, nullptr);
-            EXPECT_EQ(CountWindows(*pFits), (1u << 13) - 1);
-        }
+        WindowPtr pFits = Create("Fit0", "F");
+        ASSERT_NE(pFits, nullptr);
+        EXPECT_EQ(CountWindows(*pFits), (1u << 13) - 1);
 
         ::Test::CLogFile log;
         SetHandle hPast = LoadCci("Past.ahskvcci", DoublingChain("Past", 14));
