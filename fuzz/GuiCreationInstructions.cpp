@@ -1,6 +1,7 @@
 // Fuzz target: the GUI creation-instruction loader ("ahskvcci" files),
 // loaded into a started GUI manager on the null renderer; one instance of
-// every type the file registered is built and shown for a frame.
+// every type the file registered is built and shown for a frame, until the
+// instances hold as many windows as one instance may make.
 #include "fuzz/FuzzSupport.h"
 
 #include "base/CRCString.h"
@@ -8,7 +9,31 @@
 #include "gui/core/ComponentCreationInstructionSet.h"
 #include "gui/core/ComponentFactory.h"
 #include "gui/core/GuiManager.h"
+#include "gui/core/Window.h"
 
+#include <cstddef>
+#include <vector>
+
+namespace
+{
+    // The window and those below it; 0 for null.
+    std::size_t CountWindows(const GUI::CWindow* _pWindow)
+    {
+        std::size_t uCount = 0;
+        std::vector<const GUI::CWindow*> vecPending;
+        if (_pWindow)
+            vecPending.push_back(_pWindow);
+        while (!vecPending.empty())
+        {
+            const GUI::CWindow* pWindow = vecPending.back();
+            vecPending.pop_back();
+            ++uCount;
+            for (const GUI::CWindow* pChild = pWindow->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+                vecPending.push_back(pChild);
+        }
+        return uCount;
+    }
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -25,8 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _u
         Fuzz::LoadFromMemory(gui.Resources(), "ahskvcci", hSet, _pData, _uSize);
         const Engine::CTypedResourceHandle<GUI::CComponentCreationInstructionSet> hTypedSet(hSet);
 
+        // Each instance is bounded by the factory; so are the instances
+        // together: a file of many types that name one large type would
+        // otherwise cost the product of the two, which the game pays only
+        // when its scripts ask for every type.
+        std::size_t uWindows = 0;
         for (const Base::CCRCString& type : hTypedSet->GetTypes())
-            gui.Show(gui.Manager().GetComponentFactory()->CreateComponent(type, Base::CCRCString("Fuzz")));
+        {
+            if (uWindows >= GUI::CComponentFactory::MaxWindows)
+                break;
+            GUI::CWindow* pWindow = gui.Manager().GetComponentFactory()->CreateComponent(type, Base::CCRCString("Fuzz"));
+            uWindows += CountWindows(pWindow);
+            gui.Show(pWindow);
+        }
         gui.ShowFrame();
     });
     return 0;

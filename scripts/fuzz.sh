@@ -11,8 +11,18 @@
 # keep a new input for good, minimise into the committed corpus:
 #     build-fuzz/fuzz/fuzz_<target> -merge=1 tests/fuzz/corpus/<target> build-fuzz/corpus/<target>
 # HM_FUZZ_FLAGS adds libFuzzer options, e.g. "-fork=1 -ignore_crashes=1" to
-# go on after a finding. The limits: 1 s an input, 512 MB for one allocation, 2560 MB in all
-# (the sanitizers' own share included).
+# go on after a finding.
+#
+# A target's own settings, when it has them, are in fuzz/<target>.options,
+# in the section [libfuzzer], one "name = value" a line, each given to
+# libFuzzer as -name=value (lines starting with # or ; are comments):
+#     [libfuzzer]
+#     max_len = 65536
+#     timeout = 2
+# and fuzz/<target>.dict, when present, is its dictionary (-dict=). Without
+# them: 1 s an input, 512 MB for one allocation, 2560 MB in all (the
+# sanitizers' own share included), and the longest input libFuzzer chooses
+# from the corpus (4096 bytes for a corpus of small inputs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -61,6 +71,33 @@ if [ -z "${HM_FUZZ_TMP:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export HM_FUZZ_TMP=/dev/shm
 fi
 
+# The libFuzzer options of a target: the defaults, then its options file's
+# (a later option wins), then its dictionary.
+target_options() {
+  local t=$1 file=fuzz/$1.options section="" line name value
+  local -A given=([timeout]=1 [rss_limit_mb]=2560 [malloc_limit_mb]=512)
+  local order=(timeout rss_limit_mb malloc_limit_mb)
+  if [ -f "$file" ]; then
+    while IFS= read -r line || [ -n "$line" ]; do
+      line=${line%$'\r'}
+      case "$line" in
+        ''|'#'*|';'*) continue ;;
+        '['*']') section=${line#[}; section=${section%]}; continue ;;
+      esac
+      [ "$section" = libfuzzer ] || continue
+      if [[ ! "$line" =~ ^[[:space:]]*([A-Za-z_]+)[[:space:]]*=[[:space:]]*(.*[^[:space:]])[[:space:]]*$ ]]; then
+        echo "fuzz: $file: not an option: $line" >&2
+        exit 2
+      fi
+      name=${BASH_REMATCH[1]} value=${BASH_REMATCH[2]}
+      [ -n "${given[$name]+set}" ] || order+=("$name")
+      given[$name]=$value
+    done <"$file"
+  fi
+  for name in "${order[@]}"; do printf -- '-%s=%s\n' "$name" "${given[$name]}"; done
+  if [ -f "fuzz/$t.dict" ]; then printf -- '-dict=%s\n' "$PWD/fuzz/$t.dict"; fi
+}
+
 # Absolute paths: a target may change the working directory while it reads
 # an input (ArgumentsFile does), and a time-out or crash is written then.
 status=0
@@ -68,9 +105,11 @@ for t in "${targets[@]}"; do
   corpus=$PWD/build-fuzz/corpus/$t
   findings=$PWD/build-fuzz/findings/$t
   mkdir -p "$corpus" "$findings" "tests/fuzz/corpus/$t"
-  echo "== fuzz: $t for ${seconds}s"
+  option_lines=$(target_options "$t")
+  mapfile -t options <<<"$option_lines"
+  echo "== fuzz: $t for ${seconds}s ${options[*]}"
   if ! build-fuzz/fuzz/fuzz_"$t" "$corpus" "$PWD/tests/fuzz/corpus/$t" \
-      -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2560 -malloc_limit_mb=512 \
+      -max_total_time="$seconds" "${options[@]}" \
       -artifact_prefix="$findings/" -print_final_stats=1 ${HM_FUZZ_FLAGS:-}; then
     echo "fuzz: $t found a fault; its input is in $findings/" >&2
     status=1

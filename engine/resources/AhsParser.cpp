@@ -1,6 +1,7 @@
 #include "engine/resources/AhsParser.h"
 
 #include "base/Assert.h"
+#include "base/Convert.h"
 #include "base/StreamReader.h"
 #include "base/StreamWriter.h"
 #include "engine/resources/AhsNode.h"
@@ -179,12 +180,21 @@ namespace Engine
             }
             // The piece (or none) to keep before the run is given up.
             void Pin(CTextPiece* _pPiece) { m_pPinned = _pPiece; }
+            // How many line feeds the cursor has consumed. Counted only when
+            // asked, and for the runs given up: a text read whole from a
+            // buffer is never counted unless a report needs it.
+            std::uint32_t CountLineFeeds() const { return m_uLineFeeds + LineFeedsIn(m_pStart, m_pNext); }
 
         private:
+            static std::uint32_t LineFeedsIn(const char* _pBegin, const char* _pEnd)
+            {
+                return static_cast<std::uint32_t>(std::count(_pBegin, _pEnd, '\n'));
+            }
             char PeekNextRun()
             {
                 if (m_pPinned)
                     m_pPinned->Keep();
+                m_uLineFeeds += LineFeedsIn(m_pStart, m_pNext);
                 Commit();
                 Fetch();
                 return m_pNext < m_pEnd ? *m_pNext : 0;
@@ -208,7 +218,11 @@ namespace Engine
             const char* m_pNext = nullptr;
             const char* m_pEnd = nullptr;
             CTextPiece* m_pPinned = nullptr;
+            std::uint32_t m_uLineFeeds = 0;
         };
+
+        // The line CAhsLineOrigin gives the parsers of the thread.
+        thread_local std::uint32_t t_uFirstLine = 1;
 
         bool IsAtEnd(CTextCursor& _cursor) { return _cursor.Peek() == 0; }
 
@@ -323,8 +337,9 @@ namespace Engine
         m_pArena->Release();
     }
 
-    // Never fails: a second parse and an outermost entry not named "ROOT"
-    // are reported (not fatal), and whatever could be read is kept.
+    // A second parse and an outermost entry not named "ROOT" are reported
+    // (not fatal), and whatever could be read is kept; a block nested
+    // deeper than MaxDepth ends the program.
     bool CAhsParser::Parse(Base::IAsciiStreamReader& _reader, std::uint32_t _uDataSize)
     {
         (void)_uDataSize;
@@ -366,8 +381,15 @@ namespace Engine
             }
             CAhsNode* pOpened = ReadEntry(cursor, *m_pArena, m_pRoot, vecLevels.back(), name, value);
             bEnteringLevel = pOpened != nullptr;
-            if (pOpened)
-                vecLevels.push_back(pOpened);
+            if (!pOpened)
+                continue;
+            // The levels are the outermost one, which has no block, and one
+            // per open block: their count is the depth of the block opened.
+            if (vecLevels.size() > MaxDepth)
+                Base::VerifyFatal(false, "vecLevels.size() <= MaxDepth",
+                                  "Blocks nest deeper than " + Base::ConvertToString(MaxDepth) + " levels at line " +
+                                      Base::ConvertToString(CAhsLineOrigin::GetFirstLine() + cursor.CountLineFeeds()));
+            vecLevels.push_back(pOpened);
         }
         return true;
     }
@@ -384,33 +406,58 @@ namespace Engine
             return false;
 
         // Depth first along the links rather than by recursion, so that a
-        // deep tree cannot exhaust the stack.
+        // deep tree cannot exhaust the stack. Each line goes out in its
+        // pieces, the tabs from one string that grows and shrinks with the
+        // depth: nothing is copied but the text written.
+        static const Base::CString s_strOpening("{");
+        static const Base::CString s_strClosing("}");
         Base::CString strTabs;
+        const auto writeLine = [&_writer, &strTabs](const Base::CString& _strText) {
+            _writer.Write(strTabs);
+            _writer.WriteLine(_strText);
+        };
         const CAhsNode* pNode = _pNode;
         for (;;)
         {
-            _writer.WriteLine(strTabs + pNode->GetName() + " " + pNode->GetValue());
+            _writer.Write(strTabs);
+            _writer.WriteWord(pNode->GetName());
+            _writer.WriteLine(pNode->GetValue());
             if (!pNode->GetParent() || pNode->GetFirstChild())
             {
-                _writer.WriteLine(strTabs + "{");
+                writeLine(s_strOpening);
                 if (pNode->GetFirstChild())
                 {
                     pNode = pNode->GetFirstChild();
                     strTabs += '\t';
                     continue;
                 }
-                _writer.WriteLine(strTabs + "}");
+                writeLine(s_strClosing);
             }
             // Close every block whose last child is done.
             while (pNode != _pNode && !pNode->GetNextSibling())
             {
                 pNode = pNode->GetParent();
                 strTabs.pop_back();
-                _writer.WriteLine(strTabs + "}");
+                writeLine(s_strClosing);
             }
             if (pNode == _pNode)
                 return true;
             pNode = pNode->GetNextSibling();
         }
+    }
+
+    CAhsLineOrigin::CAhsLineOrigin(std::uint32_t _uFirstLine) : m_uOuterFirstLine(t_uFirstLine)
+    {
+        t_uFirstLine = _uFirstLine;
+    }
+
+    CAhsLineOrigin::~CAhsLineOrigin()
+    {
+        t_uFirstLine = m_uOuterFirstLine;
+    }
+
+    std::uint32_t CAhsLineOrigin::GetFirstLine()
+    {
+        return t_uFirstLine;
     }
 }

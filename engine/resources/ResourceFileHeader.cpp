@@ -170,7 +170,7 @@ namespace Engine
     {
         // The rest of the signature line and the seven lines after it; a
         // header cut short reads its missing lines as empty.
-        Base::CString lines[8];
+        Base::CString lines[TextLineCount];
         for (Base::CString& strLine : lines)
         {
             if (_bRefuseShort && _reader.IsEndOfStream())

@@ -24,6 +24,8 @@ namespace Engine
     {
     public:
         static constexpr std::uint32_t BinarySize = 59;
+        // The lines the text form takes, "KVA" and its line end included.
+        static constexpr std::uint32_t TextLineCount = 8;
 
         // With _bCheckHeaderCRC, reading verifies the header's own CRC.
         explicit CResourceFileHeader(bool _bCheckHeaderCRC);

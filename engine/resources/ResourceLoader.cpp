@@ -7,6 +7,7 @@
 #include "base/FileSystem.h"
 #include "base/PosixPath.h"
 #include "base/StreamReader.h"
+#include "engine/resources/AhsParser.h"
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceHandle.h"
 #include "engine/resources/ResourceInfo.h"
@@ -185,6 +186,9 @@ namespace Engine
 
         m_pCurrentInfo = &_info;
         m_pCurrentHeader = _pHeader;
+        // A text data file's reports count its lines as an editor shows
+        // them, the header's included.
+        const CAhsLineOrigin origin(_pHeader && _pHeader->IsText() ? CResourceFileHeader::TextLineCount + 1 : 1);
         Base::CStreamReader reader(&_data);
         Load(_handle, reader, _uSize);
     }

@@ -16,7 +16,7 @@ namespace GUI
         // Type names are kept only as CRCs, so reports name them by value.
         Base::CString TypeText(const Base::CCRCString& _name)
         {
-            return "0x" + Base::ConvertToHexString(_name.GetValue());
+            return Base::ConvertToHexString(_name.GetValue());
         }
     }
 
@@ -99,11 +99,19 @@ namespace GUI
         }
 
         // Reports of the type's commands (a property given to a window of
-        // the wrong kind, among others) name the file the type comes from.
+        // the wrong kind, among others) name the file the type comes from,
+        // once however deep the types of one file nest.
         const std::map<Base::CCRCString, Base::CString>::const_iterator itSource = m_SourceFiles.find(_typeName);
         std::unique_ptr<Base::CFatalContext> pContext;
-        if (itSource != m_SourceFiles.end())
+        Base::CString strOuterApplying;
+        if (itSource != m_SourceFiles.end() && itSource->second != m_strApplying)
+        {
             pContext.reset(new Base::CFatalContext("applying " + itSource->second));
+            strOuterApplying.swap(m_strApplying);
+            m_strApplying = itSource->second;
+        }
+        if (m_vecBuilding.empty())
+            m_uWindowsMade = 0;
         m_vecBuilding.push_back(_typeName);
         CCommandTreeVisitContext visit(_instanceName);
         // A fatal report that a harness turns into an exception (see
@@ -113,26 +121,35 @@ namespace GUI
         {
             CComponentFactory& m_Factory;
             CCommandTreeVisitContext& m_Visit;
+            // The file the outer instantiation names, when this one names
+            // another.
+            Base::CString* m_pOuterApplying;
             bool m_bBuilt = false;
             ~CUnwind()
             {
                 m_Factory.m_vecBuilding.pop_back();
+                if (m_pOuterApplying)
+                    m_Factory.m_strApplying.swap(*m_pOuterApplying);
                 if (!m_bBuilt)
                     DestroyComponent(m_Visit.m_pRootWindow);
             }
-        } unwind{*this, visit};
+        } unwind{*this, visit, pContext ? &strOuterApplying : nullptr};
         ExecuteTree(*pRoot, visit);
         unwind.m_bBuilt = true;
 
         if (visit.m_pRootWindow)
         {
             visit.m_pRootWindow->SetName(_instanceName);
-            const auto itText = m_TypeTexts.find(_typeName);
             if (itSource != m_SourceFiles.end() && visit.m_pRootWindow->GetOrigin().empty())
-                visit.m_pRootWindow->SetOrigin(
-                    (itText != m_TypeTexts.end() ? itText->second : TypeText(_typeName)) + " of " + itSource->second);
+                visit.m_pRootWindow->SetOrigin(NameOf(_typeName) + " of " + itSource->second);
         }
         return visit.m_pRootWindow;
+    }
+
+    Base::CString CComponentFactory::NameOf(const Base::CCRCString& _typeName) const
+    {
+        const auto itText = m_TypeTexts.find(_typeName);
+        return itText != m_TypeTexts.end() ? itText->second : TypeText(_typeName);
     }
 
     void CComponentFactory::ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit)
@@ -159,8 +176,20 @@ namespace GUI
             return true;
         }
 
+        // Checked before the window is made, so that a runaway type ends
+        // the program before it has taken the memory.
+        if (bCreates && m_uWindowsMade >= MaxWindows)
+            Base::VerifyFatal(false, "m_uWindowsMade < MaxWindows",
+                              "Component type " + NameOf(m_vecBuilding.back()) + " makes more than " +
+                                  Base::ConvertToString(MaxWindows) + " windows in one instance of " +
+                                  NameOf(m_vecBuilding.front()));
+        const std::uint32_t uMadeBefore = m_uWindowsMade;
         pCommand->Execute(context);
         CWindow* pWindow = context.GetCurrentWindow();
+        // A window the command made itself; the windows of a nested
+        // instantiation were counted as it made them.
+        if (bCreates && pWindow && pWindow != pPrevious && m_uWindowsMade == uMadeBefore)
+            ++m_uWindowsMade;
         // Also when there was no window before: its block has nothing to
         // build on.
         if (bCreates && !pWindow)

@@ -41,6 +41,11 @@ namespace GUI
         // How many instantiations may run inside one another: deeper chains
         // of base types are refused.
         static constexpr std::uint32_t MaxNesting = 64;
+        // How many windows one instantiation may make, those of its nested
+        // base and child instantiations included. Far above any real form:
+        // a few small types that name each other twice a level would
+        // otherwise double the windows at every level.
+        static constexpr std::uint32_t MaxWindows = 10000;
 
         CComponentFactory() = default;
         // Removes every type.
@@ -74,7 +79,9 @@ namespace GUI
         // Builds a new instance of the type and gives its root window the
         // instance name. Null, unreported, for an unknown type or a tree that
         // makes no window; null with a report for a type met again inside its
-        // own instantiation or nested too deeply.
+        // own instantiation or nested too deeply. Ends the program (a fatal
+        // check naming the type and its file) before the instantiation would
+        // make more than MaxWindows windows.
         //
         // The tree runs depth first, each node before its children. A node
         // without command is skipped and its children run; a creation that
@@ -108,6 +115,8 @@ namespace GUI
         void ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
         // Runs the node's command; false when its subtree must not run.
         bool ExecuteNode(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
+        // The type's name as its file writes it, or its CRC in hexadecimal.
+        Base::CString NameOf(const Base::CCRCString& _typeName) const;
 
         std::map<Base::CCRCString, CCommandNode*> m_Types;
         // The file each type read from a file comes from.
@@ -115,5 +124,11 @@ namespace GUI
         std::map<Base::CCRCString, Base::CString> m_TypeTexts;
         // The types being instantiated, outermost first.
         std::vector<Base::CCRCString> m_vecBuilding;
+        // The windows the outermost instantiation running has made so far.
+        std::uint32_t m_uWindowsMade = 0;
+        // The file the innermost instantiation running names in reports,
+        // empty when none does: a nested one from the same file adds no
+        // second line naming it.
+        Base::CString m_strApplying;
     };
 }

@@ -285,9 +285,12 @@ namespace
         EXPECT_TRUE(log.HasContaining("pNode failed"));
     }
 
-    TEST_F(AhsWorldLoaderTest, AVeryDeepWorldLoadsSavesAndGoesWithoutRecursion)
+    // Each level of nodes takes two blocks of the text ("Node" and its
+    // "Nodes"), below the root's and the top "Nodes": the deepest world the
+    // text can hold loads, saves and loads back whole.
+    TEST_F(AhsWorldLoaderTest, AWorldAsDeepAsItsTextMayNestLoadsAndSavesBack)
     {
-        const int iDepth = 20000;
+        const int iDepth = static_cast<int>(Engine::CAhsParser::MaxDepth - 2) / 2;
         std::string strText = "ROOT\n{\nNodes\n{\n";
         for (int i = 0; i < iDepth; ++i)
             strText += "Node Dummy\n{\nResource " + m_strRock + "\nNodes\n{\n";
@@ -299,17 +302,10 @@ namespace
         for (const InstanceNode* pNode = hWorld->GetRootNodes()[0]; pNode; pNode = pNode->GetFirstChild())
             ++iLevels;
         EXPECT_EQ(iLevels, iDepth);
-        // Saved text indents by depth, so it grows with the square of it:
-        // the save is shown on the first thousand levels only.
-        Game::CWorldData::InstanceNode* pCut = const_cast<InstanceNode*>(hWorld->GetRootNodes()[0]);
-        for (int i = 0; i < 1000; ++i)
-            pCut = pCut->GetFirstChild();
-        Game::CWorldData::DestroyTree(pCut);
-        const std::string strSaved = SaveWorld(hWorld);
-        const WorldHandle hBack = LoadWorld(WriteWorld("DeepBack", strSaved));
+        const WorldHandle hBack = LoadWorld(WriteWorld("DeepBack", SaveWorld(hWorld)));
         iLevels = 0;
         for (const InstanceNode* pNode = hBack->GetRootNodes()[0]; pNode; pNode = pNode->GetFirstChild())
             ++iLevels;
-        EXPECT_EQ(iLevels, 1000);
+        EXPECT_EQ(iLevels, iDepth);
     }
 }

@@ -4,6 +4,7 @@
 #include "base/StreamReader.h"
 #include "base/StreamWriter.h"
 #include "engine/resources/AhsNode.h"
+#include "support/FatalEnd.h"
 #include "support/LogFile.h"
 #include "support/MemoryStream.h"
 
@@ -401,27 +402,98 @@ TEST(AhsParserTest, GarbageEndsWithoutOtherReports)
         EXPECT_NE(strLine.find("Wrong format"), std::string::npos) << strLine;
 }
 
-// Nesting depth is bounded only by the data: reading, searching and
+// Blocks nest up to MaxDepth, the root's counted; reading, searching and
 // destroying use no stack frame per level.
-TEST(AhsParserTest, DeeplyNestedTextIsReadAndDestroyed)
+TEST(AhsParserTest, TextNestedToTheLimitIsRead)
 {
-    constexpr int depth = 100000;
+    constexpr std::uint32_t depth = Engine::CAhsParser::MaxDepth;
     std::string strText = "ROOT\n";
-    for (int i = 0; i < depth; ++i)
+    for (std::uint32_t i = 1; i < depth; ++i)
         strText += "{a\n";
     strText += "{Bottom 1";  // every block left open
     auto pParser = Parse(strText);
     const Engine::CAhsNode* pBottom = pParser->GetRoot()->FindDescendant("Bottom");
     ASSERT_NE(pBottom, nullptr);
     EXPECT_EQ(pBottom->GetValue(), "1");
-    int levels = 0;
+    std::uint32_t uLevels = 0;
     for (const Engine::CAhsNode* pNode = pBottom; pNode->GetParent(); pNode = pNode->GetParent())
-        ++levels;
-    EXPECT_EQ(levels, depth + 1);  // the "a" blocks and the root
-    pParser.reset();
+        ++uLevels;
+    EXPECT_EQ(uLevels, depth);  // the "a" blocks and the root's
+}
 
-    // The text of a deep tree grows with the square of its depth (a tab per
-    // level on every line), so the writer's shape is checked on a small one.
+// A block deeper than the limit ends the program, naming its line as an
+// editor counts it (line feeds, with or without carriage returns, in
+// every window of a stream, after the lines a CAhsLineOrigin says come
+// before the text); what was read goes with the parser.
+TEST(AhsParserTest, ABlockPastTheLimitIsAFatalErrorNamingItsLine)
+{
+    constexpr std::uint32_t depth = Engine::CAhsParser::MaxDepth;
+    const auto deep = [](const std::string& _strLineEnd) {
+        std::string strText;
+        for (std::uint32_t i = 0; i <= depth; ++i)
+            strText += "{a" + _strLineEnd;
+        return strText;
+    };
+    // Lines long enough that the deep part lies windows away from the start.
+    std::string strPadding;
+    for (int i = 0; i < 300; ++i)
+        strPadding += "\tPad " + std::string(40, 'p') + "\r\n";
+    ASSERT_GT(strPadding.size(), 2u * Base::CStreamReader::WindowSize);
+    struct CCase
+    {
+        const char* m_szWhat;
+        std::string m_strText;
+        bool m_bStream;
+        std::uint32_t m_uFirstLine;
+        std::uint32_t m_uLine;
+    };
+    const CCase cases[] = {
+        {"line feeds", "ROOT\n" + deep("\n"), false, 1, depth + 2},
+        {"carriage returns and line feeds", "ROOT\r\n" + deep("\r\n"), false, 1, depth + 2},
+        {"one line", "ROOT" + deep(""), false, 1, 1},
+        {"a stream", "ROOT\r\n{\r\n" + strPadding + deep("\r\n").substr(4), true, 1, 2 + 300 + depth},
+        {"after a header", "ROOT\n" + deep("\n"), false, 9, depth + 10},
+    };
+    for (const CCase& test : cases)
+    {
+        SCOPED_TRACE(test.m_szWhat);
+        ::Test::CLogFile logFile;
+        const Engine::CAhsLineOrigin origin(test.m_uFirstLine);
+        Base::CBuffer buffer(test.m_strText.data(), static_cast<std::uint32_t>(test.m_strText.size()));
+        ::Test::CMemoryStream stream(test.m_strText);
+        std::unique_ptr<Base::CStreamReader> pReader(test.m_bStream ? new Base::CStreamReader(&stream)
+                                                                    : new Base::CStreamReader(&buffer));
+        Engine::CAhsParser parser;
+        {
+            const ::Test::CUnwindingFatalEnd unwinding;
+            EXPECT_THROW(parser.Parse(*pReader, buffer.GetSize()), ::Test::CFatalEnd);
+        }
+        EXPECT_TRUE(logFile.Contains("Blocks nest deeper than 256 levels at line " + std::to_string(test.m_uLine)))
+            << ::Test::ReadWholeFile(logFile.GetPath());
+    }
+}
+
+// The writer puts the depth in tabs before every line, at the limit too,
+// and the text reads back as the tree.
+TEST(AhsParserTest, WriterIndentsEveryLineByItsDepth)
+{
+    constexpr std::uint32_t depth = Engine::CAhsParser::MaxDepth;
+    std::string strText = "ROOT\n";
+    for (std::uint32_t i = 1; i < depth; ++i)
+        strText += "{a\n";
+    strText += "{Bottom 1\nNext";
+    auto pParser = Parse(strText);
+
+    std::string strExpected = "ROOT \r\n{\r\n";
+    for (std::uint32_t i = 1; i < depth; ++i)
+        strExpected += std::string(i, '\t') + "a \r\n" + std::string(i, '\t') + "{\r\n";
+    strExpected += std::string(depth, '\t') + "Bottom 1\r\n" + std::string(depth, '\t') + "Next \r\n";
+    for (std::uint32_t i = depth; i-- > 0;)
+        strExpected += std::string(i, '\t') + "}\r\n";
+    const std::string strWritten = WriteTree(*pParser);
+    EXPECT_EQ(strWritten, strExpected);
+    EXPECT_EQ(Describe(*Parse(strWritten)->GetRoot()), Describe(*pParser->GetRoot()));
+
     auto pShallow = Parse("ROOT{a{a{a{Bottom 1");
     EXPECT_EQ(WriteTree(*pShallow), "ROOT \r\n{\r\n\ta \r\n\t{\r\n\t\ta \r\n\t\t{\r\n\t\t\ta \r\n\t\t\t{\r\n"
                                     "\t\t\t\tBottom 1\r\n\t\t\t}\r\n\t\t}\r\n\t}\r\n}\r\n");

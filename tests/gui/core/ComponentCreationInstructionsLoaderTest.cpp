@@ -4,11 +4,14 @@
 #include "gui/core/BuiltInTypes.h"
 
 #include "gui/GuiCommandFixture.h"
+#include "support/FatalEnd.h"
 #include "support/LogFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -222,6 +225,77 @@ Type Holder Frame
         WindowPtr pCut = Create("Cut", "C");
         ASSERT_NE(pCut, nullptr);
         EXPECT_EQ(pCut->GetChildCount(), 1u);
+    }
+
+    // Types that each name the next twice, from <_strPrefix>0 down to
+    // <_strPrefix><_iLevels - 1>: the first makes 2^_iLevels - 1 frames.
+    std::string DoublingChain(const std::string& _strPrefix, int _iLevels)
+    {
+        std::string strOutline;
+        for (int i = 0; i < _iLevels; ++i)
+        {
+            strOutline += "Type " + _strPrefix + std::to_string(i) + " Frame\n";
+            if (i + 1 < _iLevels)
+                for (const char* szChild : {"A", "B"})
+                    strOutline += "  Child " + _strPrefix + std::to_string(i + 1) + " " + szChild + "\n";
+        }
+        return strOutline;
+    }
+
+    std::size_t CountWindows(const GUI::CWindow& _window)
+    {
+        std::size_t uCount = 1;
+        for (std::uint32_t i = 0; i < _window.GetChildCount(); ++i)
+            uCount += CountWindows(*_window.GetChild(i));
+        return uCount;
+    }
+
+    // One instance makes at most MaxWindows windows, its nested types'
+    // included: a file whose types double the windows at every level ends
+    // the program when its instance would pass the limit, naming the type
+    // being built, the type asked for and the file (once, however deep its
+    // types nest). Every instance counts from zero, and the failed one
+    // leaves the factory as it was.
+    TEST_F(ComponentCreationInstructionsLoaderTest, AnInstanceMakesAtMostMaxWindowsWindows)
+    {
+        static_assert((1u << 13) - 1 <= GUI::CComponentFactory::MaxWindows, "the fitting chain fits");
+        static_assert((1u << 14) - 1 > GUI::CComponentFactory::MaxWindows, "the long chain does not");
+        SetHandle hFits = LoadCci("Fits.ahskvcci", DoublingChain("Fit", 13));
+        WindowPtr pFits = Create("Fit0", "F");
+        ASSERT_NE(pFits, nullptr);
+        EXPECT_EQ(CountWindows(*pFits), (1u << 13) - 1);
+
+        ::Test::CLogFile log;
+        SetHandle hPast = LoadCci("Past.ahskvcci", DoublingChain("Past", 14));
+        {
+            const ::Test::CUnwindingFatalEnd unwinding;
+            EXPECT_THROW(Create("Past0", "P"), ::Test::CFatalEnd);
+        }
+        const std::vector<std::string> vecLines = log.ReadLines();
+        std::size_t uReports = 0;
+        std::size_t uFileLines = 0;
+        for (const std::string& strLine : vecLines)
+        {
+            if (strLine.find(" windows in one instance of Past0") != std::string::npos)
+            {
+                ++uReports;
+                EXPECT_NE(strLine.find("Component type Past12 makes"), std::string::npos) << strLine;
+                EXPECT_NE(strLine.find("makes more than 10000 windows"), std::string::npos) << strLine;
+            }
+            for (std::size_t uAt = strLine.find("while applying"); uAt != std::string::npos;
+                 uAt = strLine.find("while applying", uAt + 1))
+            {
+                ++uFileLines;
+                EXPECT_EQ(strLine.compare(strLine.find('\n', uAt) - 13, 13, "Past.ahskvcci"), 0) << strLine;
+            }
+        }
+        // The report line and the block after it.
+        EXPECT_EQ(uReports, 2u);
+        EXPECT_EQ(uFileLines, 1u);
+
+        WindowPtr pAgain = Create("Fit0", "Again");
+        ASSERT_NE(pAgain, nullptr);
+        EXPECT_EQ(CountWindows(*pAgain), (1u << 13) - 1);
     }
 
     // A style loads the set its file names; the types live as long as the

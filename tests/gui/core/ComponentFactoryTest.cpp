@@ -1,15 +1,18 @@
 #include "gui/core/ComponentFactory.h"
 
 #include "base/Assert.h"
+#include "base/Convert.h"
 #include "gui/core/BuiltInTypes.h"
 #include "gui/core/CreationCommand.h"
 #include "gui/core/GenericCreationCommand.h"
 
 #include "gui/GuiCommandFixture.h"
+#include "support/FatalEnd.h"
 #include "support/LogFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -298,5 +301,61 @@ namespace
         ASSERT_EQ(pOuter->GetChildCount(), 1u);
         EXPECT_EQ(pOuter->GetFirstChild()->GetChildCount(), 1u);
         EXPECT_FALSE(log.Contains("is built from itself"));
+    }
+
+    // Makes a plain window at every run and counts it.
+    class CCountedCreationCommand : public GUI::CCreationCommand
+    {
+    public:
+        explicit CCountedCreationCommand(std::uint32_t& _uMade)
+            : GUI::CCreationCommand(Base::CCRCString("Counted")), m_uMade(_uMade)
+        {
+        }
+        void SetParams(const std::vector<Base::CString>&) override {}
+        bool Execute() override { return false; }
+        bool Execute(GUI::CGuiCommandContext& _context) override
+        {
+            ++m_uMade;
+            _context.SetCurrentWindow(new GUI::CWindow(Base::CCRCString::Null()));
+            return true;
+        }
+
+    private:
+        std::uint32_t& m_uMade;
+    };
+
+    // The limit is checked before each window is made: a type of one window
+    // and MaxWindows - 1 children builds, one child more ends the program
+    // with exactly MaxWindows windows made, and nothing of them is left.
+    TEST_F(ComponentFactoryTest, NoWindowPastTheLimitIsMade)
+    {
+        std::uint32_t uMade = 0;
+        const auto addWide = [&](const char* _szName, std::uint32_t _uChildren) {
+            GUI::CCommandNode root;
+            root.GetData() = new CCountedCreationCommand(uMade);
+            for (std::uint32_t i = 0; i < _uChildren; ++i)
+                root.NewChildOnEnd()->GetData() = new CCountedCreationCommand(uMade);
+            Factory().AddType(Base::CCRCString(_szName), root);
+            root.DestroyAllChildren();
+        };
+        addWide("Full", GUI::CComponentFactory::MaxWindows - 1);
+        addWide("Over", GUI::CComponentFactory::MaxWindows);
+
+        WindowPtr pFull = Create("Full", "F");
+        ASSERT_NE(pFull, nullptr);
+        EXPECT_EQ(pFull->GetChildCount(), GUI::CComponentFactory::MaxWindows - 1);
+        EXPECT_EQ(uMade, GUI::CComponentFactory::MaxWindows);
+
+        uMade = 0;
+        ::Test::CLogFile log;
+        {
+            const ::Test::CUnwindingFatalEnd unwinding;
+            EXPECT_THROW(Create("Over", "O"), ::Test::CFatalEnd);
+        }
+        EXPECT_EQ(uMade, GUI::CComponentFactory::MaxWindows);
+        // A type without a text is named by its CRC.
+        const std::string strOver = Base::ConvertToHexString(Base::CCRCString("Over").GetValue());
+        EXPECT_TRUE(log.Contains("Component type " + strOver + " makes more than 10000 windows in one instance of " +
+                                 strOver + " \n"));
     }
 }
