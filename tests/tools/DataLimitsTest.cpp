@@ -60,7 +60,8 @@ namespace
              "  while applying <data>/GUI/Game.ahskvcci"},
             // The header takes the first eight lines, "ROOT" and "{" the next.
             {"a style whose blocks nest deeper than the parser takes", "GUI/Game.ahskviss", "ROOT\n{\n",
-             "ROOT\n{\n\t" + strDeep + "\n", "Blocks nest deeper than 256 levels at line 11",
+             "ROOT\n{\n\t" + strDeep + "\n",
+             "<data>/GUI/Game.ahskviss : Blocks nest deeper than 256 levels at line 11",
              "  while loading <data>/GUI/Game.ahskviss"},
         };
         // Every game at once: each waits mostly for its own start-up.
@@ -101,7 +102,8 @@ namespace
                                                               "check \"[^\n]*\" at [a-z]+/[A-Za-z/]+\\.cpp, "
                                                               "line [1-9][0-9]*\n")))
                 << strError;
-            EXPECT_NE(strError.find("Fatal error: " + test.m_strMessage + "\n"), std::string::npos) << strError;
+            EXPECT_NE(strError.find("Fatal error: " + withData(test.m_strMessage) + "\n"), std::string::npos)
+                << strError;
             EXPECT_NE(strError.find(withData(test.m_strBelow) + "\n"), std::string::npos) << strError;
         }
     }
