@@ -4,6 +4,7 @@
 #include "base/PosixPath.h"
 #include "base/TypeInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,11 +49,90 @@ namespace Base
             return CString(_strFile.substr(uStart));
         }
 
-        // What the program is doing, outermost first.
-        std::vector<CString>& FatalContexts()
+        // One CFatalContext alive: its text, or the function that makes its
+        // lines.
+        struct CContextEntry
         {
-            static std::vector<CString> s_Contexts;
+            CString m_strText;
+            CFatalContext::LinesFunction m_pLines;
+            const void* m_pData;
+        };
+
+        // What the program is doing, outermost first.
+        std::vector<CContextEntry>& FatalContexts()
+        {
+            static std::vector<CContextEntry> s_Contexts;
             return s_Contexts;
+        }
+
+        // The reports kept for the error blocks, one for each innermost
+        // context, in the order of their first report: their messages, the
+        // first thousand.
+        struct CEarlierReport
+        {
+            CString m_strContext;
+            std::vector<CString> m_vecMessages;
+            std::uint32_t m_uCount;
+        };
+        struct CEarlierReports
+        {
+            bool m_bKept = false;
+            std::vector<CEarlierReport> m_vecReports;
+        };
+        CEarlierReports& EarlierReports()
+        {
+            static CEarlierReports s_Reports;
+            return s_Reports;
+        }
+
+        void KeepEarlierReport(const CString& _strMessage, const std::vector<CString>& _vecContexts)
+        {
+            CEarlierReports& reports = EarlierReports();
+            if (!reports.m_bKept || _vecContexts.empty())
+                return;
+            constexpr std::size_t s_uMaxMessages = 1000;
+            auto it = std::find_if(reports.m_vecReports.begin(), reports.m_vecReports.end(),
+                                   [&](const CEarlierReport& _report) { return _report.m_strContext == _vecContexts.front(); });
+            if (it == reports.m_vecReports.end())
+                it = reports.m_vecReports.insert(it, CEarlierReport{_vecContexts.front(), {}, 0});
+            ++it->m_uCount;
+            if (it->m_vecMessages.size() < s_uMaxMessages)
+                it->m_vecMessages.push_back(_strMessage);
+        }
+
+        // The block's lines of the kept reports; none with the block's own
+        // message.
+        CString EarlierReportLines(const CString& _strMessage)
+        {
+            constexpr std::size_t s_uMaxLines = 10;
+            CString strLines;
+            std::size_t uLines = 0;
+            std::size_t uLeft = 0;
+            for (const CEarlierReport& report : EarlierReports().m_vecReports)
+            {
+                const std::size_t uOwn = static_cast<std::size_t>(
+                    std::count(report.m_vecMessages.begin(), report.m_vecMessages.end(), _strMessage));
+                const auto itFirst = std::find_if(report.m_vecMessages.begin(), report.m_vecMessages.end(),
+                                                  [&](const CString& _strReport) { return _strReport != _strMessage; });
+                if (itFirst == report.m_vecMessages.end())
+                    continue;
+                if (uLines == s_uMaxLines)
+                {
+                    ++uLeft;
+                    continue;
+                }
+                ++uLines;
+                const std::size_t uCount = report.m_uCount - uOwn;
+                if (uCount == 1)
+                    strLines += "  after an error while " + ToOsPath(report.m_strContext) + ": ";
+                else
+                    strLines += "  after " + CString(std::to_string(uCount)) + " errors while " +
+                                ToOsPath(report.m_strContext) + ", the first: ";
+                strLines += ToOsPath(CString(itFirst->substr(0, itFirst->find('\n')))) + "\n";
+            }
+            if (uLeft > 0)
+                strLines += "  after errors in " + CString(std::to_string(uLeft)) + " more places\n";
+            return strLines;
         }
 
         // The developers' line of a failed check: the check and its place in
@@ -87,10 +167,11 @@ namespace Base
             return;
         // A report made while a data file is read or applied names it.
         CString strReport = FormatReport(_strExpression, _strMessage, _strFile, _uLine);
-        const std::vector<CString>& contexts = FatalContexts();
-        for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
-            strReport += "\nwhile " + *it;
+        const std::vector<CString> contexts = GetFatalContexts();
+        for (const CString& strContext : contexts)
+            strReport += "\nwhile " + strContext;
         CLogger::GetInstance().Log(strReport, 2, 1);
+        KeepEarlierReport(_strMessage, contexts);
     }
 
     void ReportFailedCheck(const char* _szExpression, const char* _szMessage)
@@ -106,7 +187,12 @@ namespace Base
 
     CFatalContext::CFatalContext(const CString& _strWhat)
     {
-        FatalContexts().push_back(_strWhat);
+        FatalContexts().push_back(CContextEntry{_strWhat, nullptr, nullptr});
+    }
+
+    CFatalContext::CFatalContext(LinesFunction _pLines, const void* _pData)
+    {
+        FatalContexts().push_back(CContextEntry{CString(), _pLines, _pData});
     }
 
     CFatalContext::~CFatalContext()
@@ -122,14 +208,30 @@ namespace Base
             strBlock += "  " + ToOsPath(strDetail) + "\n";
         for (const CString& strContext : _vecContexts)
             strBlock += "  while " + ToOsPath(strContext) + "\n";
+        strBlock += EarlierReportLines(_strMessage);
         strBlock += "Developer details: " + _strDeveloper + "\n";
         return strBlock;
     }
 
     std::vector<CString> GetFatalContexts()
     {
-        const std::vector<CString>& contexts = FatalContexts();
-        return std::vector<CString>(contexts.rbegin(), contexts.rend());
+        const std::vector<CContextEntry>& contexts = FatalContexts();
+        std::vector<CString> result;
+        for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
+        {
+            if (it->m_pLines)
+                it->m_pLines(it->m_pData, result);
+            else
+                result.push_back(it->m_strText);
+        }
+        return result;
+    }
+
+    void SetEarlierReportsKept(bool _bKept)
+    {
+        EarlierReports().m_bKept = _bKept;
+        if (!_bKept)
+            EarlierReports().m_vecReports.clear();
     }
 
     void ReportErrorEnd(const CString& _strBlock, const CString& _strBoxText)

@@ -546,6 +546,7 @@ namespace Scripting
         const Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
         m_SectionFiles[strSection] = pManager ? pManager->ResolveDataPath(_hScript->GetFileName()).GetFullFileName()
                                               : _hScript->GetFileName().GetFullFileName();
+        pProgram->SetSectionFile(strSection, m_SectionFiles[strSection]);
         const bool bNames = CheckBeforeEngine(strSection);
         if (!CheckDeclarationLengths(strSection) || !bNames)
             m_bRefused = true;
