@@ -101,8 +101,8 @@ namespace Base
         }
 
         // The block's lines of the kept reports; none with the block's own
-        // message.
-        CString EarlierReportLines(const CString& _strMessage)
+        // message, none of a context the block names already.
+        CString EarlierReportLines(const CString& _strMessage, const std::vector<CString>& _vecContexts)
         {
             constexpr std::size_t s_uMaxLines = 10;
             CString strLines;
@@ -114,7 +114,8 @@ namespace Base
                     std::count(report.m_vecMessages.begin(), report.m_vecMessages.end(), _strMessage));
                 const auto itFirst = std::find_if(report.m_vecMessages.begin(), report.m_vecMessages.end(),
                                                   [&](const CString& _strReport) { return _strReport != _strMessage; });
-                if (itFirst == report.m_vecMessages.end())
+                if (itFirst == report.m_vecMessages.end() ||
+                    std::find(_vecContexts.begin(), _vecContexts.end(), report.m_strContext) != _vecContexts.end())
                     continue;
                 if (uLines == s_uMaxLines)
                 {
@@ -208,7 +209,7 @@ namespace Base
             strBlock += "  " + ToOsPath(strDetail) + "\n";
         for (const CString& strContext : _vecContexts)
             strBlock += "  while " + ToOsPath(strContext) + "\n";
-        strBlock += EarlierReportLines(_strMessage);
+        strBlock += EarlierReportLines(_strMessage, _vecContexts);
         strBlock += "Developer details: " + _strDeveloper + "\n";
         return strBlock;
     }

@@ -91,8 +91,9 @@ namespace Base
     // <what>: <the report's first line>" (or "after <n> errors while <what>,
     // the first: ..."), at most ten, so that an end that follows damaged
     // data which was only reported still names that data. A report with
-    // the block's own message is its own announcement and is not listed.
-    // Turning it off forgets them.
+    // the block's own message is its own announcement and is not listed,
+    // nor a context the block names in its "while" lines. Turning it off
+    // forgets them.
     void SetEarlierReportsKept(bool _bKept);
 
     // Names what the program is doing while the object lives ("loading

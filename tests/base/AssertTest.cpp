@@ -228,6 +228,12 @@ TEST(AssertTest, AnErrorBlockListsTheEarlierReportsOfEachContextWhileTheyAreKept
               "'Chi'\n"
               "  after an error while loading Data/GUI/Game.ahskviss: Bad style\n"
               "Developer details: check \"p\"\n");
+    EXPECT_EQ(Base::FormatErrorBlock("Cannot go on", {}, {"loading Data\\GUI\\Game.ahskviss"}, "d"),
+              "Fatal error: Cannot go on\n"
+              "  while loading Data/GUI/Game.ahskviss\n"
+              "  after 2 errors while loading Data/GUI/Game.ahskvcci, the first: Unknown GUI Property or command "
+              "'Chi'\n"
+              "Developer details: d\n");
 
     // Ten places at most.
     for (int i = 0; i < 12; ++i)
