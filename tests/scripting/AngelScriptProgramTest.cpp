@@ -17,6 +17,16 @@ namespace
     {
     };
 
+    // A script exception at line 3, called from line 7.
+    constexpr const char* s_szDivideByZero = "int Divide(int a)\n"
+                                             "{\n"
+                                             "    return 10 / a;\n"
+                                             "}\n"
+                                             "void main()\n"
+                                             "{\n"
+                                             "    Divide(0);\n"
+                                             "}\n";
+
     TEST_F(AngelScriptProgramTest, ANewProgramRunsMainAndAnEntryPointIsLookedUpOnlyWhenItChanges)
     {
         Scripting::CAngelScriptProgram* pProgram = Compile("entry", "int g = 0;\n"
@@ -42,14 +52,7 @@ namespace
 
     TEST_F(AngelScriptProgramTest, AScriptExceptionIsReportedWithItsCallStackAndExecuteReturnsFalse)
     {
-        Scripting::CAngelScriptProgram* pProgram = Compile("crash", "int Divide(int a)\n"
-                                                                    "{\n"
-                                                                    "    return 10 / a;\n"
-                                                                    "}\n"
-                                                                    "void main()\n"
-                                                                    "{\n"
-                                                                    "    Divide(0);\n"
-                                                                    "}\n");
+        Scripting::CAngelScriptProgram* pProgram = Compile("crash", s_szDivideByZero);
         EXPECT_FALSE(pProgram->Execute(nullptr, false, false));
         EXPECT_TRUE(m_Log.HasInOrder({
             "[Error] An exception occurred in the script\nDivide by zero",
@@ -320,14 +323,7 @@ namespace
     // the same log lines; afterwards it is only reported.
     TEST_F(AngelScriptEngineErrorTest, WhileScriptExceptionsAreFatalOneIsThrownNamingTheScriptsFileAndLine)
     {
-        Scripting::CAngelScriptProgram* pProgram = Compile("crash", "int Divide(int a)\n"
-                                                                    "{\n"
-                                                                    "    return 10 / a;\n"
-                                                                    "}\n"
-                                                                    "void main()\n"
-                                                                    "{\n"
-                                                                    "    Divide(0);\n"
-                                                                    "}\n");
+        Scripting::CAngelScriptProgram* pProgram = Compile("crash", s_szDivideByZero);
         Scripting::SetScriptExceptionsFatal(true);
         const Base::CException exception = Thrown(pProgram);
         Scripting::SetScriptExceptionsFatal(false);
