@@ -201,11 +201,8 @@ namespace Game
     void CGame::OnStateChanged(Base::CState* _pPreviousState, Base::CState* _pNewState)
     {
         Engine::CApplication::OnStateChanged(_pPreviousState, _pNewState);
-        if (m_bStartingUp && _pNewState && _pNewState->GetId() == State::MainMenu)
-        {
+        if (_pNewState && _pNewState->GetId() == State::MainMenu)
             EndStartUp();
-            Log("Start-up complete");
-        }
     }
 
     void CGame::Stop()

@@ -84,7 +84,7 @@ namespace Game
         void OnStarted() override;
         // The actor's change (its event reaches the scripts); the first
         // change to the main menu ends the start-up once the scripts have
-        // built it, and logs "Start-up complete".
+        // built it.
         void OnStateChanged(Base::CState* _pPreviousState, Base::CState* _pNewState) override;
         // Alt with Return toggles full screen; true then.
         bool OnKeyDown(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _uKey,

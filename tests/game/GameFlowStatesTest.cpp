@@ -179,7 +179,7 @@ namespace
         EXPECT_TRUE(m_Log.HasInOrder({"[Information] Entering InitGame", "[Information] Exiting Game::State::InitApplication",
                                       "[Information] Entering FirstLoading",
                                       "[Information] Exiting Game::State::FirstLoading",
-                                      "[Information] Entering MainMenu", "[System][Information] Start-up complete"}));
+                                      "[Information] Entering MainMenu"}));
         EXPECT_FALSE(Scripting::AreScriptExceptionsFatal());
         EXPECT_EQ(m_Game.GetRequestedState(), -1);
 

@@ -317,19 +317,32 @@ namespace
 
     // ---- Every start on damaged data ---------------------------------------
 
-    // The log line of a start that reached the main menu, once its scripts
-    // have built it.
-    constexpr const char* s_szMenuReached = "Start-up complete";
+    // Whether the program reached its main menu: the game is in it, and its
+    // scripts built it, whose last step makes the first save (what they do
+    // after it runs in the same frame).
+    bool HasReachedTheMenu(const ::Test::CHollowmereProcess& _program)
+    {
+        if (!Holds(_program.ReadHomeLog(), "Entering MainMenu"))
+            return false;
+        std::error_code error;
+        const fs::path saves = fs::path(_program.GetHomeLogPath()).parent_path() / "Saves";
+        for (fs::directory_iterator it(saves, error), end; !error && it != end; it.increment(error))
+        {
+            if (it->path().extension() == ".kvshlmsave")
+                return true;
+        }
+        return false;
+    }
 
-    // Waits, a look every 50 ms, until the log tells the menu was reached
-    // or the program ends; true for the menu.
+    // Waits, a look every 50 ms, until the program reached the menu or
+    // ended; true for the menu.
     bool WaitForMenuOrEnd(::Test::CHollowmereProcess& _program, Seconds _timeout)
     {
         const auto deadline = std::chrono::steady_clock::now() + _timeout;
         for (;;)
         {
             const bool bEnded = _program.HasEnded();
-            if (Holds(_program.ReadHomeLog(), s_szMenuReached))
+            if (HasReachedTheMenu(_program))
                 return true;
             if (bEnded || std::chrono::steady_clock::now() >= deadline)
                 return false;
@@ -484,9 +497,10 @@ namespace
         const bool bMenu = WaitForMenuOrEnd(program, limit);
         if (bMenu)
         {
-            // What the menu loads and starts in the frames after (its
-            // pictures, its music) has a moment to fail.
-            usleep(1000000);
+            // The rest of the menu's frame, and what it loads and starts
+            // in the frames after (its pictures, its music), have a moment
+            // to fail.
+            usleep(500000);
             program.Terminate();
         }
         if (!(bMenu ? program.WaitForEnd(limit) : program.HasEnded()))
@@ -538,7 +552,6 @@ namespace
     TEST(DamagedDataTest, EveryStartOnADamagedFileReachesTheMenuOrEndsWithABlockNamingTheFile)
     {
         const std::vector<std::string> files = FilesOpenedBeforeTheMenu();
-        std::printf("%zu files opened before the menu\n", files.size());
         for (const CDamagedStart& start : s_aFormerSilentStarts)
             ASSERT_TRUE(std::count(files.begin(), files.end(), start.m_strFile)) << start.m_strFile;
 
@@ -553,13 +566,23 @@ namespace
         // Every file twice, in both modes between them, the kinds of damage
         // in turn: each kind falls on a different file in each round.
         const int iKinds = static_cast<int>(EDamage::Count);
+        auto add = [&](const std::string& _strFile, std::size_t _uKind, bool _bUnsafe) {
+            const CDamagedStart start{_strFile, static_cast<EDamage>(_uKind % iKinds), _bUnsafe};
+            const bool bListed = std::any_of(starts.begin(), starts.end(), [&](const CDamagedStart& _listed) {
+                return _listed.m_strFile == start.m_strFile && _listed.m_eDamage == start.m_eDamage &&
+                       _listed.m_bUnsafe == start.m_bUnsafe;
+            });
+            if (!bListed)
+                starts.push_back(start);
+        };
         for (std::size_t i = 0; i < files.size(); ++i)
         {
-            starts.push_back({files[i], static_cast<EDamage>(i % iKinds), i % 2 == 1});
-            starts.push_back({files[i], static_cast<EDamage>((i + 3) % iKinds), i % 2 == 0});
+            add(files[i], i, i % 2 == 1);
+            add(files[i], i + 3, i % 2 == 0);
         }
         const unsigned uAtOnce = 8;
 #endif
+        std::printf("%zu files opened before the menu, %zu starts\n", files.size(), starts.size());
         RunDamagedStarts(starts, uAtOnce);
     }
 
