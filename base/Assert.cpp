@@ -4,6 +4,7 @@
 #include "base/PosixPath.h"
 #include "base/TypeInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,17 +49,21 @@ namespace Base
             return CString(_strFile.substr(uStart));
         }
 
-        struct CContext
+        // One CFatalContext alive: its text, or the function that makes its
+        // lines.
+        struct CContextEntry
         {
-            CString m_strWhat;
+            CString m_strText;
             // The file being read, or empty.
             CString m_strFile;
+            CFatalContext::LinesFunction m_pLines;
+            const void* m_pData;
         };
 
         // What the program is doing, outermost first.
-        std::vector<CContext>& FatalContexts()
+        std::vector<CContextEntry>& FatalContexts()
         {
-            static std::vector<CContext> s_Contexts;
+            static std::vector<CContextEntry> s_Contexts;
             return s_Contexts;
         }
 
@@ -68,7 +73,7 @@ namespace Base
         // checks' own messages have it.
         CString NamingTheFileRead(const CString& _strMessage)
         {
-            const std::vector<CContext>& contexts = FatalContexts();
+            const std::vector<CContextEntry>& contexts = FatalContexts();
             if (contexts.empty() || contexts.back().m_strFile.empty())
                 return _strMessage;
             const CString strMessage = ToOsPath(_strMessage);
@@ -77,6 +82,77 @@ namespace Base
             if (strMessage.find('/') != std::string::npos || strMessage.find(strName) != std::string::npos)
                 return _strMessage;
             return strFile + " : " + _strMessage;
+        }
+
+        // The reports kept for the error blocks, one for each innermost
+        // context, in the order of their first report: their messages, the
+        // first thousand.
+        struct CEarlierReport
+        {
+            CString m_strContext;
+            std::vector<CString> m_vecMessages;
+            std::uint32_t m_uCount;
+        };
+        struct CEarlierReports
+        {
+            bool m_bKept = false;
+            std::vector<CEarlierReport> m_vecReports;
+        };
+        CEarlierReports& EarlierReports()
+        {
+            static CEarlierReports s_Reports;
+            return s_Reports;
+        }
+
+        void KeepEarlierReport(const CString& _strMessage, const std::vector<CString>& _vecContexts)
+        {
+            CEarlierReports& reports = EarlierReports();
+            if (!reports.m_bKept || _vecContexts.empty())
+                return;
+            constexpr std::size_t s_uMaxMessages = 1000;
+            auto it = std::find_if(reports.m_vecReports.begin(), reports.m_vecReports.end(),
+                                   [&](const CEarlierReport& _report) { return _report.m_strContext == _vecContexts.front(); });
+            if (it == reports.m_vecReports.end())
+                it = reports.m_vecReports.insert(it, CEarlierReport{_vecContexts.front(), {}, 0});
+            ++it->m_uCount;
+            if (it->m_vecMessages.size() < s_uMaxMessages)
+                it->m_vecMessages.push_back(_strMessage);
+        }
+
+        // The block's lines of the kept reports; none with the block's own
+        // message, none of a context the block names already.
+        CString EarlierReportLines(const CString& _strMessage, const std::vector<CString>& _vecContexts)
+        {
+            constexpr std::size_t s_uMaxLines = 10;
+            CString strLines;
+            std::size_t uLines = 0;
+            std::size_t uLeft = 0;
+            for (const CEarlierReport& report : EarlierReports().m_vecReports)
+            {
+                const std::size_t uOwn = static_cast<std::size_t>(
+                    std::count(report.m_vecMessages.begin(), report.m_vecMessages.end(), _strMessage));
+                const auto itFirst = std::find_if(report.m_vecMessages.begin(), report.m_vecMessages.end(),
+                                                  [&](const CString& _strReport) { return _strReport != _strMessage; });
+                if (itFirst == report.m_vecMessages.end() ||
+                    std::find(_vecContexts.begin(), _vecContexts.end(), report.m_strContext) != _vecContexts.end())
+                    continue;
+                if (uLines == s_uMaxLines)
+                {
+                    ++uLeft;
+                    continue;
+                }
+                ++uLines;
+                const std::size_t uCount = report.m_uCount - uOwn;
+                if (uCount == 1)
+                    strLines += "  after an error while " + ToOsPath(report.m_strContext) + ": ";
+                else
+                    strLines += "  after " + CString(std::to_string(uCount)) + " errors while " +
+                                ToOsPath(report.m_strContext) + ", the first: ";
+                strLines += ToOsPath(CString(itFirst->substr(0, itFirst->find('\n')))) + "\n";
+            }
+            if (uLeft > 0)
+                strLines += "  after errors in " + CString(std::to_string(uLeft)) + " more places\n";
+            return strLines;
         }
 
         // The developers' line of a failed check: the check and its place in
@@ -113,10 +189,11 @@ namespace Base
         CString strReport = FormatReport(_strExpression, _strMessage, _strFile, _uLine);
         // The contexts are the project's own lines: their file names read
         // as they lie on disk, as in the block.
-        const std::vector<CContext>& contexts = FatalContexts();
-        for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
-            strReport += "\nwhile " + ToOsPath(it->m_strWhat);
+        const std::vector<CString> contexts = GetFatalContexts();
+        for (const CString& strContext : contexts)
+            strReport += "\nwhile " + ToOsPath(strContext);
         CLogger::GetInstance().Log(strReport, 2, 1);
+        KeepEarlierReport(_strMessage, contexts);
     }
 
     void ReportFailedCheck(const char* _szExpression, const char* _szMessage)
@@ -132,12 +209,17 @@ namespace Base
 
     CFatalContext::CFatalContext(const CString& _strWhat)
     {
-        FatalContexts().push_back({_strWhat, CString()});
+        FatalContexts().push_back(CContextEntry{_strWhat, CString(), nullptr, nullptr});
     }
 
     CFatalContext::CFatalContext(const CString& _strWhat, const CString& _strFileRead)
     {
-        FatalContexts().push_back({_strWhat, _strFileRead});
+        FatalContexts().push_back(CContextEntry{_strWhat, _strFileRead, nullptr, nullptr});
+    }
+
+    CFatalContext::CFatalContext(LinesFunction _pLines, const void* _pData)
+    {
+        FatalContexts().push_back(CContextEntry{CString(), CString(), _pLines, _pData});
     }
 
     CFatalContext::~CFatalContext()
@@ -153,17 +235,30 @@ namespace Base
             strBlock += "  " + ToOsPath(strDetail) + "\n";
         for (const CString& strContext : _vecContexts)
             strBlock += "  while " + ToOsPath(strContext) + "\n";
+        strBlock += EarlierReportLines(_strMessage, _vecContexts);
         strBlock += "Developer details: " + _strDeveloper + "\n";
         return strBlock;
     }
 
     std::vector<CString> GetFatalContexts()
     {
-        const std::vector<CContext>& contexts = FatalContexts();
-        std::vector<CString> texts;
+        const std::vector<CContextEntry>& contexts = FatalContexts();
+        std::vector<CString> result;
         for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
-            texts.push_back(it->m_strWhat);
-        return texts;
+        {
+            if (it->m_pLines)
+                it->m_pLines(it->m_pData, result);
+            else
+                result.push_back(it->m_strText);
+        }
+        return result;
+    }
+
+    void SetEarlierReportsKept(bool _bKept)
+    {
+        EarlierReports().m_bKept = _bKept;
+        if (!_bKept)
+            EarlierReports().m_vecReports.clear();
     }
 
     void ReportErrorEnd(const CString& _strBlock, const CString& _strBoxText)

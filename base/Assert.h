@@ -65,7 +65,8 @@ namespace Base
     // The block a person reads when the program ends on an error, whatever
     // the route (a fatal check, an exception that reaches the entry point):
     // "Fatal error: " and the message, each detail line indented, a line
-    // "  while <what>" for each context (innermost first), then the line
+    // "  while <what>" for each context (innermost first), the kept earlier
+    // reports (SetEarlierReportsKept), then the line
     // "Developer details: <developer text>". Every "\" of the message, the
     // details and the contexts becomes "/", so file names read as they lie
     // on disk.
@@ -90,6 +91,18 @@ namespace Base
     // The texts of the CFatalContext objects alive, innermost first.
     std::vector<CString> GetFatalContexts();
 
+    // While kept (off at the start), every report that ReportAssert logs
+    // inside a CFatalContext is remembered by the innermost context it
+    // names, and each error block made meanwhile lists them after its
+    // "while" lines, one line for each context: "  after an error while
+    // <what>: <the report's first line>" (or "after <n> errors while <what>,
+    // the first: ..."), at most ten, so that an end that follows damaged
+    // data which was only reported still names that data. A report with
+    // the block's own message is its own announcement and is not listed,
+    // nor a context the block names in its "while" lines. Turning it off
+    // forgets them.
+    void SetEarlierReportsKept(bool _bKept);
+
     // Names what the program is doing while the object lives ("loading
     // Data\Sounds\Rain.wav"), so that a report made meanwhile says it too:
     // a fatal one on standard error and in the error box, a non-fatal one in
@@ -104,6 +117,11 @@ namespace Base
         // puts it in front of its message on the block's first line
         // ("<file> : <message>").
         CFatalContext(const CString& _strWhat, const CString& _strFileRead);
+        // A context whose texts are made when a report asks for them, for
+        // what changes while it lives (the line a running script has
+        // reached): the function appends its lines, innermost first.
+        using LinesFunction = void (*)(const void* _pData, std::vector<CString>& _vecLines);
+        CFatalContext(LinesFunction _pLines, const void* _pData);
         ~CFatalContext();
         CFatalContext(const CFatalContext&) = delete;
         CFatalContext& operator=(const CFatalContext&) = delete;

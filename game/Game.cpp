@@ -29,6 +29,7 @@
 #include "game/World.h"
 #include "gui/core/GuiManager.h"
 #include "gui/core/GuiModule.h"
+#include "scripting/ExecuteContext.h"
 
 #include <cstdlib>
 
@@ -52,6 +53,7 @@ namespace Game
     // Stop deletes the managers; what a run without Stop left goes here.
     CGame::~CGame()
     {
+        EndStartUp();
         SetScriptCompiler(nullptr);
         delete m_pServiceManager;
         m_pServiceManager = nullptr;
@@ -63,6 +65,9 @@ namespace Game
     bool CGame::Init(const Base::CString& _strCaption, const Base::CString& _strTitle, std::int32_t _iX,
                      std::int32_t _iY, std::int32_t _iWidth, std::int32_t _iHeight, Base::CBuffer& _commandLine)
     {
+        m_bStartingUp = true;
+        Base::SetEarlierReportsKept(true);
+        Scripting::SetScriptExceptionsFatal(true);
         if (!Engine::CApplication::Init(_strCaption, _strTitle, _iX, _iY, _iWidth, _iHeight, _commandLine))
             return false;
 
@@ -184,8 +189,25 @@ namespace Game
         return true;
     }
 
+    void CGame::EndStartUp()
+    {
+        if (!m_bStartingUp)
+            return;
+        m_bStartingUp = false;
+        Base::SetEarlierReportsKept(false);
+        Scripting::SetScriptExceptionsFatal(false);
+    }
+
+    void CGame::OnStateChanged(Base::CState* _pPreviousState, Base::CState* _pNewState)
+    {
+        Engine::CApplication::OnStateChanged(_pPreviousState, _pNewState);
+        if (_pNewState && _pNewState->GetId() == State::MainMenu)
+            EndStartUp();
+    }
+
     void CGame::Stop()
     {
+        EndStartUp();
         delete m_pServiceManager;
         m_pServiceManager = nullptr;
         delete m_pAchievementManager;

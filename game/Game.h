@@ -82,6 +82,10 @@ namespace Game
         // Moves the GUI manager from the start-up runner to the main actor,
         // then the game's own start steps.
         void OnStarted() override;
+        // The actor's change (its event reaches the scripts); the first
+        // change to the main menu ends the start-up once the scripts have
+        // built it.
+        void OnStateChanged(Base::CState* _pPreviousState, Base::CState* _pNewState) override;
         // Alt with Return toggles full screen; true then.
         bool OnKeyDown(const Engine::CKeyboard* _pKeyboard, Engine::KeyScanCode::Value _uKey,
                        bool _bHandledByGui) override;
@@ -197,6 +201,14 @@ namespace Game
         Maths::C2DVector<float> GetWorldPositionFromInterface(const Maths::C2DVector<float>& _vPosition,
                                                               GUI::CGuiModule* _pModule) const;
 
+    protected:
+        // Ends the start-up that Init began, if it is still on. During it a
+        // script exception ends the program (the game cannot go on without
+        // what its scripts make), and the error block of an end lists the
+        // data errors reported before it; afterwards script exceptions are
+        // only reported.
+        void EndStartUp();
+
     private:
         Base::CEvent<void()> m_EventLoadEnded;
         std::vector<Base::CFileName> m_SplashScreenFiles;
@@ -216,5 +228,6 @@ namespace Game
         bool m_bWasLoading = false;
         bool m_bPaused = false;
         bool m_bExternalLinks = true;
+        bool m_bStartingUp = false;
     };
 }

@@ -1,6 +1,7 @@
 #include "game/GameInitActions.h"
 
 #include "base/CRCString.h"
+#include "base/Exception.h"
 #include "engine/application/Application.h"
 #include "engine/render/Viewport.h"
 #include "engine/resources/ResourceInfo.h"
@@ -21,6 +22,7 @@
 #include "gui/core/GuiManager.h"
 #include "scripting/AngelScriptCompiler.h"
 #include "scripting/AngelScriptLoaders.h"
+#include "scripting/AngelScriptProgram.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -237,6 +239,11 @@ namespace Game
         return true;
     }
 
+    namespace
+    {
+        constexpr const char* s_szProjectFile = "Data/Scripts/Game.kvsproj";
+    }
+
     const Engine::CInitAction::Dependencies& CExecScriptInit::GetDependencies() const
     {
         static const Dependencies s_Dependencies{23, 3};
@@ -253,7 +260,7 @@ namespace Game
             return;
         Log("Loading Game Scripts");
         m_hProject = Engine::CTypedResourceHandle<Engine::CScriptProject>(
-            pResourceManager->LoadResource(Base::CFileName("Data/Scripts/Game.kvsproj")));
+            pResourceManager->LoadResource(Base::CFileName(s_szProjectFile)));
     }
 
     bool CExecScriptInit::Update(float _fDt)
@@ -275,6 +282,14 @@ namespace Game
         Engine::CProgram* pProgram = CGame::GetInstance()->GetScriptCompiler()->CompileProject(hProject);
         *ppProgram = pProgram;
         pProgram->SetEntryPoint("InitScripts");
+        const auto* pScriptProgram = Base::DynamicCast<Scripting::CAngelScriptProgram>(pProgram);
+        if (m_bInitScriptsRequired && pScriptProgram && pScriptProgram->GetFunctionID() < 0)
+        {
+            const Engine::CResourceManager* pManager = Engine::CApplication::GetInstance()->GetResourceManager();
+            throw Base::CException("m_FunctionID >= 0",
+                                   "Entry point 'InitScripts' not found in " +
+                                       pManager->ResolveDataPath(Base::CFileName(s_szProjectFile)).GetFullFileName());
+        }
         pProgram->Execute(nullptr, false, false);
         Finish();
         return true;

@@ -82,12 +82,15 @@ namespace Game
 
     // Loads the game's script project "Data/Scripts/Game.kvsproj",
     // compiles it into the application member its parameters name and runs
-    // the scripts' "InitScripts"; queued by the farm layer.
+    // the scripts' "InitScripts"; queued by the farm layer, whose project
+    // must define "InitScripts" (_bInitScriptsRequired).
     class CExecScriptInit : public Engine::CInitAction
     {
         BASE_DECLARE_TYPE(CExecScriptInit, Engine::CInitAction)
     public:
-        CExecScriptInit() = default;
+        explicit CExecScriptInit(bool _bInitScriptsRequired = false) : m_bInitScriptsRequired(_bInitScriptsRequired)
+        {
+        }
         ~CExecScriptInit() override = default;
 
         // Requests the project; it loads through the deferred queue.
@@ -95,7 +98,10 @@ namespace Game
         // Waits, one look a frame, until the project is ready. A project
         // that does not compile throws (the start-up ends the program with
         // "Cannot compile scripts"); scripts without "InitScripts" are
-        // reported and the action is done all the same.
+        // reported and the action is done all the same, unless they are
+        // required: then a Base::CException naming the project's file as it
+        // lies on disk is thrown. What "InitScripts" throws goes on
+        // (ExecuteContext).
         bool Update(float _fDt) override;
         std::int32_t GetPriority() const override { return 3; }
         const Dependencies& GetDependencies() const override;
@@ -103,6 +109,7 @@ namespace Game
 
     private:
         Engine::CTypedResourceHandle<Engine::CScriptProject> m_hProject;
+        bool m_bInitScriptsRequired;
     };
 
     // Writes the documentation of the script interface: queued by the

@@ -293,6 +293,7 @@ namespace Scripting
         const Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
         m_SectionFiles[strSection] = pManager ? pManager->ResolveDataPath(_hScript->GetFileName()).GetFullFileName()
                                               : _hScript->GetFileName().GetFullFileName();
+        pProgram->SetSectionFile(strSection, m_SectionFiles[strSection]);
         const std::size_t uFrom = m_pSourceCheck->GetRefusals().size();
         m_pSourceCheck->CheckSection(strSection, m_strText);
         // A refused section never reaches the engine.

@@ -7,6 +7,20 @@
 
 namespace Scripting
 {
+    namespace
+    {
+        // The module's user data that points to its program.
+        constexpr asPWORD s_uProgramData = 0x48'4d'50'52;
+
+        // The fatal contexts of a build: one line for each file.
+        void AppendCompiledFiles(const void* _pData, std::vector<Base::CString>& _vecLines)
+        {
+            const auto* pFiles = static_cast<const std::vector<Base::CString>*>(_pData);
+            for (const Base::CString& strFile : *pFiles)
+                _vecLines.push_back("compiling " + strFile);
+        }
+    }
+
     CAngelScriptObject::~CAngelScriptObject()
     {
         if (m_pObject)
@@ -33,6 +47,8 @@ namespace Scripting
         CBaseScriptProgram::Init();
         if (m_pEngine)
             m_pModule = m_pEngine->GetModule(GetName().c_str(), asGM_ALWAYS_CREATE);
+        if (m_pModule)
+            m_pModule->SetUserData(this, s_uProgramData);
         return m_pModule != nullptr;
     }
 
@@ -40,6 +56,8 @@ namespace Scripting
     {
         if (!m_pEngine)
             return;
+        if (m_pModule)
+            m_pModule->SetUserData(nullptr, s_uProgramData);
         m_pEngine->DiscardModule(GetName().c_str());
         m_pModule = nullptr;
         m_pFunction = nullptr;
@@ -61,6 +79,12 @@ namespace Scripting
     bool CAngelScriptProgram::Compile()
     {
         Base::CLogger::GetInstance().Log("Compiling " + GetName(), 0, 0);
+        // A file emptied or cut short shows only in the messages about
+        // the others, which miss what it declared: the end names them all.
+        std::vector<Base::CString> vecFiles;
+        for (const Base::CString& strSection : m_vecSections)
+            vecFiles.push_back(GetSectionFile(strSection));
+        const Base::CFatalContext compiling(&AppendCompiledFiles, &vecFiles);
         const int r = m_pModule ? m_pModule->Build() : asNO_MODULE;
         m_bCompiled = r >= 0;
         if (!m_bCompiled)
@@ -88,9 +112,36 @@ namespace Scripting
         {
             pContext->Prepare(m_pFunction);
         }
-        const bool bResult = ExecuteContext(pContext, _pArguments, _bReturnFlagA, _bReturnFlagB);
+        bool bResult = false;
+        try
+        {
+            bResult = ExecuteContext(pContext, _pArguments, _bReturnFlagA, _bReturnFlagB);
+        }
+        catch (...)
+        {
+            m_pEngine->ReturnContext(pContext);
+            throw;
+        }
         m_pEngine->ReturnContext(pContext);
         return bResult;
+    }
+
+    void CAngelScriptProgram::SetSectionFile(const Base::CString& _strSection, const Base::CString& _strFile)
+    {
+        if (m_SectionFiles.find(_strSection) == m_SectionFiles.end())
+            m_vecSections.push_back(_strSection);
+        m_SectionFiles[_strSection] = _strFile;
+    }
+
+    Base::CString CAngelScriptProgram::GetSectionFile(const Base::CString& _strSection) const
+    {
+        const auto it = m_SectionFiles.find(_strSection);
+        return it != m_SectionFiles.end() ? it->second : _strSection;
+    }
+
+    const CAngelScriptProgram* CAngelScriptProgram::OfModule(const asIScriptModule* _pModule)
+    {
+        return _pModule ? static_cast<const CAngelScriptProgram*>(_pModule->GetUserData(s_uProgramData)) : nullptr;
     }
 
     // A function that is missing is reported; the program stays usable.

@@ -6,6 +6,7 @@
 #include "scripting/BaseScriptProgram.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace Scripting
@@ -45,10 +46,12 @@ namespace Scripting
         // A compiled object brings no code: the program is compiled and empty.
         bool LoadObject(const Engine::CTypedResourceHandle<Engine::CTypedScript<1>>& _hObject) override;
         // Logs "Compiling <name>" and builds the module; a failed build
-        // throws "Cannot compile scripts" after the engine's messages.
+        // throws "Cannot compile scripts" after the engine's messages, with
+        // a context naming each file of the build ("compiling <file>").
         bool Compile() override;
         // Runs the entry point, or the selected method, in a context of its
-        // own; false when it did not finish (see ExecuteContext).
+        // own; false when it did not finish. What ExecuteContext throws
+        // goes on to the caller.
         bool Execute(Engine::ScriptArgumentList* _pArguments, bool _bReturnFlagA, bool _bReturnFlagB) override;
         // Looks the new function up (a missing one is reported, and Execute
         // then fails) and leaves method mode.
@@ -67,6 +70,14 @@ namespace Scripting
         void GetClassProperties(const Base::CString& _strClassName, std::vector<Base::CString>& _vecNames,
                                 std::vector<std::uint32_t>& _vecKinds) const override;
 
+        // The file a section of the module was read from, as it lies on
+        // disk (the compiler tells each); a section not told is its own
+        // name.
+        void SetSectionFile(const Base::CString& _strSection, const Base::CString& _strFile);
+        Base::CString GetSectionFile(const Base::CString& _strSection) const;
+        // The program whose module this is; null for a module of no program.
+        static const CAngelScriptProgram* OfModule(const asIScriptModule* _pModule);
+
         asIScriptModule* GetModule() const { return m_pModule; }
         asIScriptEngine* GetEngine() const { return m_pEngine; }
         int GetFunctionID() const { return m_FunctionID; }
@@ -81,5 +92,8 @@ namespace Scripting
         // The functions of the two ids, which the module keeps alive.
         asIScriptFunction* m_pFunction = nullptr;
         asIScriptFunction* m_pMethod = nullptr;
+        std::map<Base::CString, Base::CString> m_SectionFiles;
+        // The sections in the order they were told.
+        std::vector<Base::CString> m_vecSections;
     };
 }

@@ -84,8 +84,9 @@ namespace Scripting
         TResult Invoke(TArgs... _args) override { return Call(_args...); }
 
         // Runs the callback in a context of its own; nothing runs without
-        // one. A failure is reported by ExecuteContext and ignored. The bool
-        // signatures answer false, whatever the script returns.
+        // one. A failure is reported by ExecuteContext and ignored; what it
+        // throws goes on to the event's raiser. The bool signatures answer
+        // false, whatever the script returns.
         TResult Call(TArgs... _args)
         {
             if (m_pFunction)
@@ -102,7 +103,15 @@ namespace Scripting
                     // then fails and is reported).
                     if (m_pObject && m_pFunction->GetFuncType() != asFUNC_DELEGATE)
                         pContext->SetObject(m_pObject);
-                    ExecuteContext(pContext, arguments, sizeof...(TArgs), false, false);
+                    try
+                    {
+                        ExecuteContext(pContext, arguments, sizeof...(TArgs), false, false);
+                    }
+                    catch (...)
+                    {
+                        pEngine->ReturnContext(pContext);
+                        throw;
+                    }
                     pEngine->ReturnContext(pContext);
                 }
             }

@@ -215,6 +215,96 @@ TEST(AssertTest, AFatalCheckWhoseMessageNamesNoFileNamesTheFileBeingRead)
     }
 }
 
+namespace
+{
+    // A context whose lines change while it lives, as a running script's.
+    struct CPlace
+    {
+        int m_iLine = 1;
+    };
+    void AppendPlace(const void* _pData, std::vector<Base::CString>& _vecLines)
+    {
+        const int iLine = static_cast<const CPlace*>(_pData)->m_iLine;
+        _vecLines.push_back("running Inner() at Data\\Scripts\\Game.kvass, line " + std::to_string(iLine));
+        _vecLines.push_back("running Outer() at Data\\Scripts\\Game.kvass, line 90");
+    }
+}
+
+TEST(AssertTest, AContextOfLinesIsAskedForThemWhenAReportIsMade)
+{
+    ::Test::CLogFile logFile;
+    CPlace place;
+    {
+        const Base::CFatalContext outer("starting");
+        const Base::CFatalContext running(&AppendPlace, &place);
+        const Base::CFatalContext inner("loading Data\\Sounds\\Game.ahssoundmixdata");
+        place.m_iLine = 12;
+        Base::Verify(false, "p", "Bad value");
+        EXPECT_EQ(Base::GetFatalContexts(),
+                  (std::vector<Base::CString>{"loading Data\\Sounds\\Game.ahssoundmixdata",
+                                              "running Inner() at Data\\Scripts\\Game.kvass, line 12",
+                                              "running Outer() at Data\\Scripts\\Game.kvass, line 90", "starting"}));
+    }
+    EXPECT_TRUE(Base::GetFatalContexts().empty());
+    EXPECT_EQ(logFile.ReadLines(),
+              (CLines{"[][Error] p failed\n Bad value \nin  at line 0\nwhile loading Data\\Sounds\\Game.ahssoundmixdata\n"
+                      "while running Inner() at Data\\Scripts\\Game.kvass, line 12\n"
+                      "while running Outer() at Data\\Scripts\\Game.kvass, line 90\nwhile starting"}));
+}
+
+// While kept, the reports made inside a context are listed by the error
+// blocks, one line for each innermost context; a report with the block's
+// own message is not; none once they are no longer kept.
+TEST(AssertTest, AnErrorBlockListsTheEarlierReportsOfEachContextWhileTheyAreKept)
+{
+    const ::Test::CLogFile logFile;
+    Base::SetEarlierReportsKept(true);
+    Base::Verify(false, "x", "Outside of any file");
+    {
+        const Base::CFatalContext style("loading Data\\GUI\\Game.ahskviss");
+        {
+            const Base::CFatalContext gui("loading Data\\GUI\\Game.ahskvcci");
+            Base::Verify(false, "pCommand", "Unknown GUI Property or command 'Chi'\nsecond line");
+            Base::Verify(false, "pCommand", "Unknown GUI Property or command 'Fo'");
+        }
+        Base::Verify(false, "p", "Bad style");
+        Base::Verify(false, "p", "Cannot go on");
+    }
+    EXPECT_EQ(Base::FormatErrorBlock("Cannot go on", {}, {"starting"}, "check \"p\""),
+              "Fatal error: Cannot go on\n"
+              "  while starting\n"
+              "  after 2 errors while loading Data/GUI/Game.ahskvcci, the first: Unknown GUI Property or command "
+              "'Chi'\n"
+              "  after an error while loading Data/GUI/Game.ahskviss: Bad style\n"
+              "Developer details: check \"p\"\n");
+    EXPECT_EQ(Base::FormatErrorBlock("Cannot go on", {}, {"loading Data\\GUI\\Game.ahskviss"}, "d"),
+              "Fatal error: Cannot go on\n"
+              "  while loading Data/GUI/Game.ahskviss\n"
+              "  after 2 errors while loading Data/GUI/Game.ahskvcci, the first: Unknown GUI Property or command "
+              "'Chi'\n"
+              "Developer details: d\n");
+
+    // Ten places at most.
+    for (int i = 0; i < 12; ++i)
+    {
+        const Base::CFatalContext file("loading Data\\" + std::to_string(i) + ".txt");
+        Base::Verify(false, "p", "Bad");
+    }
+    const Base::CString strBlock = Base::FormatErrorBlock("Cannot go on", {}, {}, "d");
+    EXPECT_NE(strBlock.find("  after an error while loading Data/7.txt: Bad\n"), std::string::npos) << strBlock;
+    EXPECT_EQ(strBlock.find("Data/8.txt"), std::string::npos) << strBlock;
+    EXPECT_NE(strBlock.find("  after errors in 4 more places\nDeveloper details: d\n"), std::string::npos)
+        << strBlock;
+
+    Base::SetEarlierReportsKept(false);
+    EXPECT_EQ(Base::FormatErrorBlock("Cannot go on", {}, {}, "d"), "Fatal error: Cannot go on\nDeveloper details: d\n");
+    {
+        const Base::CFatalContext gui("loading Data\\GUI\\Game.ahskvcci");
+        Base::Verify(false, "pCommand", "Not kept");
+    }
+    EXPECT_EQ(Base::FormatErrorBlock("m", {}, {}, "d"), "Fatal error: m\nDeveloper details: d\n");
+}
+
 TEST(ExceptionTest, CreatingOneLogsItEvenWhenCaught)
 {
     ::Test::CLogFile logFile;

@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "game/GameTestSupport.h"
 #include "game/World.h"
+#include "scripting/ExecuteContext.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,8 @@ namespace
         bool m_bStopped = false;
     };
 
+    // The start-up ends once the first main menu is built: script
+    // exceptions are fatal until then.
     TEST_F(CGameFlowTest, StartUpGoesThroughFirstLoadingToTheMainMenu)
     {
         Start();
@@ -177,6 +180,7 @@ namespace
                                       "[Information] Entering FirstLoading",
                                       "[Information] Exiting Game::State::FirstLoading",
                                       "[Information] Entering MainMenu"}));
+        EXPECT_FALSE(Scripting::AreScriptExceptionsFatal());
         EXPECT_EQ(m_Game.GetRequestedState(), -1);
 
         // A main-menu request in the main menu is not acted on.

@@ -13,6 +13,7 @@
 #include "engine/resources/Script.h"
 #include "game/GameTestSupport.h"
 #include "game/ScriptInterfaceHooks.h"
+#include "scripting/ExecuteContext.h"
 #include "support/GameScripts.h"
 #include "support/TempDir.h"
 
@@ -251,13 +252,13 @@ namespace
         }
 
         // Queued as the farm queues them.
-        void QueueScriptActions()
+        void QueueScriptActions(bool _bInitScriptsRequired = false)
         {
             const std::uint32_t uMask = GetLogSystemsMask();
             auto* pCompile = new Game::CCreateScriptCompiler();
             pCompile->Init(new Engine::CInitActionParams(uMask));
             AddInitAction(pCompile);
-            auto* pInit = new Game::CExecScriptInit();
+            auto* pInit = new Game::CExecScriptInit(_bInitScriptsRequired);
             pInit->Init(new Engine::CTypedInitActionParams<Engine::CProgram*>(uMask, &m_pProgram));
             AddInitAction(pInit);
         }
@@ -270,10 +271,10 @@ namespace
     class CScriptFolder
     {
     public:
-        CScriptFolder()
+        explicit CScriptFolder(const std::string& _strSource = "void InitScripts()\n{\n}\n")
         {
             EXPECT_EQ(mkdir(m_Folder.File("Data").c_str(), 0755), 0);
-            ::Test::WriteGameScripts(m_Folder.GetPath());
+            ::Test::WriteGameScripts(m_Folder.GetPath(), _strSource);
             char szPrevious[4096] = {};
             m_strPrevious = getcwd(szPrevious, sizeof(szPrevious)) ? std::string(szPrevious) + "/" : "/";
             EXPECT_TRUE(Base::CFileSystem::GetInstance().SetCurrentDirectory(Base::CDirName(m_Folder.GetPath())));
@@ -325,6 +326,62 @@ namespace
                                         "[Information] Compiling Game"}));
             EXPECT_FALSE(log.HasContaining("not found in"));
             game.Stop();
+        }
+    }
+
+    // The start-up of the scripts: what ends it (the engine error the
+    // start-up throws to the entry point, empty for none) and what is
+    // reported on the way.
+    struct CScriptStartUp
+    {
+        const char* m_szWhat;
+        const char* m_szSource;
+        bool m_bInitScriptsRequired;
+        const char* m_szThrown;
+        const char* m_szReported;
+    };
+
+    // Scripts without "InitScripts" are reported and the framework's action
+    // goes on; an action that requires them (the farm's) ends the start-up,
+    // naming the project's file. A script exception in "InitScripts" ends
+    // the start-up, naming the script's file and line.
+    TEST(GameInitActions, TheStartUpEndsOnScriptsWithoutARequiredInitScriptsOrOnAScriptException)
+    {
+        const CScriptStartUp cases[] = {
+            {"no InitScripts", "void Other()\n{\n}\n", false, "",
+             "Entry point 'InitScripts' not found in Game\nIt may be due to compilation errors"},
+            {"no InitScripts required", "void Other()\n{\n}\n", true,
+             "Entry point 'InitScripts' not found in Data\\Scripts\\Game.kvsproj",
+             "Entry point 'InitScripts' not found in Game\nIt may be due to compilation errors"},
+            {"a script exception", "void InitScripts()\n{\n  int a = 0;\n  a = 1 / a;\n}\n", false,
+             "An exception occurred in the script at Data\\Scripts\\Game.kvass, line 4: Divide by zero",
+             "Game.kvass(4) : void InitScripts()"},
+        };
+        for (const CScriptStartUp& startUp : cases)
+        {
+            SCOPED_TRACE(startUp.m_szWhat);
+            CScriptFolder folder(startUp.m_szSource);
+            ::Test::CFakeClock clock;
+            CScriptedGame game;
+            ASSERT_TRUE(game.InitWith("-unsafe -windowed"));
+            game.QueueScriptActions(startUp.m_bInitScriptsRequired);
+            ::Test::CLogCapture log;
+            game.PerformInitActions();
+            std::string strThrown;
+            try
+            {
+                for (int i = 0; i < 40 && !game.IsStarted(); ++i)
+                    game.Tick();
+            }
+            catch (const Base::CException& _exception)
+            {
+                strThrown = _exception.GetMessage();
+            }
+            EXPECT_EQ(strThrown, startUp.m_szThrown);
+            EXPECT_EQ(game.IsStarted(), strThrown.empty());
+            EXPECT_TRUE(log.HasContaining(startUp.m_szReported));
+            game.Stop();
+            EXPECT_FALSE(Scripting::AreScriptExceptionsFatal());
         }
     }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,16 @@ namespace
     class AngelScriptProgramTest : public ::Test::CScriptFixture
     {
     };
+
+    // A script exception at line 3, called from line 7.
+    constexpr const char* s_szDivideByZero = "int Divide(int a)\n"
+                                             "{\n"
+                                             "    return 10 / a;\n"
+                                             "}\n"
+                                             "void main()\n"
+                                             "{\n"
+                                             "    Divide(0);\n"
+                                             "}\n";
 
     TEST_F(AngelScriptProgramTest, ANewProgramRunsMainAndAnEntryPointIsLookedUpOnlyWhenItChanges)
     {
@@ -41,14 +52,7 @@ namespace
 
     TEST_F(AngelScriptProgramTest, AScriptExceptionIsReportedWithItsCallStackAndExecuteReturnsFalse)
     {
-        Scripting::CAngelScriptProgram* pProgram = Compile("crash", "int Divide(int a)\n"
-                                                                    "{\n"
-                                                                    "    return 10 / a;\n"
-                                                                    "}\n"
-                                                                    "void main()\n"
-                                                                    "{\n"
-                                                                    "    Divide(0);\n"
-                                                                    "}\n");
+        Scripting::CAngelScriptProgram* pProgram = Compile("crash", s_szDivideByZero);
         EXPECT_FALSE(pProgram->Execute(nullptr, false, false));
         EXPECT_TRUE(m_Log.HasInOrder({
             "[Error] An exception occurred in the script\nDivide by zero",
@@ -191,6 +195,167 @@ namespace
         EXPECT_TRUE(pOuter->Execute(nullptr, false, false));
         EXPECT_EQ(Global<int>(s_pInner, "g"), 2);
         EXPECT_EQ(Global<int>(pOuter, "g"), 5);
+    }
+
+    // Native functions that fail as the engine's code does.
+    void ThrowEngineError()
+    {
+        throw Base::CException("dataCRC == header.GetDataCRC()",
+                               "File data is corrupted in Data\\Sounds\\Game.ahssoundmixdata");
+    }
+    void ThrowStandardError()
+    {
+        throw std::out_of_range("vector::at");
+    }
+    void FailDataCheck()
+    {
+        Base::VerifyFatal(false, "m_pFile", "Cannot open file Data\\x.kvs for read.", "base/File.cpp", 7);
+    }
+
+    class AngelScriptEngineErrorTest : public AngelScriptProgramTest
+    {
+    protected:
+        AngelScriptEngineErrorTest()
+        {
+            using namespace AngelScript;
+            EXPECT_GE(Engine()->RegisterGlobalFunction("void ThrowEngineError()", asFUNCTION(ThrowEngineError),
+                                                       asCALL_CDECL),
+                      0);
+            EXPECT_GE(Engine()->RegisterGlobalFunction("void ThrowStandardError()", asFUNCTION(ThrowStandardError),
+                                                       asCALL_CDECL),
+                      0);
+            EXPECT_GE(Engine()->RegisterGlobalFunction("void FailDataCheck()", asFUNCTION(FailDataCheck),
+                                                       asCALL_CDECL),
+                      0);
+            EXPECT_GE(Engine()->RegisterGlobalFunction("void RunInner()", asFUNCTION(RunInner), asCALL_CDECL), 0);
+        }
+
+        // Runs the program's entry point; the engine error it throws, or a
+        // failure.
+        Base::CException Thrown(Scripting::CAngelScriptProgram* _pProgram)
+        {
+            try
+            {
+                _pProgram->Execute(nullptr, false, false);
+            }
+            catch (const Base::CException& _exception)
+            {
+                return _exception;
+            }
+            ADD_FAILURE() << "nothing was thrown";
+            return Base::CException("", "");
+        }
+
+        // The script's file as the compiler read it, with the line.
+        static std::string At(Scripting::CAngelScriptProgram* _pProgram, const std::string& _strSection, int _iLine)
+        {
+            return " at " + std::string(_pProgram->GetSectionFile(_strSection)) + ", line " + std::to_string(_iLine);
+        }
+    };
+
+    // What a native function throws into a script ends the run, which no
+    // script catch takes, and goes on to the caller once the run has
+    // stopped, as it would have outside a script: an engine error then
+    // names each script function on the way and its line.
+    TEST_F(AngelScriptEngineErrorTest, WhatANativeFunctionThrowsGoesOnToTheCallerNamingTheScriptsPlace)
+    {
+        Scripting::CAngelScriptProgram* pProgram = Compile("load", "int g = 0;\n"
+                                                                   "void Load()\n"
+                                                                   "{\n"
+                                                                   "    ThrowEngineError();\n"
+                                                                   "}\n"
+                                                                   "void main()\n"
+                                                                   "{\n"
+                                                                   "    try { Load(); } catch { g = 1; }\n"
+                                                                   "    g = 2;\n"
+                                                                   "}\n"
+                                                                   "void Standard() { ThrowStandardError(); }\n"
+                                                                   "void Fine() { g = 3; }\n");
+        ASSERT_NE(pProgram->GetSectionFile("load.kvass"), "load.kvass");
+        const Base::CException exception = Thrown(pProgram);
+        EXPECT_EQ(exception.GetMessage(), "File data is corrupted in Data\\Sounds\\Game.ahssoundmixdata");
+        EXPECT_EQ(exception.GetContexts(),
+                  (std::vector<Base::CString>{"running void Load()" + At(pProgram, "load.kvass", 4),
+                                              "running void main()" + At(pProgram, "load.kvass", 8)}));
+        EXPECT_EQ(Global<int>(pProgram, "g"), 0);
+        EXPECT_TRUE(m_Log.HasInOrder({
+            "[Error] An exception occurred in the script\nFile data is corrupted in Data\\Sounds\\Game.ahssoundmixdata",
+            "[Error] Call Stack",
+            "[Error] load.kvass(4) : void Load()",
+            "[Error] load.kvass(8) : void main()",
+        }));
+        EXPECT_FALSE(m_Log.HasContaining("Read the logs for callstack"));
+
+        EXPECT_TRUE(pProgram->SetEntryPoint("Standard"));
+        EXPECT_THROW(pProgram->Execute(nullptr, false, false), std::out_of_range);
+        // The program runs on: each run gave its context back.
+        EXPECT_TRUE(pProgram->SetEntryPoint("Fine"));
+        EXPECT_TRUE(pProgram->Execute(nullptr, false, false));
+        EXPECT_EQ(Global<int>(pProgram, "g"), 3);
+    }
+
+    // A run inside a run: the engine error names the inner script's place,
+    // then the outer one's.
+    TEST_F(AngelScriptEngineErrorTest, AnEngineErrorInARunInsideARunNamesBothScripts)
+    {
+        s_pInner = Compile("inner", "void main()\n{\n    ThrowEngineError();\n}\n");
+        Scripting::CAngelScriptProgram* pOuter = Compile("outer", "int g = 0;\nvoid main()\n{\n    RunInner();\n"
+                                                                  "    g = 5;\n}\n");
+        EXPECT_EQ(Thrown(pOuter).GetContexts(),
+                  (std::vector<Base::CString>{"running void main()" + At(s_pInner, "inner.kvass", 3),
+                                              "running void main()" + At(pOuter, "outer.kvass", 4)}));
+        EXPECT_EQ(Global<int>(pOuter, "g"), 0);
+    }
+
+    // A failed data check inside a script ends the process at once, its
+    // block naming the script's place.
+    TEST_F(AngelScriptEngineErrorTest, AFailedDataCheckInsideAScriptNamesTheScriptsPlace)
+    {
+        Scripting::CAngelScriptProgram* pProgram = Compile("check", "void main()\n{\n    FailDataCheck();\n}\n");
+        EXPECT_EXIT(pProgram->Execute(nullptr, false, false), ::testing::ExitedWithCode(1),
+                    "^Fatal error: Cannot open file Data/x\\.kvs for read\\.\n"
+                    "  while running void main\\(\\) at [^\n]*/check\\.kvass, line 3\n"
+                    "Developer details: ");
+    }
+
+    // While script exceptions are fatal (the game's start-up), one is
+    // thrown as an engine error naming the script's file and line, after
+    // the same log lines; afterwards it is only reported.
+    TEST_F(AngelScriptEngineErrorTest, WhileScriptExceptionsAreFatalOneIsThrownNamingTheScriptsFileAndLine)
+    {
+        Scripting::CAngelScriptProgram* pProgram = Compile("crash", s_szDivideByZero);
+        Scripting::SetScriptExceptionsFatal(true);
+        const Base::CException exception = Thrown(pProgram);
+        Scripting::SetScriptExceptionsFatal(false);
+        EXPECT_EQ(exception.GetMessage(),
+                  "An exception occurred in the script" + At(pProgram, "crash.kvass", 3) + ": Divide by zero");
+        EXPECT_EQ(exception.GetContexts(),
+                  (std::vector<Base::CString>{"running int Divide(int)" + At(pProgram, "crash.kvass", 3),
+                                              "running void main()" + At(pProgram, "crash.kvass", 7)}));
+        EXPECT_TRUE(m_Log.HasInOrder({"[Error] An exception occurred in the script\nDivide by zero",
+                                      "[Error] crash.kvass(7) : void main()"}));
+        EXPECT_FALSE(m_Log.HasContaining("Read the logs for callstack"));
+
+        EXPECT_FALSE(pProgram->Execute(nullptr, false, false));
+        EXPECT_TRUE(m_Log.HasContaining("Read the logs for callstack"));
+    }
+
+    // A build that fails names every file it was made of: a file emptied
+    // shows only in the messages about the others.
+    TEST_F(AngelScriptEngineErrorTest, AFailedBuildNamesEachFileOfTheBuild)
+    {
+        try
+        {
+            Compile("broken", "void main()\n{\n    Missing();\n}\n");
+            ADD_FAILURE() << "the build passed";
+        }
+        catch (const Base::CException& _exception)
+        {
+            ASSERT_EQ(_exception.GetContexts().size(), 1u);
+            const std::string strContext = _exception.GetContexts().front();
+            EXPECT_EQ(strContext.rfind("compiling ", 0), 0u) << strContext;
+            EXPECT_EQ(strContext.substr(strContext.size() - 13), "\\broken.kvass") << strContext;
+        }
     }
 
     TEST_F(AngelScriptProgramTest, ScriptFilesLoadUnderAnyCaseAndACompiledObjectBringsNoCode)

@@ -6,11 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <random>
 #include <regex>
+#include <set>
 #include <string>
+#include <thread>
+#include <cstdio>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -60,6 +68,31 @@ namespace
         // A line of the block below the message, the same way.
         std::string m_strBelow;
     };
+
+    // Whether the text is one error block and nothing else: "Fatal error: "
+    // and the message, indented lines, then the developers' line. Line by
+    // line: a block of a compiler's messages can be long.
+    bool IsOneBlock(const std::string& _strText)
+    {
+        static const std::regex s_Developer("Developer details: (check|exception) \"[^\n]*\" (at|thrown at) "
+                                            "[a-z]+/[A-Za-z0-9_/]+\\.(cpp|h), line [1-9][0-9]*");
+        std::vector<std::string> lines;
+        std::size_t uStart = 0;
+        for (std::size_t uEnd = _strText.find('\n'); uEnd != std::string::npos; uEnd = _strText.find('\n', uStart))
+        {
+            lines.push_back(_strText.substr(uStart, uEnd - uStart));
+            uStart = uEnd + 1;
+        }
+        if (uStart != _strText.size() || lines.size() < 2 || lines.front().rfind("Fatal error: ", 0) != 0 ||
+            lines.front().size() == 13 || !std::regex_match(lines.back(), s_Developer))
+            return false;
+        for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        {
+            if (lines[i].size() < 3 || lines[i].compare(0, 2, "  ") != 0)
+                return false;
+        }
+        return true;
+    }
 
     std::string WithDataFolder(std::string _strText, const std::string& _strData)
     {
@@ -117,10 +150,7 @@ namespace
 
             // The whole of standard error is the one block.
             const std::string strError = program.GetErrorOutput();
-            const std::string strBlockPattern = "Fatal error: [^\n]+\n(  [^\n]+\n)*Developer details: "
-                                                "(check|exception) \"[^\n]*\" (at|thrown at) "
-                                                "[a-z]+/[A-Za-z0-9_/]+\\.(cpp|h), line [1-9][0-9]*\n";
-            EXPECT_TRUE(std::regex_match(strError, std::regex(strBlockPattern))) << strError;
+            EXPECT_TRUE(IsOneBlock(strError)) << strError;
             EXPECT_TRUE(Holds(strError, "Fatal error: " + WithDataFolder(damage.m_strMessage, strData) + "\n"))
                 << strError;
             EXPECT_TRUE(Holds(strError, WithDataFolder(damage.m_strBelow, strData))) << strError;
@@ -192,5 +222,296 @@ namespace
             EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255) << program.Describe();
             EXPECT_EQ(program.GetErrorOutput(), "") << program.Describe();
         }
+    }
+
+    // ---- Every start on damaged data ---------------------------------------
+
+    // Whether the program reached its main menu: the game is in it, and its
+    // scripts built it, whose last step makes the first save (what they do
+    // after it runs in the same frame).
+    bool HasReachedTheMenu(const ::Test::CHollowmereProcess& _program)
+    {
+        if (!Holds(_program.ReadHomeLog(), "Entering MainMenu"))
+            return false;
+        std::error_code error;
+        const fs::path saves = fs::path(_program.GetHomeLogPath()).parent_path() / "Saves";
+        for (fs::directory_iterator it(saves, error), end; !error && it != end; it.increment(error))
+        {
+            if (it->path().extension() == ".kvshlmsave")
+                return true;
+        }
+        return false;
+    }
+
+    // Waits, a look every 50 ms, until the program reached the menu or
+    // ended; true for the menu.
+    bool WaitForMenuOrEnd(::Test::CHollowmereProcess& _program, Seconds _timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + _timeout;
+        for (;;)
+        {
+            const bool bEnded = _program.HasEnded();
+            if (HasReachedTheMenu(_program))
+                return true;
+            if (bEnded || std::chrono::steady_clock::now() >= deadline)
+                return false;
+            usleep(50000);
+        }
+    }
+
+    // The data files the program opens before its first main menu is up,
+    // below the data folder ("GUI/Game.ahskvcci"), sorted: watched
+    // (inotify) while it starts on intact data in the checked mode, which
+    // opens every file the other mode opens and the master file, until a
+    // second after its scripts have built the menu (what the menu shows
+    // loads in the frames after).
+    std::vector<std::string> FilesOpenedBeforeTheMenu()
+    {
+        ::Test::CTempDir work;
+        CopyGeneratedData(work);
+        const std::string strData = work.GetPath() + "Data";
+        const int iWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (iWatch < 0)
+        {
+            ADD_FAILURE() << "inotify_init1 failed";
+            return {};
+        }
+        std::map<int, std::string> folders;
+        auto watch = [&](const fs::path& _folder, const std::string& _strName) {
+            const int iFolder = inotify_add_watch(iWatch, _folder.c_str(), IN_OPEN);
+            EXPECT_GE(iFolder, 0) << "inotify_add_watch failed for " << _folder;
+            folders[iFolder] = _strName;
+        };
+        watch(strData, "");
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(strData))
+        {
+            if (entry.is_directory())
+                watch(entry.path(), fs::relative(entry.path(), strData).string() + "/");
+        }
+
+        std::set<std::string> files;
+        auto drain = [&]() {
+            alignas(inotify_event) char buffer[64 * 1024];
+            for (ssize_t iRead = read(iWatch, buffer, sizeof(buffer)); iRead > 0;
+                 iRead = read(iWatch, buffer, sizeof(buffer)))
+            {
+                for (char* pAt = buffer; pAt < buffer + iRead;)
+                {
+                    const inotify_event* pEvent = reinterpret_cast<const inotify_event*>(pAt);
+                    EXPECT_FALSE(pEvent->mask & IN_Q_OVERFLOW) << "the watch lost events";
+                    if (pEvent->len > 0 && !(pEvent->mask & IN_ISDIR) && folders.count(pEvent->wd))
+                        files.insert(folders[pEvent->wd] + pEvent->name);
+                    pAt += sizeof(inotify_event) + pEvent->len;
+                }
+            }
+        };
+        {
+            ::Test::CHollowmereProcess program(work.GetPath(), {"-windowed", "-datadir", strData});
+            const bool bMenu = WaitForMenuOrEnd(program, Seconds(60));
+            EXPECT_TRUE(bMenu) << "the intact data did not reach the menu\n" << program.Describe();
+            for (int i = 0; i < 20; ++i)
+            {
+                drain();
+                usleep(50000);
+            }
+            drain();
+        }
+        close(iWatch);
+        return std::vector<std::string>(files.begin(), files.end());
+    }
+
+    enum class EDamage
+    {
+        Emptied,
+        CutInHalf,
+        OneByteChanged,
+        BytesAppended,
+        First16BytesZeroed,
+        Random64KB,
+        Deleted,
+        Count
+    };
+
+    const char* NameOf(EDamage _eDamage)
+    {
+        static const char* const s_aNames[] = {"emptied",    "cut in half",          "one byte changed", "bytes appended",
+                                               "first 16 bytes zeroed", "replaced by 64 KB of random bytes", "deleted"};
+        return s_aNames[static_cast<int>(_eDamage)];
+    }
+
+    void Damage(const std::string& _strPath, EDamage _eDamage)
+    {
+        std::string strBytes = ::Test::ReadWholeFile(_strPath);
+        switch (_eDamage)
+        {
+        case EDamage::Emptied:
+            strBytes.clear();
+            break;
+        case EDamage::CutInHalf:
+            strBytes.resize(strBytes.size() / 2);
+            break;
+        case EDamage::OneByteChanged:
+            if (!strBytes.empty())
+                strBytes[strBytes.size() / 2] = static_cast<char>(strBytes[strBytes.size() / 2] ^ 0x5A);
+            break;
+        case EDamage::BytesAppended:
+            strBytes += std::string(16, '\xA5');
+            break;
+        case EDamage::First16BytesZeroed:
+            std::fill_n(strBytes.begin(), std::min<std::size_t>(16, strBytes.size()), '\0');
+            break;
+        case EDamage::Random64KB:
+        {
+            std::mt19937 random(77);
+            strBytes.resize(64 * 1024);
+            for (char& cByte : strBytes)
+                cByte = static_cast<char>(random() & 0xFF);
+            break;
+        }
+        case EDamage::Deleted:
+        case EDamage::Count:
+            fs::remove(_strPath);
+            return;
+        }
+        ::Test::WriteWholeFile(_strPath, strBytes);
+    }
+
+    struct CDamagedStart
+    {
+        std::string m_strFile;
+        EDamage m_eDamage;
+        bool m_bUnsafe;
+    };
+
+    std::string Describe(const CDamagedStart& _start)
+    {
+        return _start.m_strFile + " " + NameOf(_start.m_eDamage) + (_start.m_bUnsafe ? ", -unsafe" : "");
+    }
+
+    // One start on a copy of the data with the file damaged. Empty when it
+    // reached the main menu (it is then ended by the termination signal, a
+    // quit) or ended with one error block naming the damaged file as it
+    // lies on disk, each within 20 seconds; else what went wrong.
+    std::string RunDamagedStart(const CDamagedStart& _start)
+    {
+        ::Test::CTempDir work;
+        CopyGeneratedData(work);
+        const std::string strFile = work.GetPath() + "Data/" + _start.m_strFile;
+        Damage(strFile, _start.m_eDamage);
+        std::vector<std::string> args = {"-windowed", "-datadir", work.GetPath() + "Data"};
+        if (_start.m_bUnsafe)
+            args.push_back("-unsafe");
+        ::Test::CHollowmereProcess program(work.GetPath(), args);
+        const Seconds limit(20);
+        const bool bMenu = WaitForMenuOrEnd(program, limit);
+        if (bMenu)
+        {
+            // The rest of the menu's frame, and what it loads and starts
+            // in the frames after (its pictures, its music), have a moment
+            // to fail.
+            usleep(500000);
+            program.Terminate();
+        }
+        if (!(bMenu ? program.WaitForEnd(limit) : program.HasEnded()))
+            return "neither the menu nor an end within 20 s\n" + program.Describe();
+        const int iStatus = program.GetStatus();
+        if (!WIFEXITED(iStatus))
+            return "ended by signal " + std::to_string(WTERMSIG(iStatus)) + "\n" + program.Describe();
+        const std::string strError = program.GetErrorOutput();
+        if (bMenu && strError.empty())
+            return WEXITSTATUS(iStatus) == 255 ? std::string()
+                                               : "the quit ended with " + std::to_string(WEXITSTATUS(iStatus)) + "\n" +
+                                                     program.Describe();
+        if (!IsOneBlock(strError))
+            return "standard error is not one block\n" + program.Describe();
+        if (!Holds(strError, strFile))
+            return "the block does not name " + strFile + "\n" + program.Describe();
+        if (WEXITSTATUS(iStatus) != 1 && WEXITSTATUS(iStatus) != 255)
+            return "status " + std::to_string(WEXITSTATUS(iStatus)) + "\n" + program.Describe();
+        return std::string();
+    }
+
+    // Runs the starts a few at a time (they mostly wait for frames); one
+    // failure for each start that went wrong.
+    void RunDamagedStarts(const std::vector<CDamagedStart>& _starts, unsigned _uAtOnce)
+    {
+        std::vector<std::string> results(_starts.size());
+        std::atomic<std::size_t> next(0);
+        std::vector<std::thread> workers;
+        for (unsigned i = 0; i < _uAtOnce; ++i)
+        {
+            workers.emplace_back([&]() {
+                for (std::size_t uIndex = next++; uIndex < _starts.size(); uIndex = next++)
+                    results[uIndex] = RunDamagedStart(_starts[uIndex]);
+            });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        for (std::size_t i = 0; i < _starts.size(); ++i)
+            EXPECT_EQ(results[i], "") << Describe(_starts[i]);
+    }
+
+    // The damage that once left the start without a menu or a word.
+    const CDamagedStart s_aFormerSilentStarts[] = {
+        {"Sounds/Game.ahssoundmixdata", EDamage::OneByteChanged, false},
+        {"Scripts/Game.kvsproj", EDamage::Emptied, true},
+        {"GUI/Game.ahskvcci", EDamage::CutInHalf, true},
+    };
+
+    TEST(DamagedDataTest, EveryStartOnADamagedFileReachesTheMenuOrEndsWithABlockNamingTheFile)
+    {
+        const std::vector<std::string> files = FilesOpenedBeforeTheMenu();
+        for (const CDamagedStart& start : s_aFormerSilentStarts)
+            ASSERT_TRUE(std::count(files.begin(), files.end(), start.m_strFile)) << start.m_strFile;
+
+        std::vector<CDamagedStart> starts(std::begin(s_aFormerSilentStarts), std::end(s_aFormerSilentStarts));
+#if defined(__SANITIZE_ADDRESS__)
+        // Several times slower: the former silent starts, a script that does
+        // not compile and a deleted file.
+        starts.push_back({"Scripts/Game.kvass", EDamage::CutInHalf, true});
+        starts.push_back({files.front(), EDamage::Deleted, false});
+        const unsigned uAtOnce = 5;
+#else
+        // Every file twice, in both modes between them, the kinds of damage
+        // in turn: each kind falls on a different file in each round.
+        const int iKinds = static_cast<int>(EDamage::Count);
+        auto add = [&](const std::string& _strFile, std::size_t _uKind, bool _bUnsafe) {
+            const CDamagedStart start{_strFile, static_cast<EDamage>(_uKind % iKinds), _bUnsafe};
+            const bool bListed = std::any_of(starts.begin(), starts.end(), [&](const CDamagedStart& _listed) {
+                return _listed.m_strFile == start.m_strFile && _listed.m_eDamage == start.m_eDamage &&
+                       _listed.m_bUnsafe == start.m_bUnsafe;
+            });
+            if (!bListed)
+                starts.push_back(start);
+        };
+        for (std::size_t i = 0; i < files.size(); ++i)
+        {
+            add(files[i], i, i % 2 == 1);
+            add(files[i], i + 3, i % 2 == 0);
+        }
+        const unsigned uAtOnce = 8;
+#endif
+        std::printf("%zu files opened before the menu, %zu starts\n", files.size(), starts.size());
+        RunDamagedStarts(starts, uAtOnce);
+    }
+
+    // The whole table, every file with every damage in both modes
+    // (scripts/damaged-data-table.sh runs it).
+    TEST(DamagedDataTest, DISABLED_WholeTable)
+    {
+        const std::vector<std::string> files = FilesOpenedBeforeTheMenu();
+        std::vector<CDamagedStart> starts;
+        for (const std::string& strFile : files)
+        {
+            for (int iDamage = 0; iDamage < static_cast<int>(EDamage::Count); ++iDamage)
+            {
+                starts.push_back({strFile, static_cast<EDamage>(iDamage), false});
+                starts.push_back({strFile, static_cast<EDamage>(iDamage), true});
+            }
+        }
+        std::printf("%zu files opened before the menu, %zu starts:\n", files.size(), starts.size());
+        for (const std::string& strFile : files)
+            std::printf("  %s\n", strFile.c_str());
+        RunDamagedStarts(starts, 8);
     }
 }

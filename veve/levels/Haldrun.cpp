@@ -73,7 +73,7 @@ namespace Orx
             AddInitAction(_pAction);
         };
         queue(new Game::CCreateScriptCompiler(), new Engine::CInitActionParams(uMask));
-        queue(new Game::CExecScriptInit(),
+        queue(new Game::CExecScriptInit(true),
               new Engine::CTypedInitActionParams<Engine::CProgram*>(uMask, &m_pScriptProgram));
         queue(new CAddResourceFactories(), new Engine::CInitActionParams(uMask));
         queue(new CAddGameObjectFactories(), new Engine::CInitActionParams(uMask));
@@ -178,6 +178,9 @@ namespace Orx
 
     void CHaldrun::Stop()
     {
+        // The scripts' release is no start-up, even when the start-up was
+        // cut short.
+        EndStartUp();
         delete m_pPlayer;
         m_pPlayer = nullptr;
         if (m_pScriptProgram)

@@ -786,38 +786,33 @@ namespace
         application.Stop();
     }
 
-    // Scripts without "InitScripts": the report names the module, the
-    // action is done all the same and the game goes on to its first
-    // loading state.
-    TEST(CHaldrunScriptsTest, ScriptsWithoutInitScriptsAreReportedAndTheGameGoesOn)
-    {
-        CNullSoundDevice soundDevice;
-        CDataFolder data("void Other()\n{\n}\n");
-        ::Test::CFakeClock clock;
-        ::Test::CTestApplication<Orx::CHaldrun> application;
-        ::Test::CLogCapture log;
-        application.InitWith("");
-        application.PerformInitActions();
-        bool bFirstLoading = false;
-        for (int i = 0; i < 40 && !bFirstLoading; ++i)
-        {
-            application.Tick();
-            bFirstLoading = application.GetCurrentState() && application.GetCurrentState()->GetId() == 1;
-        }
-        EXPECT_TRUE(application.IsStarted());
-        EXPECT_TRUE(bFirstLoading);
-        EXPECT_TRUE(
-            log.HasContaining("Entry point 'InitScripts' not found in Game\nIt may be due to compilation errors"));
-        ASSERT_NE(application.GetScriptProgram(), nullptr);
-        EXPECT_TRUE(application.GetScriptProgram()->IsCompiled());
-        EXPECT_EQ(application.GetScriptProgram()->GetEntryPoint(), "InitScripts");
-        application.Stop();
-    }
-
     // The farm application of the program, as the entry point creates it.
     void CreateHaldrun()
     {
         Orx::CHaldrun::CreateInstance();
+    }
+
+    // The farm's scripts must define "InitScripts": without it the report
+    // names the module, and the start-up ends through the entry point with
+    // a block naming the project's file.
+    TEST(CHaldrunScriptsTest, ScriptsWithoutInitScriptsEndTheProgramWith255NamingTheProject)
+    {
+        CNullSoundDevice soundDevice;
+        CDataFolder data("void Other()\n{\n}\n");
+        ::Test::CFakeClock clock;
+        ::Test::CLogCapture log;
+        const std::int32_t iResult =
+            Engine::RunEntryPoint("-windowed", &CreateHaldrun, &Orx::CHaldrun::DestroyInstance);
+        EXPECT_EQ(static_cast<std::uint8_t>(iResult), 255);
+        EXPECT_TRUE(
+            log.HasContaining("Entry point 'InitScripts' not found in Game\nIt may be due to compilation errors"));
+        EXPECT_TRUE(log.HasContaining("Fatal error: Entry point 'InitScripts' not found in Data/Scripts/Game.kvsproj\n"));
+        if (CApplication* pApplication = CApplication::GetInstance())
+        {
+            EXPECT_FALSE(pApplication->IsStarted());
+            pApplication->Stop();
+            CApplication::DestroyInstance();
+        }
     }
 
     TEST(CHaldrunScriptsTest, AProjectThatDoesNotCompileEndsTheProgramWith255)
