@@ -247,9 +247,9 @@ TEST(AssertTest, AContextOfLinesIsAskedForThemWhenAReportIsMade)
     }
     EXPECT_TRUE(Base::GetFatalContexts().empty());
     EXPECT_EQ(logFile.ReadLines(),
-              (CLines{"[][Error] p failed\n Bad value \nin  at line 0\nwhile loading Data\\Sounds\\Game.ahssoundmixdata\n"
-                      "while running Inner() at Data\\Scripts\\Game.kvass, line 12\n"
-                      "while running Outer() at Data\\Scripts\\Game.kvass, line 90\nwhile starting"}));
+              (CLines{"[][Error] p failed\n Bad value \nin  at line 0\nwhile loading Data/Sounds/Game.ahssoundmixdata\n"
+                      "while running Inner() at Data/Scripts/Game.kvass, line 12\n"
+                      "while running Outer() at Data/Scripts/Game.kvass, line 90\nwhile starting"}));
 }
 
 // While kept, the reports made inside a context are listed by the error
