@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace Test
@@ -276,8 +278,8 @@ namespace Test
     // Compares A8R8G8B8 pixels exactly with the golden PNG image of that
     // name in the folder (the render tests' unless given). With
     // HM_UPDATE_GOLDEN set in the environment the image is written instead;
-    // on a mismatch the actual image is left in the working folder as
-    // "<name>.actual.png" for inspection.
+    // on a mismatch the actual image is left in the system's temporary
+    // folder as "<name>.<process>.actual.png" for inspection.
     inline void ExpectSurfaceMatchesGolden(IDirect3DSurface9* _pSurface, const std::string& _strName,
                                            const std::string& _strFolder = GoldenFolder());
 
@@ -324,7 +326,12 @@ namespace Test
         }
         if (uMismatches != 0)
         {
-            const std::string strActual = _strName + ".actual.png";
+            // Beside the test run's own temporary folder, which goes at its end.
+            const char* szRunRoot = std::getenv("HM_TEST_RUN_ROOT");
+            const std::filesystem::path folder = szRunRoot ? std::filesystem::path(szRunRoot).parent_path()
+                                                           : std::filesystem::temp_directory_path();
+            const std::string strActual =
+                (folder / (_strName + "." + std::to_string(getpid()) + ".actual.png")).string();
             D3DXSaveSurfaceToFileA(strActual.c_str(), D3DXIFF_PNG, pBackBuffer, nullptr, nullptr);
             ADD_FAILURE() << _strName << ": " << uMismatches << " pixels differ; the image is in " << strActual;
         }
