@@ -25,7 +25,11 @@ namespace Test
         if (Shell("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && echo yes") != "yes\n")
             return;
         const std::string strNumberFile = m_Files.File("display");
-        m_strPid = Shell("Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>'" + strNumberFile +
+        // -noreset: a server that resets whenever its last client leaves
+        // drops the connections not yet set up, and the program's first
+        // one can come just as a short-lived client of the test (or one
+        // the program starts) leaves.
+        m_strPid = Shell("Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset 9>'" + strNumberFile +
                          "' >/dev/null 2>&1 & echo $!");
         while (!m_strPid.empty() && m_strPid.back() == '\n')
             m_strPid.pop_back();
