@@ -1,11 +1,11 @@
 # Build time: a cold build is mostly spent parsing the same headers again
 # for every source and, in the test programs, optimising what GoogleTest's
 # macros expand to. Each library compiles its sources in batches (a unity
-# build) and every library and test program precompiles the headers nearly
-# all of its sources include. A source file whose file-local names clash with
-# another's in the same library, or whose classes hold file-local types
-# (-Wsubobject-linkage once it is included), is left out of the batches:
-# hm_library's UNITY_SKIP. -DHM_UNITY_BUILD=OFF builds without batches.
+# build) and every library precompiles the headers nearly all of its
+# sources include; the test programs share one set, with GoogleTest's. A
+# source file whose file-local names clash with another's in the same
+# library, or whose classes hold file-local types (-Wsubobject-linkage once
+# it is included), is left out of the batches: hm_library's UNITY_SKIP. -DHM_UNITY_BUILD=OFF builds without batches.
 option(HM_UNITY_BUILD "Compile each library's sources in batches" ON)
 # Only outside headers: a precompiled header is a system header to the
 # compiler, which would hide the warnings of our own.
@@ -50,8 +50,14 @@ endfunction()
 # compile time at -O2 and run no faster for it. -Og still does the flow
 # analysis behind -Wmaybe-uninitialized.
 function(hm_test_build_faster target)
-  hm_build_faster(${target})
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  # Every test program compiles with the test support library's options, so
+  # all use its precompiled headers rather than each making the same again.
+  if(target STREQUAL "hm_test_support")
+    hm_build_faster(${target})
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  else()
+    target_precompile_headers(${target} REUSE_FROM hm_test_support)
+  endif()
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
   # Under the sanitizers, -O0: a test file's code generation is two thirds
   # of its compile time there and -Og costs half as much again as -O0, while
