@@ -261,14 +261,14 @@ namespace Base
             EarlierReports().m_vecReports.clear();
     }
 
-    void ReportErrorEnd(const CString& _strBlock, const CString& _strBoxText)
+    void ReportErrorEnd(const CString& _strBlock, bool _bBox)
     {
         CLogger::GetInstance().Log(_strBlock, 2, 1);
         // One write, so that the block is not interleaved with other output.
         std::fputs(_strBlock.c_str(), stderr);
         std::fflush(stderr);
-        if (!_strBoxText.empty())
-            ErrorBox()(ToOsPath(_strBoxText));
+        if (_bBox)
+            ErrorBox()(ToOsPath(_strBlock));
     }
 
     void ReportFatal(const CString& _strExpression, const CString& _strMessage, const CString& _strFile,
@@ -278,10 +278,9 @@ namespace Base
         // The log line stays the plain report; the block says what the
         // program was doing.
         CLogger::GetInstance().Log(FormatReport(_strExpression, _strMessage, strFile, _uLine), 2, 1);
-        const CString strBlock = FormatErrorBlock(NamingTheFileRead(_strMessage), {}, GetFatalContexts(),
-                                                  CheckDeveloperText(_strExpression, strFile, _uLine));
         // The box shows the whole block too.
-        ReportErrorEnd(strBlock, strBlock);
+        ReportErrorEnd(FormatErrorBlock(NamingTheFileRead(_strMessage), {}, GetFatalContexts(),
+                                        CheckDeveloperText(_strExpression, strFile, _uLine)));
     }
 
     void ReportWarning(const CString& _strText)

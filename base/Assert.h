@@ -76,9 +76,9 @@ namespace Base
     // The report of an error that ends the program without a fatal check
     // (an exception caught by the entry point): the block is written to
     // standard error in one piece and logged (level 2, mask 1) after the
-    // error's own report line; the installed error box shows _strBoxText
-    // with "/" separators unless it is empty. Nothing is shown twice.
-    void ReportErrorEnd(const CString& _strBlock, const CString& _strBoxText);
+    // error's own report line; with _bBox the installed error box shows it
+    // too, with the operating system's separators. Nothing is shown twice.
+    void ReportErrorEnd(const CString& _strBlock, bool _bBox = true);
 
     // A problem the program goes on after, which a person should see even
     // without opening the log: logged as a warning (level 1, mask 0) and

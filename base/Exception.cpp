@@ -22,8 +22,7 @@ namespace Base
         // The box shows the whole block, as a fatal check's does: the
         // compiler's messages and the files being read are what a player
         // without a terminal needs.
-        const CString strBlock =
-            FormatErrorBlock(_exception.GetMessage(), _exception.GetDetails(), _exception.GetContexts(), strDeveloper);
-        ReportErrorEnd(strBlock, strBlock);
+        ReportErrorEnd(
+            FormatErrorBlock(_exception.GetMessage(), _exception.GetDetails(), _exception.GetContexts(), strDeveloper));
     }
 }

@@ -125,23 +125,6 @@ namespace
         return strText + "\tType T" + std::to_string(_uDepth) + " Frame\r\n}\r\n";
     }
 
-    std::uint32_t CountWindows(const GUI::CWindow* _pWindow)
-    {
-        std::uint32_t uCount = 0;
-        std::vector<const GUI::CWindow*> vecOpen(1, _pWindow);
-        while (!vecOpen.empty())
-        {
-            const GUI::CWindow* pWindow = vecOpen.back();
-            vecOpen.pop_back();
-            if (!pWindow)
-                continue;
-            ++uCount;
-            for (const GUI::CWindow* pChild = pWindow->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
-                vecOpen.push_back(pChild);
-        }
-        return uCount;
-    }
-
     // Loads the chain into a started GUI and shows one T0 for a frame.
     std::string BuildGuiTypeChain(const std::string& _strText, std::uint32_t _uWindows)
     {
@@ -152,7 +135,7 @@ namespace
             Fuzz::LoadFromMemory(gui.Resources(), "ahskvcci", hSet, Bytes(_strText), _strText.size());
             GUI::CWindow* pWindow =
                 gui.Manager().GetComponentFactory()->CreateComponent(Base::CCRCString("T0"), Base::CCRCString("c"));
-            uBuilt = CountWindows(pWindow);
+            uBuilt = static_cast<std::uint32_t>(Fuzz::CountWindows(pWindow));
             gui.Show(pWindow);
             gui.ShowFrame();
         });

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace Fuzz
 {
@@ -427,5 +428,22 @@ namespace Fuzz
         manager.Release();
         if (bFatal)
             throw CFatalEnd();
+    }
+
+    std::size_t CountWindows(const GUI::CWindow* _pWindow)
+    {
+        std::size_t uCount = 0;
+        std::vector<const GUI::CWindow*> vecPending;
+        if (_pWindow)
+            vecPending.push_back(_pWindow);
+        while (!vecPending.empty())
+        {
+            const GUI::CWindow* pWindow = vecPending.back();
+            vecPending.pop_back();
+            ++uCount;
+            for (const GUI::CWindow* pChild = pWindow->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+                vecPending.push_back(pChild);
+        }
+        return uCount;
     }
 }

@@ -122,6 +122,9 @@ namespace Fuzz
         GUI::CForm* m_pHolder = nullptr;
     };
 
+    // The window and those below it; 0 for null.
+    std::size_t CountWindows(const GUI::CWindow* _pWindow);
+
     // A folder of this process for the files targets write, removed when
     // the process ends normally; HM_FUZZ_TMP may name a memory file system
     // for it. Ends with a slash.

@@ -12,28 +12,6 @@
 #include "gui/core/Window.h"
 
 #include <cstddef>
-#include <vector>
-
-namespace
-{
-    // The window and those below it; 0 for null.
-    std::size_t CountWindows(const GUI::CWindow* _pWindow)
-    {
-        std::size_t uCount = 0;
-        std::vector<const GUI::CWindow*> vecPending;
-        if (_pWindow)
-            vecPending.push_back(_pWindow);
-        while (!vecPending.empty())
-        {
-            const GUI::CWindow* pWindow = vecPending.back();
-            vecPending.pop_back();
-            ++uCount;
-            for (const GUI::CWindow* pChild = pWindow->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
-                vecPending.push_back(pChild);
-        }
-        return uCount;
-    }
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -60,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _u
             if (uWindows >= GUI::CComponentFactory::MaxWindows)
                 break;
             GUI::CWindow* pWindow = gui.Manager().GetComponentFactory()->CreateComponent(type, Base::CCRCString("Fuzz"));
-            uWindows += CountWindows(pWindow);
+            uWindows += Fuzz::CountWindows(pWindow);
             gui.Show(pWindow);
         }
         gui.ShowFrame();

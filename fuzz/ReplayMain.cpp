@@ -52,24 +52,27 @@ namespace
     char s_szInput[4096] = "";
     char s_szTimeOutMessage[4400] = "";
 
-    // Whether holding _uMore bytes more would take the input past its limit.
-    bool PassesLimit(std::size_t _uMore)
+    // The bytes the input holds beyond what the process held before it.
+    std::size_t AddedBytes()
     {
         const std::size_t uBefore = s_uBefore.load(std::memory_order_relaxed);
         const std::size_t uHeld = s_uHeld.load(std::memory_order_relaxed);
-        const std::size_t uAdded = uHeld > uBefore ? uHeld - uBefore : 0;
+        return uHeld > uBefore ? uHeld - uBefore : 0;
+    }
+
+    // Whether holding _uMore bytes more would take the input past its limit.
+    bool ExceedsLimit(std::size_t _uMore)
+    {
+        const std::size_t uAdded = AddedBytes();
         const std::size_t uLimit = s_uLimit.load(std::memory_order_relaxed);
         return uAdded > uLimit || _uMore > uLimit - uAdded;
     }
 
     [[noreturn]] void MemoryFinding(std::size_t _uMore)
     {
-        const std::size_t uBefore = s_uBefore.load(std::memory_order_relaxed);
-        const std::size_t uHeld = s_uHeld.load(std::memory_order_relaxed);
         std::fprintf(stderr, "finding: %s would hold more than its memory limit of %zu MB: %zu bytes asked for, "
                              "%zu bytes held already\n",
-                     s_szInput, s_uLimit.load(std::memory_order_relaxed) >> 20, _uMore,
-                     uHeld > uBefore ? uHeld - uBefore : 0);
+                     s_szInput, s_uLimit.load(std::memory_order_relaxed) >> 20, _uMore, AddedBytes());
         std::abort();
     }
 
@@ -94,7 +97,7 @@ namespace
                      s_szInput, _uSize, kAllocationLimit);
         std::abort();
     }
-    if (PassesLimit(_uSize))
+    if (ExceedsLimit(_uSize))
         MemoryFinding(_uSize);
     void* pMemory = std::malloc(_uSize ? _uSize : 1);
     if (!pMemory)

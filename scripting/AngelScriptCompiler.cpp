@@ -124,26 +124,24 @@ namespace Scripting
         m_vecBuildMessages.push_back((itFile != m_SectionFiles.end() ? itFile->second : _strSection) + strPlace);
     }
 
-    bool CAngelScriptCompiler::ReportRefusals(std::size_t _uFrom)
+    bool CAngelScriptCompiler::ReportRefusals()
     {
-        const std::vector<CScriptSourceCheck::CRefusal>& vecRefusals = m_pSourceCheck->GetRefusals();
-        for (std::size_t i = _uFrom; i < vecRefusals.size(); ++i)
+        const std::vector<CScriptSourceCheck::CRefusal> vecRefusals = m_pSourceCheck->TakeRefusals();
+        for (const CScriptSourceCheck::CRefusal& refusal : vecRefusals)
         {
-            const CScriptSourceCheck::CRefusal& refusal = vecRefusals[i];
             if (m_strRefusingCheck.empty())
                 m_strRefusingCheck = Base::CString("CScriptSourceCheck::") + refusal.m_szCheck;
             Message(refusal.m_strSection, refusal.m_uRow, refusal.m_uColumn, "ERROR: ", refusal.m_strMessage);
         }
-        return vecRefusals.size() == _uFrom;
+        return vecRefusals.empty();
     }
 
     bool CAngelScriptCompiler::Link(Engine::CProgram* _pProgram)
     {
         if (m_pSourceCheck)
         {
-            const std::size_t uFrom = m_pSourceCheck->GetRefusals().size();
             m_pSourceCheck->Finish();
-            ReportRefusals(uFrom);
+            ReportRefusals();
             m_pSourceCheck.reset();
         }
         try
@@ -184,11 +182,7 @@ namespace Scripting
 
     asETokenClass CAngelScriptCompiler::ParseToken(std::size_t _uPosition, std::size_t& _uLength) const
     {
-        asUINT uLength = 0;
-        const asETokenClass eClass =
-            m_pEngine->ParseToken(m_strText.data() + _uPosition, m_strText.size() - _uPosition, &uLength);
-        _uLength = uLength > 0 ? uLength : 1;
-        return eClass;
+        return ParseScriptToken(m_pEngine, m_strText, _uPosition, _uLength);
     }
 
     std::size_t CAngelScriptCompiler::SkipStatement(std::size_t _uPosition) const
@@ -294,11 +288,10 @@ namespace Scripting
         m_SectionFiles[strSection] = pManager ? pManager->ResolveDataPath(_hScript->GetFileName()).GetFullFileName()
                                               : _hScript->GetFileName().GetFullFileName();
         pProgram->SetSectionFile(strSection, m_SectionFiles[strSection]);
-        const std::size_t uFrom = m_pSourceCheck->GetRefusals().size();
         m_pSourceCheck->CheckSection(strSection, m_strText);
         // A refused section never reaches the engine.
         asIScriptModule* pModule = pProgram->GetModule();
-        if (ReportRefusals(uFrom) && pModule)
+        if (ReportRefusals() && pModule)
             pModule->AddScriptSection(strSection.c_str(), m_strText.data(), m_strText.size(), 0);
 
         for (const Base::CFileName& include : vecIncludes)

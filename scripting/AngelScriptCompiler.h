@@ -73,10 +73,10 @@ namespace Scripting
         // depth first. A program that is not an AngelScript one is reported
         // and ends the process.
         void Preprocess(Engine::CProgram* _pProgram, const Engine::CTypedResourceHandle<Engine::CScript>& _hScript);
-        // Reports, as the engine reports an error, each refusal of the
-        // source check after the given count; false when there is one. The
+        // Reports, as the engine reports an error, each refusal the source
+        // check found since the last report; false when there is one. The
         // first refusal of the build names the exception's check.
-        bool ReportRefusals(std::size_t _uFrom);
+        bool ReportRefusals();
         // Formats, announces and logs one message; with the on-disk name of
         // its section, keeps it for the build's exception.
         void Message(const Base::CString& _strSection, std::uint32_t _uRow, std::uint32_t _uColumn,

@@ -112,18 +112,8 @@ namespace Scripting
         {
             pContext->Prepare(m_pFunction);
         }
-        bool bResult = false;
-        try
-        {
-            bResult = ExecuteContext(pContext, _pArguments, _bReturnFlagA, _bReturnFlagB);
-        }
-        catch (...)
-        {
-            m_pEngine->ReturnContext(pContext);
-            throw;
-        }
-        m_pEngine->ReturnContext(pContext);
-        return bResult;
+        const CContextReturn giveBack{m_pEngine, pContext};
+        return ExecuteContext(pContext, _pArguments, _bReturnFlagA, _bReturnFlagB);
     }
 
     void CAngelScriptProgram::SetSectionFile(const Base::CString& _strSection, const Base::CString& _strFile)

@@ -103,16 +103,8 @@ namespace Scripting
                     // then fails and is reported).
                     if (m_pObject && m_pFunction->GetFuncType() != asFUNC_DELEGATE)
                         pContext->SetObject(m_pObject);
-                    try
-                    {
-                        ExecuteContext(pContext, arguments, sizeof...(TArgs), false, false);
-                    }
-                    catch (...)
-                    {
-                        pEngine->ReturnContext(pContext);
-                        throw;
-                    }
-                    pEngine->ReturnContext(pContext);
+                    const CContextReturn giveBack{pEngine, pContext};
+                    ExecuteContext(pContext, arguments, sizeof...(TArgs), false, false);
                 }
             }
             if constexpr (!std::is_void_v<TResult>)

@@ -25,13 +25,22 @@ namespace Scripting
     // While script exceptions are fatal (SetScriptExceptionsFatal), a
     // script exception is thrown too, as a Base::CException that names the
     // script's file and line, instead of the failed assertion.
-    // The caller gives the context back when this throws.
+    // The caller gives the context back when this throws (CContextReturn).
     bool ExecuteContext(asIScriptContext* _pContext, Engine::ScriptArgumentList* _pArguments, bool _bReturnFlagA,
                         bool _bReturnFlagB);
     // The same with the arguments in an array (_uCount of them, none when
     // null), for callers that keep them on their stack.
     bool ExecuteContext(asIScriptContext* _pContext, const CScriptArgument* _pArguments, std::size_t _uCount,
                         bool _bReturnFlagA, bool _bReturnFlagB);
+
+    // Gives a context back to its engine when the object ends, the run
+    // ended by an exception too.
+    struct CContextReturn
+    {
+        asIScriptEngine* m_pEngine;
+        asIScriptContext* m_pContext;
+        ~CContextReturn() { m_pEngine->ReturnContext(m_pContext); }
+    };
 
     // Whether a script exception ends the program (off at the start): the
     // game sets it for its start-up, which cannot go on without what its

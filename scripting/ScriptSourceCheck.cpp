@@ -6,6 +6,16 @@
 
 namespace Scripting
 {
+    asETokenClass ParseScriptToken(asIScriptEngine* _pEngine, const Base::CString& _strText, std::size_t _uPosition,
+                                   std::size_t& _uLength)
+    {
+        asUINT uLength = 0;
+        const asETokenClass eClass =
+            _pEngine->ParseToken(_strText.data() + _uPosition, _strText.size() - _uPosition, &uLength);
+        _uLength = uLength > 0 ? uLength : 1;
+        return eClass;
+    }
+
     namespace
     {
         // The name, its first characters only when it is long.
@@ -196,10 +206,8 @@ namespace Scripting
             std::size_t uPosition = 0;
             while (uPosition < m_strText.size())
             {
-                asUINT uLength = 0;
-                const asETokenClass eClass =
-                    m_Check.m_pEngine->ParseToken(m_strText.data() + uPosition, m_strText.size() - uPosition, &uLength);
-                const std::size_t uSize = uLength > 0 ? uLength : 1;
+                std::size_t uSize = 0;
+                const asETokenClass eClass = ParseScriptToken(m_Check.m_pEngine, m_strText, uPosition, uSize);
                 if (eClass != asTC_WHITESPACE && eClass != asTC_COMMENT)
                     m_vecTokens.push_back(CToken{uPosition, uSize, eClass, uRow,
                                                  static_cast<std::uint32_t>(uPosition - uLineStart + 1)});

@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Scripting
 {
+    // The library's class of the token at the position of the text and its
+    // length, at least 1 inside the text, so that a scan always moves on.
+    asETokenClass ParseScriptToken(asIScriptEngine* _pEngine, const Base::CString& _strText, std::size_t _uPosition,
+                                   std::size_t& _uLength);
+
     // What the script library cannot take, found in a build's sources before
     // the library sees them. The library writes the texts it builds from a
     // script (a function's declaration, a call's signature, a name it quotes)
@@ -82,7 +88,8 @@ namespace Scripting
         // The checks that need every section of the build.
         void Finish();
 
-        const std::vector<CRefusal>& GetRefusals() const { return m_vecRefusals; }
+        // The refusals found since the last call, handed over.
+        std::vector<CRefusal> TakeRefusals() { return std::exchange(m_vecRefusals, {}); }
 
         struct CToken
         {

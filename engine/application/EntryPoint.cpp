@@ -79,14 +79,13 @@ namespace Engine
             Base::ReportErrorEnd(Base::FormatErrorBlock(exception.what(), {}, {},
                                                         "standard exception " + Base::CString(TypeName(exception)) +
                                                             " caught by the entry point"),
-                                 Base::CString());
+                                 false);
             iResult = -1;
         }
         catch (...)
         {
-            const Base::CString strBlock = Base::FormatErrorBlock(
-                "Unhandle Exception", {}, {}, "an exception of unknown type caught by the entry point");
-            Base::ReportErrorEnd(strBlock, strBlock);
+            Base::ReportErrorEnd(Base::FormatErrorBlock("Unhandle Exception", {}, {},
+                                                        "an exception of unknown type caught by the entry point"));
             iResult = -1;
         }
         return iResult;

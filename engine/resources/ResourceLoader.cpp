@@ -43,9 +43,6 @@ namespace Engine
                              std::uint32_t& _uSize, CFailure& _failure)
         {
             const Base::CString strPath = _path.GetFullFileName();
-            // What the reporting load adds to a failure names the file as a
-            // person finds it on disk.
-            const Base::CString strDiskPath = Base::ToOsPath(strPath);
             if (_bReporting && !Base::CFileSystem::GetInstance().DoesFileExist(_path))
                 return Fail(_failure, "m_pFile", "Cannot open file " + strPath + " for read.");
 
@@ -60,7 +57,11 @@ namespace Engine
                     if (!_bReporting)
                         _header.Read(reader, strPath);
                     else if (!_header.TryRead(reader, strError))
-                        return Fail(_failure, "0", strDiskPath + " : " + strError);
+                    {
+                        // What the reporting load adds to a failure names the
+                        // file as a person finds it on disk.
+                        return Fail(_failure, "0", Base::ToOsPath(strPath) + " : " + strError);
+                    }
 
                     if (_header.GetDataVersion() != _info.m_Version)
                         return Fail(_failure, "header.GetDataVersion() == _info.m_Version",
@@ -87,7 +88,7 @@ namespace Engine
                 {
                     if (_eCheckLevel != ResourceCheck::None)
                         return Fail(_failure, "header.GetDataLength() <= data.GetSize()",
-                                    strDiskPath + " : the header announces more data than the file holds");
+                                    Base::ToOsPath(strPath) + " : the header announces more data than the file holds");
                     // Unchecked, a file cut short is read as far as it goes;
                     // the loader is told of no byte it does not have.
                     _uSize = _data.GetSize();
@@ -124,7 +125,8 @@ namespace Engine
     {
         // Every report of the load, the checks of the file's header and data
         // included, names the file as it was found.
-        const Base::CFatalContext context("loading " + _path.GetFullFileName(), _path.GetFullFileName());
+        const Base::CString strFile = _path.GetFullFileName();
+        const Base::CFatalContext context("loading " + strFile, strFile);
         CResourceFileHeader header(_eCheckLevel != ResourceCheck::None);
         Base::CBuffer data;
         std::uint32_t uSize = 0;
@@ -140,7 +142,8 @@ namespace Engine
                                       const CResourceInfo& _info, ResourceCheck::Type _eCheckLevel,
                                       const Base::CCRC32& _crcFromMasterFile, Base::CString& _strError)
     {
-        const Base::CFatalContext context("loading " + _path.GetFullFileName(), _path.GetFullFileName());
+        const Base::CString strFile = _path.GetFullFileName();
+        const Base::CFatalContext context("loading " + strFile, strFile);
         CResourceFileHeader header(_eCheckLevel != ResourceCheck::None);
         Base::CBuffer data;
         std::uint32_t uSize = 0;
@@ -160,7 +163,7 @@ namespace Engine
         catch (const Base::CException& _exception)
         {
             // The exception reported itself; this names the file.
-            _strError = Base::ToOsPath(_path.GetFullFileName()) + " : " + _exception.GetMessage();
+            _strError = Base::ToOsPath(strFile) + " : " + _exception.GetMessage();
             Base::Verify(false, "0", _strError);
             return false;
         }

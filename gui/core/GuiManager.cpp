@@ -250,6 +250,12 @@ namespace GUI
         m_bMouseKnown = true;
     }
 
+    void CGuiManager::BeforeMouseEvent(const Engine::CMouse* _pMouse)
+    {
+        RememberMouse(_pMouse);
+        RecheckPointer();
+    }
+
     void CGuiManager::RecheckPointer()
     {
         if (!m_bPlacementChanged || !m_bMouseKnown)
@@ -270,8 +276,7 @@ namespace GUI
 
     bool CGuiManager::OnMouseButtonPressed(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton)
     {
-        RememberMouse(_pMouse);
-        RecheckPointer();
+        BeforeMouseEvent(_pMouse);
         return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
             return _pModule->OnMouseButtonPressed(_pState, _eButton);
         });
@@ -279,8 +284,7 @@ namespace GUI
 
     bool CGuiManager::OnMouseButtonReleased(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton)
     {
-        RememberMouse(_pMouse);
-        RecheckPointer();
+        BeforeMouseEvent(_pMouse);
         return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
             return _pModule->OnMouseButtonReleased(_pState, _eButton);
         });
@@ -296,8 +300,7 @@ namespace GUI
 
     bool CGuiManager::OnMouseWheel(const Engine::CMouse* _pMouse, float _fDelta)
     {
-        RememberMouse(_pMouse);
-        RecheckPointer();
+        BeforeMouseEvent(_pMouse);
         return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
             return _pModule->OnMouseWheel(_pState, _fDelta);
         });

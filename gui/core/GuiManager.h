@@ -133,6 +133,9 @@ namespace GUI
         // The move of no movement, when a placement changed since the last
         // move and the pointer's place is known.
         void RecheckPointer();
+        // Before a button or wheel event: its mouse kept, and what lies
+        // under the pointer brought up to date.
+        void BeforeMouseEvent(const Engine::CMouse* _pMouse);
 
         Base::CEventMemberSubscriber<CGuiManager, void()> m_StyleLoadedSubscriber;
         Base::CEvent<void()> m_EventStyleLoaded;

@@ -86,14 +86,6 @@ namespace
         EXPECT_TRUE(Compiler().GetPrograms().empty());
     }
 
-    std::string Repeated(const std::string& _strText, int _iCount)
-    {
-        std::string strResult;
-        for (int i = 0; i < _iCount; ++i)
-            strResult += _strText;
-        return strResult;
-    }
-
     TEST_F(AngelScriptCompilerTest, NamesAndDeclarationsTheEngineWouldAbortOnAreCompileErrorsAtTheirRowAndOthersStillBuild)
     {
         const std::string strLong(100, 'a');
@@ -111,7 +103,7 @@ namespace
             {"int " + std::string(1010, 'v') + ";\n", "(1, 5): ERROR: The name vvvvvvvvvvvvvvvv... (1010"},
             {"namespace N {\nclass C {\n  void " + std::string(1005, 'm') + "() {}\n}\n}\n",
              "(3, 8): ERROR: The name mmmmmmmmmmmmmmmm"},
-            {"class " + strShort + " {}\nvoid f(" + Repeated(strShort + "@ x, ", 9) + strShort + "@ y) {}\n",
+            {"class " + strShort + " {}\nvoid f(" + ::Test::Repeat(strShort + "@ x, ", 9) + strShort + "@ y) {}\n",
              "(2, 6): ERROR: The declaration of f is too long"},
         };
         for (const auto& [strText, strError] : refused)
@@ -145,7 +137,7 @@ namespace
             "// class " + strLong + "\n/* enum " + strLong + " */\n",
             "int " + std::string(255, 'v') + ";\nclass C { int " + std::string(255, 'p') + "; }\n",
             "void f(int " + std::string(255, 'p') + ") { int " + std::string(255, 'l') + " = 1; }\n",
-            "class " + strShort + " {}\nvoid f(" + Repeated(strShort + "@ x, ", 7) + strShort + "@ y) {}\n",
+            "class " + strShort + " {}\nvoid f(" + ::Test::Repeat(strShort + "@ x, ", 7) + strShort + "@ y) {}\n",
         };
         for (const std::string& strText : accepted)
         {

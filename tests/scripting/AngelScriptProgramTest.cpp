@@ -246,10 +246,14 @@ namespace
             return Base::CException("", "");
         }
 
-        // The script's file as the compiler read it, with the line.
+        // The script's file as the compiler read it, with the line; a
+        // failure when the compiler did not tell the program the file (the
+        // section's name would stand on both sides of a comparison).
         static std::string At(Scripting::CAngelScriptProgram* _pProgram, const std::string& _strSection, int _iLine)
         {
-            return " at " + std::string(_pProgram->GetSectionFile(_strSection)) + ", line " + std::to_string(_iLine);
+            const std::string strFile(_pProgram->GetSectionFile(_strSection));
+            EXPECT_NE(strFile, _strSection) << "no file for " << _strSection;
+            return " at " + strFile + ", line " + std::to_string(_iLine);
         }
     };
 
@@ -271,7 +275,6 @@ namespace
                                                                    "}\n"
                                                                    "void Standard() { ThrowStandardError(); }\n"
                                                                    "void Fine() { g = 3; }\n");
-        ASSERT_NE(pProgram->GetSectionFile("load.kvass"), "load.kvass");
         const Base::CException exception = Thrown(pProgram);
         EXPECT_EQ(exception.GetMessage(), "File data is corrupted in Data\\Sounds\\Game.ahssoundmixdata");
         EXPECT_EQ(exception.GetContexts(),

@@ -45,14 +45,7 @@ namespace
         bool m_bArray = false;
     };
 
-    std::string Repeat(const std::string& _strText, std::size_t _uCount)
-    {
-        std::string strResult;
-        strResult.reserve(_strText.size() * _uCount);
-        for (std::size_t i = 0; i < _uCount; ++i)
-            strResult += _strText;
-        return strResult;
-    }
+    using ::Test::Repeat;
 
     // "p0, p1, ..." made by the function.
     template <class F>

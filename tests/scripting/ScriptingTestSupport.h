@@ -17,6 +17,16 @@
 
 namespace Test
 {
+    // The text _uCount times over.
+    inline std::string Repeat(const std::string& _strText, std::size_t _uCount)
+    {
+        std::string strResult;
+        strResult.reserve(_strText.size() * _uCount);
+        for (std::size_t i = 0; i < _uCount; ++i)
+            strResult += _strText;
+        return strResult;
+    }
+
     // Registers the two script file types, sources ("kvass") and compiled
     // scripts ("kvaso"), with the manager.
     inline void AddScriptLoaders(Engine::CResourceManager& _manager)

@@ -1,5 +1,6 @@
 // The real program on a copy of the generated data with one file damaged,
 // and its normal ends: what a person reads on the terminal and in the log.
+#include "tools/support/GameRun.h"
 #include "engine/support/HollowmereProcess.h"
 #include "tools/support/VirtualDisplay.h"
 #include "support/TempDir.h"
@@ -33,21 +34,8 @@ namespace
         return _strText.find(_strPart) != std::string::npos;
     }
 
-    // A copy of the build's generated data under "Data" of a new folder.
-    void CopyGeneratedData(const ::Test::CTempDir& _work)
-    {
-        fs::copy(fs::path(HM_GENERATED_GAME_FOLDER) / "Data", fs::path(_work.GetPath()) / "Data",
-                 fs::copy_options::recursive);
-    }
-
-    void ReplaceInFile(const std::string& _strPath, const std::string& _strFrom, const std::string& _strTo)
-    {
-        std::string strText = ::Test::ReadWholeFile(_strPath);
-        const std::size_t uAt = strText.find(_strFrom);
-        ASSERT_NE(uAt, std::string::npos) << _strFrom << " not in " << _strPath;
-        strText.replace(uAt, _strFrom.size(), _strTo);
-        ::Test::WriteWholeFile(_strPath, strText);
-    }
+    using ::Test::ReplaceInFile;
+    using ::Test::WithDataFolder;
 
     void AppendToFile(const std::string& _strPath, const std::string& _strText)
     {
@@ -94,13 +82,6 @@ namespace
         return true;
     }
 
-    std::string WithDataFolder(std::string _strText, const std::string& _strData)
-    {
-        for (std::size_t uAt = _strText.find("<data>/"); uAt != std::string::npos; uAt = _strText.find("<data>/"))
-            _strText.replace(uAt, 7, _strData);
-        return _strText;
-    }
-
     TEST(DamagedDataTest, EachEndNamesTheDamagedFileAsItLiesOnDiskWithWhatWasBeingReadAndTheDevelopersPlace)
     {
         const std::string strLongName(100, 'a');
@@ -137,13 +118,13 @@ namespace
         {
             SCOPED_TRACE(damage.m_szWhat);
             ::Test::CTempDir work;
-            CopyGeneratedData(work);
+            ::Test::CopyGeneratedData(work.GetPath() + "Data");
             const std::string strData = work.GetPath() + "Data/";
             damage.m_Damage(strData + damage.m_szFile);
             std::vector<std::string> args = {"-windowed", "-datadir", work.GetPath() + "Data"};
             if (damage.m_bUnsafe)
                 args.push_back("-unsafe");
-            ::Test::CHollowmereProcess program(work.GetPath(), args, {"ALSOFT_DRIVERS=null"});
+            ::Test::CHollowmereProcess program(work.GetPath(), args);
             ASSERT_TRUE(program.WaitForEnd(Seconds(60))) << "the program did not end\n" << program.Describe();
             ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
             EXPECT_EQ(WEXITSTATUS(program.GetStatus()), damage.m_iStatus) << program.Describe();
@@ -170,7 +151,7 @@ namespace
     TEST(DamagedDataTest, EachQuitEndsWithStatus255AndNothingOnStandardError)
     {
         ::Test::CTempDir work;
-        CopyGeneratedData(work);
+        ::Test::CopyGeneratedData(work.GetPath() + "Data");
         const ::Test::CVirtualDisplay display;
         struct CQuit
         {
@@ -201,7 +182,7 @@ namespace
                 ADD_FAILURE() << "no Xvfb and xdotool to quit with the pointer";
                 continue;
             }
-            std::vector<std::string> environment = {"ALSOFT_DRIVERS=null"};
+            std::vector<std::string> environment;
             if (quit.m_bPointer)
                 environment = display.Environment();
             ::Test::CHollowmereProcess program(work.GetPath(), {"-windowed", "-datadir", work.GetPath() + "Data"},
@@ -243,20 +224,10 @@ namespace
         return false;
     }
 
-    // Waits, a look every 50 ms, until the program reached the menu or
-    // ended; true for the menu.
+    // Waits until the program reached the menu or ended; true for the menu.
     bool WaitForMenuOrEnd(::Test::CHollowmereProcess& _program, Seconds _timeout)
     {
-        const auto deadline = std::chrono::steady_clock::now() + _timeout;
-        for (;;)
-        {
-            const bool bEnded = _program.HasEnded();
-            if (HasReachedTheMenu(_program))
-                return true;
-            if (bEnded || std::chrono::steady_clock::now() >= deadline)
-                return false;
-            usleep(50000);
-        }
+        return _program.WaitFor([&] { return HasReachedTheMenu(_program); }, _timeout);
     }
 
     // The data files the program opens before its first main menu is up,
@@ -268,7 +239,7 @@ namespace
     std::vector<std::string> FilesOpenedBeforeTheMenu()
     {
         ::Test::CTempDir work;
-        CopyGeneratedData(work);
+        ::Test::CopyGeneratedData(work.GetPath() + "Data");
         const std::string strData = work.GetPath() + "Data";
         const int iWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (iWatch < 0)
@@ -395,7 +366,7 @@ namespace
     std::string RunDamagedStart(const CDamagedStart& _start)
     {
         ::Test::CTempDir work;
-        CopyGeneratedData(work);
+        ::Test::CopyGeneratedData(work.GetPath() + "Data");
         const std::string strFile = work.GetPath() + "Data/" + _start.m_strFile;
         Damage(strFile, _start.m_eDamage);
         std::vector<std::string> args = {"-windowed", "-datadir", work.GetPath() + "Data"};

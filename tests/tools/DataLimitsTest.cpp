@@ -1,6 +1,7 @@
 // The real program, started with -unsafe so that changed data files are
 // read, on copies of the generated data with a file past one of the
 // readers' limits: it ends as on damaged data, naming the file.
+#include "tools/support/GameRun.h"
 #include "engine/support/HollowmereProcess.h"
 #include "support/TempDir.h"
 
@@ -71,15 +72,10 @@ namespace
         {
             vecWork.push_back(std::make_unique<::Test::CTempDir>());
             const std::string strData = vecWork.back()->GetPath() + "Data";
-            fs::copy(fs::path(HM_GENERATED_GAME_FOLDER) / "Data", strData, fs::copy_options::recursive);
-            const std::string strPath = strData + "/" + test.m_szFile;
-            std::string strText = ::Test::ReadWholeFile(strPath);
-            const std::size_t uAt = strText.find(test.m_strFrom);
-            ASSERT_NE(uAt, std::string::npos) << test.m_strFrom << " not in " << strPath;
-            ::Test::WriteWholeFile(strPath, strText.replace(uAt, test.m_strFrom.size(), test.m_strTo));
+            ::Test::CopyGeneratedData(strData);
+            ASSERT_NO_FATAL_FAILURE(::Test::ReplaceInFile(strData + "/" + test.m_szFile, test.m_strFrom, test.m_strTo));
             vecPrograms.push_back(std::make_unique<::Test::CHollowmereProcess>(
-                vecWork.back()->GetPath(), std::vector<std::string>{"-windowed", "-datadir", strData, "-unsafe"},
-                std::vector<std::string>{"ALSOFT_DRIVERS=null"}));
+                vecWork.back()->GetPath(), std::vector<std::string>{"-windowed", "-datadir", strData, "-unsafe"}));
         }
         for (std::size_t i = 0; i < vecPrograms.size(); ++i)
         {
@@ -93,18 +89,14 @@ namespace
 
             // The whole of standard error is the one block.
             const std::string strData = vecWork[i]->GetPath() + "Data/";
-            const auto withData = [&strData](std::string _strText) {
-                const std::size_t uAt = _strText.find("<data>/");
-                return uAt == std::string::npos ? _strText : _strText.replace(uAt, 7, strData);
-            };
             const std::string strError = program.GetErrorOutput();
             EXPECT_TRUE(std::regex_match(strError, std::regex("Fatal error: [^\n]+\n(  [^\n]+\n)*Developer details: "
                                                               "check \"[^\n]*\" at [a-z]+/[A-Za-z/]+\\.cpp, "
                                                               "line [1-9][0-9]*\n")))
                 << strError;
-            EXPECT_NE(strError.find("Fatal error: " + withData(test.m_strMessage) + "\n"), std::string::npos)
+            EXPECT_NE(strError.find("Fatal error: " + ::Test::WithDataFolder(test.m_strMessage, strData) + "\n"), std::string::npos)
                 << strError;
-            EXPECT_NE(strError.find(withData(test.m_strBelow) + "\n"), std::string::npos) << strError;
+            EXPECT_NE(strError.find(::Test::WithDataFolder(test.m_strBelow, strData) + "\n"), std::string::npos) << strError;
         }
     }
 }

@@ -1,5 +1,6 @@
 // The real program's message boxes on an X server of the test's own, closed
 // by a termination signal instead of OK.
+#include "tools/support/GameRun.h"
 #include "engine/support/HollowmereProcess.h"
 #include "tools/support/VirtualDisplay.h"
 #include "support/TempDir.h"
@@ -80,8 +81,7 @@ namespace
         const ::Test::CVirtualDisplay display;
         ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
         ::Test::CTempDir work;
-        fs::copy(fs::path(HM_GENERATED_GAME_FOLDER) / "Data", fs::path(work.GetPath()) / "Data",
-                 fs::copy_options::recursive);
+        ::Test::CopyGeneratedData(work.GetPath() + "Data");
         // Music that cannot be decoded fails a check that ends the game.
         fs::resize_file(work.GetPath() + "Data/Sounds/MenuMusic.ogg", 1024);
 

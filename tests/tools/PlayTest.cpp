@@ -1,4 +1,5 @@
 // The real program started as ./play starts it, on a generated data tree.
+#include "tools/support/GameRun.h"
 #include "engine/support/HollowmereProcess.h"
 #include "support/SourceRoot.h"
 #include "support/TempDir.h"
@@ -49,7 +50,7 @@ namespace
             "[System][Information] Compiling Game Scripts",        "[System][Information] Calling init Game Scripts",
             "[Information] Entering MainMenu",
         };
-        ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "build/Data"}, {"ALSOFT_DRIVERS=null"});
+        ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "build/Data"});
         std::vector<std::string> lines;
         const auto reached = [&]() {
             lines = program.ReadHomeLogLines();
@@ -94,7 +95,7 @@ namespace
             if (!bChecked)
                 args.push_back("-unsafe");
             ::Test::CHollowmereProcess program(work.GetPath(), args,
-                                               {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dataHome.GetPath()});
+                                               {"XDG_DATA_HOME=" + dataHome.GetPath()});
             const std::string strLog = dataHome.GetPath() + "Morvandel Studio/Hollowmere/event.log";
             const std::string strKept = strSaves + strCoded + ".damaged";
             const std::string strNotice =
@@ -149,8 +150,7 @@ namespace
         ::Test::CTempDir work;
         ::Test::CHollowmereProcess program(
             work.GetPath(),
-            {"-datadir", std::string(HM_GENERATED_GAME_FOLDER) + "/Data", "-width", "9000", "-height", "9000"},
-            {"ALSOFT_DRIVERS=null"});
+            {"-datadir", std::string(HM_GENERATED_GAME_FOLDER) + "/Data", "-width", "9000", "-height", "9000"});
         ASSERT_TRUE(ReachesTheMenuAndQuits(program));
         const std::string strWarning = "the renderer cannot make a picture of 9000x9000; the size 1024x768 is used";
         EXPECT_EQ(program.GetErrorOutput(), "Warning: " + strWarning + "\n");
@@ -164,23 +164,15 @@ namespace
     {
         ::Test::CTempDir work;
         const std::string strData = work.GetPath() + "games/with.dot/Data";
-        fs::create_directories(work.GetPath() + "games/with.dot");
-        fs::copy(fs::path(HM_GENERATED_GAME_FOLDER) / "Data", strData, fs::copy_options::recursive);
+        ::Test::CopyGeneratedData(strData);
         {
-            ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data"},
-                                               {"ALSOFT_DRIVERS=null"});
+            ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data"});
             ASSERT_TRUE(ReachesTheMenuAndQuits(program));
             EXPECT_EQ(program.GetErrorOutput(), "");
         }
 
-        const std::string strProject = strData + "/Scripts/Game.kvsproj";
-        std::string strText = ::Test::ReadWholeFile(strProject);
-        const std::size_t uAt = strText.find("Cogs.kvass");
-        ASSERT_NE(uAt, std::string::npos);
-        strText.erase(uAt + 4, 6);
-        ::Test::WriteWholeFile(strProject, strText);
-        ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data", "-unsafe"},
-                                           {"ALSOFT_DRIVERS=null"});
+        ASSERT_NO_FATAL_FAILURE(::Test::ReplaceInFile(strData + "/Scripts/Game.kvsproj", "Cogs.kvass", "Cogs"));
+        ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data", "-unsafe"});
         ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << program.Describe();
         EXPECT_EQ(program.GetErrorOutput().rfind("Fatal error: No loader Found for file games/with.dot/Data/Scripts/Cogs\n"
                                                  "  while loading games/with.dot/Data/Scripts/Game.kvsproj\n",

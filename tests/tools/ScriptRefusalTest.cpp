@@ -1,6 +1,7 @@
 // The real program on a copy of the generated data whose script file ends in
 // a script the script library would crash on: the build refuses it, and the
 // program ends as on any script that does not compile.
+#include "tools/support/GameRun.h"
 #include "engine/support/HollowmereProcess.h"
 #include "support/TempDir.h"
 
@@ -60,7 +61,7 @@ namespace
             CRun run;
             run.m_pWork = std::make_unique<::Test::CTempDir>();
             const std::string strData = run.m_pWork->GetPath() + "Data/";
-            fs::copy(fs::path(HM_GENERATED_GAME_FOLDER) / "Data", strData, fs::copy_options::recursive);
+            ::Test::CopyGeneratedData(strData);
             run.m_strFile = strData + "Scripts/Cogs.kvass";
             std::string strText = ::Test::ReadWholeFile(run.m_strFile);
             if (!strText.empty() && strText.back() != '\n')
@@ -69,8 +70,7 @@ namespace
             ::Test::WriteWholeFile(run.m_strFile, strText + script.m_strText);
             run.m_pProgram = std::make_unique<::Test::CHollowmereProcess>(
                 run.m_pWork->GetPath(),
-                std::vector<std::string>{"-windowed", "-unsafe", "-datadir", run.m_pWork->GetPath() + "Data"},
-                std::vector<std::string>{"ALSOFT_DRIVERS=null"});
+                std::vector<std::string>{"-windowed", "-unsafe", "-datadir", run.m_pWork->GetPath() + "Data"});
             runs.push_back(std::move(run));
         }
         for (std::size_t i = 0; i < runs.size(); ++i)

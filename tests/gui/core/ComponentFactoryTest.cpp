@@ -274,25 +274,22 @@ namespace
         EXPECT_TRUE(chainLog.Contains("has too many levels of base types"));
     }
 
-    struct CFatalEnd
-    {
-    };
-
     // A harness that unwinds a fatal report (as the fuzz targets do) gets
     // its exception through a build, and the factory is left as before:
     // nothing of the part built stays (the sanitizer build sees a leak) and
     // the type can be built again.
     TEST_F(ComponentFactoryTest, AFatalEndingPartWayLeavesNothingBehind)
     {
-        Base::SetFatalEndFunction([] { throw CFatalEnd(); });
         // An image file of no known type ends the program.
         AddTree("Doomed", {{0, "GenericCreationCommand Frame"},
                            {1, "GenericCreationCommand Image Picture"},
                            {2, "ImageImageName Picture.unknown"}});
         AddTree("Outer", {{0, "GenericCreationCommand Form"}, {1, "GenericCreationCommand Doomed Inner"}});
-        EXPECT_THROW(Create("Outer", "O"), CFatalEnd);
-        EXPECT_THROW(Create("Doomed", "D"), CFatalEnd);
-        Base::SetFatalEndFunction(nullptr);
+        {
+            const ::Test::CUnwindingFatalEnd unwinding;
+            EXPECT_THROW(Create("Outer", "O"), ::Test::CFatalEnd);
+            EXPECT_THROW(Create("Doomed", "D"), ::Test::CFatalEnd);
+        }
 
         ::Test::CLogFile log;
         AddTree("Doomed", {{0, "GenericCreationCommand Frame"}, {1, "GenericCreationCommand Image Picture"}});

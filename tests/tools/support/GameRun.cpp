@@ -311,6 +311,28 @@ namespace Test
         return s_Folder;
     }
 
+    void CopyGeneratedData(const std::string& _strData)
+    {
+        fs::create_directories(fs::path(_strData).parent_path());
+        fs::copy(GeneratedGameFolder() / "Data", _strData, fs::copy_options::recursive);
+    }
+
+    void ReplaceInFile(const std::string& _strPath, const std::string& _strFrom, const std::string& _strTo)
+    {
+        std::string strText = ReadWholeFile(_strPath);
+        const std::size_t uAt = strText.find(_strFrom);
+        ASSERT_NE(uAt, std::string::npos) << _strFrom << " not in " << _strPath;
+        strText.replace(uAt, _strFrom.size(), _strTo);
+        WriteWholeFile(_strPath, strText);
+    }
+
+    std::string WithDataFolder(std::string _strText, const std::string& _strData)
+    {
+        for (std::size_t uAt = _strText.find("<data>/"); uAt != std::string::npos; uAt = _strText.find("<data>/"))
+            _strText.replace(uAt, 7, _strData);
+        return _strText;
+    }
+
     CGameFolder::CGameFolder(const std::string& _strHome, GameRenderer _eRenderer)
     {
         if (_strHome.empty())

@@ -102,6 +102,15 @@ namespace Test
     // The folder holding "Data", the tree the generator makes from the
     // repository's data and texts: the build's own, made once.
     const std::filesystem::path& GeneratedGameFolder();
+    // A copy of the generated "Data" tree as the folder _strData (its
+    // parent folders made).
+    void CopyGeneratedData(const std::string& _strData);
+    // The first _strFrom in the file replaced by _strTo; a test failure when
+    // the file does not hold it.
+    void ReplaceInFile(const std::string& _strPath, const std::string& _strFrom, const std::string& _strTo);
+    // The text with every "<data>/" replaced by the data folder _strData
+    // (which ends in '/').
+    std::string WithDataFolder(std::string _strText, const std::string& _strData);
 
     // The game's surroundings while the object lives: the generated folder
     // as the working folder, the user folder below the home folder (empty:

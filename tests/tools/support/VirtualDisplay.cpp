@@ -7,17 +7,21 @@
 
 namespace Test
 {
-    std::string Shell(const std::string& _strCommand)
+    namespace
     {
-        std::string strOutput;
-        if (FILE* pPipe = popen(_strCommand.c_str(), "r"))
+        // Runs a shell command; its standard output.
+        std::string Shell(const std::string& _strCommand)
         {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof(buffer), pPipe))
-                strOutput += buffer;
-            pclose(pPipe);
+            std::string strOutput;
+            if (FILE* pPipe = popen(_strCommand.c_str(), "r"))
+            {
+                char buffer[256];
+                while (std::fgets(buffer, sizeof(buffer), pPipe))
+                    strOutput += buffer;
+                pclose(pPipe);
+            }
+            return strOutput;
         }
-        return strOutput;
     }
 
     CVirtualDisplay::CVirtualDisplay()
@@ -51,7 +55,7 @@ namespace Test
 
     std::vector<std::string> CVirtualDisplay::Environment() const
     {
-        return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + m_strDisplay, "ALSOFT_DRIVERS=null"};
+        return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + m_strDisplay};
     }
 
     std::vector<std::string> CVirtualDisplay::FindWindows(const std::string& _strTitle, bool _bVisible) const

@@ -7,9 +7,6 @@
 
 namespace Test
 {
-    // Runs a shell command; its standard output.
-    std::string Shell(const std::string& _strCommand);
-
     // An X server of the test's own (Xvfb, 1024x768), for what a person
     // does with the pointer and sees on a desktop (message boxes); not
     // running when Xvfb or xdotool is missing. The server ends with the
