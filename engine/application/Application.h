@@ -111,6 +111,8 @@ namespace Engine
 
         // The clock the frame loop reads; null restores the system clock.
         static void SetClockFunction(ClockFunction _pClock);
+        // Microseconds on that clock.
+        static std::uint64_t ReadClock();
         // How the frame pacing waits; null restores the real sleep.
         static void SetWaitFunction(WaitFunction _pWait);
 
@@ -436,7 +438,6 @@ namespace Engine
     private:
         // Sleeps the 150 ms of a frame that updates nothing.
         static void SleepUnfocused();
-        static std::uint64_t ReadClock();
         static void Wait(std::uint64_t _uMicroseconds);
         // Renders the layers' items whose application-viewport flag equals the setting.
         void RenderLayers(bool _bApplicationViewport, CViewport* _pViewport);

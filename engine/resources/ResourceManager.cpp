@@ -1,7 +1,6 @@
 #include "engine/resources/ResourceManager.h"
 
 #include "base/Assert.h"
-#include "base/Clock.h"
 #include "base/CommandInterpreter.h"
 #include "base/File.h"
 #include "base/Logger.h"
@@ -568,7 +567,11 @@ namespace Engine
 
     std::uint64_t CResourceManager::ReadClock() const
     {
-        return m_pClock ? m_pClock() : Base::GetTimeMilliseconds();
+        // The application's clock, not the system's: a loading pump timed
+        // apart from the frames would spread a load over a varying number
+        // of them whenever the machine is slow, even under a clock a
+        // caller holds still.
+        return m_pClock ? m_pClock() : CApplication::ReadClock() / 1000;
     }
 
     CResourceHandle LoadResourceNow(const Base::CString& _strPath)

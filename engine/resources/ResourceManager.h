@@ -169,7 +169,8 @@ namespace Engine
         Base::CDirName ToDataRelativeDirectory(const Base::CDirName& _dirName) const;
         Base::CFileName ToDataRelativePath(const Base::CFileName& _fileName) const;
 
-        // Null restores the system's millisecond clock.
+        // Null restores the application's clock, the one its frames are
+        // timed with.
         void SetClockFunction(ClockFunction _pClock) { m_pClock = _pClock; }
 
         const ResourceList& GetResourceList() const { return m_Resources; }

@@ -225,6 +225,22 @@ namespace
         EXPECT_TRUE(slow.GetResource()->IsReady());
     }
 
+    TEST_F(CManagerFixture, WithoutAClockOfItsOwnThePumpKeepsTheApplicationsTime)
+    {
+        // The application's clock stands still while each file stalls past
+        // the budget on the wall clock: a pump on the application's time
+        // loads them all in one frame, however slow the machine.
+        m_Manager.SetClockFunction(nullptr);
+        ::Test::CFakeClock clock;
+        std::vector<CResourceHandle> handles;
+        for (const char* szName : {"1.tst", "2.tst", "3.tst"})
+            handles.push_back(m_Manager.LoadResource(Write(szName, "stall 20\n")));
+
+        m_Manager.Update(0.0f);
+        EXPECT_EQ(TakeEvents(), (Events{"load 1.tst", "load 2.tst", "load 3.tst"}));
+        EXPECT_FALSE(m_Manager.IsLoading());
+    }
+
     TEST_F(CManagerFixture, TheQueueKeepsARequestedResourceAliveUntilItIsDone)
     {
         m_Manager.LoadResource(Write("a.tst", "a"));

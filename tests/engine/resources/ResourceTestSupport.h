@@ -23,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,6 +107,8 @@ namespace Test
                     resource.m_vecRequested.push_back(m_pManager->LoadResource(Base::CFileName(strArgument)));
                 else if (strWord == "advance")
                     FakeMilliseconds() += std::stoull(strArgument);
+                else if (strWord == "stall")
+                    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoull(strArgument)));
                 else if (strWord == "throw")
                     throw Base::CException("0", strArgument);
             }
