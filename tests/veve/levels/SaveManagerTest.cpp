@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -502,6 +504,11 @@ namespace
         EXPECT_FALSE(std::filesystem::exists(strPath));
     }
 
+    bool IsTemporaryName(const std::string& _strName)
+    {
+        return _strName.size() > 4 && _strName.compare(_strName.size() - 4, 4, ".tmp") == 0;
+    }
+
     // The names of the temporary files in the folder.
     std::vector<std::string> TemporaryFiles(const std::string& _strFolder)
     {
@@ -509,11 +516,80 @@ namespace
         for (const auto& entry : std::filesystem::directory_iterator(_strFolder))
         {
             const std::string strName = entry.path().filename().string();
-            if (strName.size() > 4 && strName.compare(strName.size() - 4, 4, ".tmp") == 0)
+            if (IsTemporaryName(strName))
                 names.push_back(strName);
         }
         return names;
     }
+
+    // Tells when a temporary file is created in a folder. The kill tests
+    // wait on it for a write to be under way: a poll of the folder in a
+    // loop takes the processor from the very child it waits for, which on a
+    // loaded machine stretched a round to seconds.
+    class CTemporaryFileWatch
+    {
+    public:
+        explicit CTemporaryFileWatch(const std::string& _strFolder)
+            : m_iHandle(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        {
+            if (m_iHandle >= 0 && ::inotify_add_watch(m_iHandle, _strFolder.c_str(), IN_CREATE) < 0)
+            {
+                ::close(m_iHandle);
+                m_iHandle = -1;
+            }
+        }
+        ~CTemporaryFileWatch()
+        {
+            if (m_iHandle >= 0)
+                ::close(m_iHandle);
+        }
+        CTemporaryFileWatch(const CTemporaryFileWatch&) = delete;
+        CTemporaryFileWatch& operator=(const CTemporaryFileWatch&) = delete;
+
+        bool IsWatching() const { return m_iHandle >= 0; }
+        // Forgets the files created so far.
+        void Clear() { TakeCreatedTemporary(); }
+        // True once a temporary file was created since the last call (or
+        // Clear); false when none was within the time.
+        bool WaitForTemporary(std::chrono::milliseconds _timeout)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + _timeout;
+            for (;;)
+            {
+                if (TakeCreatedTemporary())
+                    return true;
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0)
+                    return false;
+                pollfd handle{m_iHandle, POLLIN, 0};
+                ::poll(&handle, 1, static_cast<int>(left.count()) + 1);
+            }
+        }
+
+    private:
+        // Reads the events waiting; true when one of them created a temporary file.
+        bool TakeCreatedTemporary()
+        {
+            bool bCreated = false;
+            alignas(inotify_event) char acEvents[4096];
+            for (;;)
+            {
+                const ssize_t iRead = ::read(m_iHandle, acEvents, sizeof(acEvents));
+                if (iRead <= 0)
+                    return bCreated;
+                for (ssize_t i = 0; i < iRead;)
+                {
+                    const auto* pEvent = reinterpret_cast<const inotify_event*>(acEvents + i);
+                    if (pEvent->len > 0 && IsTemporaryName(pEvent->name))
+                        bCreated = true;
+                    i += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+                }
+            }
+        }
+
+        int m_iHandle;
+    };
 
     // A child process saves the profile in a loop, two versions in turn, and
     // is killed at a random moment or while it writes, a hundred times. The file is always one
@@ -537,12 +613,14 @@ namespace
         std::mt19937 random(20261213);
         // Up to three saves of the loop: the kill lands anywhere in one.
         std::uniform_int_distribution<long long> delay(0, 3 * iSaveMicroseconds + 1000);
+        CTemporaryFileWatch watch(SaveFolder());
+        ASSERT_TRUE(watch.IsWatching());
         int iKillsLeavingATemporary = 0;
         for (int i = 0; i < 100; ++i)
         {
             // The delay counts from the child's first write, not from the
             // fork: on a loaded machine the child may wait to be scheduled.
-            const std::vector<std::string> vBefore = TemporaryFiles(SaveFolder());
+            watch.Clear();
             int aiStarted[2];
             ASSERT_EQ(::pipe(aiStarted), 0);
             const pid_t pid = ::fork();
@@ -568,21 +646,10 @@ namespace
                 std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
             else
             {
-                // Every other kill waits for a write to be under way (its
-                // temporary file, named for that write, is there), which a
-                // timed kill on a loaded machine may never meet.
-                const auto isNew = [&](const std::string& _strName) {
-                    return std::find(vBefore.begin(), vBefore.end(), _strName) == vBefore.end();
-                };
-                const auto watchStart = std::chrono::steady_clock::now();
-                for (;;)
-                {
-                    const std::vector<std::string> vNow = TemporaryFiles(SaveFolder());
-                    if (std::any_of(vNow.begin(), vNow.end(), isNew) ||
-                        std::chrono::steady_clock::now() - watchStart > std::chrono::seconds(2))
-                        break;
-                    std::this_thread::yield();
-                }
+                // Every other kill waits for a write to be under way (the
+                // child has created its temporary file), which a timed kill
+                // on a loaded machine may never meet.
+                watch.WaitForTemporary(std::chrono::seconds(2));
             }
             ::kill(pid, SIGKILL);
             int iStatus = 0;
@@ -958,8 +1025,11 @@ namespace
         // save takes it away.
         std::vector<std::string> left;
         pid_t killed = 0;
+        CTemporaryFileWatch watch(SaveFolder());
+        ASSERT_TRUE(watch.IsWatching());
         for (int iAttempt = 0; iAttempt < 20 && left.empty(); ++iAttempt)
         {
+            watch.Clear();
             killed = ::fork();
             ASSERT_GE(killed, 0);
             if (killed == 0)
@@ -968,10 +1038,7 @@ namespace
                 for (;;)
                     pAnn->Save();
             }
-            const auto watchStart = std::chrono::steady_clock::now();
-            while (TemporaryFiles(SaveFolder()).empty() &&
-                   std::chrono::steady_clock::now() - watchStart < std::chrono::seconds(10))
-                std::this_thread::yield();
+            watch.WaitForTemporary(std::chrono::seconds(10));
             ::kill(killed, SIGKILL);
             int iStatus = 0;
             ASSERT_EQ(::waitpid(killed, &iStatus, 0), killed);

@@ -8,8 +8,10 @@
 namespace Test
 {
     // Saves told apart by a letter, for the tests that kill a process while
-    // it writes one: large enough for a kill to land inside the write.
-    constexpr std::uint32_t s_uLetterRecords = 10000;
+    // it writes one: large enough for a kill to land inside the write, small
+    // enough that a hundred killed saves, each synced to the disk, stay
+    // cheap on a slow machine.
+    constexpr std::uint32_t s_uLetterRecords = 2000;
 
     // The profile name is the letter, and every record's best score tells
     // it, so that every part of the file depends on the letter.
