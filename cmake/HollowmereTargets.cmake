@@ -5,7 +5,8 @@
 # sources include; the test programs share one set, with GoogleTest's. A
 # source file whose file-local names clash with another's in the same
 # library, or whose classes hold file-local types (-Wsubobject-linkage once
-# it is included), is left out of the batches: hm_library's UNITY_SKIP. -DHM_UNITY_BUILD=OFF builds without batches.
+# it is included), is left out of the batches: hm_library's UNITY_SKIP.
+# -DHM_UNITY_BUILD=OFF builds without batches.
 option(HM_UNITY_BUILD "Compile each library's sources in batches" ON)
 # Only outside headers: a precompiled header is a system header to the
 # compiler, which would hide the warnings of our own.

@@ -94,9 +94,10 @@ namespace
                                                               "check \"[^\n]*\" at [a-z]+/[A-Za-z/]+\\.cpp, "
                                                               "line [1-9][0-9]*\n")))
                 << strError;
-            EXPECT_NE(strError.find("Fatal error: " + ::Test::WithDataFolder(test.m_strMessage, strData) + "\n"), std::string::npos)
-                << strError;
-            EXPECT_NE(strError.find(::Test::WithDataFolder(test.m_strBelow, strData) + "\n"), std::string::npos) << strError;
+            const std::string strMessage = ::Test::WithDataFolder(test.m_strMessage, strData);
+            EXPECT_NE(strError.find("Fatal error: " + strMessage + "\n"), std::string::npos) << strError;
+            const std::string strBelow = ::Test::WithDataFolder(test.m_strBelow, strData);
+            EXPECT_NE(strError.find(strBelow + "\n"), std::string::npos) << strError;
         }
     }
 }

@@ -549,19 +549,17 @@ namespace
         bool IsWatching() const { return m_iHandle >= 0; }
         // Forgets the files created so far.
         void Clear() { TakeCreatedTemporary(); }
-        // True once a temporary file was created since the last call (or
-        // Clear); false when none was within the time.
-        bool WaitForTemporary(std::chrono::milliseconds _timeout)
+        // Returns once a temporary file was created since the last call (or
+        // Clear), or when the time is up.
+        void WaitForTemporary(std::chrono::milliseconds _timeout)
         {
             const auto deadline = std::chrono::steady_clock::now() + _timeout;
-            for (;;)
+            while (!TakeCreatedTemporary())
             {
-                if (TakeCreatedTemporary())
-                    return true;
                 const auto left =
                     std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0)
-                    return false;
+                    return;
                 pollfd handle{m_iHandle, POLLIN, 0};
                 ::poll(&handle, 1, static_cast<int>(left.count()) + 1);
             }
