@@ -9,6 +9,7 @@
 #include "base/StreamWriter.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -362,6 +363,17 @@ namespace Base
         else
             _file = CFileSystemFile(_fileName, 0, 0);
         return _file;
+    }
+
+    // Returns false when the C library refuses.
+    bool CFileSystem::SetLastWriteTime(const CFileName& _fileName, std::int64_t _iTime)
+    {
+        struct timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT;
+        times[1].tv_sec = static_cast<time_t>(_iTime);
+        times[1].tv_nsec = 0;
+        return ::utimensat(AT_FDCWD, ToExistingOsPath(_fileName.GetFullFileName()).c_str(), times, 0) == 0;
     }
 
     // Returns 0 when the folder cannot be listed; invalid names are logged.

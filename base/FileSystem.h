@@ -136,6 +136,9 @@ namespace Base
         // Fills the entry with the name, its size and last-write time (both 0
         // when the file cannot be inspected) and returns it.
         CFileSystemFile& GetFileInfo(CFileSystemFile& _file, const CFileName& _fileName);
+        // Gives the file the last-write time GetFileInfo reads (seconds since
+        // the epoch); false when the C library refuses.
+        bool SetLastWriteTime(const CFileName& _fileName, std::int64_t _iTime);
 
         // Appends the files of the folder whose names match the wildcard
         // pattern ('*', '?'; "*.*" matches every name), leaving out those

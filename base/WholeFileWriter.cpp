@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -25,6 +26,19 @@ namespace Base
 {
     namespace
     {
+        int SystemOpen(const char* _szPath, int _iFlags, mode_t _uMode)
+        {
+            return ::open(_szPath, _iFlags, _uMode);
+        }
+
+        const CDiskCalls s_SystemCalls = {::mkdir, SystemOpen, ::write, ::fsync, ::rename};
+        std::atomic<const CDiskCalls*> s_pCalls{&s_SystemCalls};
+
+        const CDiskCalls& Calls()
+        {
+            return *s_pCalls.load();
+        }
+
         // The folder part of an OS path, "." for a bare name.
         std::string FolderOf(const std::string& _strPath)
         {
@@ -131,7 +145,7 @@ namespace Base
         {
             while (_uSize > 0)
             {
-                const ssize_t iWritten = ::write(_iHandle, _pData, _uSize);
+                const ssize_t iWritten = Calls().m_pWrite(_iHandle, _pData, _uSize);
                 if (iWritten < 0)
                 {
                     if (errno == EINTR)
@@ -216,7 +230,7 @@ namespace Base
             for (int iAttempt = 0; iAttempt < 16 && iHandle < 0; ++iAttempt)
             {
                 strTemporary = TemporaryNameFor(strTarget);
-                iHandle = ::open(strTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                iHandle = Calls().m_pOpen(strTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (iHandle < 0 && errno != EEXIST)
                     break;
             }
@@ -231,7 +245,7 @@ namespace Base
                 szFailedStep = "cannot keep its permissions";
             else if (!WriteAll(iHandle, _data.GetData(), _data.GetSize()))
                 szFailedStep = "cannot write its data";
-            else if (::fsync(iHandle) != 0)
+            else if (Calls().m_pSync(iHandle) != 0)
                 szFailedStep = "cannot flush its data to disk";
             int iError = szFailedStep ? errno : 0;
             if (::close(iHandle) != 0 && !szFailedStep)
@@ -239,7 +253,8 @@ namespace Base
                 szFailedStep = "cannot flush its data to disk";
                 iError = errno;
             }
-            if (!szFailedStep && _ePlacing == Placing::Replace && ::rename(strTemporary.c_str(), strTarget.c_str()) != 0)
+            if (!szFailedStep && _ePlacing == Placing::Replace &&
+                Calls().m_pRename(strTemporary.c_str(), strTarget.c_str()) != 0)
             {
                 szFailedStep = "cannot replace the old file";
                 iError = errno;
@@ -255,7 +270,7 @@ namespace Base
                 {
                     if (::lstat(strTarget.c_str(), &linkInfo) == 0)
                         iError = EEXIST;
-                    else if (::rename(strTemporary.c_str(), strTarget.c_str()) == 0)
+                    else if (Calls().m_pRename(strTemporary.c_str(), strTarget.c_str()) == 0)
                         bPlaced = true;
                     else
                         iError = errno;
@@ -305,5 +320,85 @@ namespace Base
             return _strName.size() > strEnd.size() &&
                    ::strcasecmp(_strName.c_str() + _strName.size() - strEnd.size(), strEnd.c_str()) == 0;
         });
+    }
+
+    CString WriteFailureReason(const CString& _strError)
+    {
+        const std::string::size_type uColon = _strError.rfind(": ");
+        return uColon == std::string::npos ? _strError : CString(_strError.substr(uColon + 2));
+    }
+
+    // False, with the level that could not be made and the reason, when one
+    // cannot be made.
+    bool MakeFolders(const CDirName& _folder, CString& _strError)
+    {
+        std::string strPath = ToOsPath(_folder);
+        while (strPath.size() > 1 && strPath.back() == '/')
+            strPath.pop_back();
+        struct stat info;
+        if (strPath.empty() || (::stat(strPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+            return true;
+        // Every level from the top: a level that exists answers EEXIST
+        // before a read-only disk is blamed.
+        for (std::string::size_type uEnd = strPath.find('/', 1);; uEnd = strPath.find('/', uEnd + 1))
+        {
+            const std::string strLevel = strPath.substr(0, uEnd);
+            if (strLevel.back() != '/' && Calls().m_pMakeFolder(strLevel.c_str(), 0777) != 0)
+            {
+                int iError = errno;
+                if (iError == EEXIST)
+                    iError = ::stat(strLevel.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+                if (iError != 0)
+                {
+                    std::string strName = strLevel;
+                    std::replace(strName.begin(), strName.end(), '/', '\\');
+                    _strError = "Cannot create folder " + strName + ": " + std::strerror(iError);
+                    return false;
+                }
+            }
+            if (uEnd == std::string::npos)
+                return true;
+        }
+    }
+
+    // False, _bytes unchanged, for anything but a regular file read whole.
+    bool ReadFileWhole(const CFileName& _fileName, CBuffer& _bytes)
+    {
+        const std::string strPath = ToOsPath(_fileName.GetFullFileName());
+        // Without O_NONBLOCK a pipe of that name would wait for a writer.
+        const int iHandle = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (iHandle < 0)
+            return false;
+        struct stat info;
+        bool bRead = ::fstat(iHandle, &info) == 0 && S_ISREG(info.st_mode);
+        std::string strBytes;
+        while (bRead)
+        {
+            char acBlock[65536];
+            const ssize_t iCount = ::read(iHandle, acBlock, sizeof(acBlock));
+            if (iCount == 0)
+                break;
+            if (iCount < 0)
+                bRead = errno == EINTR;
+            else if (strBytes.size() + static_cast<std::size_t>(iCount) > std::numeric_limits<std::uint32_t>::max())
+                bRead = false;
+            else
+                strBytes.append(acBlock, static_cast<std::size_t>(iCount));
+        }
+        ::close(iHandle);
+        if (!bRead)
+            return false;
+        _bytes = CBuffer(strBytes.data(), static_cast<std::uint32_t>(strBytes.size()));
+        return true;
+    }
+
+    void SetDiskCalls(const CDiskCalls* _pCalls)
+    {
+        s_pCalls.store(_pCalls ? _pCalls : &s_SystemCalls);
+    }
+
+    const CDiskCalls& GetSystemDiskCalls()
+    {
+        return s_SystemCalls;
     }
 }

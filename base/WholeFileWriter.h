@@ -5,7 +5,9 @@
 #include "base/FileName.h"
 #include "base/String.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 
 namespace Base
 {
@@ -27,8 +29,9 @@ namespace Base
     // rename came last.
     //
     // Returns false when the file cannot be written, with _strError naming
-    // the file and the reason; the old file is then untouched and the
-    // temporary file removed. Nothing is logged.
+    // the file, then ": " and the reason, the system's own words where the
+    // system refused a step ("No space left on device"); the old file is
+    // then untouched and the temporary file removed. Nothing is logged.
     bool WriteFileWhole(const CFileName& _fileName, const CBuffer& _data, CString& _strError);
 
     // WriteFileWhole for a file that must not exist yet: never replaces
@@ -43,4 +46,39 @@ namespace Base
     // folder that cannot be listed, and a file that cannot be removed, are
     // passed over in silence.
     std::uint32_t RemoveStaleTemporaries(const CDirName& _folder, const CExtension& _extension);
+
+    // The reason at the end of a failure text of this file's functions
+    // ("Read-only file system"): what follows its last ": ", the whole
+    // text when it has none.
+    CString WriteFailureReason(const CString& _strError);
+
+    // Makes the folder and every missing folder above it, as a file is
+    // about to be written there. Returns false when a level cannot be made
+    // (a read-only or full disk, a file in its place), with _strError
+    // naming it and ending with the reason as WriteFileWhole's does; the
+    // levels made before it stay.
+    bool MakeFolders(const CDirName& _folder, CString& _strError);
+
+    // The bytes of a regular file. False, _bytes unchanged, for anything
+    // else: a name that is missing, a folder, a device or pipe (never
+    // waited on), a file that cannot be opened or read. Never throws.
+    bool ReadFileWhole(const CFileName& _fileName, CBuffer& _bytes);
+
+    // The system calls by which the functions above change the disk. A
+    // harness that shows what callers make of a disk that refuses installs
+    // its own (a write that stops half-way with ENOSPC, a rename refused
+    // with EROFS), each setting errno as the system's would; null restores
+    // the system's.
+    struct CDiskCalls
+    {
+        int (*m_pMakeFolder)(const char* _szPath, mode_t _uMode);
+        // open(2) with O_CREAT: the mode is always given.
+        int (*m_pOpen)(const char* _szPath, int _iFlags, mode_t _uMode);
+        ssize_t (*m_pWrite)(int _iHandle, const void* _pData, std::size_t _uSize);
+        int (*m_pSync)(int _iHandle);
+        int (*m_pRename)(const char* _szFrom, const char* _szTo);
+    };
+    void SetDiskCalls(const CDiskCalls* _pCalls);
+    // The system's calls, for a harness's own to fall back on.
+    const CDiskCalls& GetSystemDiskCalls();
 }

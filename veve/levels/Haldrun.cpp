@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/FileName.h"
 #include "base/Logger.h"
+#include "base/PosixPath.h"
 #include "engine/platform/System.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Viewport.h"
@@ -393,13 +394,28 @@ namespace Orx
             return;
         for (const CSaveManager::SDamagedSave& save : pSaves->TakeDamagedSaves())
         {
-            const Base::CString strText = save.GetNotice();
-            Base::CLogger::GetInstance().Log(strText, 1, 0);
-            if (Engine::CSystem* pSystem = GetSystem())
-                pSystem->ShowNotice(GetCaption(), strText);
-            else
-                std::fprintf(stderr, "%s\n", strText.c_str());
+            TellPlayer(save.GetNotice());
+            pSaves->SettleToldSave(save);
         }
+    }
+
+    void CHaldrun::TellFailedSave(const Base::CFileName& _fileName, const Base::CString& _strReason)
+    {
+        if (m_bToldFailedSave)
+            return;
+        m_bToldFailedSave = true;
+        TellPlayer("Your progress could not be saved: " + Base::ToOsPath(_fileName.GetFullFileName()) + ": " +
+                   _strReason);
+    }
+
+    // The system's box is left out while the game quits (CSdlSystem).
+    void CHaldrun::TellPlayer(const Base::CString& _strText)
+    {
+        Base::CLogger::GetInstance().Log(_strText, 1, 0);
+        if (Engine::CSystem* pSystem = GetSystem())
+            pSystem->ShowNotice(GetCaption(), _strText);
+        else
+            std::fprintf(stderr, "%s\n", _strText.c_str());
     }
 
     void CHaldrun::LaunchStoryStepOrMainMenu(std::uint32_t _uIndex)

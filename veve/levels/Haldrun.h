@@ -125,6 +125,12 @@ namespace Orx
 
         // The profile manager as the farm's; null before Init and after Stop.
         CSaveManager* GetSaveManager() const;
+        // A save file that could not be written, told the first time in the
+        // session as the damaged-save notice is ("Your progress could not
+        // be saved: <the file as it lies on disk>: <reason>"); without the
+        // box once the game is quitting. Later failures are in the log only,
+        // through the failed write's own report.
+        void TellFailedSave(const Base::CFileName& _fileName, const Base::CString& _strReason);
 
         // The game's compiled scripts; null until the start-up compiled them.
         Engine::CProgram* GetScriptProgram() const { return m_pScriptProgram; }
@@ -140,9 +146,11 @@ namespace Orx
         // Launches that story step, or requests the main menu past the last.
         void LaunchStoryStepOrMainMenu(std::uint32_t _uIndex);
         void OnGameWorldReady();
-        // Each save file the save manager set aside, told once: in the log,
-        // on standard error and in the system's box.
+        // Each save file the save manager set aside, told once; a save
+        // carried on is then written back (CSaveManager::SettleToldSave).
         void TellDamagedSaves();
+        // In the log, on standard error and in the system's box.
+        void TellPlayer(const Base::CString& _strText);
         void SetProgressionFromFile(CLevelProgression* _pProgression, const Base::CFileName& _fileName);
         // Leaves the awaited world data's ready event and lets go of it.
         void DropGameWorldRequest();
@@ -160,6 +168,7 @@ namespace Orx
         CLevelProgression* m_pEndlessLevels = nullptr;
         Engine::COpenALSoundPlayer::DeviceOpener m_pOpenSoundDevice = nullptr;
         bool m_bSavedOnQuit = false;
+        bool m_bToldFailedSave = false;
     };
 
     // The global application as the farm application; null before it is

@@ -1,6 +1,7 @@
 #include "veve/levels/Save.h"
 
-#include "base/FileSystem.h"
+#include "base/Assert.h"
+#include "base/WholeFileWriter.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundMixer.h"
 #include "engine/sound/SoundPlayer.h"
@@ -91,15 +92,22 @@ namespace Orx
         return SaveAs(fileName);
     }
 
-    // The null CRC, after a report naming the file, when it could not be
-    // written; nothing without data or application.
+    // The null CRC, after a report naming the file and the player told,
+    // when it could not be written; nothing without data or application.
     Base::CCRC32 CSave::SaveAs(const Base::CFileName& _fileName)
     {
         CHaldrun* pGame = GetGame();
         if (!m_hData.Get() || !pGame || !pGame->GetResourceManager())
             return Base::CCRC32();
-        Base::CFileSystem::GetInstance().CreateDirectory(_fileName.GetDirName());
-        return pGame->GetResourceManager()->TrySave(m_hData, _fileName);
+        Base::CString strError;
+        Base::CCRC32 crc;
+        if (Base::MakeFolders(_fileName.GetDirName(), strError))
+            crc = pGame->GetResourceManager()->TrySave(m_hData, _fileName, &strError);
+        else
+            Base::Verify(false, "m_pFile", strError);
+        if (!strError.empty())
+            pGame->TellFailedSave(_fileName, Base::WriteFailureReason(strError));
+        return crc;
     }
 
     void CSave::Store()

@@ -27,8 +27,9 @@ namespace Orx
         // SaveAs under the data's own file name.
         Base::CCRC32 Save() override;
         // Creates the file's folder when needed, then writes the data whole
-        // or not at all. A failure is reported with the file's name and gives
-        // the null CRC; play goes on.
+        // or not at all. A failure is reported with the file's name, told
+        // to the player (CHaldrun::TellFailedSave) and gives the null CRC;
+        // play goes on.
         Base::CCRC32 SaveAs(const Base::CFileName& _fileName) override;
         // Game -> data: cogs, volumes, casual mode, the results of every
         // unlocked level of the story line and then of the endless

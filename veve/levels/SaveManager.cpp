@@ -13,8 +13,6 @@
 #include "veve/levels/SaveData.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,19 +34,6 @@ namespace Orx
         Base::CString DiskPath(const Base::CFileName& _fileName)
         {
             return Base::ToOsPath(_fileName.GetFullFileName());
-        }
-
-        // The file's bytes; false, silently, when it cannot be opened or read.
-        bool ReadWholeFile(const Base::CFileName& _fileName, Base::CBuffer& _bytes)
-        {
-            std::ifstream file(DiskPath(_fileName), std::ios::binary);
-            if (!file)
-                return false;
-            const std::string strBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            if (file.bad())
-                return false;
-            _bytes = Base::CBuffer(strBytes.data(), static_cast<std::uint32_t>(strBytes.size()));
-            return true;
         }
 
         void UnlockAndWinAll(CLevelProgression* _pProgression)
@@ -169,7 +154,7 @@ namespace Orx
         if (!pManager)
             return nullptr;
         Base::CBuffer bytes;
-        if (!ReadWholeFile(_fileName, bytes))
+        if (!Base::ReadFileWhole(_fileName, bytes))
         {
             Report("bRead", "The save file " + DiskPath(_fileName) + " cannot be read; it was left as it is");
             return nullptr;
@@ -244,16 +229,18 @@ namespace Orx
             bool bNameTaken = true;
             bool bKept = _pBytes ? Base::CreateFileWhole(damaged, *_pBytes, strError, bNameTaken)
                                  : fileSystem.RenameFile(_fileName, damaged);
-            // A start that ended before its save copied the same bytes.
+            // A start that ended before its notice copied the same bytes;
+            // anything else of the name (a folder, other bytes, a file that
+            // cannot be read) passes it on to the next number.
             Base::CBuffer kept;
-            if (_pBytes && bNameTaken && ReadWholeFile(damaged, kept) && kept.GetSize() == _pBytes->GetSize() &&
+            if (_pBytes && bNameTaken && Base::ReadFileWhole(damaged, kept) && kept.GetSize() == _pBytes->GetSize() &&
                 (kept.GetSize() == 0 || std::memcmp(kept.GetData(), _pBytes->GetData(), kept.GetSize()) == 0))
                 bKept = true;
             if (bKept)
             {
                 const Base::CString strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
-                m_DamagedSaves.push_back(
-                    {strProfileName.empty() ? _fileName.GetFileNameNoExt() : strProfileName, damaged, _pBytes != nullptr});
+                m_DamagedSaves.push_back({strProfileName.empty() ? _fileName.GetFileNameNoExt() : strProfileName,
+                                          _fileName, damaged, _pBytes != nullptr});
                 Report("bLoaded", "The save file " + DiskPath(_fileName) +
                                       (_pBytes ? " is damaged; a copy was kept as " + DiskPath(damaged) +
                                                      ", and what could be read of it is used"
@@ -267,6 +254,31 @@ namespace Orx
                             (_pBytes ? " is damaged, and no copy of it could be kept: " + strError
                                      : " could not be loaded, nor renamed out of the way"));
         return false;
+    }
+
+    // False when the carried-on save could not be written (reported and
+    // told as any failed save is).
+    bool CSaveManager::SettleToldSave(const SDamagedSave& _save)
+    {
+        if (!_save.m_bCarriedOn)
+            return true;
+        for (std::uint32_t i = 0; i < GetProfileCount(); ++i)
+        {
+            CSave* pSave = static_cast<CSave*>(GetSave(i));
+            if (pSave->GetFileName() != _save.m_SaveFile)
+                continue;
+            // Written back, the profile keeps its place among the newest:
+            // this is no progress of the player's.
+            Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
+            Base::CFileSystemFile file;
+            const std::int64_t iTime = fileSystem.GetFileInfo(file, _save.m_SaveFile).GetLastWriteTime();
+            if (pSave->SaveAs(_save.m_SaveFile).IsNull())
+                return false;
+            if (iTime != 0)
+                fileSystem.SetLastWriteTime(_save.m_SaveFile, iTime);
+            return true;
+        }
+        return true;
     }
 
     Base::CString CSaveManager::SDamagedSave::GetNotice() const

@@ -35,6 +35,8 @@ namespace Orx
             // From the file's name; the name itself when it is not a coded
             // profile name.
             Base::CString m_strProfileName;
+            // The file it was read from.
+            Base::CFileName m_SaveFile;
             Base::CFileName m_KeptFile;
             // The profile goes on with what could be read of the file (a
             // copy was kept); otherwise the file was renamed and the profile
@@ -83,13 +85,26 @@ namespace Orx
         //   goes on with what could be read, its name taken from the file
         //   name when the file's is lost; when no copy can be made, it is
         //   renamed as above.
-        // Either way it is listed once for TakeDamagedSaves. A file that
-        // cannot be read at all is reported, left as it is, and gives null.
+        // Either way it is listed once for TakeDamagedSaves. A kept name
+        // that is taken by anything but the same bytes (an earlier start's
+        // copy) moves on to the next number. A file that cannot be read at
+        // all is reported, left as it is, and gives null.
         CSave* OpenProfile(const Base::CFileName& _fileName);
 
         // The files set aside since the last call, oldest first; the list
         // starts empty again.
         std::vector<SDamagedSave> TakeDamagedSaves();
+        // Once the player has been told of a save carried on without data
+        // checks, writes what could be read of it over its damaged file
+        // (keeping the file's last-write time, so the newest profile stays
+        // the newest), and the next start finds a sound file and says
+        // nothing. Until then the damaged file stays as it was found: a
+        // start that ends before its notice tells it again at the next,
+        // the kept copy of the same bytes serving again. Nothing for a save
+        // that was not carried on, or whose profile is no longer listed.
+        // False when the write failed, which is reported and told as any
+        // failed save is.
+        bool SettleToldSave(const SDamagedSave& _save);
 
     protected:
         // New save data under the file's full name, holding only the profile
@@ -100,9 +115,10 @@ namespace Orx
 
     private:
         // Keeps the damaged file as "<name>.damaged", else "<name>1.damaged"
-        // and so on: a copy of _pBytes when given (a kept file holding the
-        // same bytes already serves), else the file renamed. Lists it for
-        // TakeDamagedSaves; false, after a report, when it could not be kept.
+        // and so on: a copy of _pBytes when given (a kept regular file
+        // holding the same bytes already serves), else the file renamed.
+        // Lists it for TakeDamagedSaves; false, after a report, when it
+        // could not be kept.
         bool KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes);
 
         std::vector<SDamagedSave> m_DamagedSaves;
