@@ -261,6 +261,11 @@ TEST_F(FileSystemTest, SizesInKilobytesAndLastWriteTimes)
     EXPECT_EQ(info.GetSize(), 0);
     EXPECT_EQ(info.GetLastWriteTime(), 0);
     EXPECT_TRUE(info.GetFileName() == File("missing.bin"));
+
+    // A time set is the time read back, letter case aside as everywhere.
+    EXPECT_TRUE(FileSystem().SetLastWriteTime(File("SMALL.bin"), 1000000007));
+    EXPECT_EQ(FileSystem().GetFileInfo(info, File("small.bin")).GetLastWriteTime(), 1000000007);
+    EXPECT_FALSE(FileSystem().SetLastWriteTime(File("missing.bin"), 1000000007));
 }
 
 // Names the system cannot hold are left out with a warning instead of

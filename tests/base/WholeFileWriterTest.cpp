@@ -1,15 +1,19 @@
 #include "base/WholeFileWriter.h"
 
 #include "base/Buffer.h"
+#include "support/RefusingDisk.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +87,102 @@ TEST(WholeFileWriterTest, FailuresNameTheFileAndLeaveEverythingAsItWas)
     EXPECT_EQ(::Test::ReadWholeFile(dir.File("folder/kept.bin")), "kept");
     EXPECT_EQ(CountEntries(dir.GetPath()), 1);
     EXPECT_EQ(CountEntries(dir.File("folder")), 1);
+}
+
+// Whatever step the disk refuses, the write fails naming the file and
+// ending with the system's words for the error, and the old file stays byte
+// for byte with no temporary file beside it: a write that stops half-way on
+// a full disk included.
+TEST(WholeFileWriterTest, AStepTheDiskRefusesLeavesTheOldFileAndEndsTheErrorWithTheSystemsReason)
+{
+    using Step = ::Test::CRefusingDisk::Step;
+    struct
+    {
+        Step m_eStep;
+        int m_iError;
+    } const cases[] = {
+        {Step::Open, EROFS}, {Step::Write, ENOSPC}, {Step::Sync, EIO}, {Step::Rename, EROFS}, {Step::Rename, ENOSPC},
+    };
+    ::Test::CTempDir dir;
+    ::Test::WriteWholeFile(dir.File("a.bin"), "the old bytes");
+    const Base::CFileName file(dir.File("a.bin"));
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::strerror(test.m_iError));
+        SCOPED_TRACE(static_cast<int>(test.m_eStep));
+        Base::CString strError;
+        {
+            const ::Test::CRefusingDisk disk(test.m_eStep, test.m_iError);
+            EXPECT_FALSE(Base::WriteFileWhole(file, BufferOf(std::string(10000, 'n')), strError));
+            EXPECT_EQ(::Test::CRefusingDisk::GetRefusals(), 1);
+        }
+        EXPECT_NE(strError.find(file.GetFullFileName()), std::string::npos) << strError;
+        EXPECT_EQ(Base::WriteFailureReason(strError), std::strerror(test.m_iError)) << strError;
+        EXPECT_EQ(::Test::ReadWholeFile(dir.File("a.bin")), "the old bytes");
+        EXPECT_EQ(Names(dir.GetPath()), std::vector<std::string>{"a.bin"});
+    }
+    Base::CString strError;
+    ASSERT_TRUE(Base::WriteFileWhole(file, BufferOf("new"), strError)) << strError;
+    EXPECT_EQ(::Test::ReadWholeFile(dir.File("a.bin")), "new");
+    EXPECT_EQ(Base::WriteFailureReason("no colon at all"), "no colon at all");
+}
+
+TEST(WholeFileWriterTest, MakeFoldersMakesEveryMissingLevelOrNamesTheOneRefusedAndWhy)
+{
+    ::Test::CTempDir dir;
+    Base::CString strError;
+    ASSERT_TRUE(Base::MakeFolders(Base::CDirName(dir.File("a/b/c")), strError)) << strError;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("a/b/c")));
+    {
+        // A folder that is there asks nothing of the disk.
+        const ::Test::CRefusingDisk disk(::Test::CRefusingDisk::Step::MakeFolder, EROFS);
+        EXPECT_TRUE(Base::MakeFolders(Base::CDirName(dir.File("a/b/c")), strError));
+        EXPECT_EQ(::Test::CRefusingDisk::GetRefusals(), 0);
+        EXPECT_FALSE(Base::MakeFolders(Base::CDirName(dir.File("a/x/y")), strError));
+        EXPECT_EQ(strError, "Cannot create folder " + Base::CFileName(dir.File("a/x")).GetFullFileName() +
+                                ": Read-only file system");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("a/x")));
+    }
+    ::Test::WriteWholeFile(dir.File("file"), "in the way");
+    EXPECT_FALSE(Base::MakeFolders(Base::CDirName(dir.File("file/inner")), strError));
+    EXPECT_EQ(strError, "Cannot create folder " + Base::CFileName(dir.File("file")).GetFullFileName() +
+                            ": Not a directory");
+    EXPECT_EQ(::Test::ReadWholeFile(dir.File("file")), "in the way");
+}
+
+// Only a regular file is read; anything else under the name answers false
+// at once, the buffer untouched: no throw on a folder, no wait on a pipe.
+TEST(WholeFileWriterTest, ReadFileWholeReadsRegularFilesOnly)
+{
+    ::Test::CTempDir dir;
+    ::Test::WriteWholeFile(dir.File("regular"), std::string("bytes\0and more", 14));
+    ::Test::WriteWholeFile(dir.File("empty"), "");
+    std::filesystem::create_directory(dir.File("folder"));
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.File("regular"), dir.File("link"));
+    std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+    struct
+    {
+        const char* m_szName;
+        bool m_bRead;
+        std::string m_strBytes;
+    } const cases[] = {
+        {"regular", true, std::string("bytes\0and more", 14)},
+        {"empty", true, ""},
+        {"link", true, std::string("bytes\0and more", 14)},
+        {"folder", false, "before"},
+        {"pipe", false, "before"},
+        {"dangling", false, "before"},
+        {"missing", false, "before"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.m_szName);
+        Base::CBuffer bytes = BufferOf("before");
+        EXPECT_EQ(Base::ReadFileWhole(Base::CFileName(dir.File(test.m_szName)), bytes), test.m_bRead);
+        EXPECT_EQ(bytes.GetSize() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize()),
+                  test.m_strBytes);
+    }
 }
 
 namespace

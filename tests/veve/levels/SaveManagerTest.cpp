@@ -12,6 +12,7 @@
 #include "veve/levels/Player.h"
 #include "veve/levels/Save.h"
 #include "veve/levels/SaveData.h"
+#include "support/RefusingDisk.h"
 #include "support/TempDir.h"
 #include "veve/support/HaldrunFixture.h"
 #include "veve/support/SaveBytes.h"
@@ -22,11 +23,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1081,5 +1085,183 @@ namespace
         std::unique_ptr<Orx::CSave> pCopy(m_pSaves->OpenProfile(copy));
         ASSERT_NE(pCopy, nullptr);
         EXPECT_EQ(pCopy->GetName(), "Ann");
+    }
+
+    // A save the disk refuses, however it refuses, leaves the old file as it
+    // was and tells the player the first time only, naming the file as it
+    // lies on disk and the system's reason; every failure keeps its report
+    // in the log, and play goes on.
+    TEST_F(CSaveFixture, AFailedSaveIsToldOnceASessionWithTheSystemsReasonAndTheOldFileStays)
+    {
+        using Step = ::Test::CRefusingDisk::Step;
+        Orx::CSave* pAnn = m_pSaves->CreateNewSave("Ann");
+        ASSERT_NE(pAnn, nullptr);
+        const std::string strPath = SavePath(pAnn->GetFileName().GetFileName());
+        const std::string strOld = ReadFile(strPath);
+        pAnn->GetData()->m_uPlayTime = 123456;
+        const std::string strNotice = "Your progress could not be saved: " + strPath + ": No space left on device";
+        struct
+        {
+            Step m_eStep;
+            int m_iError;
+        } const cases[] = {{Step::Write, ENOSPC}, {Step::Rename, EROFS}, {Step::Open, EROFS}, {Step::Sync, EIO}};
+        ::Test::CLogCapture log;
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(std::strerror(test.m_iError));
+            const bool bFirst = &test == &cases[0];
+            ::testing::internal::CaptureStderr();
+            {
+                const ::Test::CRefusingDisk disk(test.m_eStep, test.m_iError);
+                EXPECT_TRUE(pAnn->Save().IsNull());
+            }
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), bFirst ? strNotice + "\n" : "");
+            EXPECT_EQ(ReadFile(strPath), strOld);
+            EXPECT_EQ(FileCount(), 1);
+            EXPECT_TRUE(log.HasContaining(pAnn->GetFileName().GetFullFileName() + ": ")) << "the report line";
+            EXPECT_TRUE(log.HasContaining(std::string(": ") + std::strerror(test.m_iError)));
+        }
+        EXPECT_EQ(log.Count("[Warning] " + strNotice), 1);
+        m_Application.Tick();
+        EXPECT_FALSE(Engine::CApplication::IsQuitRequested());
+        EXPECT_FALSE(pAnn->Save().IsNull());
+        EXPECT_NE(ReadFile(strPath), strOld);
+    }
+
+    // A save folder the disk refuses to make is told with the refusal's
+    // reason, not with the missing folder it leads to.
+    TEST_F(CSaveFixture, ASaveFolderThatCannotBeMadeIsToldWithTheReasonItWasRefused)
+    {
+        ::Test::CLogCapture log;
+        ::testing::internal::CaptureStderr();
+        Orx::CSave* pAnn = nullptr;
+        {
+            const ::Test::CRefusingDisk disk(::Test::CRefusingDisk::Step::MakeFolder, EROFS);
+            pAnn = m_pSaves->CreateNewSave("Ann");
+        }
+        ASSERT_NE(pAnn, nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Your progress could not be saved: " +
+                                                                SavePath(pAnn->GetFileName().GetFileName()) +
+                                                                ": Read-only file system\n");
+        std::string strFolder = SaveFolder();
+        strFolder.pop_back();
+        std::replace(strFolder.begin(), strFolder.end(), '/', '\\');
+        EXPECT_TRUE(log.HasContaining("Cannot create folder " + strFolder + ": Read-only file system"));
+        EXPECT_FALSE(std::filesystem::exists(SaveFolder()));
+        EXPECT_FALSE(pAnn->Save().IsNull());
+    }
+
+    // What can hold a damaged save's kept name, from the start a save is
+    // met; only a regular file of the very bytes serves again, and only
+    // without data checks, where the file is copied.
+    void CheckATakenKeptNameMovesOnToTheNextNumber(CSaveFixture& _fixture)
+    {
+        const std::string strBytes = ::Test::SaveFileWithADamagedChunk("Ann");
+        const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Ann");
+        const std::string strKept = _fixture.SavePath(strCoded + ".damaged");
+        struct
+        {
+            const char* m_szWhat;
+            void (*m_pMake)(const std::string& _strPath, const std::string& _strBytes);
+            bool m_bSameBytes;
+        } const cases[] = {
+            {"a folder", [](const std::string& _strPath, const std::string&) { std::filesystem::create_directory(_strPath); },
+             false},
+            {"other bytes", [](const std::string& _strPath, const std::string&) { ::Test::WriteWholeFile(_strPath, "other"); },
+             false},
+            {"a pipe", [](const std::string& _strPath, const std::string&) { ASSERT_EQ(::mkfifo(_strPath.c_str(), 0600), 0); },
+             false},
+            {"a link to nowhere",
+             [](const std::string& _strPath, const std::string&) { std::filesystem::create_symlink(_strPath + "-gone", _strPath); },
+             false},
+            {"the same bytes",
+             [](const std::string& _strPath, const std::string& _strSame) { ::Test::WriteWholeFile(_strPath, _strSame); }, true},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_szWhat);
+            std::filesystem::remove_all(_fixture.SaveFolder());
+            std::filesystem::create_directories(_fixture.SaveFolder());
+            ::Test::WriteWholeFile(_fixture.SavePath(strCoded + ".kvshlmsave"), strBytes);
+            test.m_pMake(strKept, strBytes);
+            const auto occupant = std::filesystem::symlink_status(strKept).type();
+
+            Orx::CSaveManager saves;
+            saves.ParseDirForSaves();
+            const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
+            ASSERT_EQ(told.size(), 1u);
+            const bool bServes = test.m_bSameBytes && !_fixture.m_bChecked;
+            const std::string strExpected = _fixture.SavePath(strCoded + (bServes ? "" : "1") + ".damaged");
+            EXPECT_EQ(told[0].m_KeptFile.GetFullFileName(), Base::CFileName(strExpected).GetFullFileName());
+            EXPECT_EQ(ReadFile(strExpected), strBytes);
+            EXPECT_EQ(std::filesystem::symlink_status(strKept).type(), occupant);
+            EXPECT_EQ(saves.GetProfileCount(), _fixture.m_bChecked ? 0u : 1u);
+        }
+    }
+
+    TEST_F(CSaveFixture, ATakenKeptNameMovesOnToTheNextNumber)
+    {
+        CheckATakenKeptNameMovesOnToTheNextNumber(*this);
+    }
+
+    TEST_F(CCheckedSaveFixture, ATakenKeptNameMovesOnToTheNextNumber)
+    {
+        CheckATakenKeptNameMovesOnToTheNextNumber(*this);
+    }
+
+    // A profile carried on without data checks keeps its damaged file until
+    // the player has been told: a start that ends first leaves it as it
+    // was, and the next start tells it again with the same copy. Once told,
+    // what could be read is written back, with the file's time, and the
+    // start after that says nothing and still has it.
+    TEST_F(CSaveFixture, ACarriedOnSaveIsWrittenBackOnceToldAndOnlyThen)
+    {
+        std::string strOptions = Chunk(ChunkId("OPTN"), s_strProgressOptions);
+        strOptions.back() ^= 0x21;
+        const std::string strRecord = ProgressRecords()[0];
+        const std::string strBytes = ::Test::MakeHeaderFile(
+            'B', "kvs", "hlmsave", 3,
+            Chunk(ChunkId("Root"), "",
+                  {Chunk(ChunkId("NAME"), std::string("Ann") + '\0'), Chunk(ChunkId("LVLS"), "", {strRecord}), strOptions}));
+        const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Ann");
+        const std::string strPath = SavePath(strCoded + ".kvshlmsave");
+        const std::string strKept = SavePath(strCoded + ".damaged");
+        std::filesystem::create_directories(SaveFolder());
+        ::Test::WriteWholeFile(strPath, strBytes);
+        const std::int64_t iTime = 1000000000;
+        ASSERT_TRUE(Base::CFileSystem::GetInstance().SetLastWriteTime(Base::CFileName(strPath), iTime));
+
+        {
+            Orx::CSaveManager ended;
+            ended.ParseDirForSaves();
+            ASSERT_EQ(ended.TakeDamagedSaves().size(), 1u);
+        }
+        EXPECT_EQ(ReadFile(strPath), strBytes);
+        EXPECT_EQ(ReadFile(strKept), strBytes);
+        {
+            Orx::CSaveManager told;
+            told.ParseDirForSaves();
+            const std::vector<Orx::CSaveManager::SDamagedSave> damaged = told.TakeDamagedSaves();
+            ASSERT_EQ(damaged.size(), 1u);
+            EXPECT_EQ(damaged[0].m_KeptFile.GetFullFileName(), Base::CFileName(strKept).GetFullFileName());
+            EXPECT_EQ(FileCount(), 2);
+            EXPECT_TRUE(told.SettleToldSave(damaged[0]));
+        }
+        const std::string strSaved = ReadFile(strPath);
+        EXPECT_EQ(DamageOf(strSaved), "");
+        EXPECT_NE(strSaved.find(strRecord), std::string::npos);
+        Base::CFileSystemFile file;
+        EXPECT_EQ(Base::CFileSystem::GetInstance().GetFileInfo(file, Base::CFileName(strPath)).GetLastWriteTime(), iTime);
+        EXPECT_EQ(ReadFile(strKept), strBytes);
+        EXPECT_EQ(FileCount(), 2);
+
+        Orx::CSaveManager next;
+        next.ParseDirForSaves();
+        EXPECT_TRUE(next.TakeDamagedSaves().empty());
+        ASSERT_EQ(next.GetProfileCount(), 1u);
+        const Orx::CSaveData& data = *static_cast<Orx::CSave*>(next.GetSave(0))->GetData();
+        EXPECT_EQ(data.m_strProfileName, "Ann");
+        ASSERT_EQ(data.m_LevelRecords.size(), 1u);
+        EXPECT_EQ(data.m_LevelRecords[0].m_Results.m_uWonCount, 5u);
     }
 }
