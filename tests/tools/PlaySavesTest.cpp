@@ -1,0 +1,367 @@
+// The real program's saves: a disk that refuses them, and damaged saves met
+// without data checks.
+#include "engine/support/HollowmereProcess.h"
+#include "support/TempDir.h"
+#include "veve/levels/SaveData.h"
+#include "veve/levels/SaveManager.h"
+#include "veve/support/SaveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    // A process of the test's own that holds a mount namespace, so that the
+    // test mounts what it needs (a small file system, a read-only folder)
+    // without touching the machine's mounts and leaves nothing to clean: the
+    // mounts go with the process. The test and the game reach them through
+    // the process's view of the files, /proc/<pid>/root.
+    class CPrivateMount
+    {
+    public:
+        enum class Kind
+        {
+            // A file system of that many kilobytes over the folder.
+            SmallFileSystem,
+            // The folder itself again, read-only.
+            ReadOnly,
+        };
+
+        CPrivateMount(Kind _eKind, const std::string& _strFolder, std::uint32_t _uKilobytes = 0)
+        {
+            // Everything the child needs is made before the fork: after it,
+            // a child of a process with threads makes system calls only.
+            const std::string strUidMap = "0 " + std::to_string(::getuid()) + " 1";
+            const std::string strGidMap = "0 " + std::to_string(::getgid()) + " 1";
+            const std::string strOptions = "size=" + std::to_string(_uKilobytes) + "k";
+            int aiResult[2];
+            int aiHold[2];
+            if (::pipe2(aiResult, O_CLOEXEC) != 0 || ::pipe2(aiHold, O_CLOEXEC) != 0)
+            {
+                m_strRefusal = "no pipe";
+                return;
+            }
+            m_Pid = ::fork();
+            if (m_Pid == 0)
+            {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                ::close(aiResult[0]);
+                ::close(aiHold[1]);
+                const auto fail = [&](char _cStep) {
+                    const int aiReport[2] = {_cStep, errno};
+                    (void)!::write(aiResult[1], aiReport, sizeof(aiReport));
+                    ::_exit(1);
+                };
+                const auto writeFile = [&](const char* _szPath, const std::string& _strText) {
+                    const int iFile = ::open(_szPath, O_WRONLY | O_CLOEXEC);
+                    const bool bWritten =
+                        iFile >= 0 && ::write(iFile, _strText.data(), _strText.size()) == static_cast<ssize_t>(_strText.size());
+                    if (iFile >= 0)
+                        ::close(iFile);
+                    return bWritten;
+                };
+                // Without the right to mount here, a namespace of users of
+                // its own, where this process is root, may still give it.
+                if (::unshare(CLONE_NEWNS) != 0)
+                {
+                    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                        fail('u');
+                    if (!writeFile("/proc/self/setgroups", "deny") || !writeFile("/proc/self/uid_map", strUidMap) ||
+                        !writeFile("/proc/self/gid_map", strGidMap))
+                        fail('m');
+                }
+                if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                    fail('p');
+                if (_eKind == Kind::SmallFileSystem &&
+                    ::mount("tmpfs", _strFolder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, strOptions.c_str()) != 0)
+                    fail('t');
+                if (_eKind == Kind::ReadOnly &&
+                    (::mount(_strFolder.c_str(), _strFolder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                     ::mount(nullptr, _strFolder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0))
+                    fail('r');
+                const int aiReport[2] = {0, 0};
+                (void)!::write(aiResult[1], aiReport, sizeof(aiReport));
+                // Held until the test lets go.
+                char cByte = 0;
+                while (::read(aiHold[0], &cByte, 1) < 0 && errno == EINTR)
+                {
+                }
+                ::_exit(0);
+            }
+            ::close(aiResult[1]);
+            ::close(aiHold[0]);
+            m_iHold = aiHold[1];
+            int aiReport[2] = {'f', 0};
+            if (m_Pid < 0 || ::read(aiResult[0], aiReport, sizeof(aiReport)) != sizeof(aiReport) || aiReport[0] != 0)
+                m_strRefusal = std::string("step '") + static_cast<char>(aiReport[0]) + "': " + std::strerror(aiReport[1]);
+            ::close(aiResult[0]);
+        }
+        ~CPrivateMount()
+        {
+            if (m_iHold >= 0)
+                ::close(m_iHold);
+            if (m_Pid > 0)
+            {
+                int iStatus = 0;
+                ::waitpid(m_Pid, &iStatus, 0);
+            }
+        }
+        CPrivateMount(const CPrivateMount&) = delete;
+        CPrivateMount& operator=(const CPrivateMount&) = delete;
+
+        // Empty when the mount is in place; else why it is not.
+        const std::string& GetRefusal() const { return m_strRefusal; }
+        // The path of the test's under which the mount is seen.
+        std::string Seen(const std::string& _strPath) const { return "/proc/" + std::to_string(m_Pid) + "/root" + _strPath; }
+
+    private:
+        pid_t m_Pid = -1;
+        int m_iHold = -1;
+        std::string m_strRefusal;
+    };
+
+    std::size_t CountOf(const std::string& _strText, const std::string& _strPart)
+    {
+        std::size_t uCount = 0;
+        for (std::size_t i = _strText.find(_strPart); i != std::string::npos; i = _strText.find(_strPart, i + 1))
+            ++uCount;
+        return uCount;
+    }
+
+    std::string CodedName(const std::string& _strProfile)
+    {
+        return Orx::CSaveManager::EncodeProfileName(_strProfile.c_str()).c_str();
+    }
+
+    // A sound save of the profile holding one level record.
+    std::string SaveOf(const std::string& _strProfile)
+    {
+        const std::string strRecord = ::Test::Chunk(1234, ::Test::RecordData(4321, 7, 5, 3, 2, 0, 0, 0));
+        return ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3,
+                                      ::Test::SaveTree(_strProfile, 60, {strRecord}, {}, ::Test::OptionsData(0.5f, 0.25f, 0),
+                                                       ::Test::StatsData(70, 9, 1000)));
+    }
+
+    std::string DamageOf(const std::string& _strBytes)
+    {
+        return Orx::CKvsSaveLoader::CheckFile(Base::CBuffer(_strBytes.data(), static_cast<std::uint32_t>(_strBytes.size())))
+            .c_str();
+    }
+
+    // The game on the generated data with its user folder under _strDataHome,
+    // without data checks when asked.
+    struct CGame
+    {
+        // An earlier start's log goes first: its menu is not this one's.
+        CGame(const std::string& _strDataHome, bool _bUnsafe)
+            : m_strLog(RemovedLog(_strDataHome)),
+              m_Program(_strDataHome, Arguments(_bUnsafe), {"XDG_DATA_HOME=" + _strDataHome})
+        {
+        }
+        static std::string RemovedLog(const std::string& _strDataHome)
+        {
+            const std::string strLog = _strDataHome + "Morvandel Studio/Hollowmere/event.log";
+            fs::remove(strLog);
+            return strLog;
+        }
+        static std::vector<std::string> Arguments(bool _bUnsafe)
+        {
+            std::vector<std::string> args = {"-datadir", std::string(HM_GENERATED_GAME_FOLDER) + "/Data"};
+            if (_bUnsafe)
+                args.push_back("-unsafe");
+            return args;
+        }
+
+        // Until the first main menu is up and standard error holds every
+        // text; false, with what was seen, otherwise.
+        ::testing::AssertionResult ReachesTheMenu(const std::vector<std::string>& _told = {})
+        {
+            const auto reached = [&]() {
+                const std::string strError = m_Program.GetErrorOutput();
+                return ::Test::ReadWholeFile(m_strLog).find("[Information] Entering MainMenu") != std::string::npos &&
+                       std::all_of(_told.begin(), _told.end(),
+                                   [&](const std::string& _strText) { return strError.find(_strText) != std::string::npos; });
+            };
+            if (!m_Program.WaitFor(reached, std::chrono::seconds(60)) || m_Program.HasEnded())
+                return ::testing::AssertionFailure() << "no main menu:\n" << m_Program.Describe();
+            return ::testing::AssertionSuccess();
+        }
+        // Ends the game with the termination signal, as a person closing it
+        // does: a quit that saves, with status 255.
+        ::testing::AssertionResult Quits()
+        {
+            m_Program.Terminate();
+            if (!m_Program.WaitForEnd(std::chrono::seconds(60)) || !WIFEXITED(m_Program.GetStatus()) ||
+                WEXITSTATUS(m_Program.GetStatus()) != 255)
+                return ::testing::AssertionFailure() << "no quit with 255 (status " << m_Program.GetStatus() << "):\n"
+                                                     << m_Program.Describe();
+            return ::testing::AssertionSuccess();
+        }
+        std::string Errors() const { return m_Program.GetErrorOutput(); }
+        std::string Describe() const { return m_Program.Describe(); }
+
+        std::string m_strLog;
+        ::Test::CHollowmereProcess m_Program;
+    };
+
+    // Saves refused by a read-only folder: with a save there, the quit's;
+    // without one, the new game's at the first main menu and the quit's
+    // again. The player is told once, on the terminal (headless, the box
+    // returns at once) and in the log, with the file as it lies on disk and
+    // the system's reason; the old save stays byte for byte.
+    TEST(PlaySavesTest, ASaveToAReadOnlyFolderIsToldOnceAndTheOldSaveStays)
+    {
+        for (const bool bOldSave : {true, false})
+        {
+            SCOPED_TRACE(bOldSave ? "a save there" : "no save yet");
+            ::Test::CTempDir dataHome;
+            const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
+            fs::create_directories(strSaves);
+            const std::string strSave = strSaves + CodedName("Player") + ".kvshlmsave";
+            if (bOldSave)
+                ::Test::WriteWholeFile(strSave, SaveOf("Player"));
+            std::string strFolder = strSaves;
+            strFolder.pop_back();
+            const CPrivateMount mount(CPrivateMount::Kind::ReadOnly, strFolder);
+            if (!mount.GetRefusal().empty())
+                GTEST_SKIP() << "no read-only mount can be made here (" << mount.GetRefusal()
+                             << "); the unit tests of the refused saves stand in";
+
+            const std::string strSeenHome = mount.Seen(dataHome.GetPath());
+            const std::string strNotice = "Your progress could not be saved: " + mount.Seen(strSave) + ": Read-only file system";
+            CGame game(strSeenHome, false);
+            ASSERT_TRUE(game.ReachesTheMenu(bOldSave ? std::vector<std::string>{} : std::vector<std::string>{strNotice}));
+            ASSERT_TRUE(game.Quits());
+            EXPECT_EQ(game.Errors(), strNotice + "\n") << game.Describe();
+            const std::string strLog = ::Test::ReadWholeFile(game.m_strLog);
+            EXPECT_EQ(CountOf(strLog, "[Warning] " + strNotice), 1u) << strLog;
+            // Each failure keeps its report line.
+            EXPECT_EQ(CountOf(strLog, "Read-only file system"), bOldSave ? 2u : 3u) << strLog;
+            if (bOldSave)
+            {
+                EXPECT_EQ(::Test::ReadWholeFile(strSave), SaveOf("Player"));
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), bOldSave ? 1 : 0);
+        }
+    }
+
+    // The user folder on a file system that fills up while the game runs:
+    // the quit's save is refused, told on the terminal (the log can take no
+    // more), and the old save stays byte for byte.
+    TEST(PlaySavesTest, ASaveToAFullDiskIsToldOnceAndTheOldSaveStays)
+    {
+        ::Test::CTempDir dataHome;
+        const CPrivateMount mount(CPrivateMount::Kind::SmallFileSystem, dataHome.GetPath(), 1024);
+        if (!mount.GetRefusal().empty())
+            GTEST_SKIP() << "no file system can be mounted here (" << mount.GetRefusal()
+                         << "); the unit tests of the refused saves stand in";
+        const std::string strSeenHome = mount.Seen(dataHome.GetPath());
+        const std::string strSaves = strSeenHome + "Morvandel Studio/Hollowmere/Saves/";
+        fs::create_directories(strSaves);
+        const std::string strSave = strSaves + CodedName("Player") + ".kvshlmsave";
+        ::Test::WriteWholeFile(strSave, SaveOf("Player"));
+
+        CGame game(strSeenHome, false);
+        ASSERT_TRUE(game.ReachesTheMenu());
+        {
+            const int iFill = ::open((strSeenHome + "fill").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(iFill, 0);
+            const std::string strBlock(4096, 'f');
+            std::size_t uSize = strBlock.size();
+            while (uSize > 0)
+            {
+                if (::write(iFill, strBlock.data(), uSize) < 0)
+                    uSize = errno == ENOSPC ? uSize / 2 : 0;
+            }
+            ::close(iFill);
+        }
+        ASSERT_TRUE(game.Quits());
+        EXPECT_EQ(game.Errors(), "Your progress could not be saved: " + strSave + ": No space left on device\n")
+            << game.Describe();
+        EXPECT_EQ(::Test::ReadWholeFile(strSave), SaveOf("Player"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 1);
+    }
+
+    // Without data checks: the player's save cut in half, a folder where its
+    // kept copy's name would go, and a second profile's save with a damaged
+    // chunk. The copy takes the next number, both are told once, and the
+    // second profile, written back with what could be read and its time,
+    // is sound at the next start, which tells nothing.
+    TEST(PlaySavesTest, DamagedSavesWithoutDataChecksAreKeptUnderAFreeNameAndToldOnce)
+    {
+        ::Test::CTempDir dataHome;
+        const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
+        fs::create_directories(strSaves);
+        const std::string strPlayer = strSaves + CodedName("Player");
+        const std::string strSecond = strSaves + CodedName("Second");
+        const std::string strCut = SaveOf("Player").substr(0, SaveOf("Player").size() / 2);
+        ::Test::WriteWholeFile(strPlayer + ".kvshlmsave", strCut);
+        fs::create_directory(strPlayer + ".damaged");
+        const std::string strRecord = ::Test::Chunk(77, ::Test::RecordData(100, 2, 1, 0, 1, 0, 0, 0));
+        std::string strOptions = ::Test::Chunk(::Test::ChunkId("OPTN"), ::Test::OptionsData(0.5f, 0.5f, 0));
+        strOptions.back() ^= 0x21;
+        const std::string strDamaged = ::Test::MakeHeaderFile(
+            'B', "kvs", "hlmsave", 3,
+            ::Test::Chunk(::Test::ChunkId("Root"), "",
+                          {::Test::Chunk(::Test::ChunkId("NAME"), std::string("Second") + '\0'),
+                           ::Test::Chunk(::Test::ChunkId("LVLS"), "", {strRecord}), strOptions}));
+        ::Test::WriteWholeFile(strSecond + ".kvshlmsave", strDamaged);
+        // The second profile is the older: the player's stays the current.
+        // Whole seconds, as file times are compared.
+        const fs::file_time_type secondTime = std::chrono::floor<std::chrono::seconds>(
+            fs::last_write_time(strPlayer + ".kvshlmsave") - std::chrono::hours(24));
+        fs::last_write_time(strSecond + ".kvshlmsave", secondTime);
+
+        const std::vector<std::string> notices = {
+            "Your saved game \"Player\" is damaged. It was kept as " + strPlayer +
+                "1.damaged, and what could be read of it was carried on.\n",
+            "Your saved game \"Second\" is damaged. It was kept as " + strSecond +
+                ".damaged, and what could be read of it was carried on.\n"};
+        {
+            CGame game(dataHome.GetPath(), true);
+            ASSERT_TRUE(game.ReachesTheMenu(notices));
+            ASSERT_TRUE(game.Quits());
+            EXPECT_EQ(game.Errors(), notices[0] + notices[1]) << game.Describe();
+        }
+        EXPECT_EQ(::Test::ReadWholeFile(strPlayer + "1.damaged"), strCut);
+        EXPECT_TRUE(fs::is_directory(strPlayer + ".damaged"));
+        EXPECT_TRUE(fs::is_empty(strPlayer + ".damaged"));
+        EXPECT_EQ(::Test::ReadWholeFile(strSecond + ".damaged"), strDamaged);
+        const std::string strWrittenBack = ::Test::ReadWholeFile(strSecond + ".kvshlmsave");
+        EXPECT_EQ(DamageOf(strWrittenBack), "");
+        EXPECT_NE(strWrittenBack.find(strRecord), std::string::npos);
+        EXPECT_EQ(fs::last_write_time(strSecond + ".kvshlmsave"), secondTime);
+        EXPECT_EQ(DamageOf(::Test::ReadWholeFile(strPlayer + ".kvshlmsave")), "");
+
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(strSaves))
+            names.insert(entry.path().filename().string());
+        CGame game(dataHome.GetPath(), true);
+        ASSERT_TRUE(game.ReachesTheMenu());
+        ASSERT_TRUE(game.Quits());
+        EXPECT_EQ(game.Errors(), "") << game.Describe();
+        std::set<std::string> namesAfter;
+        for (const auto& entry : fs::directory_iterator(strSaves))
+            namesAfter.insert(entry.path().filename().string());
+        EXPECT_EQ(namesAfter, names);
+    }
+}
