@@ -2,6 +2,7 @@
 // without data checks.
 #include "engine/support/HollowmereProcess.h"
 #include "support/TempDir.h"
+#include "tools/support/VirtualDisplay.h"
 #include "veve/levels/SaveData.h"
 #include "veve/levels/SaveManager.h"
 #include "veve/support/SaveBytes.h"
@@ -168,14 +169,24 @@ namespace
     }
 
     // The game on the generated data with its user folder under _strDataHome,
-    // without data checks when asked.
+    // without data checks when asked; headless, or in a window on the
+    // display, in a process group of its own that goes whole with the
+    // object.
     struct CGame
     {
         // An earlier start's log goes first: its menu is not this one's.
-        CGame(const std::string& _strDataHome, bool _bUnsafe)
+        CGame(const std::string& _strDataHome, bool _bUnsafe, const ::Test::CVirtualDisplay* _pDisplay = nullptr)
             : m_strLog(RemovedLog(_strDataHome)),
-              m_Program(_strDataHome, Arguments(_bUnsafe), {"XDG_DATA_HOME=" + _strDataHome})
+              m_Program(_strDataHome, Arguments(_bUnsafe, _pDisplay), Environment(_strDataHome, _pDisplay),
+                        _pDisplay != nullptr)
         {
+        }
+        static std::vector<std::string> Environment(const std::string& _strDataHome,
+                                                    const ::Test::CVirtualDisplay* _pDisplay)
+        {
+            std::vector<std::string> environment = _pDisplay ? _pDisplay->Environment() : std::vector<std::string>();
+            environment.push_back("XDG_DATA_HOME=" + _strDataHome);
+            return environment;
         }
         static std::string RemovedLog(const std::string& _strDataHome)
         {
@@ -183,11 +194,13 @@ namespace
             fs::remove(strLog);
             return strLog;
         }
-        static std::vector<std::string> Arguments(bool _bUnsafe)
+        static std::vector<std::string> Arguments(bool _bUnsafe, const ::Test::CVirtualDisplay* _pDisplay)
         {
             std::vector<std::string> args = {"-datadir", std::string(HM_GENERATED_GAME_FOLDER) + "/Data"};
             if (_bUnsafe)
                 args.push_back("-unsafe");
+            if (_pDisplay)
+                args.push_back("-windowed");
             return args;
         }
 
@@ -363,5 +376,54 @@ namespace
         for (const auto& entry : fs::directory_iterator(strSaves))
             namesAfter.insert(entry.path().filename().string());
         EXPECT_EQ(namesAfter, names);
+    }
+
+    // Without data checks, two profiles' damaged saves, and a start killed
+    // while the first one's notice is up in its box: the second was never
+    // told, and neither was written back. The next start tells both, each
+    // kept under the same copy, and the one after tells nothing.
+    TEST(PlaySavesTest, AStartKilledBeforeADamagedSavesNoticeTellsItAtTheNext)
+    {
+        const ::Test::CVirtualDisplay display;
+        ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
+        ::Test::CTempDir dataHome;
+        const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
+        fs::create_directories(strSaves);
+        std::vector<std::string> notices;
+        std::vector<std::string> damaged;
+        for (const char* szProfile : {"Player", "Second"})
+        {
+            const std::string strSave = strSaves + CodedName(szProfile);
+            damaged.push_back(::Test::SaveFileWithADamagedChunk(szProfile));
+            ::Test::WriteWholeFile(strSave + ".kvshlmsave", damaged.back());
+            notices.push_back("Your saved game \"" + std::string(szProfile) + "\" is damaged. It was kept as " + strSave +
+                              ".damaged, and what could be read of it was carried on.\n");
+        }
+        // The player's is the newer: it is told first.
+        const std::string strSecond = strSaves + CodedName("Second") + ".kvshlmsave";
+        fs::last_write_time(strSecond, fs::last_write_time(strSecond) - std::chrono::hours(24));
+
+        {
+            CGame killed(dataHome.GetPath(), true, &display);
+            const bool bBox = killed.m_Program.WaitFor(
+                [&]() {
+                    return !killed.m_Program.GetChildren().empty() &&
+                           display.FindWindows("Hollowmere - Copyright Morvandel Studio", true).size() >= 2;
+                },
+                std::chrono::seconds(120));
+            ASSERT_TRUE(bBox && !killed.m_Program.HasEnded()) << killed.Describe();
+            EXPECT_EQ(killed.Errors(), notices[0]);
+        }
+        EXPECT_EQ(::Test::ReadWholeFile(strSaves + CodedName("Player") + ".kvshlmsave"), damaged[0]);
+        EXPECT_EQ(::Test::ReadWholeFile(strSecond), damaged[1]);
+
+        for (const std::string& strTold : {notices[0] + notices[1], std::string()})
+        {
+            CGame game(dataHome.GetPath(), true);
+            ASSERT_TRUE(game.ReachesTheMenu({strTold}));
+            ASSERT_TRUE(game.Quits());
+            EXPECT_EQ(game.Errors(), strTold) << game.Describe();
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 4);
     }
 }
