@@ -195,7 +195,7 @@ namespace Base
             if (bNameExists && _ePlacing == Placing::CreateNew)
             {
                 _bNameTaken = true;
-                _strError = "Cannot create file " + strFullName + ": it exists already";
+                _strError = "Cannot create file " + strFullName + ": " + std::strerror(EEXIST);
                 return false;
             }
             // Writing through a link used to change the file it points to; the
@@ -221,7 +221,7 @@ namespace Base
             const bool bTargetExists = ::stat(strTarget.c_str(), &targetInfo) == 0;
             if (bTargetExists && S_ISDIR(targetInfo.st_mode))
             {
-                _strError = "Cannot open file " + strFullName + " for creation: it is a folder";
+                _strError = "Cannot open file " + strFullName + " for creation: " + std::strerror(EISDIR);
                 return false;
             }
 

@@ -29,9 +29,9 @@ namespace Base
     // rename came last.
     //
     // Returns false when the file cannot be written, with _strError naming
-    // the file, then ": " and the reason, the system's own words where the
-    // system refused a step ("No space left on device"); the old file is
-    // then untouched and the temporary file removed. Nothing is logged.
+    // the file and the step, then ": " and the system's words for the
+    // reason ("No space left on device"); the old file is then untouched
+    // and the temporary file removed. Nothing is logged.
     bool WriteFileWhole(const CFileName& _fileName, const CBuffer& _data, CString& _strError);
 
     // WriteFileWhole for a file that must not exist yet: never replaces
@@ -47,9 +47,9 @@ namespace Base
     // passed over in silence.
     std::uint32_t RemoveStaleTemporaries(const CDirName& _folder, const CExtension& _extension);
 
-    // The reason at the end of a failure text of this file's functions
-    // ("Read-only file system"): what follows its last ": ", the whole
-    // text when it has none.
+    // The system's reason at the end of a failure text of this file's
+    // functions ("Read-only file system"): what follows its last ": ", the
+    // whole text when it has none.
     CString WriteFailureReason(const CString& _strError);
 
     // Makes the folder and every missing folder above it, as a file is

@@ -73,7 +73,7 @@ TEST(WholeFileWriterTest, FailuresNameTheFileAndLeaveEverythingAsItWas)
         const char* m_szName;
         const char* m_szReason;
     } const cases[] = {
-        {"folder", " for creation: it is a folder"},
+        {"folder", " for creation: Is a directory"},
         {"missing/a.bin", " for creation: No such file or directory"},
     };
     for (const auto& testCase : cases)
