@@ -113,7 +113,9 @@ namespace
             m_iHold = aiHold[1];
             int aiReport[2] = {'f', 0};
             if (m_Pid < 0 || ::read(aiResult[0], aiReport, sizeof(aiReport)) != sizeof(aiReport) || aiReport[0] != 0)
-                m_strRefusal = std::string("step '") + static_cast<char>(aiReport[0]) + "': " + std::strerror(aiReport[1]);
+                m_strRefusal = StepName(aiReport[0]) + ": " + std::strerror(aiReport[1]);
+            else if (::access(Seen(_strFolder).c_str(), F_OK) != 0)
+                m_strRefusal = Seen(_strFolder) + ": " + std::strerror(errno);
             ::close(aiResult[0]);
         }
         ~CPrivateMount()
@@ -128,6 +130,25 @@ namespace
         }
         CPrivateMount(const CPrivateMount&) = delete;
         CPrivateMount& operator=(const CPrivateMount&) = delete;
+
+        static std::string StepName(int _iStep)
+        {
+            switch (_iStep)
+            {
+            case 'u':
+                return "a mount namespace";
+            case 'm':
+                return "the user namespace's ids";
+            case 'p':
+                return "private mounts";
+            case 't':
+                return "the tmpfs mount";
+            case 'r':
+                return "the read-only bind mount";
+            default:
+                return "the helper process";
+            }
+        }
 
         // Empty when the mount is in place; else why it is not.
         const std::string& GetRefusal() const { return m_strRefusal; }
