@@ -224,7 +224,8 @@ namespace Base
         if (_strToFind.size() == 1 || _strToReplaceWith.find(_strToFind) != std::string::npos ||
             !ReplaceEachFirst(*this, uFirst, _strToFind, _strToReplaceWith, uMaxReplacements, strResult))
         {
-            strResult.clear();
+            // Without the capacity the abandoned result grew to.
+            strResult = std::string();
             ReplaceEachOnce(*this, uFirst, _strToFind, _strToReplaceWith, strResult);
         }
         swap(strResult);
