@@ -102,7 +102,8 @@ namespace Base
 
         // Every occurrence replaced in turn, the first one of the whole text
         // each time, from the first one, at _uFirst; the text is built into
-        // _strResult.
+        // _strResult. False, with _strResult left part-built, as soon as one
+        // more than _uMaxReplacements replacements would be needed.
         //
         // After a replacement at p no occurrence starts before p - length +
         // 1: one there would lie in the text before p, which had none. So
@@ -113,8 +114,9 @@ namespace Base
         // characters a replacement can join (the length - 1 before it) are
         // searched again: the cost grows with the text and the
         // replacements, never with a search from the start.
-        void ReplaceEachFirst(const std::string& _strText, std::size_t _uFirst, const std::string& _strToFind,
-                              const std::string& _strToReplaceWith, std::string& _strResult)
+        bool ReplaceEachFirst(const std::string& _strText, std::size_t _uFirst, const std::string& _strToFind,
+                              const std::string& _strToReplaceWith, std::size_t _uMaxReplacements,
+                              std::string& _strResult)
         {
             const std::size_t uLength = _strToFind.size();
             const std::vector<std::size_t> vecBorders = BorderLengths(_strToFind);
@@ -130,6 +132,7 @@ namespace Base
             std::string strPending;
             std::size_t uNext = _uFirst;
             std::size_t uMatched = 0;
+            std::size_t uReplacements = 0;
             _strResult.reserve(_strText.size());
             _strResult.append(_strText, 0, _uFirst);
             for (;;)
@@ -163,6 +166,9 @@ namespace Base
                 uMatched = advance(uMatched, c);
                 if (uMatched < uLength)
                     continue;
+                if (uReplacements == _uMaxReplacements)
+                    return false;
+                ++uReplacements;
                 _strResult.resize(_strResult.size() - uLength);
                 strPending += strReversed;
                 // The state the searched text's last length - 1 characters
@@ -172,6 +178,7 @@ namespace Base
                 for (std::size_t i = _strResult.size() - uBack; i < _strResult.size(); ++i)
                     uMatched = advance(uMatched, _strResult[i]);
             }
+            return true;
         }
 
         // Every occurrence of the original text replaced, left to right, a
@@ -201,16 +208,26 @@ namespace Base
         if (uFirst == std::string::npos)
             return false;
         // Replacing each first occurrence again and again also replaces the
-        // occurrences that a replacement forms with its neighbours; that can
-        // only end when the replacement does not itself hold the searched
-        // text. Otherwise each occurrence of the text as it was is replaced
-        // once, and so is a single character: a replacement without it
-        // forms none.
+        // occurrences that a replacement forms with its neighbours. That may
+        // never end: always when the replacement holds the searched text,
+        // and for some that do not ("ab" by "bbaa" in "aab"), or end only
+        // after a number of replacements exponential in the length ("ab" by
+        // "bba"). So it is followed for at most as many replacements as the
+        // text has characters, plus 64; a replacement that shortens the
+        // text, or one that forms no new occurrence, never needs more. Past
+        // that, and whenever the replacement holds the searched text, each
+        // occurrence of the text as it was is replaced once, left to right.
+        // A single character's occurrences are replaced so too: a
+        // replacement without it forms none.
+        const std::size_t uMaxReplacements = size() + 64;
         std::string strResult;
-        if (_strToFind.size() > 1 && _strToReplaceWith.find(_strToFind) == std::string::npos)
-            ReplaceEachFirst(*this, uFirst, _strToFind, _strToReplaceWith, strResult);
-        else
+        if (_strToFind.size() == 1 || _strToReplaceWith.find(_strToFind) != std::string::npos ||
+            !ReplaceEachFirst(*this, uFirst, _strToFind, _strToReplaceWith, uMaxReplacements, strResult))
+        {
+            // Without the capacity the abandoned result grew to.
+            strResult = std::string();
             ReplaceEachOnce(*this, uFirst, _strToFind, _strToReplaceWith, strResult);
+        }
         swap(strResult);
         return true;
     }

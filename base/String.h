@@ -47,8 +47,12 @@ namespace Base
 
         // Replaces every occurrence, searching again from the start after each
         // replacement. Returns whether the first search found one. An empty
-        // search text replaces nothing; when the replacement contains the
-        // search text, the search resumes after the inserted text so it ends.
+        // search text replaces nothing. A search from the start that would
+        // need more replacements than the text had characters, plus 64 (one
+        // that never ends, as always when the replacement contains the
+        // search text), gives way to one pass from left to right over the
+        // text as it was, each search resuming after the replacement it
+        // inserted.
         bool ReplaceAll(const CString& _strToFind, const CString& _strToReplaceWith);
 
         CString ToUpper() const;

@@ -165,6 +165,28 @@ namespace
         return true;
     }
 
+    // Every occurrence in the text as it is replaced once, left to right.
+    std::string ReplaceInOnePass(const std::string& _strText, const std::string& _strToFind,
+                                 const std::string& _strToReplaceWith)
+    {
+        std::string strResult;
+        std::size_t uStart = 0;
+        for (std::size_t pos = _strText.find(_strToFind); pos != std::string::npos;
+             pos = _strText.find(_strToFind, uStart))
+        {
+            strResult += _strText.substr(uStart, pos - uStart) + _strToReplaceWith;
+            uStart = pos + _strToFind.size();
+        }
+        return strResult + _strText.substr(uStart);
+    }
+
+    // How many replacements the search from the start may make before the
+    // call gives way to one pass.
+    std::size_t ReplacementBound(const std::string& _strText)
+    {
+        return _strText.size() + 64;
+    }
+
     // Every text of the letters up to the length, the empty one first.
     std::vector<std::string> AllTexts(const std::string& _strLetters, std::size_t _uMaxLength)
     {
@@ -181,35 +203,42 @@ namespace
 }
 
 // Every text of "a" and "b" up to 7 letters, every searched text up to 3 and
-// every replacement up to 3 that does not hold it (the calls the rule ends,
-// or most of them: a few grow for ever and are left out), then long texts
-// whose replacements cascade back to their start.
-TEST(StringTest, ReplaceAllMatchesReplacingFromTheStart)
+// every replacement up to 3: the calls the rule ends within the bound give
+// its result, the others (replacements that hold the searched text, and
+// those that grow for ever) one pass over the text; then long texts whose
+// replacements cascade back to their start within the bound.
+TEST(StringTest, ReplaceAllMatchesReplacingFromTheStartWithinItsBound)
 {
     const std::vector<std::string> vecTexts = AllTexts("ab", 7);
     const std::vector<std::string> vecShort = AllTexts("ab", 3);
-    std::size_t uCompared = 0;
+    std::size_t uByTheRule = 0;
+    std::size_t uInOnePass = 0;
     for (const std::string& strToFind : vecShort)
     {
+        if (strToFind.empty())
+            continue;
         for (const std::string& strToReplaceWith : vecShort)
         {
-            if (strToFind.empty() || strToReplaceWith.find(strToFind) != std::string::npos)
-                continue;
             for (const std::string& strText : vecTexts)
             {
                 std::string strExpected = strText;
                 bool bExpected = false;
-                if (!ReplaceFromStart(strExpected, strToFind, strToReplaceWith, bExpected, 64))
-                    continue;
+                if (ReplaceFromStart(strExpected, strToFind, strToReplaceWith, bExpected, ReplacementBound(strText)))
+                    ++uByTheRule;
+                else
+                {
+                    strExpected = ReplaceInOnePass(strText, strToFind, strToReplaceWith);
+                    ++uInOnePass;
+                }
                 CString strActual(strText);
                 ASSERT_EQ(strActual.ReplaceAll(strToFind, strToReplaceWith), bExpected)
                     << strText << " " << strToFind << " " << strToReplaceWith;
                 ASSERT_EQ(strActual, strExpected) << strText << " " << strToFind << " " << strToReplaceWith;
-                ++uCompared;
             }
         }
     }
-    EXPECT_GT(uCompared, 30000u);
+    EXPECT_GT(uByTheRule, 40000u);
+    EXPECT_GT(uInOnePass, 4000u);
 
     struct CLongCase
     {
@@ -223,15 +252,62 @@ TEST(StringTest, ReplaceAllMatchesReplacingFromTheStart)
         {"x" + std::string(1000, 'a') + std::string(1000, 'b') + "y", "ab", ""},
         {std::string(500, 'a') + "bc" + std::string(500, 'c'), "abc", "ab"},
         {"/" + std::string(1000, 'a') + "//a/", "/", "\\"},
+        // Each "ab" moves a "b" one place to the front: 6 x 14 replacements,
+        // as many as the bound allows.
+        {std::string(6, 'a') + std::string(14, 'b'), "ab", "ba"},
     };
     for (const CLongCase& testCase : longCases)
     {
         std::string strExpected = testCase.m_strText;
         bool bExpected = false;
-        ASSERT_TRUE(ReplaceFromStart(strExpected, testCase.m_szToFind, testCase.m_szReplaceWith, bExpected, 10000));
+        ASSERT_TRUE(ReplaceFromStart(strExpected, testCase.m_szToFind, testCase.m_szReplaceWith, bExpected,
+                                     ReplacementBound(testCase.m_strText)));
         CString strActual(testCase.m_strText);
         EXPECT_EQ(strActual.ReplaceAll(testCase.m_szToFind, testCase.m_szReplaceWith), bExpected);
         EXPECT_EQ(strActual, strExpected) << testCase.m_szToFind << " " << testCase.m_szReplaceWith;
+    }
+}
+
+// Calls the search from the start would never end, or end only after far
+// too many replacements, return one pass over the text as it was: their
+// results are compared whole, so a call that ran on would fail the test by
+// never returning or by a result grown past the one expected.
+TEST(StringTest, ReplaceAllThatWouldRunOnGivesOnePassOverTheText)
+{
+    struct CCase
+    {
+        const char* m_szWhat;
+        std::string m_strText;
+        const char* m_szToFind;
+        const char* m_szReplaceWith;
+        std::string m_strExpected;
+    };
+    std::string strRepeated;
+    std::string strRepeatedOnce;
+    for (int i = 0; i < 100000; ++i)
+    {
+        strRepeated += "aab";
+        strRepeatedOnce += "abbaa";
+    }
+    const CCase cases[] = {
+        {"a replacement's end and the next text form the searched text again", "aab", "ab", "bbaa", "abbaa"},
+        {"the same, 100,000 times over", strRepeated, "ab", "bbaa", strRepeatedOnce},
+        {"a replacement that holds the searched text", "[ab]", "ab", "xaby", "[xaby]"},
+        {"one replacement past the bound: 7 x 12 for 19 letters", std::string(7, 'a') + std::string(12, 'b'), "ab",
+         "ba", std::string(6, 'a') + "ba" + std::string(11, 'b')},
+        {"a doubling for each letter before it", std::string(48, 'a') + "b", "ab", "bba",
+         std::string(47, 'a') + "bba"},
+        {"a swap whose search from the start takes 10^10 replacements",
+         std::string(100000, 'a') + std::string(100000, 'b'), "ab", "ba",
+         std::string(99999, 'a') + "ba" + std::string(99999, 'b')},
+    };
+    for (const CCase& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.m_szWhat);
+        CString strText(testCase.m_strText);
+        EXPECT_TRUE(strText.ReplaceAll(testCase.m_szToFind, testCase.m_szReplaceWith));
+        EXPECT_EQ(strText.size(), testCase.m_strExpected.size());
+        EXPECT_TRUE(strText == testCase.m_strExpected);
     }
 }
 

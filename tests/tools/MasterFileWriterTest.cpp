@@ -8,15 +8,14 @@
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceHandle.h"
 #include "engine/resources/ResourceManager.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -29,30 +28,14 @@ namespace
         std::string m_strError;
     };
 
-    // Runs the tool on the folder, its outputs caught in files.
+    // Runs the tool on the folder.
     CRun RunMasterFileWriter(const std::string& _strFolder)
     {
-        ::Test::CTempDir outputs;
-        const std::string strOutput = outputs.File("stdout.txt");
-        const std::string strError = outputs.File("stderr.txt");
-        const int iOutput = open(strOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int iError = open(strError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            dup2(iOutput, 1);
-            dup2(iError, 2);
-            execl(HM_MASTERFILE_PATH, "hm_masterfile", _strFolder.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(iOutput);
-        close(iError);
-        int iStatus = 0;
-        waitpid(pid, &iStatus, 0);
+        const ::Test::CProgramRun program = ::Test::RunProgram(HM_MASTERFILE_PATH, {_strFolder});
         CRun run;
-        run.m_iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-        run.m_strOutput = ::Test::ReadWholeFile(strOutput);
-        run.m_strError = ::Test::ReadWholeFile(strError);
+        run.m_iExitCode = WIFEXITED(program.m_iStatus) ? WEXITSTATUS(program.m_iStatus) : -1;
+        run.m_strOutput = program.m_strOutput;
+        run.m_strError = program.m_strError;
         return run;
     }
 

@@ -125,23 +125,6 @@ namespace
         }
     }
 
-    // Runs the program until its main menu and ends it with the termination
-    // signal, as a person would close it; false, with what was seen, when
-    // the menu did not come.
-    ::testing::AssertionResult ReachesTheMenuAndQuits(::Test::CHollowmereProcess& _program)
-    {
-        const auto reached = [&]() {
-            return _program.ReadHomeLog().find("[Information] Entering MainMenu") != std::string::npos;
-        };
-        if (!_program.WaitFor(reached, std::chrono::seconds(60)) || _program.HasEnded())
-            return ::testing::AssertionFailure() << "no main menu:\n" << _program.Describe();
-        _program.Terminate();
-        if (!_program.WaitForEnd(std::chrono::seconds(60)) || !WIFEXITED(_program.GetStatus()) ||
-            WEXITSTATUS(_program.GetStatus()) != 255)
-            return ::testing::AssertionFailure() << "no quit:\n" << _program.Describe();
-        return ::testing::AssertionSuccess();
-    }
-
     // Full screen, the picture keeps the size asked for; one the device
     // cannot make (the software device's sides stop at 8192) is said once,
     // and the game runs at 1024x768.
@@ -151,7 +134,7 @@ namespace
         ::Test::CHollowmereProcess program(
             work.GetPath(),
             {"-datadir", std::string(HM_GENERATED_GAME_FOLDER) + "/Data", "-width", "9000", "-height", "9000"});
-        ASSERT_TRUE(ReachesTheMenuAndQuits(program));
+        ASSERT_TRUE(::Test::ReachesTheMenuAndQuits(program));
         const std::string strWarning = "the renderer cannot make a picture of 9000x9000; the size 1024x768 is used";
         EXPECT_EQ(program.GetErrorOutput(), "Warning: " + strWarning + "\n");
         EXPECT_EQ(CountOf(program.ReadHomeLog(), "[Warning] " + strWarning), 1u) << program.Describe();
@@ -167,7 +150,7 @@ namespace
         ::Test::CopyGeneratedData(strData);
         {
             ::Test::CHollowmereProcess program(work.GetPath(), {"-datadir", "games/with.dot/Data"});
-            ASSERT_TRUE(ReachesTheMenuAndQuits(program));
+            ASSERT_TRUE(::Test::ReachesTheMenuAndQuits(program));
             EXPECT_EQ(program.GetErrorOutput(), "");
         }
 

@@ -187,4 +187,18 @@ namespace Test
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+
+    ::testing::AssertionResult ReachesTheMenuAndQuits(CHollowmereProcess& _program)
+    {
+        const auto reached = [&]() {
+            return _program.ReadHomeLog().find("[Information] Entering MainMenu") != std::string::npos;
+        };
+        if (!_program.WaitFor(reached, std::chrono::seconds(60)) || _program.HasEnded())
+            return ::testing::AssertionFailure() << "no main menu:\n" << _program.Describe();
+        _program.Terminate();
+        if (!_program.WaitForEnd(std::chrono::seconds(60)) || !WIFEXITED(_program.GetStatus()) ||
+            WEXITSTATUS(_program.GetStatus()) != 255)
+            return ::testing::AssertionFailure() << "no quit:\n" << _program.Describe();
+        return ::testing::AssertionSuccess();
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <sys/types.h>
@@ -83,4 +85,10 @@ namespace Test
         int m_iStatus = 0;
         bool m_bEnded = false;
     };
+
+    // Runs the program until its main menu and ends it with the termination
+    // signal, as a person would close it; false, with what was seen, when
+    // the menu did not come within a minute or the program did not end with
+    // status 255.
+    ::testing::AssertionResult ReachesTheMenuAndQuits(CHollowmereProcess& _program);
 }
