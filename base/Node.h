@@ -51,6 +51,11 @@ namespace Base
         // the child count is reported and gives null.
         T* GetChild(std::uint32_t _index) const;
 
+        // Whether no node of the subtree lies more than _uMaxDepth levels
+        // below this one. The walk follows the links, so a tree of any depth
+        // is safe, and stops at the first node too deep.
+        bool IsWithinDepth(std::uint32_t _uMaxDepth) const;
+
     private:
         static CNode* Link(T* _pNode) { return _pNode; }
         T* Self() { return static_cast<T*>(this); }
@@ -78,6 +83,32 @@ namespace Base
                          "Add a child that already belong to another hierarchy");
         bValid &= Verify(pChild != this, "_pChild != this", "Can't add itself");
         return bValid;
+    }
+
+    template <class T>
+    bool CNode<T>::IsWithinDepth(std::uint32_t _uMaxDepth) const
+    {
+        const CNode* pNode = this;
+        std::uint32_t uDepth = 0;
+        for (;;)
+        {
+            if (pNode->m_pFirstChild)
+            {
+                if (uDepth >= _uMaxDepth)
+                    return false;
+                pNode = Link(pNode->m_pFirstChild);
+                ++uDepth;
+                continue;
+            }
+            while (pNode != this && !pNode->m_pNextSibling)
+            {
+                pNode = Link(pNode->m_pParent);
+                --uDepth;
+            }
+            if (pNode == this)
+                return true;
+            pNode = Link(pNode->m_pNextSibling);
+        }
     }
 
     template <class T>

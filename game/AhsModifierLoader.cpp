@@ -39,7 +39,7 @@ namespace Game
             _data.m_uSubtype = Base::ConvertToUInt(pNode->GetValue());
     }
 
-    void CAhsModifierSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsModifierSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         Engine::CAhsParser parser;
         if (const CModifierData* pData = GetGameData<CModifierData>(_handle))
@@ -54,7 +54,7 @@ namespace Game
             pRoot->AddChild("Type")->SetValue(pData->m_strType);
             pRoot->AddChild("Subtype")->SetValue(pData->m_uSubtype);
         }
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 
     void CAhsGameParamsLoader::Read(CGameParamsData& _data, const Engine::CAhsNode& _root)

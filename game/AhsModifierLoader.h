@@ -25,7 +25,7 @@ namespace Game
     {
         BASE_DECLARE_TYPE(CAhsModifierSaver, Engine::CResourceSaver)
     public:
-        void Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
     };
 
     // "ahsgameparams": every direct child of the root is a parameter, its

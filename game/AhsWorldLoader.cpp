@@ -201,7 +201,7 @@ namespace Game
         return pTop;
     }
 
-    void CAhsWorldSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsWorldSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         Engine::CAhsParser parser;
         Engine::CAhsNode* pRoot = parser.GetRoot();
@@ -214,7 +214,7 @@ namespace Game
             for (const CWorldData::InstanceNode* pNode : pData->GetRootNodes())
                 SaveNode(*pNode, *pNodes);
         }
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 
     void CAhsWorldSaver::SaveNode(const CWorldData::InstanceNode& _node, Engine::CAhsNode& _parent) const

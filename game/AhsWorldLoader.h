@@ -54,7 +54,7 @@ namespace Game
         ~CAhsWorldSaver() override = default;
 
         // A handle of another class is reported and writes an empty tree.
-        void Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
         // Writes the instance and everything below it (without recursion)
         // as a "Node" appended to the parent.
         void SaveNode(const CWorldData::InstanceNode& _node, Engine::CAhsNode& _parent) const;

@@ -276,11 +276,11 @@ namespace Game
         }
     }
 
-    void CAhsGameObjectSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsGameObjectSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         Engine::CAhsParser parser;
         SaveExtra(_handle, parser.GetRoot());
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 
     void CAhsGameObjectSaver::SaveExtra(const Engine::CResourceHandle& _handle, Engine::CAhsNode* _pRoot)

@@ -82,7 +82,7 @@ namespace Game
     {
         BASE_DECLARE_TYPE(CAhsGameObjectSaver, Engine::CResourceSaver)
     public:
-        void Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
         virtual void SaveExtra(const Engine::CResourceHandle& _handle, Engine::CAhsNode* _pRoot);
     };
 

@@ -370,6 +370,12 @@ namespace Engine
         std::int32_t GetHeight() const { return m_iHeight; }
         std::int32_t GetBackBufferWidth() const { return m_iBackBufferWidth; }
         std::int32_t GetBackBufferHeight() const { return m_iBackBufferHeight; }
+        // The back-buffer size the renderer is asked for from then on.
+        void SetBackBufferSize(std::int32_t _iWidth, std::int32_t _iHeight)
+        {
+            m_iBackBufferWidth = _iWidth;
+            m_iBackBufferHeight = _iHeight;
+        }
         Language::Type GetForcedLanguage() const { return m_eForcedLanguage; }
         bool IsStarted() const { return m_bStarted; }
         bool HasFocus() const { return m_bFocus; }

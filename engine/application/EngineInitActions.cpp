@@ -1,5 +1,6 @@
 #include "engine/application/EngineInitActions.h"
 
+#include "base/Assert.h"
 #include "base/CommandInterpreter.h"
 #include "base/FileSystem.h"
 #include "base/Logger.h"
@@ -125,10 +126,26 @@ namespace Engine
         Log("Creating Main Window");
         CApplication* pApplication = CApplication::GetInstance();
         if (CSystem* pSystem = pApplication->GetSystem())
+        {
+            // A size no window can have is no reason to end the game: the
+            // size the platform can open is said once and asked of the
+            // renderer too, as the renderer's own fallback does.
+            const Maths::C2DSize<std::uint32_t> asked(static_cast<std::uint32_t>(pApplication->GetBackBufferWidth()),
+                                                      static_cast<std::uint32_t>(pApplication->GetBackBufferHeight()));
+            const Maths::C2DSize<std::uint32_t> windowSize(static_cast<std::uint32_t>(pApplication->GetWidth()),
+                                                           static_cast<std::uint32_t>(pApplication->GetHeight()));
+            const Maths::C2DSize<std::uint32_t> size =
+                pSystem->ChooseMainWindowSize(asked, windowSize, pApplication->IsFullScreen());
+            if (size != asked)
+            {
+                Base::ReportWarning("no window can have the size " + SizeText(asked) + "; the size " + SizeText(size) +
+                                    " is used");
+                pApplication->SetBackBufferSize(static_cast<std::int32_t>(size.width),
+                                                static_cast<std::int32_t>(size.height));
+            }
             pSystem->CreateMainWindow(pApplication->GetCaption(), static_cast<std::uint32_t>(pApplication->GetX()),
-                                      static_cast<std::uint32_t>(pApplication->GetY()),
-                                      static_cast<std::uint32_t>(pApplication->GetBackBufferWidth()),
-                                      static_cast<std::uint32_t>(pApplication->GetBackBufferHeight()));
+                                      static_cast<std::uint32_t>(pApplication->GetY()), size.width, size.height);
+        }
         Finish("Main Window Created");
         return true;
     }

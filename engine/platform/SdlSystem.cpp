@@ -226,6 +226,25 @@ namespace Engine
         SDL_ShowWindow(pWindow);
     }
 
+    Maths::C2DSize<std::uint32_t> CSdlSystem::ChooseMainWindowSize(const Maths::C2DSize<std::uint32_t>& _asked,
+                                                                   const Maths::C2DSize<std::uint32_t>& _fallback,
+                                                                   bool _bFullScreen)
+    {
+        const auto canHave = [](const Maths::C2DSize<std::uint32_t>& _size) {
+            return _size.width <= MaxWindowSide && _size.height <= MaxWindowSide;
+        };
+        if (canHave(_asked))
+            return _asked;
+        if (!m_bOpenGL && !_bFullScreen)
+        {
+            const Maths::C2DSize<std::uint32_t> fitted = CD3D9Renderer::FitToDesktop(
+                _asked, _asked, Maths::C2DSize<std::uint32_t>(GetDesktopWidth(), GetDesktopHeight()));
+            if (canHave(fitted))
+                return fitted;
+        }
+        return _fallback;
+    }
+
     CRenderer* CSdlSystem::CreateRenderer(const Maths::C2DSize<std::uint32_t>& _windowSize,
                                           const Maths::C2DSize<std::uint32_t>& _backBufferSize, bool _bFullScreen)
     {

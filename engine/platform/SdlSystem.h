@@ -28,10 +28,23 @@ namespace Engine
         ~CSdlSystem() override;
 
         CSysConsole* CreateConsole() override;
+        // SDL refuses a window with a side longer than this, whatever the
+        // display.
+        static constexpr std::uint32_t MaxWindowSide = 16384;
+
         // Ends the start-up with a Base::CException when the window cannot
-        // be opened (no display, or the video driver refuses it).
+        // be opened (no display, or the video driver refuses it, as it does
+        // a side past MaxWindowSide).
         void CreateMainWindow(const Base::CString& _strCaption, std::uint32_t _uX, std::uint32_t _uY,
                               std::uint32_t _uWidth, std::uint32_t _uHeight) override;
+        // _asked when no side is past MaxWindowSide. Otherwise, for a window
+        // (not full screen) under the Direct3D 9 renderer, _asked fitted to
+        // the desktop as that renderer fits its back buffer (the frame is
+        // not known before the window exists), when no side of that is past
+        // it; in every other case _fallback.
+        Maths::C2DSize<std::uint32_t> ChooseMainWindowSize(const Maths::C2DSize<std::uint32_t>& _asked,
+                                                           const Maths::C2DSize<std::uint32_t>& _fallback,
+                                                           bool _bFullScreen) override;
         // The renderer's Base::CException ends the start-up when it cannot
         // start (an OpenGL renderer on a window without OpenGL, among others).
         CRenderer* CreateRenderer(const Maths::C2DSize<std::uint32_t>& _windowSize,

@@ -19,6 +19,15 @@ namespace Engine
         return m_pConsole;
     }
 
+    Maths::C2DSize<std::uint32_t> CSystem::ChooseMainWindowSize(const Maths::C2DSize<std::uint32_t>& _asked,
+                                                                const Maths::C2DSize<std::uint32_t>& _fallback,
+                                                                bool _bFullScreen)
+    {
+        (void)_fallback;
+        (void)_bFullScreen;
+        return _asked;
+    }
+
     void CSystem::ShowNotice(const Base::CString& _strCaption, const Base::CString& _strText)
     {
         (void)_strCaption;

@@ -42,6 +42,14 @@ namespace Engine
         // already exists and replaces it as the main window.
         virtual void CreateMainWindow(const Base::CString& _strCaption, std::uint32_t _uX, std::uint32_t _uY,
                                       std::uint32_t _uWidth, std::uint32_t _uHeight) = 0;
+        // The client size to open the main window at for a picture of
+        // _asked (the back-buffer size), full screen or not: _asked itself
+        // when a window can have that size, as any can in this layer; a
+        // platform whose windows stop at some size answers otherwise (see
+        // CSdlSystem), down to _fallback.
+        virtual Maths::C2DSize<std::uint32_t> ChooseMainWindowSize(const Maths::C2DSize<std::uint32_t>& _asked,
+                                                                   const Maths::C2DSize<std::uint32_t>& _fallback,
+                                                                   bool _bFullScreen);
         // A started renderer for the main window (the one SetRendererName
         // chose). Without a main window, reports it and goes on.
         virtual CRenderer* CreateRenderer(const Maths::C2DSize<std::uint32_t>& _windowSize,

@@ -281,4 +281,9 @@ namespace Engine
             DestroyTextureData(pData);
         }
     }
+
+    Base::CString SizeText(const Maths::C2DSize<std::uint32_t>& _size)
+    {
+        return Base::ConvertToString(_size.width) + "x" + Base::ConvertToString(_size.height);
+    }
 }

@@ -217,4 +217,7 @@ namespace Engine
         std::vector<CTextureAtlas*> m_TextureAtlases;
         bool m_bFullscreen;
     };
+
+    // A picture or window size as a person reads it: "1024x768".
+    Base::CString SizeText(const Maths::C2DSize<std::uint32_t>& _size);
 }

@@ -8,7 +8,7 @@
 
 namespace Engine
 {
-    void CAhs2DCollisionSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhs2DCollisionSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         static const CAhsKey s_Disk("Disk");
         static const CAhsKey s_Center("Center");
@@ -19,7 +19,7 @@ namespace Engine
 
         const C2DCollisionData* pData = GetDataResource<C2DCollisionData>(_handle);
         if (!pData)
-            return;
+            return true;
         CAhsParser parser;
         CAhsNode* pRoot = parser.GetRoot();
         for (std::uint32_t i = 0; i < pData->GetRectCount(); ++i)
@@ -36,6 +36,6 @@ namespace Engine
             pDisk->AddChild(s_Center.GetName())->SetValue(disk.m_vCenter);
             pDisk->AddChild(s_Radius.GetName())->SetValue(disk.m_fRadius);
         }
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

@@ -14,6 +14,6 @@ namespace Engine
         ~CAhs2DCollisionSaver() override = default;
 
         // A handle that is not of a C2DCollisionData is reported and nothing is written.
-        void Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
     };
 }

@@ -44,7 +44,7 @@ namespace Engine
 
     // A message type that the player does not know is reported by the
     // player and ends the program.
-    void CAhsAnimationSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsAnimationSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         static const CAhsKey s_Length("Length");
         static const CAhsKey s_KeyCount("KeyCount");
@@ -59,7 +59,7 @@ namespace Engine
 
         const CAnimation* pAnimation = GetDataResource<CAnimation>(_handle);
         if (!pAnimation)
-            return;
+            return true;
         CAhsParser parser;
         CAhsNode* pRoot = parser.GetRoot();
         pRoot->AddChild(s_Length.GetName())->SetValue(pAnimation->GetLength());
@@ -88,6 +88,6 @@ namespace Engine
                 pMessage->AddChild(s_Time.GetName())->SetValue(message.m_fTime);
             }
         }
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

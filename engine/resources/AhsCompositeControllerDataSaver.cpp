@@ -45,16 +45,16 @@ namespace Engine
         }
     }
 
-    void CAhsCompositeControllerDataSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsCompositeControllerDataSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         static const CAhsKey s_Skeleton("Skeleton");
 
         const CCompositeControllerData* pData = GetDataResource<CCompositeControllerData>(_handle);
         if (!pData)
-            return;
+            return true;
         CAhsParser parser;
         CAhsNode* pSkeleton = parser.GetRoot()->AddChild(s_Skeleton.GetName());
         WriteJointTree(pData->GetSkeleton()->GetRootJoint(), pSkeleton->AddChild(Base::CString()));
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

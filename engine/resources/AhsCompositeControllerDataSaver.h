@@ -18,7 +18,7 @@ namespace Engine
         ~CAhsCompositeControllerDataSaver() override = default;
 
         // A handle that is not of a CCompositeControllerData is reported and nothing is written.
-        void Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
     };
 
     // Writes the joint tree of _pRootJoint into the tree of _pFirstNode,

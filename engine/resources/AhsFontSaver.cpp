@@ -18,7 +18,7 @@ namespace Engine
         }
     }
 
-    void CAhsFontSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsFontSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         static const CAhsKey s_Material("Material");
         static const CAhsKey s_Bold("Bold");
@@ -31,7 +31,7 @@ namespace Engine
 
         const CKVFont* pFont = GetDataResource<CKVFont>(_handle);
         if (!pFont)
-            return;
+            return true;
         const CTypedResourceHandle<CMaterial>& hMaterial = pFont->GetMaterialHandle();
 
         CAhsParser parser;
@@ -50,6 +50,6 @@ namespace Engine
             pChar->AddChild(s_RectMin.GetName())->SetValue(CornerText(glyph.m_uMinX, glyph.m_uMinY));
             pChar->AddChild(s_RectMax.GetName())->SetValue(CornerText(glyph.m_uMaxX, glyph.m_uMaxY));
         }
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

@@ -10,7 +10,7 @@
 
 namespace Engine
 {
-    void CAhsMaterialSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsMaterialSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         static const CAhsKey s_UV("UV");
         static const CAhsKey s_Diffuse("Diffuse");
@@ -18,7 +18,7 @@ namespace Engine
 
         const CMaterial* pMaterial = GetDataResource<CMaterial>(_handle);
         if (!pMaterial)
-            return;
+            return true;
         CAhsParser parser;
         CAhsNode* pRoot = parser.GetRoot();
         pRoot->AddChild(s_Diffuse.GetName())->SetValue(GetResourceName(pMaterial->GetTexture()));
@@ -26,6 +26,6 @@ namespace Engine
             ->SetValue(Base::ToString(pMaterial->GetUVMin()) + " " + Base::ToString(pMaterial->GetUVMax()));
         if (pMaterial->GetFlags() != 0)
             pRoot->AddChild(s_Flags.GetName())->SetValue(MaterialFlag::ToString(pMaterial->GetFlags()));
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

@@ -26,7 +26,8 @@ namespace Engine
     // destroys its whole subtree.
     //
     // Lookups, deletion and the parser's writer walk the tree without
-    // recursion, so a tree of any depth is safe to search, write and destroy.
+    // recursion, so a tree of any depth is safe to search, destroy and hand
+    // to the writer (which refuses one deeper than the reader reads).
     class CAhsNode : public Base::CNode<CAhsNode>
     {
         BASE_DECLARE_TYPE(CAhsNode, Base::CNode<CAhsNode>)

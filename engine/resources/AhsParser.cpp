@@ -399,10 +399,17 @@ namespace Engine
         return Write(m_pRoot, _writer);
     }
 
-    // Reports a null node and returns false without writing.
+    // Reports a null node, or a tree whose blocks would nest deeper than
+    // the reader reads, and returns false without writing.
     bool CAhsParser::Write(const CAhsNode* _pNode, Base::IAsciiStreamWriter& _writer)
     {
         if (!Base::Verify(_pNode != nullptr, "_pNode != NULL", "Can't write a NULL node"))
+            return false;
+        // Text the reader would refuse is never written, so a file is never
+        // replaced by one that cannot be read back.
+        if (!Base::Verify(_pNode->IsWithinDepth(MaxDepth), "depth <= MaxDepth",
+                          "Blocks would nest deeper than " + Base::ConvertToString(MaxDepth) +
+                              " levels: the tree is not written"))
             return false;
 
         // Depth first along the links rather than by recursion, so that a

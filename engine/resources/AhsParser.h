@@ -26,10 +26,11 @@ namespace Engine
     class CAhsParser
     {
     public:
-        // How deep blocks may nest, the root's own block counted: far above
-        // any real file and above the depth the GUI files allow. The text
-        // of a tree, a tab per level on every line, then stays within a
-        // bounded multiple of the text it was read from.
+        // How deep blocks may nest, the root's own block counted, in the
+        // text read and in the text written: far above any real file and
+        // above the depth the GUI files allow. The text of a tree, a tab per
+        // level on every line, then stays within a bounded multiple of the
+        // text it was read from.
         static constexpr std::uint32_t MaxDepth = 256;
 
         // The root "ROOT" with an empty value and no children.
@@ -51,13 +52,16 @@ namespace Engine
         // the loader's "while loading" line).
         bool Parse(Base::IAsciiStreamReader& _reader, std::uint32_t _uDataSize);
 
-        // Writes the tree from the root at depth 0 and returns true.
+        // Writes the tree from the root at depth 0 and returns true; false,
+        // as the static Write says, when it cannot.
         bool Write(Base::IAsciiStreamWriter& _writer) const;
         // Writes the node and its subtree at depth 0: one line per node (tabs
         // for the depth, the name, one blank, the value, CR LF) and a block in
-        // braces for a node with children or without a parent. Returns true;
-        // a null node is reported (not fatal), nothing is written and false
-        // is returned. Time and memory grow with the text written.
+        // braces for a node with children or without a parent. Returns true.
+        // A null node, and a subtree whose blocks would nest deeper than
+        // MaxDepth (the node's own block counted), are reported (not fatal),
+        // nothing is written and false is returned: what is written can be
+        // read back. Time and memory grow with the text written.
         static bool Write(const CAhsNode* _pNode, Base::IAsciiStreamWriter& _writer);
 
     private:

@@ -11,20 +11,20 @@
 namespace Engine
 {
     // A handle that is not of a patch is reported and nothing is written.
-    void CAhsPatchSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsPatchSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         static const CAhsKey s_Size("Size");
         static const CAhsKey s_Material("Material");
 
         const CPatchData* pPatch = GetDataResource<CPatchData>(_handle);
         if (!pPatch)
-            return;
+            return true;
         CAhsParser parser;
         CAhsNode* pRoot = parser.GetRoot();
         pRoot->AddChild(s_Size.GetName())->SetValue(pPatch->GetSize());
         const CTypedResourceHandle<CMaterial>& hMaterial = pPatch->GetMaterial();
         pRoot->AddChild(s_Material.GetName())
             ->SetValue(hMaterial.IsValidHandle() ? hMaterial->GetFileName().GetFullFileName() : Base::CString());
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

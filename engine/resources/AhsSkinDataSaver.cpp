@@ -29,7 +29,7 @@ namespace Engine
         }
     }
 
-    void CAhsSkinDataSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsSkinDataSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         static const CAhsKey s_FaceCount("FaceCount");
         static const CAhsKey s_VertexCount("VertexCount");
@@ -45,7 +45,7 @@ namespace Engine
 
         const CSkinData* pSkin = GetDataResource<CSkinData>(_handle);
         if (!pSkin)
-            return;
+            return true;
         const std::vector<CSkinVertex>& vecVertices = pSkin->GetVertices();
         const std::vector<std::uint16_t>& vecIndices = pSkin->GetIndices();
 
@@ -78,6 +78,6 @@ namespace Engine
         pRoot->AddChild(s_UsesUVs.GetName())->SetValue(pSkin->UsesUVs());
         pRoot->AddChild(s_UsesNormals.GetName())->SetValue(pSkin->UsesNormals());
         pRoot->AddChild(s_Diffuse.GetName())->SetValue(GetResourceName(pSkin->GetMaterialHandle()));
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

@@ -9,7 +9,7 @@
 
 namespace Engine
 {
-    void CAhsSoundMixDataSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsSoundMixDataSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         static const CAhsKey s_Sound("Sound");
         static const CAhsKey s_Volume("Volume");
@@ -21,7 +21,7 @@ namespace Engine
 
         const CSoundMixData* pData = GetDataResource<CSoundMixData>(_handle);
         if (!pData)
-            return;
+            return true;
         CAhsParser parser;
         CAhsNode* pRoot = parser.GetRoot();
         for (const auto& [strSoundName, entry] : pData->GetEntries())
@@ -35,6 +35,6 @@ namespace Engine
             pSound->AddChild(s_MaxInstance.GetName())->SetValue(entry.m_uMaxInstance);
             pSound->AddChild(s_Type.GetName())->SetValue(SoundType::ToString(entry.m_eType));
         }
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

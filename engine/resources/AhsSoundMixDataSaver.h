@@ -15,6 +15,6 @@ namespace Engine
         ~CAhsSoundMixDataSaver() override = default;
 
         // A handle that is not of a CSoundMixData is reported and nothing is written.
-        void Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
     };
 }

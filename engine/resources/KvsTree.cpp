@@ -91,10 +91,17 @@ namespace Engine
         m_pRoot = new CKvsChunk(CKvsChunk::MakeID("Root"), _iTreeValue, Base::CCRC32(0u));
     }
 
-    // Reports a missing root and returns false without writing.
+    // Reports a missing root, or a chunk deeper than Read reads, and
+    // returns false without writing.
     bool CKvsTree::Write(Base::IBinaryStreamWriter& _writer)
     {
         if (!Base::Verify(m_pRoot != nullptr, "m_pRoot != NULL", "Create the root before writing a KVS tree"))
+            return false;
+        // A tree Read would cut short is never written, so a file is never
+        // replaced by one that reads back damaged; the chunks below are then
+        // few enough levels for the recursive walks that follow.
+        if (!Base::Verify(m_pRoot->IsWithinDepth(MaxDepth), "depth <= MaxDepth",
+                          "KVS chunks would nest more than 256 levels deep: the tree is not written"))
             return false;
         m_pRoot->ComputeCRCs();
         WriteChunk(_writer, m_pRoot);

@@ -19,7 +19,8 @@ namespace Engine
     class CKvsTree
     {
     public:
-        // Chunks more than this many levels below the root are not read.
+        // Chunks more than this many levels below the root are not read,
+        // nor written.
         static constexpr std::uint32_t MaxDepth = 256;
 
         CKvsTree() = default;
@@ -35,8 +36,9 @@ namespace Engine
 
         // Recomputes every stored CRC, then writes the root and, depth first,
         // every chunk: its header, its children, then its own data. Returns
-        // true; without a root it reports (not fatal), writes nothing and
-        // returns false.
+        // true. Without a root, and with a chunk more than MaxDepth levels
+        // below it, it reports (not fatal), writes nothing and returns false:
+        // what is written reads back whole.
         bool Write(Base::IBinaryStreamWriter& _writer);
 
         // Reads a tree into the root made by CreateRoot (its read id is not

@@ -93,7 +93,7 @@ namespace Engine
         _handle = GetLoaderResourceManager().GetOrCreateResource<CMasterFileData>(_strName);
     }
 
-    void CKvsMasterFileSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CKvsMasterFileSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         CTypedResourceHandle<CMasterFileData> hMasterFile = CTypedResourceHandle<CMasterFileData>::CastUnchecked(_handle);
         static const std::vector<Base::CCRC32> s_NoCRCs;
@@ -119,6 +119,6 @@ namespace Engine
             for (const Base::CFileName& name : names)
                 nameWriter << name.GetFullFileName();
         }
-        tree.Write(_writer);
+        return tree.Write(_writer);
     }
 }

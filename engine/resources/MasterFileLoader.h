@@ -40,6 +40,6 @@ namespace Engine
         ~CKvsMasterFileSaver() override = default;
 
         // An invalid handle, or one of another class, writes an empty tree.
-        void Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
     };
 }

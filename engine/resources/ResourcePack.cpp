@@ -65,10 +65,10 @@ namespace Engine
     }
 
     // Reports an invalid handle and writes an empty root.
-    void CResourcePackSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CResourcePackSaver::Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         CAhsParser parser;
         SaveResourcePack(CTypedResourceHandle<CResourcePack>(_handle), parser.GetRoot());
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

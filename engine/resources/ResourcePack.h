@@ -67,6 +67,6 @@ namespace Engine
         BASE_DECLARE_TYPE(CResourcePackSaver, CResourceSaver)
     public:
         // Writes the pack subtree under the root.
-        void Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
     };
 }

@@ -29,10 +29,17 @@ namespace Engine
             header.InitFromInfo(_info);
 
         Base::CBuffer data;
+        bool bSaved = false;
         {
             Base::CStreamWriter dataWriter(&data);
-            Save(_handle, dataWriter);
+            bSaved = Save(_handle, dataWriter);
             dataWriter.Flush();
+        }
+        if (!bSaved)
+        {
+            _strError = "Cannot write file " + _path.GetFullFileName() + ": its data cannot be written in its format";
+            _crc = Base::CCRC32();
+            return false;
         }
         _crc = Base::CCRC32(data);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -307,5 +308,38 @@ namespace
         for (const InstanceNode* pNode = hBack->GetRootNodes()[0]; pNode; pNode = pNode->GetFirstChild())
             ++iLevels;
         EXPECT_EQ(iLevels, iDepth);
+    }
+
+    // A chain of instance nodes without instance infos, as code may make one.
+    InstanceNode* MakeChain(int _iLevels)
+    {
+        InstanceNode* pTop = new InstanceNode();
+        InstanceNode* pNode = pTop;
+        for (int i = 1; i < _iLevels; ++i)
+            pNode = pNode->NewChildOnEnd();
+        return pTop;
+    }
+
+    // A world made in code far deeper than its text may nest: its save is
+    // refused whole (nothing written), and its trees go with no stack frame
+    // per level, whether the world goes or a tree is destroyed on its own.
+    TEST_F(AhsWorldLoaderTest, AVeryDeepWorldMadeInCodeIsNotSavedAndGoesWithoutRecursion)
+    {
+        const int iDepth = 100000;
+        const WorldHandle hWorld = m_pManager->GetOrCreateResource<Game::CWorldData>("Deep.ahsworld");
+        hWorld->AddRootNode(MakeChain(iDepth));
+        Game::CAhsWorldSaver saver;
+        Base::CBuffer buffer;
+        {
+            Base::CStreamWriter writer(&buffer);
+            EXPECT_FALSE(saver.Save(hWorld, writer));
+        }
+        EXPECT_TRUE(buffer.IsEmpty());
+        EXPECT_TRUE(m_Log.HasContaining("Blocks would nest deeper than 256 levels"));
+
+        Game::CWorldData::DestroyTree(MakeChain(iDepth));
+        auto pWorld = std::make_unique<Game::CWorldData>();
+        pWorld->AddRootNode(MakeChain(iDepth));
+        pWorld.reset();
     }
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -138,6 +139,50 @@ namespace
         const std::string strWarning = "the renderer cannot make a picture of 9000x9000; the size 1024x768 is used";
         EXPECT_EQ(program.GetErrorOutput(), "Warning: " + strWarning + "\n");
         EXPECT_EQ(CountOf(program.ReadHomeLog(), "[Warning] " + strWarning), 1u) << program.Describe();
+    }
+
+    // A size no window can have, in a window and full screen, on both
+    // renderers: the game reaches its menu after one warning naming the
+    // size and the one used, the desktop's width in a window under the
+    // Direct3D 9 renderer (SDL's headless drivers have a 1024x768 desktop
+    // without frames), 1024x768 otherwise. OpenGL runs on SDL's offscreen
+    // driver, the only headless one with OpenGL.
+    TEST(PlayTest, ASizeNoWindowCanHaveIsSaidOnceAndTheGameRuns)
+    {
+        struct CCase
+        {
+            const char* m_szWhat;
+            std::vector<std::string> m_vOptions;
+            const char* m_szDriver;
+            const char* m_szUsed;
+        };
+        const CCase cases[] = {
+            {"Direct3D 9 in a window", {"-windowed"}, "dummy", "1024x700"},
+            {"Direct3D 9 full screen", {}, "dummy", "1024x768"},
+            {"OpenGL in a window", {"-windowed", "-renderer", "OpenGL"}, "offscreen", "1024x768"},
+            {"OpenGL full screen", {"-renderer", "OpenGL"}, "offscreen", "1024x768"},
+        };
+        ::Test::CTempDir work;
+        // The four start side by side.
+        std::vector<std::unique_ptr<::Test::CHollowmereProcess>> vPrograms;
+        for (const CCase& test : cases)
+        {
+            std::vector<std::string> args = {"-datadir", std::string(HM_GENERATED_GAME_FOLDER) + "/Data", "-width",
+                                             "20000", "-height", "700"};
+            args.insert(args.end(), test.m_vOptions.begin(), test.m_vOptions.end());
+            vPrograms.push_back(std::make_unique<::Test::CHollowmereProcess>(
+                work.GetPath(), args, std::vector<std::string>{std::string("SDL_VIDEODRIVER=") + test.m_szDriver}));
+        }
+        for (std::size_t i = 0; i < vPrograms.size(); ++i)
+        {
+            SCOPED_TRACE(cases[i].m_szWhat);
+            ::Test::CHollowmereProcess& program = *vPrograms[i];
+            ASSERT_TRUE(ReachesTheMenuAndQuits(program));
+            const std::string strWarning =
+                "no window can have the size 20000x700; the size " + std::string(cases[i].m_szUsed) + " is used";
+            EXPECT_EQ(program.GetErrorOutput(), "Warning: " + strWarning + "\n") << program.Describe();
+            EXPECT_EQ(CountOf(program.ReadHomeLog(), "[Warning] " + strWarning), 1u) << program.Describe();
+        }
     }
 
     // A dot in a folder of the data's path starts no extension: the game

@@ -126,11 +126,11 @@ namespace Orx
         }
     }
 
-    void CAhsLevelSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CAhsLevelSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         const CLevelData* pData = Engine::GetDataResource<CLevelData>(_handle);
         if (!pData)
-            return;
+            return true;
         const CLevelData& data = *pData;
         Engine::CAhsParser parser;
         Engine::CAhsNode* pRoot = parser.GetRoot();
@@ -172,6 +172,6 @@ namespace Orx
             if (i < data.m_Scores.size())
                 pObjective->AddChild("Score")->SetValue(data.m_Scores[i]);
         }
-        parser.Write(_writer);
+        return parser.Write(_writer);
     }
 }

@@ -76,6 +76,6 @@ namespace Orx
     {
         BASE_DECLARE_TYPE(CAhsLevelSaver, Engine::CResourceSaver)
     public:
-        void Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
     };
 }

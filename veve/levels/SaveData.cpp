@@ -208,7 +208,7 @@ namespace Orx
         _handle = Engine::GetLoaderResourceManager().GetOrCreateResource<CSaveData>(_strName);
     }
 
-    void CKvsSaveSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
+    bool CKvsSaveSaver::Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer)
     {
         Engine::CTypedResourceHandle<CSaveData> hData = Engine::CTypedResourceHandle<CSaveData>::CastUnchecked(_handle);
         static const CSaveData s_Defaults;
@@ -246,6 +246,6 @@ namespace Orx
         stats << data.m_uTimeValue << data.m_uSecondTimeValue << data.m_uPlayTime;
         WriteZeros(stats, s_uStatsSize - s_uStatsUsed);
 
-        tree.Write(_writer);
+        return tree.Write(_writer);
     }
 }

@@ -101,6 +101,6 @@ namespace Orx
         CKvsSaveSaver() = default;
         ~CKvsSaveSaver() override = default;
 
-        void Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
+        bool Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override;
     };
 }

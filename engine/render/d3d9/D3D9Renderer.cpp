@@ -41,20 +41,15 @@ namespace Engine
             return result;
         }
 
-        // The back-buffer extent after taking off what the window's frame
-        // needs beyond the desktop, kept at 1 pixel at least. An unknown
-        // desktop (0) takes nothing off.
-        std::uint32_t FitToDesktop(std::uint32_t _uExtent, std::uint32_t _uOuterExtent, std::uint32_t _uDesktopExtent)
+        // The extent after taking off what the window's frame needs beyond
+        // the desktop, kept at 1 pixel at least. An unknown desktop (0)
+        // takes nothing off.
+        std::uint32_t FitExtent(std::uint32_t _uExtent, std::uint32_t _uOuterExtent, std::uint32_t _uDesktopExtent)
         {
             if (_uDesktopExtent == 0 || _uOuterExtent <= _uDesktopExtent)
                 return _uExtent;
             const std::uint32_t uExcess = _uOuterExtent - _uDesktopExtent;
             return uExcess < _uExtent ? _uExtent - uExcess : 1;
-        }
-
-        Base::CString SizeText(const Maths::C2DSize<std::uint32_t>& _size)
-        {
-            return Base::ConvertToString(_size.width) + "x" + Base::ConvertToString(_size.height);
         }
 
         // The answers of a device that cannot make the back buffer asked for.
@@ -365,11 +360,9 @@ namespace Engine
         else
         {
             m_pWindowCalls->SetWindowLong(m_hMainWindow, IWindowCalls::GWL_STYLE, IWindowCalls::WindowedStyle);
-            m_BackBufferSize = m_RequestedBackBufferSize;
-            const Maths::C2DSize<std::uint32_t> outer = GetOuterSize(m_BackBufferSize);
-            m_BackBufferSize.height =
-                FitToDesktop(m_BackBufferSize.height, outer.height, m_pWindowCalls->GetDesktopHeight());
-            m_BackBufferSize.width = FitToDesktop(m_BackBufferSize.width, outer.width, m_pWindowCalls->GetDesktopWidth());
+            m_BackBufferSize = FitToDesktop(
+                m_RequestedBackBufferSize, GetOuterSize(m_RequestedBackBufferSize),
+                Maths::C2DSize<std::uint32_t>(m_pWindowCalls->GetDesktopWidth(), m_pWindowCalls->GetDesktopHeight()));
         }
         m_PresentParameters.BackBufferWidth = m_BackBufferSize.width;
         m_PresentParameters.BackBufferHeight = m_BackBufferSize.height;
@@ -377,6 +370,14 @@ namespace Engine
             pViewport->OnWindowResized(m_BackBufferSize);
         m_bWindowChangePending = true;
         m_bResetPending = true;
+    }
+
+    Maths::C2DSize<std::uint32_t> CD3D9Renderer::FitToDesktop(const Maths::C2DSize<std::uint32_t>& _clientSize,
+                                                              const Maths::C2DSize<std::uint32_t>& _outerSize,
+                                                              const Maths::C2DSize<std::uint32_t>& _desktopSize)
+    {
+        return Maths::C2DSize<std::uint32_t>(FitExtent(_clientSize.width, _outerSize.width, _desktopSize.width),
+                                             FitExtent(_clientSize.height, _outerSize.height, _desktopSize.height));
     }
 
     bool CD3D9Renderer::FallBackToWindowSize()

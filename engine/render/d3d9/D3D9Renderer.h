@@ -110,6 +110,15 @@ namespace Engine
         bool IsResetPending() const { return m_bResetPending; }
         bool IsWindowChangePending() const { return m_bWindowChangePending; }
 
+        // The back-buffer size of a window (not full screen) whose client
+        // area asked for _clientSize and whose whole window would be
+        // _outerSize: each side less what the window needs beyond the
+        // desktop, on its own, kept at 1 pixel at least. A side of an
+        // unknown desktop (0) keeps its size.
+        static Maths::C2DSize<std::uint32_t> FitToDesktop(const Maths::C2DSize<std::uint32_t>& _clientSize,
+                                                          const Maths::C2DSize<std::uint32_t>& _outerSize,
+                                                          const Maths::C2DSize<std::uint32_t>& _desktopSize);
+
     private:
         // One entry of the target-surface list.
         struct CTargetEntry

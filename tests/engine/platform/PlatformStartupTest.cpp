@@ -113,6 +113,52 @@ namespace
         EXPECT_EQ(m_Application.GetRenderer()->GetScreenSize(), Maths::C2DSize<std::uint32_t>(1024, 768));
     }
 
+    struct CWindowSizeCase
+    {
+        const char* m_szCommandLine;
+        // What the window is opened at and the renderer asked for.
+        Maths::C2DSize<std::uint32_t> m_Used;
+        Maths::C2DSize<std::uint32_t> m_Picture;
+        const char* m_szWarning;
+    };
+
+    struct CWindowSizeFixture : public CStartupFixture, public ::testing::WithParamInterface<CWindowSizeCase>
+    {
+    };
+
+    // A size no window can have is said once, with the size used for the
+    // window and the picture alike: in a window under the Direct3D 9
+    // renderer the size fitted to the desktop (the dummy driver's, 1024x768,
+    // without a frame), full screen the window's default size. A size a
+    // window can have is used as before, without a word.
+    TEST_P(CWindowSizeFixture, ASizeNoWindowCanHaveIsSaidOnceAndASizeThatCanBeMadeIsUsed)
+    {
+        const CWindowSizeCase& test = GetParam();
+        ::Test::CLogCapture log;
+        ::testing::internal::CaptureStderr();
+        StartPlatform(test.m_szCommandLine);
+        const std::string strError = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(System()->GetMainWindowID(), 0u);
+        EXPECT_EQ(m_Application.GetBackBufferWidth(), static_cast<std::int32_t>(test.m_Used.width));
+        EXPECT_EQ(m_Application.GetBackBufferHeight(), static_cast<std::int32_t>(test.m_Used.height));
+        ASSERT_NE(m_Application.GetRenderer(), nullptr);
+        EXPECT_EQ(m_Application.GetRenderer()->GetScreenSize(), test.m_Picture);
+        const std::string strWarning = test.m_szWarning ? test.m_szWarning : "";
+        EXPECT_EQ(strError, test.m_szWarning ? "Warning: " + strWarning + "\n" : "");
+        EXPECT_EQ(log.Count("[Warning] " + strWarning), test.m_szWarning ? 1 : 0);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(
+        Sizes, CWindowSizeFixture,
+        ::testing::Values(
+            CWindowSizeCase{"-windowed -width 20000 -height 700", {1024, 700}, {1024, 700},
+                            "no window can have the size 20000x700; the size 1024x700 is used"},
+            CWindowSizeCase{"-windowed -width 600 -height 16385", {600, 768}, {600, 768},
+                            "no window can have the size 600x16385; the size 600x768 is used"},
+            CWindowSizeCase{"-width 20000 -height 700", {1024, 768}, {1024, 768},
+                            "no window can have the size 20000x700; the size 1024x768 is used"},
+            CWindowSizeCase{"-windowed -width 16384 -height 700", {16384, 700}, {1024, 700}, nullptr}));
+
     TEST_F(CStartupFixture, TheInputManagerServesTheWindowWithTheApplicationAsEveryListener)
     {
         StartPlatform();

@@ -1,5 +1,6 @@
 #include "engine/platform/SdlSystem.h"
 
+#include "base/Exception.h"
 #include "base/NetworkManager.h"
 #include "engine/platform/PlatformTestSetup.h"
 #include "engine/platform/SdlInputManager.h"
@@ -395,6 +396,54 @@ namespace
         EXPECT_EQ(pSdlInput->GetWindowID(), system.GetMainWindowID());
         delete pInput;
         SDL_DestroyWindow(pWindow);
+    }
+
+    // The side the window sizes are chosen by is the one SDL holds to.
+    TEST(SdlSystem, AWindowSideUpToTheLimitOpensAndOnePastItDoesNot)
+    {
+        {
+            CSdlSystem system;
+            system.CreateMainWindow("Tall", 0, 0, 1, CSdlSystem::MaxWindowSide);
+            EXPECT_NE(system.GetMainWindowID(), 0u);
+        }
+        CSdlSystem system;
+        EXPECT_THROW(system.CreateMainWindow("Wide", 0, 0, CSdlSystem::MaxWindowSide + 1, 1), Base::CException);
+        EXPECT_EQ(system.GetMainWindowID(), 0u);
+    }
+
+    // Only a size no window can have changes: under the Direct3D 9
+    // renderer a window is fitted to the desktop (the dummy driver's
+    // 1024x768) first; full screen and under OpenGL, the fallback is used.
+    TEST(SdlSystem, TheMainWindowSizeIsTheOneAskedForWhenAWindowCanHaveIt)
+    {
+        using USize = Maths::C2DSize<std::uint32_t>;
+        constexpr std::uint32_t limit = CSdlSystem::MaxWindowSide;
+        struct CCase
+        {
+            const char* m_szRenderer;
+            bool m_bFullScreen;
+            USize m_Asked;
+            USize m_Expected;
+        };
+        const CCase cases[] = {
+            {"D3D9", false, {limit, limit}, {limit, limit}},
+            {"OpenGL", true, {limit, limit}, {limit, limit}},
+            {"D3D9", false, {20000, 700}, {1024, 700}},
+            {"D3D9", false, {700, limit + 1}, {700, 768}},
+            {"D3D9", true, {20000, 700}, {640, 480}},
+            {"OpenGL", false, {20000, 700}, {640, 480}},
+            {"OpenGL", true, {700, limit + 1}, {640, 480}},
+        };
+        CSdlSystem system;
+        ASSERT_EQ(system.GetDesktopWidth(), 1024u);
+        ASSERT_EQ(system.GetDesktopHeight(), 768u);
+        for (const CCase& test : cases)
+        {
+            SCOPED_TRACE(std::string(test.m_szRenderer) + (test.m_bFullScreen ? " full screen " : " windowed ") +
+                         std::to_string(test.m_Asked.width) + "x" + std::to_string(test.m_Asked.height));
+            system.SetRendererName(test.m_szRenderer);
+            EXPECT_EQ(system.ChooseMainWindowSize(test.m_Asked, USize(640, 480), test.m_bFullScreen), test.m_Expected);
+        }
     }
 
     TEST(SdlSystem, ARendererWithoutAMainWindowIsReportedAndMadeAllTheSame)

@@ -421,6 +421,87 @@ TEST(AhsParserTest, TextNestedToTheLimitIsRead)
     EXPECT_EQ(uLevels, depth);  // the "a" blocks and the root's
 }
 
+// A tree made in code as deep as the reader reads (a leaf MaxDepth levels
+// below the node written, whose parent's block is the last level) is
+// written and reads back; one level more is refused whole: reported,
+// nothing written.
+TEST(AhsParserTest, TheWriterWritesWhatTheReaderReadsAndNothingOfADeeperTree)
+{
+    constexpr std::uint32_t limit = Engine::CAhsParser::MaxDepth;
+    struct CCase
+    {
+        const char* m_szWhat;
+        std::uint32_t m_uLevels;
+        // Written from a node below the root, whose block counts as the
+        // root's would.
+        bool m_bSubtree;
+    };
+    const CCase cases[] = {
+        {"the whole tree at the limit", limit, false},
+        {"the whole tree past the limit", limit + 1, false},
+        {"a subtree at the limit", limit, true},
+        {"a subtree past the limit", limit + 1, true},
+    };
+    for (const CCase& test : cases)
+    {
+        SCOPED_TRACE(test.m_szWhat);
+        ::Test::CLogFile logFile;
+        Engine::CAhsParser parser;
+        Engine::CAhsNode* pTop = test.m_bSubtree ? parser.GetRoot()->AddChild("Top") : parser.GetRoot();
+        Engine::CAhsNode* pNode = pTop;
+        for (std::uint32_t i = 0; i < test.m_uLevels; ++i)
+            pNode = pNode->AddChild("a");
+        pNode->SetValue("bottom");
+        pTop->AddChild("After")->SetValue("1");
+
+        Base::CBuffer buffer;
+        bool bWritten = false;
+        {
+            Base::CStreamWriter writer(&buffer);
+            bWritten = Engine::CAhsParser::Write(pTop, writer);
+        }
+        if (test.m_uLevels <= limit)
+        {
+            EXPECT_TRUE(bWritten);
+            EXPECT_TRUE(logFile.ReadLines().empty());
+            // The outermost entry is read as the root, whatever its name.
+            EXPECT_EQ(Describe(*Parse(BufferText(buffer))->GetRoot()), Describe(*pTop));
+        }
+        else
+        {
+            EXPECT_FALSE(bWritten);
+            EXPECT_TRUE(buffer.IsEmpty());
+            EXPECT_TRUE(logFile.Contains("Blocks would nest deeper than 256 levels: the tree is not written"))
+                << ::Test::ReadWholeFile(logFile.GetPath());
+        }
+    }
+}
+
+// A parser-owned tree made in code far deeper than any text may nest is
+// searched, refused by the writer and destroyed with no stack frame per
+// level.
+TEST(AhsParserTest, ADeepTreeMadeInCodeIsSearchedRefusedAndDestroyedWithoutRecursion)
+{
+    constexpr std::uint32_t depth = 100000;
+    ::Test::CLogFile logFile;
+    auto pParser = std::make_unique<Engine::CAhsParser>();
+    Engine::CAhsNode* pNode = pParser->GetRoot();
+    for (std::uint32_t i = 0; i < depth; ++i)
+        pNode = pNode->AddChild("a");
+    pNode->AddChild("Bottom")->SetValue("1");
+
+    const Engine::CAhsNode* pBottom = pParser->GetRoot()->FindDescendant("Bottom");
+    ASSERT_NE(pBottom, nullptr);
+    EXPECT_EQ(pBottom->GetValue(), "1");
+    Base::CBuffer buffer;
+    {
+        Base::CStreamWriter writer(&buffer);
+        EXPECT_FALSE(pParser->Write(writer));
+    }
+    EXPECT_TRUE(buffer.IsEmpty());
+    pParser.reset();
+}
+
 // A block deeper than the limit ends the program, naming its line as an
 // editor counts it (line feeds, with or without carriage returns, in
 // every window of a stream, after the lines a CAhsLineOrigin says come

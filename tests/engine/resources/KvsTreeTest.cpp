@@ -364,19 +364,13 @@ TEST(KvsTreeTest, ChildrenOverrunningTheirParentLeaveItNoData)
 TEST(KvsTreeTest, NestingBeyondTheDepthLimitIsSkippedAndReportedOnce)
 {
     ::Test::CLogFile logFile;
-    // Two chains of 300 levels, then a sibling that must still be read.
-    Engine::CKvsTree tree;
-    tree.CreateRoot(0);
-    for (int iChain = 0; iChain < 2; ++iChain)
-    {
-        CKvsChunk* pChunk = tree.GetRoot();
-        for (int i = 0; i < 300; ++i)
-            pChunk = pChunk->AddChild(CKvsChunk::MakeID("NEST"), Base::CCRC32(0u));
-        Fill(*pChunk, "bottom");
-    }
-    Fill(*tree.GetRoot()->AddChild(CKvsChunk::MakeID("NEXT"), Base::CCRC32(0u)), "after");
+    // Two chains of 300 levels, then a sibling that must still be read (the
+    // writer makes no such file).
+    std::string strChain = DataChunk("NEST", "bottom");
+    for (int i = 1; i < 300; ++i)
+        strChain = GroupChunk("NEST", 1, strChain);
 
-    auto pRead = ReadTree(WriteTree(tree));
+    auto pRead = ReadTree(GroupChunk("Root", 3, strChain + strChain + DataChunk("NEXT", "after")));
     for (CKvsChunk* pChain = pRead->GetRoot()->GetFirstChild(); pChain->GetID() == CKvsChunk::MakeID("NEST");
          pChain = pChain->GetNextSibling())
     {
@@ -399,6 +393,49 @@ TEST(KvsTreeTest, NestingBeyondTheDepthLimitIsSkippedAndReportedOnce)
     EXPECT_EQ(logFile.ReadLines(),
               (std::vector<std::string>{"[][Error] _uDepth < MaxDepth failed\n KVS chunks nested more than 256 "
                                         "levels deep are skipped \nin  at line 0"}));
+}
+
+// What the writer writes, the reader reads whole: a chunk as deep as the
+// reader reads is written; one level deeper, the tree is refused whole,
+// reported, and nothing is written.
+TEST(KvsTreeTest, TheWriterWritesWhatTheReaderReadsAndNothingOfADeeperTree)
+{
+    constexpr std::uint32_t limit = Engine::CKvsTree::MaxDepth;
+    for (const std::uint32_t uLevels : {limit, limit + 1})
+    {
+        SCOPED_TRACE(uLevels);
+        ::Test::CLogFile logFile;
+        Engine::CKvsTree tree;
+        tree.CreateRoot(0);
+        CKvsChunk* pChunk = tree.GetRoot();
+        for (std::uint32_t i = 0; i < uLevels; ++i)
+            pChunk = pChunk->AddChild(CKvsChunk::MakeID("NEST"), Base::CCRC32(0u));
+        Fill(*pChunk, "bottom");
+        Fill(*tree.GetRoot()->AddChild(CKvsChunk::MakeID("NEXT"), Base::CCRC32(0u)), "after");
+
+        Base::CBuffer buffer;
+        bool bWritten = false;
+        {
+            Base::CStreamWriter writer(&buffer);
+            bWritten = tree.Write(writer);
+        }
+        if (uLevels <= limit)
+        {
+            EXPECT_TRUE(bWritten);
+            const std::string strFile(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
+            auto pRead = ReadTree(strFile);
+            EXPECT_EQ(pRead->DescribeDamage(static_cast<std::uint32_t>(strFile.size())), "");
+            EXPECT_TRUE(logFile.ReadLines().empty());
+        }
+        else
+        {
+            EXPECT_FALSE(bWritten);
+            EXPECT_TRUE(buffer.IsEmpty());
+            EXPECT_EQ(logFile.ReadLines(),
+                      (std::vector<std::string>{"[][Error] depth <= MaxDepth failed\n KVS chunks would nest more than "
+                                                "256 levels deep: the tree is not written \nin  at line 0"}));
+        }
+    }
 }
 
 // A hostile file nested far deeper than any stack could follow.

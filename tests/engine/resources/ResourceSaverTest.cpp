@@ -1,6 +1,9 @@
 #include "engine/resources/ResourceSaver.h"
 
+#include "engine/resources/AhsNode.h"
+#include "engine/resources/AhsParser.h"
 #include "engine/resources/ResourceTestSupport.h"
+#include "support/FatalEnd.h"
 #include "support/LogFile.h"
 #include "support/TempDir.h"
 
@@ -96,6 +99,75 @@ namespace
         for (const int iCapability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
             data[0].effective &= ~(1u << iCapability);
         return ::syscall(SYS_capset, &header, data) == 0;
+    }
+
+    // An AHS chain as many levels below the root as its resource's data says.
+    class CChainSaver : public Engine::CResourceSaver
+    {
+    public:
+        bool Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override
+        {
+            const unsigned long uLevels = std::stoul(CTypedResourceHandle<CTestResource>::CastUnchecked(_handle)->m_strData);
+            Engine::CAhsParser parser;
+            Engine::CAhsNode* pNode = parser.GetRoot();
+            for (unsigned long i = 0; i < uLevels; ++i)
+                pNode = pNode->AddChild("Level");
+            return parser.Write(_writer);
+        }
+    };
+
+    // What the AHS writer refuses reaches no file: the save that returns its
+    // failure returns it, naming the file, the one that ends the program
+    // ends it, and the old file stays either way; a tree as deep as the
+    // reader reads is saved and reads back.
+    TEST(CResourceSaverTest, AnAhsTreeDeeperThanTheReaderReadsIsNotSavedAndTheOldFileStays)
+    {
+        ::Test::CLogFile log;
+        ::Test::CTempDir dir;
+        const std::string strPath = dir.File("chain.ahschain");
+        const Base::CFileName file(strPath);
+        ::Test::WriteWholeFile(strPath, "the old file");
+        Engine::CResourceManager manager;
+        manager.Init();
+        manager.GetSaverManager()->AddSaver(
+            "ahschain", new CResourceInfo(0, "ahs", "chain", 1, false, nullptr, new CChainSaver()));
+        {
+            CTypedResourceHandle<CTestResource> hChain = manager.GetOrCreateResource<CTestResource>("chain");
+            hChain->m_strData = std::to_string(Engine::CAhsParser::MaxDepth + 1);
+            const std::string strError = "Cannot write file " + std::string(file.GetFullFileName()) +
+                                         ": its data cannot be written in its format";
+            Base::CString strReturned;
+            EXPECT_EQ(manager.TrySave(hChain, file, &strReturned).GetValue(), Base::CCRC32().GetValue());
+            EXPECT_EQ(strReturned, strError);
+            EXPECT_EQ(::Test::ReadWholeFile(strPath), "the old file");
+            {
+                const ::Test::CUnwindingFatalEnd unwinding;
+                ::testing::internal::CaptureStderr();
+                EXPECT_THROW(manager.Save(hChain, file), ::Test::CFatalEnd);
+                const std::string strBlock = ::testing::internal::GetCapturedStderr();
+                EXPECT_EQ(strBlock.rfind("Fatal error: Cannot write file " + strPath +
+                                             ": its data cannot be written in its format\n",
+                                         0),
+                          0u)
+                    << strBlock;
+            }
+            EXPECT_EQ(::Test::ReadWholeFile(strPath), "the old file");
+            EXPECT_TRUE(log.Contains("Blocks would nest deeper than 256 levels: the tree is not written"));
+
+            hChain->m_strData = std::to_string(Engine::CAhsParser::MaxDepth);
+            EXPECT_NE(manager.TrySave(hChain, file).GetValue(), Base::CCRC32().GetValue());
+            const std::string strText = ::Test::ReadWholeFile(strPath);
+            Base::CBuffer buffer(strText.data(), static_cast<std::uint32_t>(strText.size()));
+            Base::CStreamReader reader(&buffer);
+            Engine::CAhsParser parser;
+            parser.Parse(reader, buffer.GetSize());
+            std::uint32_t uLevels = 0;
+            for (const Engine::CAhsNode* pNode = parser.GetRoot()->GetFirstChild(); pNode; pNode = pNode->GetFirstChild())
+                ++uLevels;
+            EXPECT_EQ(uLevels, Engine::CAhsParser::MaxDepth);
+        }
+        manager.GetSaverManager()->RemoveSaver("ahschain");
+        manager.Release();
     }
 
     TEST(CResourceSaverTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)

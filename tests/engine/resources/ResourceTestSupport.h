@@ -177,10 +177,11 @@ namespace Test
     {
         BASE_DECLARE_TYPE(CTestSaver, Engine::CResourceSaver)
     public:
-        void Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override
+        bool Save(const Engine::CResourceHandle& _handle, Base::CStreamWriter& _writer) override
         {
             auto hResource = Engine::CTypedResourceHandle<CTestResource>::CastUnchecked(_handle);
             _writer.Write(Base::CString(hResource->m_strData));
+            return true;
         }
     };
 

@@ -37,7 +37,7 @@ namespace
     class CTestSaver : public Engine::CResourceSaver
     {
     public:
-        void Save(const Engine::CResourceHandle&, Base::CStreamWriter&) override {}
+        bool Save(const Engine::CResourceHandle&, Base::CStreamWriter&) override { return true; }
     };
 
     template <int N>
