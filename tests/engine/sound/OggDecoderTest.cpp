@@ -195,8 +195,8 @@ namespace
             }
             const std::string strBlock = Base::FormatErrorBlock("m", {}, {}, "d");
             Base::SetEarlierReportsKept(false);
-            EXPECT_EQ(strBlock.find("  after an error while running void PlayMusic() at Data/Scripts/Game.kvass, line 9: "
-                                    "Ogg Vorbis stream: link 1 has ") != std::string::npos,
+            EXPECT_EQ(strBlock.find("  after an error while running void PlayMusic() at Data/Scripts/Game.kvass, "
+                                    "line 9: Ogg Vorbis stream: link 1 has ") != std::string::npos,
                       test.m_bReported)
                 << strBlock;
             EXPECT_EQ(strFirst.size(), test.m_uExpectedBytes);
