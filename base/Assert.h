@@ -95,14 +95,13 @@ namespace Base
     // inside a CFatalContext is remembered by the innermost context it
     // names (and every report given to KeepReport by its context), in the
     // order of each context's first report, and each error block made
-    // meanwhile lists them after its
-    // "while" lines, one line for each context: "  after an error while
-    // <what>: <the report's first line>" (or "after <n> errors while <what>,
-    // the first: ..."), at most ten, so that an end that follows damaged
-    // data which was only reported still names that data. A report with
-    // the block's own message is its own announcement and is not listed,
-    // nor a context the block names in its "while" lines. Turning it off
-    // forgets them.
+    // meanwhile lists them after its "while" lines, one line for each
+    // context: "  after an error while <what>: <the report's first line>"
+    // (or "after <n> errors while <what>, the first: ..."), at most ten, so
+    // that an end that follows damaged data which was only reported still
+    // names that data. A report with the block's own message is its own
+    // announcement and is not listed, nor a context the block names in its
+    // "while" lines. Turning it off forgets them.
     void SetEarlierReportsKept(bool _bKept);
 
     // Keeps, while reports are kept, a report that its maker logs in a form
