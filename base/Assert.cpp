@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <unistd.h>
 
@@ -84,9 +85,11 @@ namespace Base
             return strFile + " : " + _strMessage;
         }
 
-        // The reports kept for the error blocks, one for each innermost
-        // context, in the order of their first report: their messages, the
-        // first thousand.
+        // The reports kept for the error blocks, one for each context, in
+        // the order of their first report: their messages, the first
+        // thousand. The index finds a context's report in constant time,
+        // so that a start with many damaged files does not pay the square
+        // of their number.
         struct CEarlierReport
         {
             CString m_strContext;
@@ -97,6 +100,7 @@ namespace Base
         {
             bool m_bKept = false;
             std::vector<CEarlierReport> m_vecReports;
+            std::unordered_map<std::string, std::size_t> m_Index;
         };
         CEarlierReports& EarlierReports()
         {
@@ -104,19 +108,17 @@ namespace Base
             return s_Reports;
         }
 
-        void KeepEarlierReport(const CString& _strMessage, const std::vector<CString>& _vecContexts)
+        void KeepEarlierReport(const CString& _strContext, const CString& _strMessage)
         {
             CEarlierReports& reports = EarlierReports();
-            if (!reports.m_bKept || _vecContexts.empty())
-                return;
             constexpr std::size_t s_uMaxMessages = 1000;
-            auto it = std::find_if(reports.m_vecReports.begin(), reports.m_vecReports.end(),
-                                   [&](const CEarlierReport& _report) { return _report.m_strContext == _vecContexts.front(); });
-            if (it == reports.m_vecReports.end())
-                it = reports.m_vecReports.insert(it, CEarlierReport{_vecContexts.front(), {}, 0});
-            ++it->m_uCount;
-            if (it->m_vecMessages.size() < s_uMaxMessages)
-                it->m_vecMessages.push_back(_strMessage);
+            const auto itIndex = reports.m_Index.emplace(_strContext, reports.m_vecReports.size()).first;
+            if (itIndex->second == reports.m_vecReports.size())
+                reports.m_vecReports.push_back(CEarlierReport{_strContext, {}, 0});
+            CEarlierReport& report = reports.m_vecReports[itIndex->second];
+            ++report.m_uCount;
+            if (report.m_vecMessages.size() < s_uMaxMessages)
+                report.m_vecMessages.push_back(_strMessage);
         }
 
         // The block's lines of the kept reports; none with the block's own
@@ -193,7 +195,8 @@ namespace Base
         for (const CString& strContext : contexts)
             strReport += "\nwhile " + ToOsPath(strContext);
         CLogger::GetInstance().Log(strReport, 2, 1);
-        KeepEarlierReport(_strMessage, contexts);
+        if (EarlierReports().m_bKept && !contexts.empty())
+            KeepEarlierReport(contexts.front(), _strMessage);
     }
 
     void ReportFailedCheck(const char* _szExpression, const char* _szMessage)
@@ -256,9 +259,27 @@ namespace Base
 
     void SetEarlierReportsKept(bool _bKept)
     {
-        EarlierReports().m_bKept = _bKept;
+        CEarlierReports& reports = EarlierReports();
+        reports.m_bKept = _bKept;
         if (!_bKept)
-            EarlierReports().m_vecReports.clear();
+        {
+            reports.m_vecReports.clear();
+            reports.m_Index.clear();
+        }
+    }
+
+    void KeepReport(const CString& _strContext, const CString& _strMessage)
+    {
+        if (!EarlierReports().m_bKept)
+            return;
+        if (!_strContext.empty())
+        {
+            KeepEarlierReport(_strContext, _strMessage);
+            return;
+        }
+        const std::vector<CString> contexts = GetFatalContexts();
+        if (!contexts.empty())
+            KeepEarlierReport(contexts.front(), _strMessage);
     }
 
     void ReportErrorEnd(const CString& _strBlock, bool _bBox)

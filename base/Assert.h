@@ -93,15 +93,26 @@ namespace Base
 
     // While kept (off at the start), every report that ReportAssert logs
     // inside a CFatalContext is remembered by the innermost context it
-    // names, and each error block made meanwhile lists them after its
-    // "while" lines, one line for each context: "  after an error while
-    // <what>: <the report's first line>" (or "after <n> errors while <what>,
-    // the first: ..."), at most ten, so that an end that follows damaged
-    // data which was only reported still names that data. A report with
-    // the block's own message is its own announcement and is not listed,
-    // nor a context the block names in its "while" lines. Turning it off
-    // forgets them.
+    // names (and every report given to KeepReport by its context), in the
+    // order of each context's first report, and each error block made
+    // meanwhile lists them after its "while" lines, one line for each
+    // context: "  after an error while <what>: <the report's first line>"
+    // (or "after <n> errors while <what>, the first: ..."), at most ten, so
+    // that an end that follows damaged data which was only reported still
+    // names that data. A report with the block's own message is its own
+    // announcement and is not listed, nor a context the block names in its
+    // "while" lines. Turning it off forgets them.
     void SetEarlierReportsKept(bool _bKept);
+
+    // Keeps, while reports are kept, a report that its maker logs in a form
+    // of its own (a data loader's "<file>: <text>" line) as ReportAssert
+    // keeps its reports: under _strContext, the text of the context in
+    // which the damaged file is read ("loading <file>"), whatever the
+    // program is doing when the report is made, so that the block names
+    // that file and not the script or the file that asked for it; under the
+    // innermost context alive when _strContext is empty, and not at all
+    // without one. The message is the report's text without the file.
+    void KeepReport(const CString& _strContext, const CString& _strMessage);
 
     // Names what the program is doing while the object lives ("loading
     // Data\Sounds\Rain.wav"), so that a report made meanwhile says it too:

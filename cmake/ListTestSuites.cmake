@@ -6,7 +6,9 @@
 # hm_slow_tests to the names, for the properties.
 cmake_minimum_required(VERSION 3.25)
 
-# <out>: the full names ("Suite.Test") that the program lists with <args>.
+# <out>: the full names ("Suite.Test") that the program lists with <args>,
+# without the disabled ones: GoogleTest lists them too, and an entry for one
+# would pass without running it.
 function(hm_list_tests out)
   execute_process(COMMAND "${PROGRAM}" --gtest_list_tests ${ARGN}
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result
@@ -25,7 +27,11 @@ function(hm_list_tests out)
       if(suite STREQUAL "")
         message(FATAL_ERROR "${PROGRAM} lists the test '${CMAKE_MATCH_1}' outside a suite")
       endif()
-      list(APPEND names "${suite}${CMAKE_MATCH_1}")
+      set(test "${CMAKE_MATCH_1}")
+      # GoogleTest's own rule, on the suite's name and the test's alike.
+      if(NOT suite MATCHES "(^|/)DISABLED_" AND NOT test MATCHES "(^|/)DISABLED_")
+        list(APPEND names "${suite}${test}")
+      endif()
     elseif(line MATCHES "^([^ ]+\\.)$")
       set(suite "${CMAKE_MATCH_1}")
     endif()

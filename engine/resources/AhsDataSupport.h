@@ -26,8 +26,16 @@ namespace Engine
 
     // Logs at level Error, under the resource manager's log system, a line
     // naming the resource (its requested full file name) and what is wrong
-    // with its data: "<name>: <text>".
+    // with its data: "<name>: <text>"; the text is kept for the error
+    // blocks (KeepDataError).
     void ReportDataError(const IResource& _resource, const Base::CString& _strText);
+    // Keeps a report of the resource's damaged data for the error blocks
+    // (Base::KeepReport) under the context its file is loaded in, "loading"
+    // and the file as the data folder resolves it, whatever runs when the
+    // report is made; a resource without a file (made from a stream) under
+    // the innermost context alive. For the readers that log their reports
+    // in a form of their own.
+    void KeepDataError(const IResource& _resource, const Base::CString& _strText);
     // "<name>: required key '<key>' is missing", as above.
     void ReportMissingKey(const IResource& _resource, const Base::CString& _strKey);
 

@@ -120,6 +120,9 @@ namespace Engine
                                         " where the sound has " + std::to_string(_info.m_uSampleRate) + " Hz, " +
                                         std::to_string(_info.m_uChannels) + " channel(s); the sound ends there";
             Base::CLogger::GetInstance().Log(Base::CString(strText), 2, 0);
+            // The decoder knows no file: kept under what the program is
+            // doing, as a check's report is.
+            Base::KeepReport(Base::CString(), Base::CString(strText));
         }
     }
 

@@ -305,6 +305,52 @@ TEST(AssertTest, AnErrorBlockListsTheEarlierReportsOfEachContextWhileTheyAreKept
     EXPECT_EQ(Base::FormatErrorBlock("m", {}, {}, "d"), "Fatal error: m\nDeveloper details: d\n");
 }
 
+// A report its maker logs itself is kept by the context it gives, on the
+// line of that context's checks, whatever context is innermost; without
+// one, by the innermost context; outside every context, or while reports
+// are not kept, not at all. Forgotten reports leave nothing behind: the
+// same contexts start lines of their own again.
+TEST(AssertTest, AReportKeptByItsContextSharesTheLineOfThatContextsChecks)
+{
+    const ::Test::CLogFile logFile;
+    Base::SetEarlierReportsKept(true);
+    {
+        const Base::CFatalContext script("running void BuildMenu() at Data\\Scripts\\Game.kvass, line 343");
+        Base::KeepReport("loading Data\\GUI\\Game.ahskviss", "required key 'CreationInstructionSet' is missing");
+        Base::KeepReport(Base::CString(), "a report of the script's own");
+    }
+    Base::KeepReport(Base::CString(), "outside every context");
+    {
+        const Base::CFatalContext style("loading Data\\GUI\\Game.ahskviss");
+        Base::Verify(false, "p", "Bad style");
+    }
+    EXPECT_EQ(Base::FormatErrorBlock("Null pointer access", {}, {}, "d"),
+              "Fatal error: Null pointer access\n"
+              "  after 2 errors while loading Data/GUI/Game.ahskviss, the first: required key "
+              "'CreationInstructionSet' is missing\n"
+              "  after an error while running void BuildMenu() at Data/Scripts/Game.kvass, line 343: a report of "
+              "the script's own\n"
+              "Developer details: d\n");
+    // Only the check logged a line.
+    EXPECT_EQ(logFile.ReadLines(),
+              CLines({::Test::ReportLine("p", "Bad style") + "\nwhile loading Data/GUI/Game.ahskviss"}));
+
+    Base::SetEarlierReportsKept(false);
+    Base::SetEarlierReportsKept(true);
+    Base::KeepReport("loading Data\\b.txt", "Second");
+    Base::KeepReport("loading Data\\GUI\\Game.ahskviss", "Again");
+    Base::KeepReport("loading Data\\b.txt", "Third");
+    EXPECT_EQ(Base::FormatErrorBlock("m", {}, {}, "d"),
+              "Fatal error: m\n"
+              "  after 2 errors while loading Data/b.txt, the first: Second\n"
+              "  after an error while loading Data/GUI/Game.ahskviss: Again\n"
+              "Developer details: d\n");
+
+    Base::SetEarlierReportsKept(false);
+    Base::KeepReport("loading Data\\c.txt", "Not kept");
+    EXPECT_EQ(Base::FormatErrorBlock("m", {}, {}, "d"), "Fatal error: m\nDeveloper details: d\n");
+}
+
 TEST(ExceptionTest, CreatingOneLogsItEvenWhenCaught)
 {
     ::Test::CLogFile logFile;

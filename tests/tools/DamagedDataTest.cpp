@@ -300,7 +300,20 @@ namespace
         First16BytesZeroed,
         Random64KB,
         Deleted,
-        Count
+        Count,
+        // A word of the file's text misspelt (CMisspelling), not in the
+        // count of the kinds above.
+        WordMisspelt = Count
+    };
+
+    // A word misspelt on every line of an AHS text that matches the
+    // pattern: the line's first words, "*" for any word; the word at
+    // m_uWord loses its last letter to another, so that the text keeps its
+    // length and the header still fits it.
+    struct CMisspelling
+    {
+        std::vector<std::string> m_vecPattern;
+        std::size_t m_uWord;
     };
 
     const char* NameOf(EDamage _eDamage)
@@ -310,7 +323,82 @@ namespace
         return s_aNames[static_cast<int>(_eDamage)];
     }
 
-    void Damage(const std::string& _strPath, EDamage _eDamage)
+    // The words of one line of text, split at tabs and spaces.
+    std::vector<std::string> WordsOf(const std::string& _strLine)
+    {
+        std::vector<std::string> words;
+        std::size_t uAt = _strLine.find_first_not_of(" \t\r");
+        while (uAt != std::string::npos)
+        {
+            const std::size_t uEnd = _strLine.find_first_of(" \t\r", uAt);
+            words.push_back(_strLine.substr(uAt, uEnd - uAt));
+            uAt = _strLine.find_first_not_of(" \t\r", uEnd);
+        }
+        return words;
+    }
+
+    // The lines of the AHS text the file holds, from its root's name on
+    // (an engine data file's header before it is left out), each with the
+    // offset of its first byte; none for a file of another kind.
+    std::vector<std::pair<std::size_t, std::string>> AhsTextLines(const std::string& _strBytes)
+    {
+        std::vector<std::pair<std::size_t, std::string>> lines;
+        bool bText = false;
+        for (std::size_t uAt = 0; uAt < _strBytes.size();)
+        {
+            std::size_t uEnd = _strBytes.find('\n', uAt);
+            if (uEnd == std::string::npos)
+                uEnd = _strBytes.size();
+            const std::string strLine = _strBytes.substr(uAt, uEnd - uAt);
+            bText = bText || WordsOf(strLine) == std::vector<std::string>{"ROOT"};
+            if (bText)
+                lines.emplace_back(uAt, strLine);
+            uAt = uEnd + 1;
+        }
+        return lines;
+    }
+
+    bool Matches(const std::vector<std::string>& _vecWords, const CMisspelling& _misspelling)
+    {
+        if (_vecWords.size() < _misspelling.m_vecPattern.size())
+            return false;
+        for (std::size_t i = 0; i < _misspelling.m_vecPattern.size(); ++i)
+        {
+            if (_misspelling.m_vecPattern[i] != "*" && _misspelling.m_vecPattern[i] != _vecWords[i])
+                return false;
+        }
+        return true;
+    }
+
+    std::string Misspelt(const std::string& _strWord)
+    {
+        return _strWord.substr(0, _strWord.size() - 1) + (_strWord.back() == 'q' ? 'x' : 'q');
+    }
+
+    // The file's text with the misspelling made; the test fails when no
+    // line matches.
+    std::string Misspell(const std::string& _strBytes, const CMisspelling& _misspelling)
+    {
+        std::string strBytes = _strBytes;
+        int iLines = 0;
+        for (const auto& line : AhsTextLines(_strBytes))
+        {
+            const std::vector<std::string> words = WordsOf(line.second);
+            if (!Matches(words, _misspelling))
+                continue;
+            // The word's place: past the words before it.
+            std::size_t uAt = 0;
+            for (std::size_t i = 0; i <= _misspelling.m_uWord; ++i)
+                uAt = line.second.find(words[i], uAt) + (i < _misspelling.m_uWord ? words[i].size() : 0);
+            const std::string& strWord = words[_misspelling.m_uWord];
+            strBytes.replace(line.first + uAt, strWord.size(), Misspelt(strWord));
+            ++iLines;
+        }
+        EXPECT_GT(iLines, 0) << "no line matches the misspelling";
+        return strBytes;
+    }
+
+    void Damage(const std::string& _strPath, EDamage _eDamage, const CMisspelling& _misspelling)
     {
         std::string strBytes = ::Test::ReadWholeFile(_strPath);
         switch (_eDamage)
@@ -339,8 +427,10 @@ namespace
                 cByte = static_cast<char>(random() & 0xFF);
             break;
         }
+        case EDamage::WordMisspelt:
+            strBytes = Misspell(strBytes, _misspelling);
+            break;
         case EDamage::Deleted:
-        case EDamage::Count:
             fs::remove(_strPath);
             return;
         }
@@ -352,11 +442,25 @@ namespace
         std::string m_strFile;
         EDamage m_eDamage;
         bool m_bUnsafe;
+        CMisspelling m_Misspelling;
     };
 
     std::string Describe(const CDamagedStart& _start)
     {
-        return _start.m_strFile + " " + NameOf(_start.m_eDamage) + (_start.m_bUnsafe ? ", -unsafe" : "");
+        std::string strDamage;
+        if (_start.m_eDamage != EDamage::WordMisspelt)
+            strDamage = NameOf(_start.m_eDamage);
+        else
+        {
+            const CMisspelling& misspelling = _start.m_Misspelling;
+            for (std::size_t i = 0; i < misspelling.m_vecPattern.size(); ++i)
+            {
+                const std::string& strWord = misspelling.m_vecPattern[i];
+                strDamage += (i > 0 ? " " : "") + (i == misspelling.m_uWord ? Misspelt(strWord) : strWord);
+            }
+            strDamage = "with \"" + strDamage + "\"";
+        }
+        return _start.m_strFile + " " + strDamage + (_start.m_bUnsafe ? ", -unsafe" : "");
     }
 
     // One start on a copy of the data with the file damaged. Empty when it
@@ -368,7 +472,7 @@ namespace
         ::Test::CTempDir work;
         ::Test::CopyGeneratedData(work.GetPath() + "Data");
         const std::string strFile = work.GetPath() + "Data/" + _start.m_strFile;
-        Damage(strFile, _start.m_eDamage);
+        Damage(strFile, _start.m_eDamage, _start.m_Misspelling);
         std::vector<std::string> args = {"-windowed", "-datadir", work.GetPath() + "Data"};
         if (_start.m_bUnsafe)
             args.push_back("-unsafe");
@@ -424,9 +528,9 @@ namespace
 
     // The damage that once left the start without a menu or a word.
     const CDamagedStart s_aFormerSilentStarts[] = {
-        {"Sounds/Game.ahssoundmixdata", EDamage::OneByteChanged, false},
-        {"Scripts/Game.kvsproj", EDamage::Emptied, true},
-        {"GUI/Game.ahskvcci", EDamage::CutInHalf, true},
+        {"Sounds/Game.ahssoundmixdata", EDamage::OneByteChanged, false, {}},
+        {"Scripts/Game.kvsproj", EDamage::Emptied, true, {}},
+        {"GUI/Game.ahskvcci", EDamage::CutInHalf, true, {}},
     };
 
     TEST(DamagedDataTest, EveryStartOnADamagedFileReachesTheMenuOrEndsWithABlockNamingTheFile)
@@ -439,15 +543,15 @@ namespace
 #if defined(__SANITIZE_ADDRESS__)
         // Several times slower: the former silent starts, a script that does
         // not compile and a deleted file.
-        starts.push_back({"Scripts/Game.kvass", EDamage::CutInHalf, true});
-        starts.push_back({files.front(), EDamage::Deleted, false});
+        starts.push_back({"Scripts/Game.kvass", EDamage::CutInHalf, true, {}});
+        starts.push_back({files.front(), EDamage::Deleted, false, {}});
         const unsigned uAtOnce = 5;
 #else
         // Every file twice, in both modes between them, the kinds of damage
         // in turn: each kind falls on a different file in each round.
         const int iKinds = static_cast<int>(EDamage::Count);
         auto add = [&](const std::string& _strFile, std::size_t _uKind, bool _bUnsafe) {
-            const CDamagedStart start{_strFile, static_cast<EDamage>(_uKind % iKinds), _bUnsafe};
+            const CDamagedStart start{_strFile, static_cast<EDamage>(_uKind % iKinds), _bUnsafe, {}};
             const bool bListed = std::any_of(starts.begin(), starts.end(), [&](const CDamagedStart& _listed) {
                 return _listed.m_strFile == start.m_strFile && _listed.m_eDamage == start.m_eDamage &&
                        _listed.m_bUnsafe == start.m_bUnsafe;
@@ -466,8 +570,84 @@ namespace
         RunDamagedStarts(starts, uAtOnce);
     }
 
-    // The whole table, every file with every damage in both modes
-    // (scripts/damaged-data-table.sh runs it).
+    // The misspelt-word table: in each AHS text the start reads, each key
+    // misspelt on every line it begins, and each type a GUI type is built
+    // on or a child is made of misspelt wherever it is named so; under
+    // "-unsafe", which reads a text without its check sum (the normal mode
+    // ends on the check sum, as one changed byte does).
+    std::vector<CDamagedStart> MisspeltWordStarts(const std::vector<std::string>& _vecFiles)
+    {
+        std::vector<CDamagedStart> starts;
+        for (const std::string& strFile : _vecFiles)
+        {
+            std::set<std::string> keys;
+            std::set<std::string> baseTypes;
+            std::set<std::string> childTypes;
+            for (const auto& line :
+                 AhsTextLines(::Test::ReadWholeFile((::Test::GeneratedGameFolder() / "Data" / strFile).string())))
+            {
+                const std::vector<std::string> words = WordsOf(line.second);
+                if (words.empty() || words[0] == "{" || words[0] == "}" || words[0] == "ROOT")
+                    continue;
+                keys.insert(words[0]);
+                if (words[0] == "Type" && words.size() > 2)
+                    baseTypes.insert(words[2]);
+                if (words[0] == "Child" && words.size() > 1)
+                    childTypes.insert(words[1]);
+            }
+            for (const std::string& strKey : keys)
+                starts.push_back({strFile, EDamage::WordMisspelt, true, {{strKey}, 0}});
+            for (const std::string& strType : baseTypes)
+                starts.push_back({strFile, EDamage::WordMisspelt, true, {{"Type", "*", strType}, 2}});
+            for (const std::string& strType : childTypes)
+                starts.push_back({strFile, EDamage::WordMisspelt, true, {{"Child", strType}, 1}});
+        }
+        return starts;
+    }
+
+    // The misspellings that once ended the start with a script's null
+    // pointer and no word of the damaged file.
+    const CDamagedStart s_aFormerScriptEnds[] = {
+        {"GUI/Game.ahskviss", EDamage::WordMisspelt, true, {{"CreationInstructionSet"}, 0}},
+        {"GUI/Game.ahskvcci", EDamage::WordMisspelt, true, {{"Type", "GameSmallLabel", "Text"}, 2}},
+    };
+
+    TEST(DamagedDataTest, EveryStartWithAKeyOrTypeMisspeltReachesTheMenuOrEndsWithABlockNamingTheFile)
+    {
+        std::vector<CDamagedStart> starts(std::begin(s_aFormerScriptEnds), std::end(s_aFormerScriptEnds));
+#if defined(__SANITIZE_ADDRESS__)
+        const unsigned uAtOnce = 2;
+#else
+        // A fixed sample: one key of each file, a different one from file
+        // to file, and every misspelt type.
+        const std::vector<std::string> files = FilesOpenedBeforeTheMenu();
+        const std::vector<CDamagedStart> table = MisspeltWordStarts(files);
+        auto isKey = [](const CDamagedStart& _start) { return _start.m_Misspelling.m_vecPattern.size() == 1; };
+        std::map<std::string, std::size_t> keyCounts;
+        for (const CDamagedStart& start : table)
+            keyCounts[start.m_strFile] += isKey(start) ? 1 : 0;
+        std::map<std::string, std::size_t> keysSeen;
+        for (const CDamagedStart& start : table)
+        {
+            const std::size_t uFile = static_cast<std::size_t>(
+                std::find(files.begin(), files.end(), start.m_strFile) - files.begin());
+            if (isKey(start) && keysSeen[start.m_strFile]++ != uFile % keyCounts[start.m_strFile])
+                continue;
+            const std::string strStart = Describe(start);
+            if (std::none_of(starts.begin(), starts.end(),
+                             [&](const CDamagedStart& _listed) { return Describe(_listed) == strStart; }))
+                starts.push_back(start);
+        }
+        std::printf("%zu files opened before the menu, %zu of %zu misspelt-word starts\n", files.size(),
+                    starts.size(), table.size());
+        const unsigned uAtOnce = 8;
+#endif
+        RunDamagedStarts(starts, uAtOnce);
+    }
+
+    // The whole tables (scripts/damaged-data-table.sh runs them; no CTest
+    // entry does): every file with every damage in both modes, and every
+    // misspelt word.
     TEST(DamagedDataTest, DISABLED_WholeTable)
     {
         const std::vector<std::string> files = FilesOpenedBeforeTheMenu();
@@ -476,13 +656,23 @@ namespace
         {
             for (int iDamage = 0; iDamage < static_cast<int>(EDamage::Count); ++iDamage)
             {
-                starts.push_back({strFile, static_cast<EDamage>(iDamage), false});
-                starts.push_back({strFile, static_cast<EDamage>(iDamage), true});
+                starts.push_back({strFile, static_cast<EDamage>(iDamage), false, {}});
+                starts.push_back({strFile, static_cast<EDamage>(iDamage), true, {}});
             }
         }
         std::printf("%zu files opened before the menu, %zu starts:\n", files.size(), starts.size());
         for (const std::string& strFile : files)
             std::printf("  %s\n", strFile.c_str());
+        RunDamagedStarts(starts, 8);
+    }
+
+    TEST(DamagedDataTest, DISABLED_WholeMisspeltWordTable)
+    {
+        const std::vector<std::string> files = FilesOpenedBeforeTheMenu();
+        const std::vector<CDamagedStart> starts = MisspeltWordStarts(files);
+        std::printf("%zu files opened before the menu, %zu misspelt-word starts:\n", files.size(), starts.size());
+        for (const CDamagedStart& start : starts)
+            std::printf("  %s\n", Describe(start).c_str());
         RunDamagedStarts(starts, 8);
     }
 }

@@ -5,6 +5,7 @@
 #include "base/PosixPath.h"
 #include "base/StreamReader.h"
 #include "base/StreamWriter.h"
+#include "engine/resources/AhsDataSupport.h"
 #include "engine/resources/KvsChunk.h"
 #include "engine/resources/KvsTree.h"
 #include "engine/resources/LoaderSupport.h"
@@ -55,11 +56,12 @@ namespace Orx
         }
 
         // As the data loaders report, "<file>: <text>", with the save's path
-        // as it lies on disk.
+        // as it lies on disk, and kept for the error blocks as theirs are.
         void ReportDamage(CSaveData& _data, const Base::CString& _strText)
         {
             Base::CLogger::GetInstance().Log(Base::ToOsPath(_data.GetName()) + ": " + _strText, 2,
                                              Engine::GetLoaderResourceManager().GetLogSystemsMask());
+            Engine::KeepDataError(_data, _strText);
             _data.m_bDamaged = true;
         }
 

@@ -1,5 +1,6 @@
 #include "engine/sound/OggDecoder.h"
 
+#include "base/Assert.h"
 #include "base/Buffer.h"
 #include "base/File.h"
 #include "base/FileName.h"
@@ -184,7 +185,20 @@ namespace
             EXPECT_EQ(pInfo->m_uSampleRate, 22050u);
             EXPECT_EQ(pInfo->m_uChannels, 1u);
 
-            const std::string strFirst = DecodeAll(reader, pInfo, 4096);
+            // The report is kept for an error block under what the program
+            // is doing.
+            Base::SetEarlierReportsKept(true);
+            std::string strFirst;
+            {
+                const Base::CFatalContext playing("running void PlayMusic() at Data\\Scripts\\Game.kvass, line 9");
+                strFirst = DecodeAll(reader, pInfo, 4096);
+            }
+            const std::string strBlock = Base::FormatErrorBlock("m", {}, {}, "d");
+            Base::SetEarlierReportsKept(false);
+            EXPECT_EQ(strBlock.find("  after an error while running void PlayMusic() at Data/Scripts/Game.kvass, "
+                                    "line 9: Ogg Vorbis stream: link 1 has ") != std::string::npos,
+                      test.m_bReported)
+                << strBlock;
             EXPECT_EQ(strFirst.size(), test.m_uExpectedBytes);
             // Asked again at the end: still nothing more.
             EXPECT_EQ(DecodeAll(reader, pInfo, 4096).size(), 0u);

@@ -1,5 +1,6 @@
 #include "veve/levels/SaveManager.h"
 
+#include "base/Assert.h"
 #include "base/CRC32.h"
 #include "base/FileSystem.h"
 #include "engine/resources/ResourceManager.h"
@@ -468,10 +469,17 @@ namespace
     TEST_F(CSaveFixture, ADamagedOrShortChunkSetsTheSaveAsideAMissingOneDoesNot)
     {
         ::Test::CLogCapture log;
+        Base::SetEarlierReportsKept(true);
         CheckDamagedChunksSetTheSaveAside(*this);
-        // The reports name the files as they lie on disk.
+        const std::string strBlock = Base::FormatErrorBlock("m", {}, {}, "d");
+        Base::SetEarlierReportsKept(false);
+        // The reports name the files as they lie on disk, and an error block
+        // after them names the save.
         const std::string strAnn = SavePath(Orx::CSaveManager::EncodeProfileName("Ann"));
         EXPECT_TRUE(log.HasContaining(strAnn + ".kvshlmsave: chunk 'OPTN' is damaged and was skipped"));
+        EXPECT_NE(strBlock.find("while loading " + strAnn + ".kvshlmsave: chunk 'OPTN' is damaged and was skipped\n"),
+                  std::string::npos)
+            << strBlock;
         EXPECT_TRUE(log.HasContaining("The save file " + strAnn +
                                       ".kvshlmsave is damaged: chunk 'OPTN' fails its CRC or size check"));
         EXPECT_TRUE(log.HasContaining("The save file " + strAnn + ".kvshlmsave is damaged; a copy was kept as " +
