@@ -435,11 +435,14 @@ namespace Engine
     }
 
     // Handle equality: only a valid handle can match a queued request, so
-    // only valid handles are indexed.
+    // only valid handles are indexed. The index learns of a request last:
+    // should that fail, a later request for the resource is queued again
+    // and finds it loaded, where an index entry without its request would
+    // keep the resource from ever loading.
     void CResourceManager::Queue(CLoadRequest&& _request)
     {
-        const bool bIndexed = _request.m_Handle.m_bValid;
-        if (bIndexed && !m_QueuedPositions.insert(QueuedPosition(_request.m_Handle)).second)
+        const IResource* const* pPosition = _request.m_Handle.m_bValid ? QueuedPosition(_request.m_Handle) : nullptr;
+        if (pPosition && m_QueuedPositions.count(pPosition) != 0)
             return;
         if (_request.m_pInfo)
             ++_request.m_pInfo->m_uQueuedLoads;
@@ -448,6 +451,8 @@ namespace Engine
             m_LoadQueue.push_front(std::move(_request));
         else
             m_LoadQueue.push_back(std::move(_request));
+        if (pPosition)
+            m_QueuedPositions.insert(pPosition);
     }
 
     void CResourceManager::PopFront()
