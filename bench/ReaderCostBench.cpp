@@ -22,6 +22,12 @@
 // - BM_ReaderCostArgumentsFile: an "arguments" file of "-datadir" and a
 //   folder made of "/a" repeated, read at the game's start; n is a folder
 //   of 1 MB.
+// - BM_ReaderCostWorldResources: a world whose nodes each name a game
+//   object file of their own, read by the world loader with the game's
+//   object factories (the files are only queued); n is 20,000 nodes.
+// - BM_ReaderCostGuiStyleFonts: a GUI style that loads fonts from files of
+//   their own, applied to a started GUI and shown on every built-in window
+//   type; n is 20,000 fonts.
 
 #include "ChildCost.h"
 #include "base/Buffer.h"
@@ -54,6 +60,13 @@
 // The fuzz target's reading of the "arguments" file, built into this
 // program under its own name.
 extern "C" int HmBenchArgumentsFile(const std::uint8_t* _pData, std::size_t _uSize);
+
+// The work of the world and GUI style fuzz targets, built into this program.
+namespace Fuzz
+{
+    std::size_t LoadWorldFiles(const std::uint8_t* _pData, std::size_t _uSize);
+    std::size_t ApplyGuiStyle(const std::uint8_t* _pData, std::size_t _uSize);
+}
 
 namespace
 {
@@ -349,4 +362,63 @@ namespace
             [&] { return ReadArgumentsFile(strAtN); }, [&] { return ReadArgumentsFile(strAt8N); });
     }
     BENCHMARK(BM_ReaderCostArgumentsFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+    // Runs one piece of a fuzz target's work on the text and says what went
+    // wrong: the count it returns must be the count the shape asks for.
+    std::string CountAfter(std::size_t (*_pWork)(const std::uint8_t*, std::size_t), const std::string& _strText,
+                           std::size_t _uExpected, const char* _szWhat)
+    {
+        const std::size_t uCount = _pWork(Bytes(_strText), _strText.size());
+        return uCount == _uExpected ? std::string()
+                                    : std::to_string(uCount) + " " + _szWhat + " of " + std::to_string(_uExpected);
+    }
+
+    // Measures the text made for n and for 8n things by one fuzz target's
+    // work, which must count as many as the text holds.
+    void ReportCountedRatios(benchmark::State& _state, std::size_t _uCount,
+                             const std::function<std::string(std::size_t)>& _makeText,
+                             std::size_t (*_pWork)(const std::uint8_t*, std::size_t), const char* _szWhat)
+    {
+        const std::string strAtN = _makeText(_uCount);
+        const std::string strAt8N = _makeText(8 * _uCount);
+        ReportRatios(
+            _state,
+            std::to_string(_uCount) + " " + _szWhat + " (" + std::to_string(strAtN.size() / 1000) + " KB)",
+            [&] { return CountAfter(_pWork, strAtN, _uCount, _szWhat); },
+            [&] { return CountAfter(_pWork, strAt8N, 8 * _uCount, _szWhat); });
+    }
+
+    // A world of one level of nodes, each naming a game object file of its
+    // own.
+    std::string WorldOfResources(std::size_t _uNodes)
+    {
+        std::string strText = "ROOT\r\n{\r\n\tNodes\r\n\t{\r\n";
+        for (std::size_t i = 0; i < _uNodes; ++i)
+            strText += "\t\tNode Dummy\r\n\t\t{\r\n\t\t\tResource Data/N" + std::to_string(i) +
+                       ".ahsgameobject\r\n\t\t}\r\n";
+        return strText + "\t}\r\n}\r\n";
+    }
+
+    void BM_ReaderCostWorldResources(benchmark::State& _state)
+    {
+        ReportCountedRatios(_state, 20000, WorldOfResources, &Fuzz::LoadWorldFiles, "queued resources");
+    }
+    BENCHMARK(BM_ReaderCostWorldResources)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+    // A style whose fonts each come from a font file of their own.
+    std::string StyleOfFonts(std::size_t _uFonts)
+    {
+        std::string strText = "ROOT\r\n{\r\n\tStyleName Bench\r\n\tCreationInstructionSet DefaultCCI\r\n"
+                              "\tFonts\r\n\t{\r\n";
+        for (std::size_t i = 0; i < _uFonts; ++i)
+            strText += "\t\tLoadFont F" + std::to_string(i) + " Data/F" + std::to_string(i) + ".ahsfont\r\n";
+        return strText + "\t}\r\n\tClasses\r\n\t{\r\n\t}\r\n}\r\n";
+    }
+
+    void BM_ReaderCostGuiStyleFonts(benchmark::State& _state)
+    {
+        Fuzz::CGui::Prepare();
+        ReportCountedRatios(_state, 20000, StyleOfFonts, &Fuzz::ApplyGuiStyle, "fonts");
+    }
+    BENCHMARK(BM_ReaderCostGuiStyleFonts)->Iterations(1)->Unit(benchmark::kMillisecond);
 }

@@ -383,8 +383,8 @@ namespace Fuzz
         };
     }
 
-    void LoadGameData(const CGameDataType* _pTypes, std::size_t _uTypeCount, std::size_t _uLoadedCount,
-                      const std::uint8_t* _pData, std::size_t _uSize)
+    std::size_t LoadGameData(const CGameDataType* _pTypes, std::size_t _uTypeCount, std::size_t _uLoadedCount,
+                             const std::uint8_t* _pData, std::size_t _uSize)
     {
         static CFuzzGame* s_pGame = new CFuzzGame();
         Engine::CResourceManager manager;
@@ -422,12 +422,14 @@ namespace Fuzz
             if (bFatal)
                 break;
         }
+        const std::size_t uQueued = manager.GetQueueSize();
         for (std::size_t i = 0; i < _uTypeCount; ++i)
             manager.GetLoaderManager()->RemoveLoader(Base::CCRCString(_pTypes[i].m_szExtension));
         s_pGame->UseResourceManager(nullptr);
         manager.Release();
         if (bFatal)
             throw CFatalEnd();
+        return uQueued;
     }
 
     std::size_t CountWindows(const GUI::CWindow* _pWindow)

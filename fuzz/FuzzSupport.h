@@ -192,8 +192,9 @@ namespace Fuzz
     // started resource manager that knows every listed type and defers
     // loading, so that the files the input names are only queued. A
     // loader's Base::CException ends only its own turn; a fatal report ends
-    // the input once the manager is released.
-    void LoadGameData(const CGameDataType* _pTypes, std::size_t _uTypeCount, std::size_t _uLoadedCount,
+    // the input once the manager is released. Returns the number of loads
+    // the input's files left queued.
+    std::size_t LoadGameData(const CGameDataType* _pTypes, std::size_t _uTypeCount, std::size_t _uLoadedCount,
                       const std::uint8_t* _pData, std::size_t _uSize);
 
     // Feeds the input to a sound decoder: the header, then every sample.

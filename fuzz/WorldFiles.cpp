@@ -6,6 +6,7 @@
 #include "game/AhsWorldLoader.h"
 #include "game/GameDataLoaders.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace
@@ -21,8 +22,18 @@ namespace
     };
 }
 
+namespace Fuzz
+{
+    // The target's work, which the reader-cost benchmark measures too:
+    // returns the number of loads the world left queued.
+    std::size_t LoadWorldFiles(const std::uint8_t* _pData, std::size_t _uSize)
+    {
+        return LoadGameData(s_aTypes, 4, 2, _pData, _uSize);
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _uSize)
 {
-    Fuzz::Run([&] { Fuzz::LoadGameData(s_aTypes, 4, 2, _pData, _uSize); });
+    Fuzz::Run([&] { Fuzz::LoadWorldFiles(_pData, _uSize); });
     return 0;
 }

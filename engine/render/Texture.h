@@ -27,6 +27,12 @@ namespace Engine
         std::uint32_t GetBytesPerPixel(std::uint32_t _uFormat);
     }
 
+    // The most bytes of pixels an image read from outside data may decode
+    // to: the largest texture the Direct3D 9 device makes, 8,192 x 8,192
+    // pixels of 4 bytes. The image readers refuse a larger declared size
+    // before taking any memory for its pixels.
+    constexpr std::uint64_t MaxImageBytes = 8192ull * 8192 * 4;
+
     namespace TextureUsage
     {
         enum Type : std::uint32_t

@@ -356,6 +356,13 @@ namespace Engine
         Base::VerifyFatal(header.m_Width <= MaxSide && header.m_Height <= MaxSide,
                           "header.m_Width <= 16384 && header.m_Height <= 16384",
                           _strName + " : PNG images larger than 16384 x 16384 are not handled");
+        // Within the side limit, a megabyte of zeros inflates to a gigabyte.
+        if (uFormat != TextureFormat::Unknown &&
+            static_cast<std::uint64_t>(header.m_Width) * header.m_Height * uBytesPerPixel > MaxImageBytes)
+            Base::VerifyFatal(false, "header.m_Width * header.m_Height * bytesPerPixel <= 8192 * 8192 * 4",
+                              _strName + " : PNG image of " + Base::ConvertToString(header.m_Width) + " x " +
+                                  Base::ConvertToString(header.m_Height) +
+                                  " pixels is larger than 256 MiB decoded; such images are not handled");
         if (header.m_Width == 0 || header.m_Height == 0)
             return Refuse(_strName, "header.m_Width != 0 && header.m_Height != 0", "the PNG image has no pixels");
 

@@ -31,7 +31,10 @@ namespace Engine
         // Decodes a whole PNG file. A file of 32 bytes or fewer gives false
         // without a report. A wrong signature, a bit depth other than 8,
         // interlacing, an unknown filter or compression method, a palette
-        // chunk, and a side above MaxSide are reported and end the program.
+        // chunk, a side above MaxSide, and an image of a known colour type
+        // whose pixels would take more than MaxImageBytes once decoded (grey
+        // spread over three colours; checked before any memory is taken for
+        // them) are reported and end the program.
         // Anything else malformed (no IHDR chunk first, no pixels, an
         // unknown colour type, data that ends before IEND, image data that
         // does not inflate to exactly the image's size) is reported with

@@ -34,25 +34,6 @@ namespace Engine
 
             bool& m_bPumping;
         };
-
-        // A queued load holds its loader record (CResourceInfo::m_uQueuedLoads)
-        // from Queue until it leaves the queue through one of these.
-        template <class TQueue>
-        void PopFront(TQueue& _queue)
-        {
-            if (_queue.front().m_pInfo)
-                --_queue.front().m_pInfo->m_uQueuedLoads;
-            _queue.pop_front();
-        }
-
-        template <class TQueue>
-        void ClearQueue(TQueue& _queue)
-        {
-            for (const auto& request : _queue)
-                if (request.m_pInfo)
-                    --request.m_pInfo->m_uQueuedLoads;
-            _queue.clear();
-        }
     }
 
     CResourceManager::CResourceManager()
@@ -64,7 +45,7 @@ namespace Engine
     {
         // Their handles reach back into the lists below while those exist.
         m_MasterFile.Release();
-        ClearQueue(m_LoadQueue);
+        ClearQueue();
     }
 
     // Returns false, keeping what was made, when a registry refuses its defaults.
@@ -124,7 +105,7 @@ namespace Engine
         }
 
         m_MasterFile.Release();
-        ClearQueue(m_LoadQueue);
+        ClearQueue();
         Base::VerifyFatal(m_ResourceMap.empty(), "m_ResourceMap.IsEmpty()", "Some resources haven't been released!!");
 
         if (m_pImporterManager)
@@ -411,7 +392,7 @@ namespace Engine
             {
                 if (!pResource->IsReady())
                     pResource->SetReady();
-                PopFront(m_LoadQueue);
+                PopFront();
             }
             else
             {
@@ -422,7 +403,7 @@ namespace Engine
                 if (m_LoadQueue.size() == uQueued)
                 {
                     pResource->SetReady();
-                    PopFront(m_LoadQueue);
+                    PopFront();
                 }
             }
             uQueued = m_LoadQueue.size();
@@ -453,11 +434,16 @@ namespace Engine
         pInfo->m_pLoader->LoadFile(handle, ResolveDataPath(fileName), *pInfo, m_eCheckLevel, crc);
     }
 
+    // Handle equality: only a valid handle can match a queued request, so
+    // only valid handles are indexed. The index learns of a request last:
+    // should that fail, a later request for the resource is queued again
+    // and finds it loaded, where an index entry without its request would
+    // keep the resource from ever loading.
     void CResourceManager::Queue(CLoadRequest&& _request)
     {
-        for (const CLoadRequest& queued : m_LoadQueue)
-            if (queued.m_Handle == _request.m_Handle)
-                return;
+        const IResource* const* pPosition = _request.m_Handle.m_bValid ? QueuedPosition(_request.m_Handle) : nullptr;
+        if (pPosition && m_QueuedPositions.count(pPosition) != 0)
+            return;
         if (_request.m_pInfo)
             ++_request.m_pInfo->m_uQueuedLoads;
         _request.m_vecContexts = Base::GetFatalContexts();
@@ -465,6 +451,27 @@ namespace Engine
             m_LoadQueue.push_front(std::move(_request));
         else
             m_LoadQueue.push_back(std::move(_request));
+        if (pPosition)
+            m_QueuedPositions.insert(pPosition);
+    }
+
+    void CResourceManager::PopFront()
+    {
+        CLoadRequest& request = m_LoadQueue.front();
+        if (request.m_pInfo)
+            --request.m_pInfo->m_uQueuedLoads;
+        if (request.m_Handle.m_bValid)
+            m_QueuedPositions.erase(QueuedPosition(request.m_Handle));
+        m_LoadQueue.pop_front();
+    }
+
+    void CResourceManager::ClearQueue()
+    {
+        for (const CLoadRequest& request : m_LoadQueue)
+            if (request.m_pInfo)
+                --request.m_pInfo->m_uQueuedLoads;
+        m_QueuedPositions.clear();
+        m_LoadQueue.clear();
     }
 
     bool CResourceManager::HasLoader(const Base::CFileName& _fileName) const

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace Base
@@ -197,8 +198,17 @@ namespace Engine
         // The loader record of the extension; null without one (or before Init).
         CResourceInfo* FindLoaderInfo(const Base::CCRCString& _extension) const;
         CResourceInfo* FindLoaderInfo(const Base::CFileName& _fileName) const;
-        // Queues the request unless one for its resource waits already.
+        // Queues the request unless one for its resource waits already
+        // (found through the index of queued positions, not a scan).
         void Queue(CLoadRequest&& _request);
+        // Every request leaves the queue through one of these, which give
+        // back its hold on the loader record (CResourceInfo::m_uQueuedLoads)
+        // and its place in the index.
+        void PopFront();
+        void ClearQueue();
+        // The key of the handle's resource in the index: its position in
+        // the resource list, which handle equality compares.
+        static const IResource* const* QueuedPosition(const CResourceHandle& _handle) { return &*_handle.m_oIter; }
         // Runs the loader of a request whose load has not started.
         void RunRequest(CLoadRequest& _request);
         // What the master file lists for the file; null without a master
@@ -221,6 +231,8 @@ namespace Engine
         ResourceList m_Resources;
         std::map<Base::CString, Base::CFile*> m_StreamMap;
         std::deque<CLoadRequest> m_LoadQueue;
+        // The list position of every queued request's resource.
+        std::unordered_set<const IResource* const*> m_QueuedPositions;
         Base::CDirName m_DataDirectory;
         ResourceCheck::Type m_eCheckLevel = ResourceCheck::None;
         CTypedResourceHandle<CMasterFileData> m_MasterFile;

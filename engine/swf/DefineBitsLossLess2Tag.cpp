@@ -3,6 +3,7 @@
 #include "base/Assert.h"
 #include "base/CompressionBuffer.h"
 #include "base/Convert.h"
+#include "engine/render/Texture.h"
 #include "engine/swf/SwfStreamReader.h"
 
 #include <array>
@@ -67,6 +68,13 @@ namespace Engine
                 Base::Verify(false, "m_BitmapWidth <= 16384 && m_BitmapHeight <= 16384",
                              _reader.GetName() + ": bitmap " + Base::ConvertToString(static_cast<std::uint32_t>(m_CharacterID)) +
                                  " of " + strSize + " pixels has a side above 16384; it is left empty");
+                return;
+            }
+            if (uPlainSize > MaxImageBytes)
+            {
+                Base::Verify(false, "uPlainSize <= 8192 * 8192 * 4",
+                             _reader.GetName() + ": bitmap " + Base::ConvertToString(static_cast<std::uint32_t>(m_CharacterID)) +
+                                 " of " + strSize + " pixels is larger than 256 MiB; it is left empty");
                 return;
             }
             if (uPlainSize > static_cast<std::uint64_t>(compressed.GetSize()) * MaxInflateRatio)

@@ -23,9 +23,10 @@ namespace Engine
 
             explicit CDefineBitsLossLess2Tag(const STagHeader& _header) : CCharacterTag(_header) {}
             // The pixels stay empty when the data does not inflate to exactly
-            // width x height x 4 bytes. A side above MaxSide, or a size the
-            // data held cannot inflate to, is reported (not fatal) and
-            // nothing is allocated for it.
+            // width x height x 4 bytes. A side above MaxSide, pixels of more
+            // than MaxImageBytes (engine/render/Texture.h), or a size the data
+            // held cannot inflate to, is reported (not fatal) and nothing is
+            // allocated for it.
             void Read(CSwfStreamReader& _reader) override;
 
             std::uint16_t GetWidth() const { return m_BitmapWidth; }

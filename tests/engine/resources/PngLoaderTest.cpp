@@ -6,6 +6,8 @@
 #include "engine/resources/LoaderTestSupport.h"
 #include "engine/resources/PngTestSupport.h"
 #include "engine/resources/ResourceManager.h"
+#include "support/ChildRun.h"
+#include "support/DeflatedZeros.h"
 #include "support/LogFile.h"
 
 #include <gtest/gtest.h>
@@ -249,22 +251,35 @@ namespace
         EXPECT_TRUE(Decode(strGood).m_bResult);
     }
 
-    // A file of a few bytes that claims the largest image costs no more
-    // memory than its data could ever inflate to.
+    // A file of a few bytes that claims an image as large as the decoder
+    // takes costs no more memory than its data could ever inflate to: at
+    // 256 MiB decoded (grey spread over three colours), and at the side
+    // limit for an image that small.
     TEST(CPngLoaderTest, AnImageFarLargerThanItsDataIsRefusedBeforeItsMemoryIsTaken)
     {
-        const std::string strFile = WithHeader(16384, 16384, 6, std::string(100, '\0'));
-        ASSERT_LT(strFile.size(), 200u);
-        ::Test::CLogFile log;
-        rusage before{};
-        ::getrusage(RUSAGE_SELF, &before);
-        EXPECT_FALSE(Decode(strFile).m_bResult);
-        rusage after{};
-        ::getrusage(RUSAGE_SELF, &after);
-        // The peak resident size, in kilobytes: a gigabyte image buffer
-        // would have raised it by far more.
-        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
-        EXPECT_TRUE(log.Contains("test.png : the PNG image data is shorter than the image"));
+        const struct
+        {
+            std::uint32_t m_uWidth;
+            std::uint32_t m_uHeight;
+            std::uint8_t m_uColorType;
+        } cases[] = {{8192, 8192, 6}, {8192, 8192, 4}, {16384, 5461, 0}, {16384, 16, 6}};
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(std::to_string(test.m_uWidth) + " x " + std::to_string(test.m_uHeight));
+            const std::string strFile =
+                WithHeader(test.m_uWidth, test.m_uHeight, test.m_uColorType, std::string(100, '\0'));
+            ASSERT_LT(strFile.size(), 200u);
+            ::Test::CLogFile log;
+            rusage before{};
+            ::getrusage(RUSAGE_SELF, &before);
+            EXPECT_FALSE(Decode(strFile).m_bResult);
+            rusage after{};
+            ::getrusage(RUSAGE_SELF, &after);
+            // The peak resident size, in kilobytes: an image buffer would
+            // have raised it by far more.
+            EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
+            EXPECT_TRUE(log.Contains("test.png : the PNG image data is shorter than the image"));
+        }
     }
 
     // Every cut of a valid file, and damaged image data, is refused or
@@ -329,6 +344,16 @@ namespace
              "PNG images larger than 16384 x 16384 are not handled"},
             {"too high", withHeader([](Png::CHeader& _h) { _h.m_uHeight = 0x40000001; }),
              "PNG images larger than 16384 x 16384 are not handled"},
+            {"one row past 256 MiB of RGBA", withHeader([](Png::CHeader& _h) { _h.m_uWidth = 8192, _h.m_uHeight = 8193; }),
+             "test.png : PNG image of 8192 x 8193 pixels is larger than 256 MiB decoded; such images are not handled"},
+            {"grey past 256 MiB once spread over three colours", withHeader([](Png::CHeader& _h) {
+                 _h.m_uColorType = 0, _h.m_uWidth = 16384, _h.m_uHeight = 5462;
+             }),
+             "test.png : PNG image of 16384 x 5462 pixels is larger than 256 MiB decoded"},
+            {"grey with alpha past 256 MiB", withHeader([](Png::CHeader& _h) {
+                 _h.m_uColorType = 4, _h.m_uWidth = 8193, _h.m_uHeight = 8192;
+             }),
+             "test.png : PNG image of 8193 x 8192 pixels is larger than 256 MiB decoded"},
             {"palette chunk", WithHeader(1, 1, 2, std::string(4, '\0'), 1, Png::Chunk("PLTE", std::string(3, '\0'))),
              "0 failed\n Indexed PNG not handled"},
         };
@@ -352,6 +377,42 @@ namespace
     }
 
     using CPngLoaderFixture = ::Test::CLoaderFixture;
+
+    // The largest images the side limit lets through, with image data of
+    // zeros that really inflates to them (a megabyte for a gigabyte), end
+    // the program as damaged data does, naming the file and the size,
+    // before any memory is taken for their pixels.
+    TEST_F(CPngLoaderFixture, ImagesLargerThan256MiBDecodedEndTheProgramBeforeTakingTheirMemory)
+    {
+        const struct
+        {
+            const char* m_szCase;
+            std::uint8_t m_uColorType;
+            std::uint64_t m_uFileBytesPerPixel;
+        } cases[] = {{"RGBA", 6, 4}, {"grey", 0, 1}};
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_szCase);
+            Png::CHeader header;
+            header.m_uWidth = 16384;
+            header.m_uHeight = 16384;
+            header.m_uColorType = test.m_uColorType;
+            const std::uint64_t uFilteredBytes = (16384 * test.m_uFileBytesPerPixel + 1) * 16384;
+            const Base::CFileName fileName =
+                Write("Large.png", Png::Signature() + Png::IHDR(header) +
+                                       Png::Chunk("IDAT", ::Test::DeflatedZeros(uFilteredBytes)) + Png::Chunk("IEND", ""));
+            ::Test::CLogFile log;
+            const ::Test::CChildEnd end = ::Test::RunInChild([&] {
+                const Engine::CResourceHandle hTexture = Manager().LoadResource(fileName);
+                return std::string("loaded");
+            });
+            EXPECT_EQ(end.m_iStatus, 1);
+            EXPECT_LT(end.m_lPeakKilobytes, 512 * 1024);
+            EXPECT_TRUE(log.Contains(fileName.GetFullFileName() +
+                                     " : PNG image of 16384 x 16384 pixels is larger than 256 MiB decoded; such "
+                                     "images are not handled"));
+        }
+    }
 
     TEST_F(CPngLoaderFixture, TheLoaderFillsTheTextureOnce)
     {

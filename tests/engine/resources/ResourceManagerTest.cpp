@@ -53,6 +53,8 @@ namespace
                 m_Manager.GetLoaderManager()->RemoveLoader(strType);
             for (const Base::CString& strType : m_vecSaverTypes)
                 m_Manager.GetSaverManager()->RemoveSaver(strType);
+            m_vecLoaderTypes.clear();
+            m_vecSaverTypes.clear();
             m_Manager.Release();
         }
 
@@ -200,6 +202,87 @@ namespace
         EXPECT_TRUE(m_Manager.GetResource(Base::CFileName(strUpper).GetFullFileName()).IsValidHandle());
         // A plain text is looked up as it is: forward slashes are not the stored name.
         EXPECT_FALSE(m_Manager.GetResource(PathOf("a.tst")).IsValidHandle());
+    }
+
+    // Files 0.tst to 7.tst requested and let go at once: only the queue
+    // holds them, so their resources go as soon as their requests leave it,
+    // and the next ones made are likely to take their places in memory.
+    // Returns the queue's size afterwards.
+    std::size_t RequestEightFiles(CManagerFixture& _fixture)
+    {
+        for (int i = 0; i < 8; ++i)
+            _fixture.m_Manager.LoadResource(_fixture.Write(std::to_string(i) + ".tst", "data"));
+        return _fixture.m_Manager.GetQueueSize();
+    }
+
+    TEST_F(CManagerFixture, AResourceMadeAgainAfterItsRequestLeftTheQueueIsQueuedAgain)
+    {
+        for (int iRound = 0; iRound < 3; ++iRound)
+        {
+            SCOPED_TRACE(iRound);
+            ASSERT_EQ(RequestEightFiles(*this), 8u);
+            m_Manager.Update(0.0f);
+            EXPECT_EQ(TakeEvents().size(), 8u);
+            EXPECT_TRUE(m_Manager.GetResourceList().empty());
+        }
+
+        // Stopped with the requests waiting: the manager drops them, and
+        // once started again takes the same files anew.
+        ASSERT_EQ(RequestEightFiles(*this), 8u);
+        TearDown();
+        EXPECT_TRUE(m_Manager.GetResourceList().empty());
+        SetUp();
+        EXPECT_EQ(RequestEightFiles(*this), 8u);
+        m_Manager.Update(0.0f);
+        EXPECT_EQ(TakeEvents().size(), 8u);
+    }
+
+    // A request stays queued behind what its loader asked for, whether the
+    // loader threw or the frame's budget ran out: asking again for any of
+    // them queues nothing, and each is loaded once.
+    TEST_F(CManagerFixture, RequestsThatStayQueuedAreNotQueuedTwice)
+    {
+        Write("b.tst", "b");
+        Write("c.tst", "c");
+        const struct
+        {
+            const char* m_szCase;
+            std::string m_strA;
+            bool m_bThrows;
+        } cases[] = {
+            {"the loader throws", "request " + PathOf("b.tst") + "\nrequest " + PathOf("c.tst") + "\nthrow broken\n",
+             true},
+            {"the budget runs out", "request " + PathOf("b.tst") + "\nrequest " + PathOf("c.tst") + "\nadvance 20\n",
+             false},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_szCase);
+            CResourceHandle a = m_Manager.LoadResource(Write("a.tst", test.m_strA));
+            if (test.m_bThrows)
+                EXPECT_THROW(m_Manager.Update(0.0f), Base::CException);
+            else
+                m_Manager.Update(0.0f);
+            EXPECT_EQ(TakeEvents(), (Events{"load a.tst"}));
+            ASSERT_EQ(m_Manager.GetQueueSize(), 3u);
+
+            CResourceHandle b = m_Manager.LoadResource(FileOf("b.tst"));
+            Base::CBuffer buffer("c", 1);
+            Base::CStreamReader reader(&buffer);
+            CResourceHandle c = m_Manager.LoadFromStream(NameOf("c.tst"), reader, "tst", 1);
+            EXPECT_TRUE(m_Manager.LoadResource(FileOf("a.tst")) == a);
+            EXPECT_EQ(m_Manager.GetQueueSize(), 3u);
+
+            m_Manager.Update(0.0f);
+            EXPECT_EQ(TakeEvents(), (Events{"load c.tst", "load b.tst"}));
+            EXPECT_FALSE(m_Manager.IsLoading());
+            EXPECT_TRUE(a.GetResource()->IsReady());
+            EXPECT_EQ(CTypedResourceHandle<CTestResource>(c)->m_strData, "c");
+            a.Release();
+            b.Release();
+            c.Release();
+            EXPECT_TRUE(m_Manager.GetResourceList().empty());
+        }
     }
 
     TEST_F(CManagerFixture, ThePumpStopsOnceItsBudgetIsSpentAndGoesOnNextFrame)

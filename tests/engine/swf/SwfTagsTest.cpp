@@ -9,6 +9,8 @@
 #include "engine/swf/SwfMatrix.h"
 #include "engine/swf/SymbolClassTag.h"
 #include "engine/swf/SwfTestSupport.h"
+#include "support/ChildRun.h"
+#include "support/DeflatedZeros.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +301,11 @@ namespace
             {"65535 x 65535 in 20 bytes", Swf::DefineBitsLossless2Raw(6, 65535, 65535, std::string(20, 'x')),
              "bitmap 6 of 65535 x 65535 pixels has a side above 16384"},
             {"16384 x 16384 in 20 bytes", Swf::DefineBitsLossless2Raw(6, 16384, 16384, std::string(20, 'x')),
-             "bitmap 6 of 16384 x 16384 pixels cannot come from 20 bytes of data"},
+             "bitmap 6 of 16384 x 16384 pixels is larger than 256 MiB; it is left empty"},
+            {"one row past 256 MiB", Swf::DefineBitsLossless2Raw(6, 8192, 8193, std::string(20, 'x')),
+             "bitmap 6 of 8192 x 8193 pixels is larger than 256 MiB; it is left empty"},
+            {"8192 x 8192 in 20 bytes", Swf::DefineBitsLossless2Raw(6, 8192, 8192, std::string(20, 'x')),
+             "bitmap 6 of 8192 x 8192 pixels cannot come from 20 bytes of data"},
             {"no zlib data", Swf::DefineBitsLossless2Raw(6, 2, 2, std::string(20, 'x')), nullptr},
             {"too few pixels", Swf::DefineBitsLossless2(6, 2, 2, Swf::SolidPixels(2, 1, 0xFF000000)), nullptr},
             {"too many pixels", Swf::DefineBitsLossless2(6, 1, 1, Swf::SolidPixels(2, 1, 0xFF000000)), nullptr},
@@ -320,5 +326,32 @@ namespace
                 EXPECT_TRUE(log.HasContaining(std::string(::Test::SwfTestName) + ": " + test.m_szReport));
             }
         }
+    }
+
+    // A bitmap as large as the side limit lets through, with data of zeros
+    // that really inflates to it (a megabyte for a gigabyte), is reported
+    // and left empty before any memory is taken for its pixels.
+    TEST(SwfTags, ABitmapLargerThan256MiBIsLeftEmptyBeforeTakingItsMemory)
+    {
+        const std::string strFile = SwfOf(
+            Swf::DefineBitsLossless2Raw(6, 16384, 16384, ::Test::DeflatedZeros(16384ull * 16384 * 4)) + Swf::ShowFrame());
+        const ::Test::CChildEnd end = ::Test::RunInChild([&] {
+            ::Test::CLogCapture log;
+            CRecordingSwfParser parser;
+            const CDefineBitsLossLess2Tag* pBitmap =
+                parser.Parse(strFile) ? FirstTag<CDefineBitsLossLess2Tag>(parser) : nullptr;
+            if (!pBitmap || !pBitmap->GetPixels().IsEmpty())
+                return std::string("the bitmap was not left empty");
+            std::string strLines;
+            for (const std::string& strLine : log.GetLines())
+                strLines += strLine + "\n";
+            return strLines;
+        });
+        EXPECT_EQ(end.m_iStatus, 0);
+        EXPECT_LT(end.m_lPeakKilobytes, 512 * 1024);
+        EXPECT_NE(end.m_strReturned.find(std::string(::Test::SwfTestName) +
+                                         ": bitmap 6 of 16384 x 16384 pixels is larger than 256 MiB; it is left empty"),
+                  std::string::npos)
+            << end.m_strReturned;
     }
 }

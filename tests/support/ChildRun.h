@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Test
+{
+    // How a function run in a child process of its own ended.
+    struct CChildEnd
+    {
+        // The exit status; -1 when a signal ended the child (m_iSignal).
+        int m_iStatus = -1;
+        int m_iSignal = 0;
+        // The most memory the child held at once (its peak resident size),
+        // in kilobytes: what it inherited counts too.
+        long m_lPeakKilobytes = 0;
+        // What the function returned; empty when it did not return.
+        std::string m_strReturned;
+    };
+
+    // Runs the function in a forked child, which sends back what it returns
+    // and ends with status 0; a function that ends the process itself (a
+    // fatal check: status 1) ends the child so. What the child logs reaches
+    // the parent's log file. A child that cannot be started is reported as
+    // ended by a signal 0 with status -1.
+    CChildEnd RunInChild(const std::function<std::string()>& _function);
+}
