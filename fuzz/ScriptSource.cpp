@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _uSize)
 {
-    Fuzz::CompileScript("kvass", _pData, _uSize);
+    Fuzz::CompileScript("kvass", _pData, _uSize, Fuzz::MaxSourceSize);
     return 0;
 }
 
