@@ -72,7 +72,7 @@ namespace Scripting
         // object types need a clean-up, but the check cannot tell an object
         // type from an enum by its tokens: it counts every variable whose
         // type is not one of the primitive types, handles included.
-        static constexpr std::size_t ExitCleanups = 16384;
+        static constexpr std::size_t ExitCleanups = 4096;
 
         struct CRefusal
         {

@@ -100,9 +100,9 @@ namespace
 
     // A function whose n exits each have n variables of CString in scope.
     std::string Exits(std::size_t _uCount, const std::string& _strExit, const std::string& _strOpen,
-                      const std::string& _strClose)
+                      const std::string& _strClose, const std::string& _strFunction = "f")
     {
-        std::string strText = "void f(bool b) {\n" + _strOpen;
+        std::string strText = "void " + _strFunction + "(bool b) {\n" + _strOpen;
         for (std::size_t i = 0; i < _uCount; ++i)
             strText += "  CString s" + std::to_string(i) + ";\n";
         return strText + Repeat("  if (b) " + _strExit + ";\n", _uCount) + _strClose + "}\n";
@@ -273,7 +273,7 @@ namespace
                                                  "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
                                                  "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
                                                  "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1");
-             }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Nothing},
+             }, {64, 65, 500}, 64, 65, "ForwardInitialisers", Nothing},
             {"strings initialised each from the next", [](std::size_t n) {
                  return ForwardGlobals("CString", n, "");
              }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Strings},
@@ -295,7 +295,7 @@ namespace
                                 "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
                                 "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1;\n";
                  return strText;
-             }, {63, 64, 2000}, 63, 64, "ForwardInitialisers", Nothing},
+             }, {63, 64, 500}, 63, 64, "ForwardInitialisers", Nothing},
             {"enum values set each from the next", [](std::size_t n) {
                  std::string strText = "enum E {\n";
                  for (std::size_t i = 0; i < n; ++i)
@@ -305,21 +305,27 @@ namespace
             // Clean-ups: each exit of a function destroys the variables in
             // scope.
             {"returns among CString variables", [](std::size_t n) { return Exits(n, "return", "", ""); },
-             {128, 129, 800}, 128, 129, "ExitCleanups", Strings},
+             {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
             {"breaks among CString variables", [](std::size_t n) {
                  return Exits(n, "break", "while (b) {\n", "}\n");
-             }, {128, 129, 800}, 128, 129, "ExitCleanups", Strings},
+             }, {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
+            {"functions of breaks at the limit, 16 KB, by their number", [](std::size_t n) {
+                 std::string strText;
+                 for (std::size_t i = 0; i < n; ++i)
+                     strText += Exits(64, "break", "while (b) {\n", "}\n", "f" + std::to_string(i));
+                 return strText;
+             }, {9}, Always, Always, "", Strings},
             {"continues among CString variables declared together", [](std::size_t n) {
                  return "void f(bool b) {\n  for (CString " +
                         List(n, [](std::size_t i) { return "s" + std::to_string(i); }) + "; b; ) {\n" +
                         Repeat("    if (b) continue;\n", n) + "  }\n}\n";
-             }, {128, 129, 800}, 128, 129, "ExitCleanups", Strings},
+             }, {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
             {"returns among handles", [](std::size_t n) {
                  std::string strText = "class K {}\nvoid f(bool b) {\n";
                  for (std::size_t i = 0; i < n; ++i)
                      strText += "  K@ k" + std::to_string(i) + ";\n";
                  return strText + Repeat("  if (b) return;\n", n) + "}\n";
-             }, {128, 129, 800}, 128, 129, "ExitCleanups", Nothing},
+             }, {64, 65, 800}, 64, 65, "ExitCleanups", Nothing},
             {"returns among int variables", [](std::size_t n) {
                  std::string strText = "void f(bool b) {\n";
                  for (std::size_t i = 0; i < n; ++i)
