@@ -14,13 +14,7 @@ namespace
     {
     };
 
-    // Collects the compiler's announced messages.
-    class CMessageRecorder : public Scripting::CAngelScriptCompiler::MessageSubscriber
-    {
-    public:
-        void Invoke(const Base::CString& _strLine) override { m_Lines.push_back(_strLine); }
-        std::vector<std::string> m_Lines;
-    };
+    using ::Test::CMessageRecorder;
 
     TEST_F(AngelScriptCompilerTest, InitCreatesTheEngineAndShutdownReleasesIt)
     {

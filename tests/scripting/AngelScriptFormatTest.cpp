@@ -16,13 +16,6 @@ namespace
     {
     };
 
-    class CFormattedMessages : public Scripting::CAngelScriptCompiler::MessageSubscriber
-    {
-    public:
-        void Invoke(const Base::CString& _strLine) override { m_Lines.push_back(_strLine); }
-        std::vector<std::string> m_Lines;
-    };
-
     TEST_F(AngelScriptFormatTest, TheLibrarysMessagesOfOneToEightKilobytesArriveWholeThroughTheProgramsRoutine)
     {
         const std::string strClass(99, 'T');
@@ -54,7 +47,7 @@ namespace
         {
             SCOPED_TRACE(testCase.m_strMessage.substr(0, 40) + "... (" +
                          std::to_string(testCase.m_strMessage.size()) + " characters)");
-            CFormattedMessages messages;
+            ::Test::CMessageRecorder messages;
             Compiler().RegisterToEventMessage(&messages);
             const std::size_t uFormatted = Scripting::LibraryFormatCount();
             const std::string strError = CompileError("format", testCase.m_strText);

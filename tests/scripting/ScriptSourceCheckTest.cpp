@@ -98,13 +98,14 @@ namespace
         return strText + _strType + " g" + std::to_string(_uCount) + " = 1;\n";
     }
 
-    // A function whose n exits each have n variables of CString in scope.
-    std::string Exits(std::size_t _uCount, const std::string& _strExit, const std::string& _strOpen,
-                      const std::string& _strClose, const std::string& _strFunction = "f")
+    // A function whose n exits each have n variables of the type in scope.
+    std::string Exits(std::size_t _uCount, const std::string& _strType, const std::string& _strExit,
+                      const std::string& _strOpen = "", const std::string& _strClose = "",
+                      const std::string& _strFunction = "f")
     {
         std::string strText = "void " + _strFunction + "(bool b) {\n" + _strOpen;
         for (std::size_t i = 0; i < _uCount; ++i)
-            strText += "  CString s" + std::to_string(i) + ";\n";
+            strText += "  " + _strType + " s" + std::to_string(i) + ";\n";
         return strText + Repeat("  if (b) " + _strExit + ";\n", _uCount) + _strClose + "}\n";
     }
 
@@ -304,15 +305,15 @@ namespace
              }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Nothing},
             // Clean-ups: each exit of a function destroys the variables in
             // scope.
-            {"returns among CString variables", [](std::size_t n) { return Exits(n, "return", "", ""); },
+            {"returns among CString variables", [](std::size_t n) { return Exits(n, "CString", "return"); },
              {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
             {"breaks among CString variables", [](std::size_t n) {
-                 return Exits(n, "break", "while (b) {\n", "}\n");
+                 return Exits(n, "CString", "break", "while (b) {\n", "}\n");
              }, {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
             {"functions of breaks at the limit, 16 KB, by their number", [](std::size_t n) {
                  std::string strText;
                  for (std::size_t i = 0; i < n; ++i)
-                     strText += Exits(64, "break", "while (b) {\n", "}\n", "f" + std::to_string(i));
+                     strText += Exits(64, "CString", "break", "while (b) {\n", "}\n", "f" + std::to_string(i));
                  return strText;
              }, {9}, Always, Always, "", Strings},
             {"continues among CString variables declared together", [](std::size_t n) {
@@ -320,18 +321,10 @@ namespace
                         List(n, [](std::size_t i) { return "s" + std::to_string(i); }) + "; b; ) {\n" +
                         Repeat("    if (b) continue;\n", n) + "  }\n}\n";
              }, {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
-            {"returns among handles", [](std::size_t n) {
-                 std::string strText = "class K {}\nvoid f(bool b) {\n";
-                 for (std::size_t i = 0; i < n; ++i)
-                     strText += "  K@ k" + std::to_string(i) + ";\n";
-                 return strText + Repeat("  if (b) return;\n", n) + "}\n";
-             }, {64, 65, 800}, 64, 65, "ExitCleanups", Nothing},
-            {"returns among int variables", [](std::size_t n) {
-                 std::string strText = "void f(bool b) {\n";
-                 for (std::size_t i = 0; i < n; ++i)
-                     strText += "  int k" + std::to_string(i) + ";\n";
-                 return strText + Repeat("  if (b) return;\n", n) + "}\n";
-             }, {800}, Always, Always, "", Nothing},
+            {"returns among handles", [](std::size_t n) { return "class K {}\n" + Exits(n, "K@", "return"); },
+             {64, 65, 800}, 64, 65, "ExitCleanups", Nothing},
+            {"returns among int variables", [](std::size_t n) { return Exits(n, "int", "return"); }, {800}, Always,
+             Always, "", Nothing},
         };
         for (const CShape& shape : shapes)
         {
