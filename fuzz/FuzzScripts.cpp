@@ -72,9 +72,10 @@ namespace Fuzz
         Compiler();
     }
 
-    void CompileScript(const char* _szExtension, const std::uint8_t* _pData, std::size_t _uSize)
+    void CompileScript(const char* _szExtension, const std::uint8_t* _pData, std::size_t _uSize,
+                       std::size_t _uMaxSize)
     {
-        if (_uSize > MaxScriptSize)
+        if (_uSize > _uMaxSize)
             return;
         Scripting::CAngelScriptCompiler& compiler = Compiler();
         Run([&] {

@@ -8,8 +8,10 @@
 namespace Fuzz
 {
     // A longer input is not compiled, so that one input's time stays
-    // bounded; the game's own script file fits.
+    // bounded. Sources may be longer: the source check bounds what they
+    // cost, and the game's own script files fit.
     constexpr std::size_t MaxScriptSize = 16384;
+    constexpr std::size_t MaxSourceSize = 65536;
 
     // Makes the compiler and registers the interface, which takes far longer
     // than one input: the targets call it from LLVMFuzzerInitialize.
@@ -22,6 +24,8 @@ namespace Fuzz
     // interface registered), which is then released. A failed build is an
     // expected ending. The build does not run the global variables'
     // initialisers: those are script code, whose loops and memory are the
-    // script's own business, not the reader's.
-    void CompileScript(const char* _szExtension, const std::uint8_t* _pData, std::size_t _uSize);
+    // script's own business, not the reader's. An input longer than the
+    // largest size is left alone.
+    void CompileScript(const char* _szExtension, const std::uint8_t* _pData, std::size_t _uSize,
+                       std::size_t _uMaxSize = MaxScriptSize);
 }

@@ -2,11 +2,12 @@
 // compiler with the game's script interface registered, "#include"
 // directives expanded (see FuzzScripts.h).
 //
-// Long names and deep nesting are what the script library fails on, and
-// random mutation seldom makes them: half of the mutations here repeat a
-// name's letter, an opening of some kind of nesting (with its closing
-// further on) or a piece of the input many times; the other half are
-// libFuzzer's own, with the dictionary ScriptSource.dict.
+// Long names, deep nesting and long runs of one shape are what the script
+// library fails on or spends seconds over, and random mutation seldom makes
+// them: half of the mutations here repeat a name's letter, an opening of
+// some kind of nesting (with its closing further on) or a piece of the input
+// many times; the other half are libFuzzer's own, with the dictionary
+// ScriptSource.dict.
 #include "fuzz/FuzzScripts.h"
 
 #include <algorithm>
@@ -75,6 +76,9 @@ namespace
         {" + 1", ""},
         {"T@ p, ", ""},
         {"int a = f(), ", ""},
+        {"CString s; ", ""},
+        {"if (x) return; ", ""},
+        {"function() {} is ", ""},
     };
 
     std::string Mutate(const std::string& _strInput, CRandom& _random)
@@ -123,7 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _uSize)
 {
-    Fuzz::CompileScript("kvass", _pData, _uSize);
+    Fuzz::CompileScript("kvass", _pData, _uSize, Fuzz::MaxSourceSize);
     return 0;
 }
 

@@ -18,6 +18,8 @@ namespace Scripting
 
     namespace
     {
+        constexpr std::size_t None = static_cast<std::size_t>(-1);
+
         // The name, its first characters only when it is long.
         Base::CString ShortName(const Base::CString& _strName)
         {
@@ -32,22 +34,21 @@ namespace Scripting
             return Base::CString(std::to_string(_uValue));
         }
 
-        // A type as the library writes it may add "const ", "@", " const"
-        // and "&inout" to its name.
-        constexpr std::size_t TypeDecorations = 20;
-        // "$", "$" and the index the library puts around an anonymous
-        // function's enclosing declaration, with its own "(", ")" and blank.
-        constexpr std::size_t LambdaDecorations = 16;
-        // A member's class as the library writes it before the member's
-        // name, for the members of a mixin, whose class is any class of any
-        // namespace.
-        constexpr std::size_t AnyClassPrefix =
-            CScriptSourceCheck::NamespaceLength + 2 + CScriptSourceCheck::TypeNameLength + 2;
-
-        std::size_t TypeText(const char* _szNamespace, const char* _szName)
+        bool IsOneOf(const Base::CString& _strToken, std::initializer_list<const char*> _list)
         {
-            const std::size_t uNamespace = _szNamespace ? std::strlen(_szNamespace) : 0;
-            return (uNamespace > 0 ? uNamespace + 2 : 0) + (_szName ? std::strlen(_szName) : 0);
+            for (const char* szItem : _list)
+            {
+                if (_strToken == szItem)
+                    return true;
+            }
+            return false;
+        }
+
+        // The types whose variables need no clean-up.
+        bool IsPrimitiveType(const Base::CString& _strToken)
+        {
+            return IsOneOf(_strToken, {"void", "bool", "int", "int8", "int16", "int32", "int64", "uint", "uint8",
+                                       "uint16", "uint32", "uint64", "float", "double"});
         }
     }
 
@@ -56,33 +57,9 @@ namespace Scripting
         for (asUINT i = 0; i < m_pEngine->GetObjectTypeCount(); ++i)
         {
             const asITypeInfo* pType = m_pEngine->GetObjectTypeByIndex(i);
-            m_uLongestType = std::max(m_uLongestType, TypeText(pType->GetNamespace(), pType->GetName()));
-            m_uLongestClass = std::max(m_uLongestClass, std::strlen(pType->GetName()));
             if (pType->GetFlags() & asOBJ_TEMPLATE)
                 m_TemplateNames.insert(pType->GetName());
-            for (asUINT j = 0; j < pType->GetMethodCount(); ++j)
-                m_FunctionNames.insert(pType->GetMethodByIndex(j)->GetName());
         }
-        for (asUINT i = 0; i < m_pEngine->GetEnumCount(); ++i)
-        {
-            const asITypeInfo* pType = m_pEngine->GetEnumByIndex(i);
-            m_uLongestType = std::max(m_uLongestType, TypeText(pType->GetNamespace(), pType->GetName()));
-        }
-        for (asUINT i = 0; i < m_pEngine->GetTypedefCount(); ++i)
-        {
-            const asITypeInfo* pType = m_pEngine->GetTypedefByIndex(i);
-            m_uLongestType = std::max(m_uLongestType, TypeText(pType->GetNamespace(), pType->GetName()));
-        }
-        for (asUINT i = 0; i < m_pEngine->GetFuncdefCount(); ++i)
-        {
-            const asITypeInfo* pType = m_pEngine->GetFuncdefByIndex(i);
-            m_uLongestType = std::max(m_uLongestType, TypeText(pType->GetNamespace(), pType->GetName()));
-            if (const asIScriptFunction* pSignature = pType->GetFuncdefSignature())
-                m_uLongestDefinition =
-                    std::max(m_uLongestDefinition, std::strlen(pSignature->GetDeclaration(true, true, false)));
-        }
-        for (asUINT i = 0; i < m_pEngine->GetGlobalFunctionCount(); ++i)
-            m_FunctionNames.insert(m_pEngine->GetGlobalFunctionByIndex(i)->GetName());
     }
 
     void CScriptSourceCheck::Refuse(const Base::CString& _strSection, const CToken& _token, const char* _szCheck,
@@ -97,9 +74,8 @@ namespace Scripting
     }
 
     // One walk over a section's tokens. It follows the brackets, the
-    // declarations at global, namespace and class level (whose text it
-    // measures as the library writes it) and the statements of code (whose
-    // nesting and chains it counts).
+    // declarations at global, namespace and class level, and the statements
+    // of code, whose nesting, chains and variables it counts.
     class CScriptSourceCheck::CWalk
     {
     public:
@@ -117,7 +93,21 @@ namespace Scripting
             // rest of it would only cost time.
             for (m_uIndex = 0; m_uIndex < m_vecTokens.size() && m_uNesting <= NestingDepth; ++m_uIndex)
                 Step();
-            CheckMembers();
+        }
+
+        // The identifiers long enough to be refused where used as a type or
+        // as a function's value (see Finish), without their declarations.
+        void KeepLongNames()
+        {
+            for (std::size_t uIndex : m_vecLongNames)
+            {
+                if (m_DeclaredLong.count(uIndex) > 0)
+                    continue;
+                // Neither a member's name, nor called, nor a namespace.
+                const bool bValue = !(uIndex > 0 && (Is(uIndex - 1, ".") || Is(uIndex - 1, "namespace"))) &&
+                                    !Is(uIndex + 1, "(") && !Is(uIndex + 1, "::");
+                m_Check.m_vecLongNameUses.push_back(CLongNameUse{Place(uIndex), bValue});
+            }
         }
 
     private:
@@ -142,14 +132,6 @@ namespace Scripting
             explicit CFrame(EFrame _eKind) : m_eKind(_eKind) {}
 
             EFrame m_eKind;
-            // Declaration levels: the namespace text and what the library
-            // writes before a member's name ("a::b::K").
-            std::size_t m_uNamespace = 0;
-            std::size_t m_uPrefix = 0;
-            // Code: what an anonymous function's declaration inside takes
-            // from the functions around it.
-            std::size_t m_uLambdaFixed = 0;
-            std::size_t m_uLambdaDefinitions = 0;
             // The statement counts when the frame opened.
             std::size_t m_uConditionals = 0;
             std::size_t m_uAssignments = 0;
@@ -157,20 +139,35 @@ namespace Scripting
             // The chain of postfix operators at this level.
             std::size_t m_uIndexes = 0;
             bool m_bPostfix = false;
-            // Parentheses: a call's arguments, a declaration's parameters
-            // or an anonymous function's.
+            // Parentheses: a call's arguments (or a declaration's
+            // parameters), or an anonymous function's parameters.
             bool m_bCall = false;
-            bool m_bParameters = false;
             bool m_bLambda = false;
+            // The parentheses of an if, for, while or switch, whose
+            // expressions are no operand of what follows.
+            bool m_bCondition = false;
             std::size_t m_uOpen = 0;
-            std::size_t m_uCallee = 0;
-            std::size_t m_uArguments = 0;
-            std::size_t m_uNamed = 0;
-            std::size_t m_uArgumentTokens = 0;
-            bool m_bNameLike = true;
-            std::size_t m_uNameLength = 0;
-            Base::CString m_strLastName;
-            std::vector<CNameArgument> m_vecNames;
+            // The binary operators on the path being read, and the most on
+            // the paths before it at this level (arguments, list elements,
+            // enum values), each ended by a comma.
+            std::size_t m_uOperators = 0;
+            std::size_t m_uMostOperators = 0;
+            // A declaration statement at this level: each further name it
+            // declares is a variable of the same type.
+            bool m_bDeclaring = false;
+            bool m_bObjectType = false;
+            // Code: the variables its statements declared that need a
+            // clean-up. A function's body keeps the counts of the function
+            // around it (an anonymous function's), given back at its end.
+            std::size_t m_uObjects = 0;
+            bool m_bFunction = false;
+            std::size_t m_uOuterInScope = 0;
+            std::size_t m_uOuterCleanups = 0;
+            bool m_bOuterCleanupsRefused = false;
+            // An anonymous function's body, and its "function" keyword
+            // while where it stands is still to be checked.
+            bool m_bLambdaBody = false;
+            std::size_t m_uLambdaKeyword = None;
         };
 
         bool IsDeclarationLevel(EFrame _eKind) const
@@ -192,12 +189,23 @@ namespace Scripting
 
         bool Is(std::size_t _uIndex, const char* _szText) const
         {
+            if (_uIndex >= m_vecTokens.size())
+                return false;
             const CToken& token = m_vecTokens[_uIndex];
             return token.m_uLength == std::strlen(_szText) &&
                    m_strText.compare(token.m_uPosition, token.m_uLength, _szText) == 0;
         }
 
-        bool IsIdentifier(std::size_t _uIndex) const { return m_vecTokens[_uIndex].m_eClass == asTC_IDENTIFIER; }
+        bool IsIdentifier(std::size_t _uIndex) const
+        {
+            return _uIndex < m_vecTokens.size() && m_vecTokens[_uIndex].m_eClass == asTC_IDENTIFIER;
+        }
+
+        CPlace Place(std::size_t _uIndex, const Base::CString& _strOwner = Base::CString()) const
+        {
+            const CToken& token = m_vecTokens[_uIndex];
+            return CPlace{m_strSection, token.m_uRow, token.m_uColumn, Text(_uIndex), _strOwner};
+        }
 
         void Tokenise()
         {
@@ -252,20 +260,6 @@ namespace Scripting
             _frame.m_uConditionals = m_uConditionals;
             _frame.m_uAssignments = m_uAssignments;
             _frame.m_uStatements = m_uStatements;
-            // What an anonymous function inside takes from around it.
-            if (_frame.m_eKind != EFrame::Code && _frame.m_eKind != EFrame::Property)
-            {
-                const bool bDeclarations = IsDeclarationLevel(Top().m_eKind);
-                _frame.m_uLambdaFixed = bDeclarations ? m_uInitialiserFixed : Top().m_uLambdaFixed;
-                _frame.m_uLambdaDefinitions = bDeclarations ? 0 : Top().m_uLambdaDefinitions;
-            }
-            if (Top().m_eKind == EFrame::Paren && _frame.m_eKind != EFrame::Template)
-            {
-                CFrame& parent = Top();
-                if (parent.m_uArgumentTokens++ == 0)
-                    ++parent.m_uArguments;
-                parent.m_bNameLike = false;
-            }
             m_vecFrames.push_back(std::move(_frame));
             if (m_vecFrames.back().m_eKind == EFrame::Template)
             {
@@ -281,13 +275,21 @@ namespace Scripting
                            " levels of parentheses, brackets and braces");
         }
 
+        // Parentheses, brackets and lists hand the longest path of
+        // operators inside them on to the expression around them.
         void Pop()
         {
-            if (Top().m_eKind != EFrame::Template)
+            const CFrame& top = Top();
+            const bool bPath = (top.m_eKind == EFrame::Paren && !top.m_bCondition) ||
+                               top.m_eKind == EFrame::Bracket || top.m_eKind == EFrame::InitList;
+            const std::size_t uPath = std::max(top.m_uOperators, top.m_uMostOperators);
+            if (top.m_eKind != EFrame::Template)
                 --m_uNesting;
             else
                 --m_uTemplates;
             m_vecFrames.pop_back();
+            if (bPath && uPath > 0)
+                AddOperators(uPath);
         }
 
         void PopTemplates()
@@ -308,11 +310,15 @@ namespace Scripting
                 if (strToken != "else")
                     m_uStatements = Block().m_uStatements;
             }
+            if (m_bStatementStart)
+            {
+                m_bStatementStart = false;
+                StartStatement(i);
+            }
 
-            if (bIdentifier)
-                CheckName(i);
-            m_uScopeBefore = m_uScope;
-            TrackScope(i);
+            if (bIdentifier && m_vecTokens[i].m_uLength >= TypeNameLength)
+                m_vecLongNames.push_back(i);
+            ReadDeclaredNames(i, strToken, bIdentifier);
 
             if (Top().m_eKind == EFrame::Template)
             {
@@ -337,9 +343,10 @@ namespace Scripting
                 m_bHead = true;
                 m_uHeadFrames = m_vecFrames.size();
                 m_uHeadStart = i;
-                m_bHeadCall = false;
-                m_bHeadCallReady = false;
             }
+
+            if (strToken == "function" && Is(i + 1, "("))
+                StartLambda(i);
 
             if (strToken == "(")
                 OpenParen(i);
@@ -370,52 +377,7 @@ namespace Scripting
             else
                 Operator(i, strToken);
 
-            if (strToken == "function" && i + 1 < m_vecTokens.size() && Is(i + 1, "("))
-                m_uLambdaAt = i + 1;
-
-            Argument(i, strToken, bIdentifier);
             Note(i, strToken);
-        }
-
-        void CheckName(std::size_t _uIndex)
-        {
-            const CToken& token = m_vecTokens[_uIndex];
-            if (token.m_uLength >= NameLength)
-                Refuse(_uIndex, "NameLength",
-                       "The name " + ShortName(Text(_uIndex)) + " is too long: names must be shorter than " +
-                           Number(NameLength) + " characters");
-            else if (token.m_uLength >= TypeNameLength)
-                m_vecLongNames.push_back(_uIndex);
-        }
-
-        // A name and the scope written before it ("a::b::c"), as the
-        // library quotes it.
-        void TrackScope(std::size_t _uIndex)
-        {
-            const bool bScope = Is(_uIndex, "::");
-            const bool bName = IsIdentifier(_uIndex);
-            if (!bScope && !bName)
-            {
-                m_uScope = 0;
-                return;
-            }
-            const bool bAfterScope = _uIndex > 0 && Is(_uIndex - 1, "::");
-            const bool bAfterName = _uIndex > 0 && IsIdentifier(_uIndex - 1);
-            if (m_uScope == 0 || (bName && !bAfterScope) || (bScope && !bAfterName && !bAfterScope))
-            {
-                m_uScope = 0;
-                m_uScopeStart = _uIndex;
-                m_bScopeRefused = false;
-            }
-            m_uScope += m_vecTokens[_uIndex].m_uLength;
-            if (m_uScope >= ScopeLength && !m_bScopeRefused)
-            {
-                m_bScopeRefused = true;
-                Refuse(m_uScopeStart, "ScopeLength",
-                       "The name " + ShortName(m_strText.substr(m_vecTokens[m_uScopeStart].m_uPosition, 16)) +
-                           "... is too long with its scope: it must be shorter than " + Number(ScopeLength) +
-                           " characters");
-            }
         }
 
         void CountAssignment(std::size_t _uIndex)
@@ -423,6 +385,37 @@ namespace Scripting
             if (++m_uAssignments == AssignmentCount + 1)
                 Refuse(_uIndex, "AssignmentCount",
                        "The statement has too many assignments: at most " + Number(AssignmentCount));
+        }
+
+        // Adds to the path of operators being read at this level.
+        void AddOperators(std::size_t _uCount)
+        {
+            CFrame& frame = Top();
+            frame.m_uOperators += _uCount;
+            if (frame.m_uOperators > OperatorChain && !m_bOperatorsRefused)
+            {
+                m_bOperatorsRefused = true;
+                Refuse(m_uIndex, "OperatorChain",
+                       "The expression has too many operators in a row: at most " + Number(OperatorChain) +
+                           " binary operators on one path through it, its parentheses and calls included");
+            }
+        }
+
+        // A comma at this level ends one path of operators and starts the
+        // next.
+        void EndPath(CFrame& _frame)
+        {
+            _frame.m_uMostOperators = std::max(_frame.m_uMostOperators, _frame.m_uOperators);
+            _frame.m_uOperators = 0;
+        }
+
+        // A statement (or a value of an enum, or a global's declarator)
+        // ends: its counts start again.
+        void EndStatementCounts(CFrame& _frame)
+        {
+            _frame.m_uOperators = 0;
+            _frame.m_uMostOperators = 0;
+            m_bOperatorsRefused = false;
         }
 
         void Operator(std::size_t _uIndex, const Base::CString& _strToken)
@@ -437,16 +430,36 @@ namespace Scripting
                     return;
                 }
             }
-            if (_strToken == "," && Top().m_eKind == EFrame::Enum)
+            CFrame& frame = Top();
+            if (_strToken == ",")
             {
-                m_uConditionals = Top().m_uConditionals;
-                m_uAssignments = Top().m_uAssignments;
+                if (frame.m_eKind == EFrame::Enum)
+                {
+                    m_uConditionals = frame.m_uConditionals;
+                    m_uAssignments = frame.m_uAssignments;
+                    EndStatementCounts(frame);
+                }
+                else
+                    EndPath(frame);
+                if (frame.m_bDeclaring && frame.m_bObjectType)
+                    DeclareObject();
             }
             else if (_strToken == "?")
             {
+                ++m_uLabelConditionals;
                 if (++m_uConditionals == ConditionalCount + 1)
                     Refuse(_uIndex, "ConditionalCount",
                            "The statement has too many conditional operators: at most " + Number(ConditionalCount));
+            }
+            else if (_strToken == ":" && m_bLabel && frame.m_eKind == EFrame::Code)
+            {
+                if (m_uLabelConditionals > 0)
+                    --m_uLabelConditionals;
+                else
+                {
+                    m_bLabel = false;
+                    m_bStatementStart = true;
+                }
             }
             else if (_strToken == "if" || _strToken == "else" || _strToken == "for" || _strToken == "while" ||
                      _strToken == "do" || _strToken == "switch")
@@ -456,6 +469,19 @@ namespace Scripting
                            "The statement is nested too deeply: at most " + Number(StatementDepth) +
                                " levels of if, else, for, while, do and switch");
             }
+            else if (_strToken == "return" || _strToken == "break" || _strToken == "continue")
+                CountExit(_uIndex);
+            else if (!m_bHead && IsBinaryOperator(_strToken, frame))
+                AddOperators(1);
+        }
+
+        // "-", "+" and "&" are binary only after an operand.
+        bool IsBinaryOperator(const Base::CString& _strToken, const CFrame& _frame) const
+        {
+            if (_strToken == "-" || _strToken == "+" || _strToken == "&")
+                return _frame.m_bPostfix;
+            return IsOneOf(_strToken, {"*", "/", "%", "**", "|", "^", "<<", ">>", ">>>", "&&", "||", "^^", "==",
+                                       "!=", "<", ">", "<=", ">=", "is", "!is", "and", "or", "xor"});
         }
 
         // What may follow at this level as a postfix: a name, a value or a
@@ -493,20 +519,19 @@ namespace Scripting
             CFrame frame(EFrame::Paren);
             frame.m_uOpen = _uIndex;
             const bool bHeadLevel = m_bHead && m_vecFrames.size() == m_uHeadFrames;
-            if (m_uLambdaAt == _uIndex)
-                frame.m_bLambda = true;
-            else if (bHeadLevel && !m_bHeadCall)
-            {
-                frame.m_bParameters = true;
-                m_bHeadCall = true;
-            }
-            frame.m_bCall = frame.m_bParameters ||
-                            (_uIndex > 0 && (IsIdentifier(_uIndex - 1) || Is(_uIndex - 1, ")") ||
-                                             Is(_uIndex - 1, "]") || Is(_uIndex - 1, ">") || Is(_uIndex - 1, "this") ||
-                                             Is(_uIndex - 1, "super")));
-            if (frame.m_bCall && _uIndex > 0 && IsIdentifier(_uIndex - 1))
-                frame.m_uCallee = m_uScopeBefore;
+            frame.m_bLambda = m_uLambdaAt == _uIndex;
+            frame.m_bCall = !frame.m_bLambda &&
+                            (bHeadLevel || (_uIndex > 0 && (IsIdentifier(_uIndex - 1) || Is(_uIndex - 1, ")") ||
+                                                            Is(_uIndex - 1, "]") || Is(_uIndex - 1, ">") ||
+                                                            Is(_uIndex - 1, "this") || Is(_uIndex - 1, "super"))));
+            const bool bForInit = _uIndex > 0 && Is(_uIndex - 1, "for");
+            frame.m_bCondition = _uIndex > 0 && (bForInit || Is(_uIndex - 1, "if") || Is(_uIndex - 1, "while") ||
+                                                 Is(_uIndex - 1, "switch"));
             Push(std::move(frame), _uIndex);
+            // A declaration in a for statement's first part lives in the
+            // block around it, as far as the check counts.
+            if (bForInit)
+                m_bStatementStart = true;
         }
 
         void OpenBracket(std::size_t _uIndex)
@@ -525,46 +550,31 @@ namespace Scripting
             {
                 CFrame frame = AnalyseHead(_uIndex, '{');
                 m_bHead = false;
+                if (frame.m_eKind == EFrame::Code)
+                    OpenFunction(frame);
                 Push(std::move(frame), _uIndex);
+                if (Top().m_eKind == EFrame::Code)
+                    m_bStatementStart = true;
                 return;
             }
             const CFrame& top = Top();
-            if (top.m_eKind == EFrame::Property)
+            CFrame frame(EFrame::Code);
+            if (top.m_eKind == EFrame::Property || m_uLambdaBody == _uIndex)
             {
-                CFrame frame(EFrame::Code);
-                frame.m_uLambdaFixed = top.m_uLambdaFixed;
-                Push(std::move(frame), _uIndex);
-                return;
+                if (m_uLambdaBody == _uIndex)
+                {
+                    frame.m_bLambdaBody = true;
+                    frame.m_uLambdaKeyword = m_bLambdaRefused ? None : m_uLambdaKeyword;
+                }
+                OpenFunction(frame);
             }
-            if (m_uLambdaBody == _uIndex)
-            {
-                const CFrame& enclosing = Enclosing();
-                CFrame frame(EFrame::Code);
-                frame.m_uLambdaFixed = enclosing.m_uLambdaFixed + LambdaDecorations + m_uLambdaParameters;
-                frame.m_uLambdaDefinitions = enclosing.m_uLambdaDefinitions + 1;
-                m_Check.m_vecLambdas.push_back(CLambda{m_strSection, m_vecTokens[m_uLambdaKeyword].m_uRow,
-                                                       m_vecTokens[m_uLambdaKeyword].m_uColumn, frame.m_uLambdaFixed,
-                                                       frame.m_uLambdaDefinitions});
-                Push(std::move(frame), _uIndex);
-                return;
-            }
-            const bool bList = _uIndex > 0 && (Is(_uIndex - 1, "=") || Is(_uIndex - 1, ",") || Is(_uIndex - 1, "(") ||
-                                               Is(_uIndex - 1, "[") || top.m_eKind == EFrame::InitList ||
-                                               top.m_eKind == EFrame::Paren || top.m_eKind == EFrame::Bracket);
-            CFrame frame(bList ? EFrame::InitList : EFrame::Code);
-            frame.m_uLambdaFixed = Enclosing().m_uLambdaFixed;
-            frame.m_uLambdaDefinitions = Enclosing().m_uLambdaDefinitions;
+            else if (_uIndex > 0 && (Is(_uIndex - 1, "=") || Is(_uIndex - 1, ",") || Is(_uIndex - 1, "(") ||
+                                     Is(_uIndex - 1, "[") || top.m_eKind == EFrame::InitList ||
+                                     top.m_eKind == EFrame::Paren || top.m_eKind == EFrame::Bracket))
+                frame.m_eKind = EFrame::InitList;
             Push(std::move(frame), _uIndex);
-        }
-
-        // The frame an anonymous function here takes its enclosing
-        // declaration from.
-        const CFrame& Enclosing()
-        {
-            if (!IsDeclarationLevel(Top().m_eKind))
-                return Top();
-            m_Initialiser.m_uLambdaFixed = m_uInitialiserFixed;
-            return m_Initialiser;
+            if (Top().m_eKind == EFrame::Code)
+                m_bStatementStart = true;
         }
 
         void Close(std::size_t _uIndex, EFrame _eKind)
@@ -587,8 +597,12 @@ namespace Scripting
                 return;
             while (m_vecFrames.size() > uMatch + 1)
                 Pop();
-            if (_eKind == EFrame::Paren)
-                EndCall(_uIndex);
+            if (_eKind == EFrame::Paren && Top().m_bLambda)
+            {
+                // The anonymous function's body follows its parameters.
+                m_uLambdaKeyword = Top().m_uOpen - 1;
+                m_uLambdaBody = _uIndex + 1;
+            }
             Pop();
         }
 
@@ -608,135 +622,227 @@ namespace Scripting
                 return;
             while (m_vecFrames.size() > uMatch + 1)
                 Pop();
-            const EFrame eClosed = Top().m_eKind;
-            m_uConditionals = Top().m_uConditionals;
-            m_uAssignments = Top().m_uAssignments;
-            m_uStatements = Top().m_uStatements;
+            CFrame& closed = Top();
+            const EFrame eClosed = closed.m_eKind;
+            const bool bLambdaBody = closed.m_bLambdaBody;
+            const std::size_t uLambdaKeyword = closed.m_uLambdaKeyword;
+            m_uConditionals = closed.m_uConditionals;
+            m_uAssignments = closed.m_uAssignments;
+            m_uStatements = closed.m_uStatements;
+            m_uInScope -= std::min(m_uInScope, closed.m_uObjects);
+            if (closed.m_bFunction)
+            {
+                m_uInScope = closed.m_uOuterInScope;
+                m_uCleanups = closed.m_uOuterCleanups;
+                m_bCleanupsRefused = closed.m_bOuterCleanupsRefused;
+            }
             Pop();
             if (eClosed == EFrame::Class || eClosed == EFrame::Interface || eClosed == EFrame::Mixin)
             {
-                CheckMembers();
                 if (m_uClass < m_Check.m_vecClasses.size())
                     m_Check.m_vecClasses[m_uClass].m_uText = m_vecTokens[_uIndex].m_uPosition - m_uClassOpen;
-                m_uClass = static_cast<std::size_t>(-1);
+                m_uClass = None;
             }
-            if (eClosed == EFrame::Code && Top().m_eKind == EFrame::Code)
+            if (eClosed == EFrame::Code && Top().m_eKind == EFrame::Code && !bLambdaBody)
+            {
                 m_bStatementEnd = true;
+                m_bStatementStart = true;
+                EndStatementCounts(Top());
+            }
+            if (uLambdaKeyword != None)
+                EndLambda(uLambdaKeyword, _uIndex + 1);
             if (IsDeclarationLevel(Top().m_eKind) && !m_bInitialiser)
                 m_bHead = false;
         }
 
         void EndStatement(std::size_t _uIndex)
         {
+            Top().m_bDeclaring = false;
             if (m_bHead && m_vecFrames.size() == m_uHeadFrames)
             {
                 AnalyseHead(_uIndex, ';');
                 m_bHead = false;
             }
             if (m_bInitialiser && m_vecFrames.size() <= m_uInitialiserFrames)
+            {
                 m_bInitialiser = false;
+                m_uGlobal = None;
+                m_bGlobalValue = false;
+                m_bNextDeclarator = false;
+            }
             if (!IsBrace(Top().m_eKind))
                 return;
-            const CFrame& block = Top();
+            CFrame& block = Top();
             m_uConditionals = block.m_uConditionals;
             m_uAssignments = block.m_uAssignments;
+            EndStatementCounts(block);
             m_bStatementEnd = true;
+            m_bStatementStart = block.m_eKind == EFrame::Code;
         }
 
-        // A call's arguments: how many, which are named, which are a bare
-        // name the library may write as a function's name.
-        void Argument(std::size_t _uIndex, const Base::CString& _strToken, bool _bIdentifier)
+        // An anonymous function must stand alone: the whole of an argument,
+        // a value assigned, initialised or returned, or an element of a
+        // list. As an operand (of "is", of a conditional) the library fails
+        // an assertion while compiling it.
+        void StartLambda(std::size_t _uIndex)
         {
-            if (Top().m_eKind != EFrame::Paren || _uIndex == Top().m_uOpen)
+            m_uLambdaAt = _uIndex + 1;
+            m_bLambdaRefused = false;
+            const bool bAlone =
+                _uIndex > 0 && (Is(_uIndex - 1, "=") || Is(_uIndex - 1, ",") || Is(_uIndex - 1, "{") ||
+                                Is(_uIndex - 1, "return") || (Is(_uIndex - 1, "(") && Top().m_bCall));
+            if (!bAlone)
+                RefuseLambda(_uIndex);
+        }
+
+        void EndLambda(std::size_t _uKeyword, std::size_t _uNext)
+        {
+            if (_uNext < m_vecTokens.size() && !Is(_uNext, ")") && !Is(_uNext, ",") && !Is(_uNext, ";") &&
+                !Is(_uNext, "}"))
+                RefuseLambda(_uKeyword);
+        }
+
+        void RefuseLambda(std::size_t _uKeyword)
+        {
+            m_bLambdaRefused = true;
+            Refuse(_uKeyword, "AnonymousFunction",
+                   "The anonymous function must stand alone, as an argument, a value assigned or returned, or an "
+                   "element of a list: the engine cannot compile it as an operand");
+        }
+
+        // A function's body: the variables of the function around it are out
+        // of its reach.
+        void OpenFunction(CFrame& _frame)
+        {
+            _frame.m_bFunction = true;
+            _frame.m_uOuterInScope = m_uInScope;
+            _frame.m_uOuterCleanups = m_uCleanups;
+            _frame.m_bOuterCleanupsRefused = m_bCleanupsRefused;
+            m_uInScope = 0;
+            m_uCleanups = 0;
+            m_bCleanupsRefused = false;
+        }
+
+        // At the first token of a statement: a case label, or a declaration
+        // of variables, whose type the tokens before the first name give
+        // ("const N::T<int>@[] name").
+        void StartStatement(std::size_t _uIndex)
+        {
+            if (Is(_uIndex, "case") || Is(_uIndex, "default"))
+            {
+                m_bLabel = true;
+                m_uLabelConditionals = 0;
+                return;
+            }
+            std::size_t j = _uIndex;
+            if (Is(j, "const"))
+                ++j;
+            if (Is(j, "::"))
+                ++j;
+            if (j >= m_vecTokens.size())
+                return;
+            bool bObject = !IsPrimitiveType(Text(j));
+            if (bObject && !IsIdentifier(j) && !Is(j, "auto"))
+                return;
+            while (IsIdentifier(j) && Is(j + 1, "::") && IsIdentifier(j + 2))
+                j += 2;
+            ++j;
+            if (Is(j, "<"))
+            {
+                // Template arguments, as far as the statement goes.
+                bObject = true;
+                std::size_t uDepth = 0;
+                for (; j < m_vecTokens.size(); ++j)
+                {
+                    if (Is(j, "<"))
+                        ++uDepth;
+                    else if (Is(j, ">") || Is(j, ">>") || Is(j, ">>>"))
+                        uDepth -= std::min(uDepth, m_vecTokens[j].m_uLength);
+                    else if (Is(j, ";") || Is(j, "{") || Is(j, "}") || Is(j, "(") || Is(j, "="))
+                        return;
+                    if (uDepth == 0)
+                        break;
+                }
+                ++j;
+            }
+            while (Is(j, "@") || Is(j, "&") || Is(j, "const") || (Is(j, "[") && Is(j + 1, "]")))
+            {
+                bObject |= !Is(j, "const");
+                j += Is(j, "[") ? 2 : 1;
+            }
+            if (!IsIdentifier(j))
                 return;
             CFrame& frame = Top();
-            if (_strToken == ")")
-                return;
-            if (_strToken == ",")
-            {
-                EndArgument(frame);
-                return;
-            }
-            if (frame.m_uArgumentTokens == 0)
-                ++frame.m_uArguments;
-            ++frame.m_uArgumentTokens;
-            if (_strToken == ":" && frame.m_uArgumentTokens == 2 && _uIndex > 0 && IsIdentifier(_uIndex - 1))
-            {
-                frame.m_uNamed += m_vecTokens[_uIndex - 1].m_uLength + 2;
-                frame.m_bNameLike = true;
-                frame.m_uNameLength = 0;
-                frame.m_strLastName.clear();
-                return;
-            }
-            if (_bIdentifier)
-            {
-                frame.m_uNameLength += m_vecTokens[_uIndex].m_uLength;
-                frame.m_strLastName = _strToken;
-            }
-            else if (_strToken == "::" || _strToken == "." || _strToken == "this")
-                frame.m_uNameLength += _strToken.size();
-            else
-                frame.m_bNameLike = false;
+            frame.m_bDeclaring = true;
+            frame.m_bObjectType = bObject;
+            if (bObject)
+                DeclareObject();
         }
 
-        void EndArgument(CFrame& _frame)
+        void DeclareObject()
         {
-            if (_frame.m_uArgumentTokens > 0 && _frame.m_bNameLike && !_frame.m_strLastName.empty())
-                _frame.m_vecNames.push_back(CNameArgument{_frame.m_strLastName, _frame.m_uNameLength});
-            _frame.m_uArgumentTokens = 0;
-            _frame.m_bNameLike = true;
-            _frame.m_uNameLength = 0;
-            _frame.m_strLastName.clear();
+            ++Block().m_uObjects;
+            ++m_uInScope;
         }
 
-        void EndCall(std::size_t _uIndex)
+        void CountExit(std::size_t _uIndex)
         {
-            CFrame& frame = Top();
-            if (frame.m_bLambda)
+            m_uCleanups += m_uInScope;
+            if (m_uCleanups > ExitCleanups && !m_bCleanupsRefused)
             {
-                m_uLambdaKeyword = frame.m_uOpen - 1;
-                m_uLambdaParameters = 0;
-                for (std::size_t i = frame.m_uOpen; i <= _uIndex; ++i)
-                    m_uLambdaParameters += m_vecTokens[i].m_uLength + 1;
-                m_uLambdaBody = _uIndex + 1;
-                return;
+                m_bCleanupsRefused = true;
+                Refuse(_uIndex, "ExitCleanups",
+                       "The function has too many variables to clean up at its exits: the variables in scope at " +
+                           Base::CString("each return, break and continue, added up, must be at most ") +
+                           Number(ExitCleanups) + " (variables of primitive types not counted)");
             }
-            if (!frame.m_bCall)
-                return;
-            EndArgument(frame);
-            const std::size_t uArguments = frame.m_uArguments;
-            if (uArguments == 0)
-                return;
-            const std::size_t uAt = frame.m_uOpen > 0 ? frame.m_uOpen - 1 : frame.m_uOpen;
-            // The callee, "(", ")", " const" and ", " between the arguments.
-            const std::size_t uFixed = frame.m_uCallee + 8 + 2 * (uArguments - 1) + frame.m_uNamed;
-            CCall call{m_strSection,
-                       m_vecTokens[uAt].m_uRow,
-                       m_vecTokens[uAt].m_uColumn,
-                       IsIdentifier(uAt) ? Text(uAt) : Base::CString("the call"),
-                       uFixed,
-                       uArguments,
-                       std::move(frame.m_vecNames)};
-            if (frame.m_bParameters)
-            {
-                m_HeadCall = std::move(call);
-                m_bHeadCallReady = true;
-                return;
-            }
-            m_Check.m_vecCalls.push_back(std::move(call));
         }
 
-        // The text of the declaration whose head ends at the token, as the
-        // library writes it at most: the class and namespaces before the
-        // member's name and before each type the library resolves outside
-        // the declaration's namespace, every token with a blank after it,
-        // " = " before each default value. Makes the frame the head opens.
+        // The names a global's or an enum value's initialiser reads, and the
+        // further declarators of a global ("int a = b, c = d;").
+        void ReadDeclaredNames(std::size_t _uIndex, const Base::CString& _strToken, bool _bIdentifier)
+        {
+            const bool bMember = _uIndex > 0 && Is(_uIndex - 1, ".");
+            if (Top().m_eKind == EFrame::Enum)
+            {
+                if (_bIdentifier && _uIndex > 0 && (Is(_uIndex - 1, "{") || Is(_uIndex - 1, ",")))
+                {
+                    m_uEnumValue = m_Check.m_vecInitialisers.size();
+                    m_Check.m_vecInitialisers.push_back(CInitialiser{Place(_uIndex), true, {}});
+                    return;
+                }
+                if (_strToken == "," || _strToken == "}")
+                    m_uEnumValue = None;
+            }
+            if (_bIdentifier && !bMember && m_uEnumValue < m_Check.m_vecInitialisers.size())
+                m_Check.m_vecInitialisers[m_uEnumValue].m_vecNames.push_back(_strToken);
+            if (m_uGlobal == None && !m_bNextDeclarator)
+                return;
+            const bool bOwnLevel = m_bInitialiser && m_vecFrames.size() == m_uInitialiserFrames;
+            if (bOwnLevel && _strToken == ",")
+            {
+                m_bGlobalValue = false;
+                m_bNextDeclarator = true;
+            }
+            else if (bOwnLevel && m_bNextDeclarator && _bIdentifier)
+            {
+                m_bNextDeclarator = false;
+                m_uGlobal = m_Check.m_vecInitialisers.size();
+                m_Check.m_vecInitialisers.push_back(CInitialiser{Place(_uIndex), false, {}});
+            }
+            else if (bOwnLevel && _strToken == "=")
+                m_bGlobalValue = true;
+            else if (_bIdentifier && !bMember && m_bGlobalValue && m_uGlobal < m_Check.m_vecInitialisers.size())
+                m_Check.m_vecInitialisers[m_uGlobal].m_vecNames.push_back(_strToken);
+        }
+
+        // Reads the head of a declaration that ends at the token: what it
+        // declares, the limits on its names and default values. Makes the
+        // frame the head opens.
         CFrame AnalyseHead(std::size_t _uEnd, char _cEnd)
         {
             const CFrame& owner = Owner();
             CFrame frame(EFrame::Code);
-            frame.m_uNamespace = owner.m_uNamespace;
-            frame.m_uPrefix = owner.m_uPrefix;
             std::size_t uFirst = m_uHeadStart;
             bool bMixin = false;
             bool bExternal = false;
@@ -755,15 +861,6 @@ namespace Scripting
             if (strKind == "namespace")
             {
                 frame.m_eKind = EFrame::Namespace;
-                std::size_t uLength = 0;
-                for (std::size_t i = uFirst + 1; i < _uEnd; ++i)
-                    uLength += m_vecTokens[i].m_uLength;
-                frame.m_uNamespace = owner.m_uNamespace + (owner.m_uNamespace > 0 ? 2 : 0) + uLength;
-                frame.m_uPrefix = frame.m_uNamespace;
-                if (frame.m_uNamespace >= NamespaceLength && uName < _uEnd)
-                    Refuse(uName, "NamespaceLength",
-                           "The namespace " + ShortName(Text(uName)) + " is too long with the namespaces around " +
-                               "it: it must be shorter than " + Number(NamespaceLength) + " characters");
                 return frame;
             }
             if (strKind == "class" || strKind == "interface" || strKind == "enum")
@@ -778,20 +875,15 @@ namespace Scripting
                                    " characters");
                     else if (name.m_uLength >= TypeNameLength && strKind == "interface")
                         DeclareLongType(uName);
-                    if (!bMixin)
-                        NoteType(owner.m_uNamespace, name.m_uLength);
                 }
                 frame.m_eKind = strKind == "enum"        ? EFrame::Enum
                                 : strKind == "interface" ? EFrame::Interface
                                 : bMixin                 ? EFrame::Mixin
                                                          : EFrame::Class;
-                const std::size_t uClass = uName < _uEnd ? m_vecTokens[uName].m_uLength : 0;
-                CheckMembers();
                 if (strKind != "enum" && uName < _uEnd)
                 {
                     CClass record;
-                    record.m_Place = CPlace{m_strSection, m_vecTokens[uName].m_uRow, m_vecTokens[uName].m_uColumn,
-                                            Text(uName), Base::CString()};
+                    record.m_Place = Place(uName);
                     record.m_bMixin = bMixin;
                     // The bases: the last name of each item after ":".
                     bool bBases = false;
@@ -805,18 +897,10 @@ namespace Scripting
                     m_uClassOpen = m_vecTokens[_uEnd].m_uPosition;
                     m_Check.m_vecClasses.push_back(std::move(record));
                 }
-                m_uClassName = frame.m_eKind == EFrame::Mixin ? TypeNameLength : uClass;
-                frame.m_uPrefix = owner.m_uNamespace + (owner.m_uNamespace > 0 ? 2 : 0) + uClass;
-                if (frame.m_eKind == EFrame::Mixin)
-                    frame.m_uPrefix = std::max(frame.m_uPrefix, AnyClassPrefix);
                 return frame;
             }
             if (strKind == "typedef")
-            {
-                if (_uEnd > uFirst + 1 && IsIdentifier(_uEnd - 1))
-                    NoteType(owner.m_uNamespace, m_vecTokens[_uEnd - 1].m_uLength);
                 return frame;
-            }
             const bool bFuncdef = strKind == "funcdef";
             const bool bImport = strKind == "import";
             std::size_t uHeadEnd = _uEnd;
@@ -851,148 +935,104 @@ namespace Scripting
                     }
                 }
             }
-            // The member's own name gets its class and namespaces; a type
-            // the library resolves outside the declaration's namespace gets
-            // the namespace (a mixin's members go to any class of any
-            // namespace).
             const bool bMember = owner.m_eKind == EFrame::Class || owner.m_eKind == EFrame::Interface ||
                                  owner.m_eKind == EFrame::Mixin;
-            const std::size_t uNameExpansion = owner.m_uPrefix > 0 ? owner.m_uPrefix + 2 : 0;
-            const std::size_t uTypeExpansion = owner.m_eKind == EFrame::Mixin ? NamespaceLength + 2
-                                               : owner.m_uNamespace > 0      ? owner.m_uNamespace + 2
-                                                                             : 0;
-            std::size_t uLength = 0;
+            const bool bGlobalLevel = owner.m_eKind == EFrame::Global || owner.m_eKind == EFrame::Namespace;
+            if (bMember && m_uClass < m_Check.m_vecClasses.size())
+                ++m_Check.m_vecClasses[m_uClass].m_uMembers;
+
+            // The default values of the parameters: their tokens, and the
+            // functions they call.
             std::size_t uDefaults = 0;
             std::size_t uDefaultAt = _uEnd;
-            std::vector<Base::CString> vecTypes;
             int iDepth = 0;
             bool bDefault = false;
-            for (std::size_t i = uFirst + (bFuncdef || bImport ? 1 : 0); i < uHeadEnd; ++i)
+            for (std::size_t i = uFirst; i < uHeadEnd; ++i)
             {
-                const CToken& token = m_vecTokens[i];
                 if (Is(i, "("))
                     ++iDepth;
                 else if (Is(i, ")") && --iDepth <= 0)
                     bDefault = false;
                 if (iDepth == 1 && Is(i, ","))
                     bDefault = false;
-                uLength += token.m_uLength + 1;
                 if (bDefault)
                 {
                     ++uDefaults;
                     if (IsIdentifier(i) && i + 1 < uHeadEnd && Is(i + 1, "("))
-                        m_Check.m_vecDefaultCalls.push_back(
-                            CPlace{m_strSection, token.m_uRow, token.m_uColumn, Text(i), Text(uAt)});
-                }
-                else if (i == uAt)
-                    uLength += uNameExpansion;
-                else if (IsType(i, uFirst))
-                {
-                    uLength += uTypeExpansion;
-                    if (bMember)
-                        vecTypes.push_back(Text(i));
+                        m_Check.m_vecDefaultCalls.push_back(Place(i, Text(uAt)));
                 }
                 if (iDepth == 1 && Is(i, "="))
                 {
                     bDefault = true;
-                    uLength += 1;
                     if (uDefaultAt == _uEnd)
                         uDefaultAt = i + 1;
                 }
             }
-            std::size_t uTimes = 1;
-            if (_cEnd == '{' && !bFunction)
-            {
-                // A property with accessors: "T get_name() const" and
-                // "void set_name(T)".
-                uTimes = 2;
-                uLength = 2 * uLength + 24;
-                frame.m_eKind = EFrame::Property;
-            }
-            m_uInitialiserFixed = uLength;
-            frame.m_uLambdaFixed = uLength + (bMember ? uTimes * vecTypes.size() * (m_uClassName + 2) : 0);
-            if (bMember)
-            {
-                m_vecMembers.push_back(CMember{uAt, uLength, uTimes, std::move(vecTypes)});
-                if (m_uClass < m_Check.m_vecClasses.size())
-                    ++m_Check.m_vecClasses[m_uClass].m_uMembers;
-            }
-            else
-                CheckDeclaration(uAt, uLength);
             if (uDefaults > DefaultTokens)
                 Refuse(uDefaultAt, "DefaultTokens",
                        "The default values of " + ShortName(Text(uAt)) + " are too long: at most " +
                            Number(DefaultTokens) + " tokens, as each call that leaves them out compiles them again");
-            if (bFunction)
+
+            if (_cEnd == '{' && !bFunction)
+            {
+                // A property with accessors, which the library names
+                // "get_name" and "set_name".
+                frame.m_eKind = EFrame::Property;
+                if (bGlobalLevel && m_vecTokens[uAt].m_uLength + 4 >= TypeNameLength)
+                {
+                    m_Check.m_LongFunctionDeclarations.insert("get_" + Text(uAt));
+                    m_Check.m_LongFunctionDeclarations.insert("set_" + Text(uAt));
+                }
+                return frame;
+            }
+            const bool bVariableWithArguments = bFunction && _cEnd == ';' && !bFuncdef && !bImport && !bExternal;
+            if (bGlobalLevel && (!bFunction || bVariableWithArguments))
+                DeclareGlobals(uFirst, uHeadEnd, uAt, _cEnd, bVariableWithArguments ? uOpen : None);
+            else if (bFunction)
             {
                 const Base::CString strName = Text(uAt);
-                m_Check.m_FunctionNames.insert(strName);
                 if (uDefaults > 0)
                     m_Check.m_FunctionsWithDefaults.insert(strName);
-                if (bFuncdef)
-                {
-                    m_Check.m_uScriptLongestDefinition =
-                        std::max(m_Check.m_uScriptLongestDefinition, frame.m_uLambdaFixed);
-                    if (bMember)
-                        m_ClassDefinitions.insert(strName);
-                    NoteType(owner.m_uPrefix, m_vecTokens[uAt].m_uLength);
-                    if (m_vecTokens[uAt].m_uLength >= TypeNameLength)
-                        DeclareLongType(uAt);
-                }
-                // "T x(a, b);": a variable whose constructor is called.
-                if (_cEnd == ';' && !bFuncdef && !bImport && !bExternal && m_bHeadCallReady &&
-                    (owner.m_eKind == EFrame::Global || owner.m_eKind == EFrame::Namespace))
-                    m_Check.m_vecCalls.push_back(std::move(m_HeadCall));
+                if (bFuncdef && m_vecTokens[uAt].m_uLength >= TypeNameLength)
+                    DeclareLongType(uAt);
+                else if (bGlobalLevel && m_vecTokens[uAt].m_uLength >= TypeNameLength)
+                    m_Check.m_LongFunctionDeclarations.insert(strName);
             }
             return frame;
         }
 
-        // Whether the identifier of a declaration's head names a type: the
-        // head's first word, a word after "(", ",", "<" or "const", or a
-        // word followed by another, a handle, a reference, template
-        // arguments, brackets or a scope. The parameters' names are not.
-        bool IsType(std::size_t _uIndex, std::size_t _uFirst) const
+        // The globals a head declares, in their order: each name before a
+        // "," outside brackets, and the last; the head's "=" starts the last
+        // one's initialiser, and a variable made with arguments ("T x(a);")
+        // reads the names between its parentheses.
+        void DeclareGlobals(std::size_t _uFirst, std::size_t _uEnd, std::size_t _uLast, char _cEnd,
+                            std::size_t _uArguments)
         {
-            if (!IsIdentifier(_uIndex) || _uIndex == 0 || Is(_uIndex - 1, "::"))
-                return _uIndex == 0 && IsIdentifier(_uIndex);
-            if (_uIndex == _uFirst || Is(_uIndex - 1, "(") || Is(_uIndex - 1, ",") || Is(_uIndex - 1, "<") ||
-                Is(_uIndex - 1, "const"))
-                return true;
-            if (_uIndex + 1 >= m_vecTokens.size())
-                return false;
-            const std::size_t uNext = _uIndex + 1;
-            return IsIdentifier(uNext) || Is(uNext, "@") || Is(uNext, "&") || Is(uNext, "<") || Is(uNext, "[") ||
-                   Is(uNext, "::") || Is(uNext, "const");
-        }
-
-        void CheckDeclaration(std::size_t _uAt, std::size_t _uLength)
-        {
-            if (_uLength >= TextLength)
-                Refuse(_uAt, "TextLength",
-                       "The declaration of " + ShortName(Text(_uAt)) +
-                           " is too long: as the engine writes it, with its class, namespaces, types and default " +
-                           "values, it must be shorter than " + Number(TextLength) + " characters");
-        }
-
-        // At the end of a class: its members with the class before each
-        // function definition of the class they name.
-        void CheckMembers()
-        {
-            for (const CMember& member : m_vecMembers)
+            std::size_t uDepth = 0;
+            for (std::size_t i = _uFirst; i < _uLast && _uArguments == None; ++i)
             {
-                std::size_t uLength = member.m_uLength;
-                for (const Base::CString& strType : member.m_vecTypes)
-                    uLength += m_ClassDefinitions.count(strType) > 0 ? member.m_uTimes * (m_uClassName + 2) : 0;
-                CheckDeclaration(member.m_uAt, uLength);
+                if (Is(i, "<") || Is(i, "(") || Is(i, "["))
+                    ++uDepth;
+                else if (Is(i, ">") || Is(i, ")") || Is(i, "]"))
+                    uDepth -= std::min<std::size_t>(uDepth, 1);
+                else if (uDepth == 0 && IsIdentifier(i) && Is(i + 1, ","))
+                    m_Check.m_vecInitialisers.push_back(CInitialiser{Place(i), false, {}});
             }
-            m_vecMembers.clear();
-            m_ClassDefinitions.clear();
-        }
-
-        void NoteType(std::size_t _uPrefix, std::size_t _uName)
-        {
-            m_Check.m_uScriptLongestType =
-                std::max(m_Check.m_uScriptLongestType, (_uPrefix > 0 ? _uPrefix + 2 : 0) + _uName);
+            CInitialiser last{Place(_uLast), false, {}};
+            if (_uArguments != None)
+            {
+                for (std::size_t i = _uArguments; i < _uEnd; ++i)
+                {
+                    if (IsIdentifier(i) && !Is(i - 1, "."))
+                        last.m_vecNames.push_back(Text(i));
+                }
+            }
+            m_Check.m_vecInitialisers.push_back(std::move(last));
+            if (_cEnd == '=')
+            {
+                m_uGlobal = m_Check.m_vecInitialisers.size() - 1;
+                m_bGlobalValue = true;
+            }
         }
 
         void DeclareLongType(std::size_t _uIndex)
@@ -1001,22 +1041,6 @@ namespace Scripting
             m_DeclaredLong.insert(_uIndex);
         }
 
-    public:
-        // The identifiers long enough to be refused where used as a type
-        // (see Finish), without their declarations.
-        void KeepLongNames()
-        {
-            for (std::size_t uIndex : m_vecLongNames)
-            {
-                if (m_DeclaredLong.count(uIndex) > 0)
-                    continue;
-                const CToken& token = m_vecTokens[uIndex];
-                m_Check.m_vecLongNameUses.push_back(
-                    CPlace{m_strSection, token.m_uRow, token.m_uColumn, Text(uIndex), Base::CString()});
-            }
-        }
-
-    private:
         CScriptSourceCheck& m_Check;
         const Base::CString& m_strSection;
         const Base::CString& m_strText;
@@ -1029,48 +1053,41 @@ namespace Scripting
         std::size_t m_uAssignments = 0;
         std::size_t m_uStatements = 0;
         bool m_bStatementEnd = false;
-        // The name being written with its scope.
-        std::size_t m_uScope = 0;
-        std::size_t m_uScopeStart = 0;
-        std::size_t m_uScopeBefore = 0;
-        bool m_bScopeRefused = false;
+        bool m_bOperatorsRefused = false;
+        // The next token starts a statement of code; a case label is being
+        // read (its conditional operators pair the colons up to its own).
+        bool m_bStatementStart = false;
+        bool m_bLabel = false;
+        std::size_t m_uLabelConditionals = 0;
+        // The function being read: the variables in scope that need a
+        // clean-up, and the clean-ups of its exits so far.
+        std::size_t m_uInScope = 0;
+        std::size_t m_uCleanups = 0;
+        bool m_bCleanupsRefused = false;
         // The declaration head being read.
         bool m_bHead = false;
         std::size_t m_uHeadFrames = 0;
         std::size_t m_uHeadStart = 0;
-        bool m_bHeadCall = false;
-        bool m_bHeadCallReady = false;
-        CCall m_HeadCall;
-        // The members of the class being read, judged at its end, when the
-        // function definitions it declares (which the library writes with
-        // the class before them) are known.
-        struct CMember
-        {
-            std::size_t m_uAt;
-            std::size_t m_uLength;
-            std::size_t m_uTimes;
-            std::vector<Base::CString> m_vecTypes;
-        };
-        std::vector<CMember> m_vecMembers;
-        std::set<Base::CString> m_ClassDefinitions;
-        std::size_t m_uClassName = 0;
         // The build's record of the class being read, and where its body
         // opens.
-        std::size_t m_uClass = static_cast<std::size_t>(-1);
+        std::size_t m_uClass = None;
         std::size_t m_uClassOpen = 0;
         bool m_bInitialiser = false;
         std::size_t m_uInitialiserFrames = 0;
-        std::size_t m_uInitialiserFixed = 0;
-        CFrame m_Initialiser = CFrame(EFrame::Code);
-        // The anonymous function being read.
-        std::size_t m_uLambdaAt = static_cast<std::size_t>(-1);
-        std::size_t m_uLambdaBody = static_cast<std::size_t>(-1);
+        // The global or enum value whose initialiser is being read, and
+        // whether a further declarator's name comes next.
+        std::size_t m_uGlobal = None;
+        bool m_bGlobalValue = false;
+        bool m_bNextDeclarator = false;
+        std::size_t m_uEnumValue = None;
+        // The anonymous function being read: its parameters' "(", its
+        // body's "{" and its keyword.
+        std::size_t m_uLambdaAt = None;
+        std::size_t m_uLambdaBody = None;
         std::size_t m_uLambdaKeyword = 0;
-        std::size_t m_uLambdaParameters = 0;
+        bool m_bLambdaRefused = false;
         std::vector<std::size_t> m_vecLongNames;
         std::set<std::size_t> m_DeclaredLong;
-
-        friend class CScriptSourceCheck;
     };
 
     void CScriptSourceCheck::CheckSection(const Base::CString& _strSection, const Base::CString& _strText)
@@ -1082,46 +1099,17 @@ namespace Scripting
 
     void CScriptSourceCheck::Finish()
     {
-        std::size_t uType = std::max(m_uLongestType, m_uScriptLongestType) + TypeDecorations;
-        if (!m_TemplateNames.empty())
+        for (const CLongNameUse& use : m_vecLongNameUses)
         {
-            std::size_t uTemplateName = 0;
-            for (const Base::CString& strName : m_TemplateNames)
-                uTemplateName = std::max<std::size_t>(uTemplateName, strName.size());
-            uType += TemplateDepth * (uTemplateName + 2);
-        }
-        // A method's class before its name, in the call's text and in an
-        // argument that names a method.
-        const std::size_t uClass = std::max(m_uLongestClass, TypeNameLength - 1) + 2;
-        for (const CCall& call : m_vecCalls)
-        {
-            std::size_t uLength = call.m_uFixed + uClass + (call.m_uArguments - call.m_vecNames.size()) * uType;
-            for (const CNameArgument& name : call.m_vecNames)
-                uLength += m_FunctionNames.count(name.m_strName) > 0 ? std::max(uType, name.m_uLength + uClass)
-                                                                      : uType;
-            if (uLength >= TextLength)
-                Refuse(CPlace{call.m_strSection, call.m_uRow, call.m_uColumn, call.m_strCallee, Base::CString()},
-                       "TextLength",
-                       "The call of " + ShortName(call.m_strCallee) + " has too many arguments: with their types, " +
-                           "as the engine would write them, it must be shorter than " + Number(TextLength) +
-                           " characters");
-        }
-        const std::size_t uDefinition = std::max(m_uLongestDefinition, m_uScriptLongestDefinition);
-        for (const CLambda& lambda : m_vecLambdas)
-        {
-            if (lambda.m_uFixed + lambda.m_uDefinitions * uDefinition < TextLength)
-                continue;
-            Refuse(CPlace{lambda.m_strSection, lambda.m_uRow, lambda.m_uColumn, Base::CString(), Base::CString()},
-                   "TextLength",
-                   "The anonymous function is too long: its name holds the declarations around it, and with its " +
-                       Base::CString("types it must be shorter than ") + Number(TextLength) + " characters");
-        }
-        for (const CPlace& use : m_vecLongNameUses)
-        {
-            if (m_LongTypeDeclarations.count(use.m_strName) > 0)
-                Refuse(use, "TypeNameLength",
-                       "The type " + ShortName(use.m_strName) + " cannot be used: names of types must be shorter " +
-                           "than " + Number(TypeNameLength) + " characters");
+            if (m_LongTypeDeclarations.count(use.m_Place.m_strName) > 0)
+                Refuse(use.m_Place, "TypeNameLength",
+                       "The type " + ShortName(use.m_Place.m_strName) + " cannot be used: names of types must be " +
+                           "shorter than " + Number(TypeNameLength) + " characters");
+            else if (use.m_bValue && m_LongFunctionDeclarations.count(use.m_Place.m_strName) > 0)
+                Refuse(use.m_Place, "TypeNameLength",
+                       "The function " + ShortName(use.m_Place.m_strName) + " can only be called here: the engine " +
+                           "makes a type of a function used as a value, and names of types must be shorter than " +
+                           Number(TypeNameLength) + " characters");
         }
         for (const CPlace& call : m_vecDefaultCalls)
         {
@@ -1130,12 +1118,52 @@ namespace Scripting
                        "The default value of " + ShortName(call.m_strOwner) + " calls " + ShortName(call.m_strName) +
                            ", which has default values of its own: the engine compiles them into each other");
         }
+        CheckInitialisers();
         CheckInheritance();
-        m_vecCalls.clear();
-        m_vecLambdas.clear();
         m_vecClasses.clear();
         m_vecLongNameUses.clear();
         m_vecDefaultCalls.clear();
+        m_vecInitialisers.clear();
+    }
+
+    void CScriptSourceCheck::CheckInitialisers()
+    {
+        // Where each name is declared last, globals and enum values apart.
+        std::map<Base::CString, std::size_t> lastGlobal;
+        std::map<Base::CString, std::size_t> lastValue;
+        for (std::size_t i = 0; i < m_vecInitialisers.size(); ++i)
+        {
+            const CInitialiser& item = m_vecInitialisers[i];
+            (item.m_bEnumValue ? lastValue : lastGlobal)[item.m_Place.m_strName] = i;
+        }
+        std::set<Base::CString> putOffGlobals;
+        std::set<Base::CString> putOffValues;
+        std::size_t uPutOff = 0;
+        for (std::size_t i = 0; i < m_vecInitialisers.size(); ++i)
+        {
+            const CInitialiser& item = m_vecInitialisers[i];
+            const std::map<Base::CString, std::size_t>& last = item.m_bEnumValue ? lastValue : lastGlobal;
+            std::set<Base::CString>& putOff = item.m_bEnumValue ? putOffValues : putOffGlobals;
+            bool bPutOff = false;
+            for (const Base::CString& strName : item.m_vecNames)
+            {
+                const auto it = last.find(strName);
+                if ((it != last.end() && it->second > i) || putOff.count(strName) > 0)
+                {
+                    bPutOff = true;
+                    break;
+                }
+            }
+            if (!bPutOff)
+                continue;
+            putOff.insert(item.m_Place.m_strName);
+            if (++uPutOff == ForwardInitialisers + 1)
+                Refuse(item.m_Place, "ForwardInitialisers",
+                       "Too many globals and enum values are initialised from ones declared after them: at most " +
+                           Number(ForwardInitialisers) + " in all the scripts, " +
+                           "counting those initialised from one that waits, as the engine compiles each again until " +
+                           "the ones it reads have their values");
+        }
     }
 
     void CScriptSourceCheck::CheckInheritance()

@@ -18,34 +18,22 @@ namespace Scripting
                                    std::size_t& _uLength);
 
     // What the script library cannot take, found in a build's sources before
-    // the library sees them. The library writes the texts it builds from a
-    // script (a function's declaration, a call's signature, a name it quotes)
-    // through a formatting routine that fails from 1,024 characters on, and
-    // it compiles nesting recursively; each limit below was measured on the
-    // installed library and set well below where it fails or takes a second
-    // on 16 KB of script.
+    // the library sees them: what makes it assert, run out of stack, or
+    // compile for seconds. Each limit below was measured on the installed
+    // library and set well below where it fails, and low enough that 16 KB
+    // of script at the limit compiles in well under a second.
     //
     // Each section is walked once over its tokens (CheckSection); what
-    // depends on the whole build (the longest type any argument may have,
-    // names declared in another section) is judged by Finish.
+    // depends on the whole build (names declared in another section, the
+    // order of all globals, the classes' bases) is judged by Finish.
     class CScriptSourceCheck
     {
     public:
-        // Identifiers of any kind.
-        static constexpr std::size_t NameLength = 256;
-        // The library asserts on longer names of types.
+        // The library asserts on a type whose name is this long or longer:
+        // classes, enums, interfaces, function definitions, and the type it
+        // makes of a function that is used as a value (a handle of it) rather
+        // than called.
         static constexpr std::size_t TypeNameLength = 100;
-        // The namespace a declaration stands in, with the namespaces around
-        // it: the library writes it before the names of its types, two of
-        // which one message may quote.
-        static constexpr std::size_t NamespaceLength = 256;
-        // A name with the scope written before it ("a::b::c").
-        static constexpr std::size_t ScopeLength = 512;
-        // A declaration as the library writes it (class, namespaces, return
-        // and parameter types, default values), the signature of a call with
-        // its arguments' types, and an anonymous function's name: the longest
-        // message around one adds 97 characters.
-        static constexpr std::size_t TextLength = 900;
         // Parentheses, brackets and braces of every kind, nested.
         static constexpr std::size_t NestingDepth = 256;
         // Template arguments (the time to compile doubles with each level).
@@ -67,6 +55,24 @@ namespace Scripting
         static constexpr std::size_t InheritanceDepth = 64;
         static constexpr std::size_t InheritedMembers = 4096;
         static constexpr std::size_t MixinText = 65536;
+        // Binary operators on one path through an expression, its
+        // parentheses, calls and indexes included (the operators of the
+        // arguments of one call, or the elements of one list, are separate
+        // paths): the time grows with the cube of the path when a global or
+        // a member is read at its far end.
+        static constexpr std::size_t OperatorChain = 64;
+        // Globals, and enum values, whose initialiser reads one declared
+        // after it or one that is itself put off, in the whole build: the
+        // library puts each off and compiles all of them again on every
+        // round, so the time grows with the square of their number.
+        static constexpr std::size_t ForwardInitialisers = 64;
+        // In one function, the variables in scope at each return, break and
+        // continue, summed: the library writes the clean-up of each at each
+        // exit, and the time grows faster than that sum. Only variables of
+        // object types need a clean-up, but the check cannot tell an object
+        // type from an enum by its tokens: it counts every variable whose
+        // type is not one of the primitive types, handles included.
+        static constexpr std::size_t ExitCleanups = 4096;
 
         struct CRefusal
         {
@@ -78,12 +84,12 @@ namespace Scripting
             Base::CString m_strMessage;
         };
 
-        // Reads from the engine what the application registered: the
-        // longest type and function-definition texts, template names and
-        // function names.
+        // Reads from the engine the names of the templates the application
+        // registered.
         explicit CScriptSourceCheck(asIScriptEngine* _pEngine);
 
         // Walks the section's tokens once; refusals are added to the list.
+        // Sections are checked in the order the library builds them.
         void CheckSection(const Base::CString& _strSection, const Base::CString& _strText);
         // The checks that need every section of the build.
         void Finish();
@@ -101,36 +107,6 @@ namespace Scripting
         };
 
     private:
-        // An argument a call's message may write as a function's name
-        // rather than as a type.
-        struct CNameArgument
-        {
-            Base::CString m_strName;
-            std::size_t m_uLength;
-        };
-        // A call whose message could reach TextLength, judged once the
-        // longest type of the build is known.
-        struct CCall
-        {
-            Base::CString m_strSection;
-            std::uint32_t m_uRow;
-            std::uint32_t m_uColumn;
-            Base::CString m_strCallee;
-            std::size_t m_uFixed;
-            std::size_t m_uArguments;
-            std::vector<CNameArgument> m_vecNames;
-        };
-        // An anonymous function: its name holds the declaration of the
-        // function around it, and its own declaration a function
-        // definition's types, once per level of nesting.
-        struct CLambda
-        {
-            Base::CString m_strSection;
-            std::uint32_t m_uRow;
-            std::uint32_t m_uColumn;
-            std::size_t m_uFixed;
-            std::size_t m_uDefinitions;
-        };
         struct CPlace
         {
             Base::CString m_strSection;
@@ -138,6 +114,23 @@ namespace Scripting
             std::uint32_t m_uColumn;
             Base::CString m_strName;
             Base::CString m_strOwner;
+        };
+
+        // A use of a name of TypeNameLength characters or more: as a value
+        // when it is neither called nor a member's name.
+        struct CLongNameUse
+        {
+            CPlace m_Place;
+            bool m_bValue;
+        };
+
+        // A global variable or an enum value, in the order of the build, with
+        // the names its initialiser reads.
+        struct CInitialiser
+        {
+            CPlace m_Place;
+            bool m_bEnumValue;
+            std::vector<Base::CString> m_vecNames;
         };
 
         // A class, interface or mixin of the build and what it derives from.
@@ -152,6 +145,7 @@ namespace Scripting
 
         class CWalk;
 
+        void CheckInitialisers();
         void CheckInheritance();
 
         void Refuse(const Base::CString& _strSection, const CToken& _token, const char* _szCheck,
@@ -160,21 +154,14 @@ namespace Scripting
 
         asIScriptEngine* m_pEngine;
         std::vector<CRefusal> m_vecRefusals;
-        // What the application registered.
-        std::size_t m_uLongestType = 0;
-        std::size_t m_uLongestClass = 0;
-        std::size_t m_uLongestDefinition = 0;
         std::set<Base::CString> m_TemplateNames;
-        std::set<Base::CString> m_FunctionNames;
         // What the build's sections declared and used.
-        std::vector<CCall> m_vecCalls;
-        std::vector<CLambda> m_vecLambdas;
         std::set<Base::CString> m_LongTypeDeclarations;
-        std::vector<CPlace> m_vecLongNameUses;
+        std::set<Base::CString> m_LongFunctionDeclarations;
+        std::vector<CLongNameUse> m_vecLongNameUses;
         std::set<Base::CString> m_FunctionsWithDefaults;
         std::vector<CPlace> m_vecDefaultCalls;
+        std::vector<CInitialiser> m_vecInitialisers;
         std::vector<CClass> m_vecClasses;
-        std::size_t m_uScriptLongestType = 0;
-        std::size_t m_uScriptLongestDefinition = 0;
     };
 }

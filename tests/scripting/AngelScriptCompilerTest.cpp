@@ -14,13 +14,7 @@ namespace
     {
     };
 
-    // Collects the compiler's announced messages.
-    class CMessageRecorder : public Scripting::CAngelScriptCompiler::MessageSubscriber
-    {
-    public:
-        void Invoke(const Base::CString& _strLine) override { m_Lines.push_back(_strLine); }
-        std::vector<std::string> m_Lines;
-    };
+    using ::Test::CMessageRecorder;
 
     TEST_F(AngelScriptCompilerTest, InitCreatesTheEngineAndShutdownReleasesIt)
     {
@@ -86,7 +80,7 @@ namespace
         EXPECT_TRUE(Compiler().GetPrograms().empty());
     }
 
-    TEST_F(AngelScriptCompilerTest, NamesAndDeclarationsTheEngineWouldAbortOnAreCompileErrorsAtTheirRowAndOthersStillBuild)
+    TEST_F(AngelScriptCompilerTest, NamesOfTypesTheEngineWouldAbortOnAreCompileErrorsAtTheirRowAndLongNamesStillBuild)
     {
         const std::string strLong(100, 'a');
         const std::string strShort(99, 'b');
@@ -98,13 +92,8 @@ namespace
             {"namespace N { enum " + strLong + " { A } }\n", "(1, 20): ERROR: The name of the enum"},
             {"interface " + strLong + " {}\n\nvoid f(" + strLong + "@ x) {}\n", "(3, 8): ERROR: The type"},
             {"funcdef void " + strLong + "();\nclass C { " + strLong + "@ m; }\n", "(2, 11): ERROR: The type"},
-            // Names the engine's messages could not quote, and declarations
-            // whose text overruns the engine's buffer.
-            {"int " + std::string(1010, 'v') + ";\n", "(1, 5): ERROR: The name vvvvvvvvvvvvvvvv... (1010"},
-            {"namespace N {\nclass C {\n  void " + std::string(1005, 'm') + "() {}\n}\n}\n",
-             "(3, 8): ERROR: The name mmmmmmmmmmmmmmmm"},
-            {"class " + strShort + " {}\nvoid f(" + ::Test::Repeat(strShort + "@ x, ", 9) + strShort + "@ y) {}\n",
-             "(2, 6): ERROR: The declaration of f is too long"},
+            {"void " + strLong + "() {}\n\nbool b = @" + strLong + " is null;\n",
+             "(3, 11): ERROR: The function aaaaaaaaaaaaaaaa... (100 characters) can only be called here"},
         };
         for (const auto& [strText, strError] : refused)
         {
@@ -118,7 +107,7 @@ namespace
             {
                 EXPECT_EQ(_exception.GetMessage(), "Cannot compile scripts");
                 // The developers' line names the check that refused.
-                EXPECT_EQ(std::string(_exception.GetExpression()).rfind("CScriptSourceCheck::", 0), 0u);
+                EXPECT_EQ(std::string(_exception.GetExpression()), "CScriptSourceCheck::TypeNameLength");
                 // The details name the file as the error block shows it.
                 ASSERT_FALSE(_exception.GetDetails().empty());
                 const std::string strDetail = Base::ToOsPath(_exception.GetDetails()[0]);
@@ -127,17 +116,20 @@ namespace
             // The log line names the section, as the engine's own do.
             EXPECT_TRUE(m_Log.HasContaining("[Information] long.kvass " + strError.substr(0, strError.find(':') + 1)));
         }
-        // Built as before: names one character shorter, long names of
-        // other kinds, a long unused interface, a mixin.
+        // Built: names of types one character shorter, long names of other
+        // kinds however long, a long unused interface, a mixin, long
+        // declarations.
         const std::string accepted[] = {
             "class " + strShort + " {}\nenum E" + strShort.substr(1) + " { A }\n",
             "void " + strLong + "() {}\nint " + strLong + "x;\nnamespace " + strLong + " { int v; }\n",
             "interface " + strLong + " {}\n",
             "mixin class " + strLong + " { int x; }\nclass B : " + strLong + " {}\n",
             "// class " + strLong + "\n/* enum " + strLong + " */\n",
-            "int " + std::string(255, 'v') + ";\nclass C { int " + std::string(255, 'p') + "; }\n",
-            "void f(int " + std::string(255, 'p') + ") { int " + std::string(255, 'l') + " = 1; }\n",
-            "class " + strShort + " {}\nvoid f(" + ::Test::Repeat(strShort + "@ x, ", 7) + strShort + "@ y) {}\n",
+            "int " + std::string(1010, 'v') + ";\nclass C { int " + std::string(3000, 'p') + "; }\n",
+            "void f(int " + std::string(990, 'p') + ") { int " + std::string(3000, 'l') + " = 1; }\n",
+            "namespace N {\nclass C {\n  void " + std::string(1005, 'm') + "() {}\n}\n}\n",
+            "class " + strShort + " {}\nvoid f(" + ::Test::Repeat(strShort + "@ x, ", 9) + strShort + "@ y) {}\n",
+            "void " + strLong + "() {}\nvoid g() { " + strLong + "(); }\n",
         };
         for (const std::string& strText : accepted)
         {

@@ -5,6 +5,7 @@
 
 #include "base/PosixPath.h"
 #include "scripting/ScriptingTestSupport.h"
+#include "scripting/StringType.h"
 
 #include <angelscript/scriptarray.h>
 #include <gtest/gtest.h>
@@ -30,8 +31,16 @@ namespace
         Passes,
         Refused,
         // Between a limit and where the library fails: refused or built,
-        // whichever the check's estimate gives.
+        // whichever the check's count gives.
         Either
+    };
+
+    // What the child registers before it compiles.
+    enum ERegister : unsigned
+    {
+        Nothing = 0,
+        Arrays = 1,
+        Strings = 2
     };
 
     struct CRow
@@ -41,8 +50,9 @@ namespace
         EExpect m_eExpect;
         // The check that refuses the row (when refused).
         std::string m_strCheck;
-        // Registers the array template first.
-        bool m_bArray = false;
+        unsigned m_uRegister = Nothing;
+        // A second script file of the same build, when not empty.
+        std::string m_strSecond = std::string();
     };
 
     using ::Test::Repeat;
@@ -58,6 +68,7 @@ namespace
     }
 
     const std::string T99(99, 'T');
+    constexpr std::size_t Always = static_cast<std::size_t>(-1);
 
     // A shape: its text for a count, the counts tried, and up to which
     // count it builds and from which it is refused (by the check named).
@@ -69,120 +80,144 @@ namespace
         std::size_t m_uCompilesUpTo;
         std::size_t m_uRefusedFrom;
         const char* m_szCheck;
-        bool m_bArray;
+        unsigned m_uRegister;
     };
+
+    // "a + a + ... + a", n operators long.
+    std::string Chain(std::size_t _uOperators)
+    {
+        return "a" + Repeat(" + a", _uOperators);
+    }
+
+    // Globals initialised each from the next one, the last from a number.
+    std::string ForwardGlobals(const std::string& _strType, std::size_t _uCount, const std::string& _strTail)
+    {
+        std::string strText;
+        for (std::size_t i = 0; i < _uCount; ++i)
+            strText += _strType + " g" + std::to_string(i) + " = g" + std::to_string(i + 1) + _strTail + ";\n";
+        return strText + _strType + " g" + std::to_string(_uCount) + " = 1;\n";
+    }
+
+    // A function whose n exits each have n variables of the type in scope.
+    std::string Exits(std::size_t _uCount, const std::string& _strType, const std::string& _strExit,
+                      const std::string& _strOpen = "", const std::string& _strClose = "",
+                      const std::string& _strFunction = "f")
+    {
+        std::string strText = "void " + _strFunction + "(bool b) {\n" + _strOpen;
+        for (std::size_t i = 0; i < _uCount; ++i)
+            strText += "  " + _strType + " s" + std::to_string(i) + ";\n";
+        return strText + Repeat("  if (b) " + _strExit + ";\n", _uCount) + _strClose + "}\n";
+    }
 
     std::vector<CRow> Rows()
     {
         std::vector<CRow> rows;
-        // Declarations and calls, by the number of parameters or arguments
-        // of a 99-character type: each takes about 100 characters of the
-        // library's text, which fails from 1,024 on.
         const CShape shapes[] = {
-            {"function", [](std::size_t n) {
+            // Declarations and calls whose text the library writes: long,
+            // but the program formats it whole.
+            {"function with parameters of a 99-character class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid f(" +
                         List(n, [](std::size_t i) { return T99 + "@ p" + std::to_string(i); }) + ") {}\n";
-             }, {6, 9, 40}, 6, 9, "TextLength", false},
+             }, {9, 40}, Always, Always, "", Nothing},
             {"method taking handles of its class", [](std::size_t n) {
                  return "class " + T99 + " {\n  void m(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n";
-             }, {6, 9, 12}, 6, 9, "TextLength", false},
+             }, {12}, Always, Always, "", Nothing},
             {"constructor", [](std::size_t n) {
                  return "class " + T99 + " {\n  " + T99 + "(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n";
-             }, {5, 9, 12}, 5, 9, "TextLength", false},
+             }, {12}, Always, Always, "", Nothing},
             {"interface method", [](std::size_t n) {
                  return "class " + T99 + " {}\ninterface I { void m(" +
                         List(n, [](std::size_t) { return T99 + "@"; }) + "); }\nclass X : I {}\n";
-             }, {6, 9, 12}, 6, 9, "TextLength", false},
+             }, {12}, Always, Always, "", Nothing},
             {"funcdef", [](std::size_t n) {
                  return "class " + T99 + " {}\nfuncdef void F(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ");\nvoid main() { F@ f; }\n";
-             }, {6, 9, 12}, 6, 9, "TextLength", false},
+             }, {12}, Always, Always, "", Nothing},
             {"method in a namespace", [](std::size_t n) {
                  return "namespace " + std::string(120, 'n') + " { namespace " + std::string(40, 'm') +
                         " {\nclass " + T99 + " {\n  void m(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n}\n}\n";
-             }, {1, 9, 12}, 1, 9, "TextLength", false},
+             }, {12}, Always, Always, "", Nothing},
             {"global property accessor, by its name", [](std::size_t n) {
-                 return "int " + std::string(n, 'p') + " { get { return 1; } }\nvoid main() {}\n";
-             }, {255, 256, 1004}, 255, 256, "NameLength", false},
+                 return "int " + std::string(n, 'p') + " { get { return 1; } }\nvoid main() { int x = " +
+                        std::string(n, 'p') + "; }\n";
+             }, {1004, 50000}, Always, Always, "", Nothing},
             {"property accessor in a class, by its name", [](std::size_t n) {
                  return "class K {\n  int " + std::string(n, 'p') + " { get { return 1; } set {} }\n}\n";
-             }, {255, 1001}, 255, 256, "NameLength", false},
+             }, {1001}, Always, Always, "", Nothing},
             {"method of a 99-character class, by its name", [](std::size_t n) {
-                 return "class " + T99 + " {\n  void " + std::string(n, 'm') + "() {}\n}\n";
-             }, {255, 950}, 255, 256, "NameLength", false},
-            {"call with arguments of a 99-character class", [](std::size_t n) {
+                 return "class " + T99 + " {\n  void " + std::string(n, 'm') + "() {}\n}\nvoid main() { " + T99 +
+                        " k; k." + std::string(n, 'm') + "(1); }\n";
+             }, {950, 5000}, Always, Always, "", Nothing},
+            {"call matching nothing with arguments of a 99-character class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid f() {}\nvoid main() {\n  " + T99 + " a;\n  f(" +
                         List(n, [](std::size_t) { return std::string("a"); }) + ");\n}\n";
-             }, {5, 7, 40}, 5, 7, "TextLength", false},
+             }, {7, 80}, Always, Always, "", Nothing},
             {"constructor call with arguments of its class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid main() {\n  " + T99 + " a;\n  " + T99 + " b(" +
                         List(n, [](std::size_t) { return std::string("a"); }) + ");\n}\n";
-             }, {5, 7, 20}, 5, 7, "TextLength", false},
+             }, {20}, Always, Always, "", Nothing},
             {"named arguments", [](std::size_t n) {
                  return "void f(int a) {}\nvoid main() {\n  f(" +
                         List(n, [](std::size_t i) { return std::string(60, 'a') + std::to_string(i) + ": 1"; }) +
                         ");\n}\n";
-             }, {1, 12, 100}, 1, 12, "TextLength", false},
+             }, {100}, Always, Always, "", Nothing},
             {"nested anonymous functions", [](std::size_t n) {
                  return "funcdef void F();\nvoid " + std::string(200, 'f') + "(" +
                         List(3, [](std::size_t) { return T99 + "@"; }) + ") {\n  F@ f = " +
                         Repeat("function() { F@ g = ", n) + "null;" + Repeat(" };", n) + "\n}\nclass " + T99 +
                         " {}\n";
-             }, {4, 14, 60}, 4, 14, "TextLength", false},
+             }, {60}, Always, Always, "", Nothing},
+            {"a qualified name, by its namespaces", [](std::size_t n) {
+                 return Repeat("namespace a { ", n) + "int x;" + Repeat(" }", n) + "\nvoid main() { " +
+                        Repeat("a::", n) + "x = 1; }\n";
+             }, {200}, Always, Always, "", Nothing},
+            {"an unknown qualified name", [](std::size_t n) {
+                 return "void main() { " + Repeat("a::", n) + "x = 1; }\n";
+             }, {1000}, Always, Always, "", Nothing},
             {"default values, by their tokens", [](std::size_t n) {
                  return "int f(int a = 1" + Repeat(" + 1", n / 2) + ") { return a; }\nvoid main() {\n" +
                         Repeat("  f();\n", 2000) + "}\n";
-             }, {31, 33, 401}, 32, 33, "DefaultTokens", false},
-            {"a qualified name, by its namespaces", [](std::size_t n) {
-                 std::string strScope;
-                 for (std::size_t i = 0; i < n; ++i)
-                     strScope += "a::";
-                 return Repeat("namespace a { ", n) + "int x;" + Repeat(" }", n) + "\nvoid main() { " + strScope +
-                        "x = 1; }\n";
-             }, {84, 86, 200}, 84, 86, "NamespaceLength", false},
-            {"an unknown qualified name", [](std::size_t n) {
-                 return "void main() { " + Repeat("a::", n) + "x = 1; }\n";
-             }, {170, 171, 1000}, 170, 171, "ScopeLength", false},
+             }, {31, 33, 401}, 32, 33, "DefaultTokens", Nothing},
             // Nesting: the library compiles it recursively.
             {"parentheses", [](std::size_t n) {
                  return "void main() { int x = " + Repeat("(", n) + "1" + Repeat(")", n) + "; }\n";
-             }, {254, 256, 3000, 4000}, 254, 256, "NestingDepth", false},
+             }, {254, 256, 3000, 4000}, 254, 256, "NestingDepth", Nothing},
             {"calls in calls", [](std::size_t n) {
                  return "int g(int a) { return a; }\nvoid main() { int x = " + Repeat("g(", n) + "1" +
                         Repeat(")", n) + "; }\n";
-             }, {254, 256, 3000}, 254, 256, "NestingDepth", false},
+             }, {254, 256, 3000}, 254, 256, "NestingDepth", Nothing},
             {"indexes in indexes", [](std::size_t n) {
                  return "class A { int opIndex(int i) { return i; } }\nvoid main() { A a; int x = " +
                         Repeat("a[", n) + "0" + Repeat("]", n) + "; }\n";
-             }, {254, 256, 3000}, 254, 256, "NestingDepth", false},
+             }, {254, 256, 3000}, 254, 256, "NestingDepth", Nothing},
             {"blocks", [](std::size_t n) {
                  return "void main() { " + Repeat("{", n) + Repeat("}", n) + " }\n";
-             }, {254, 256, 120000}, 254, 256, "NestingDepth", false},
+             }, {254, 256, 120000}, 254, 256, "NestingDepth", Nothing},
             {"initialisation lists", [](std::size_t n) {
                  return "array<int> x = " + Repeat("{", n) + "1" + Repeat("}", n) + ";\n";
-             }, {256, 257, 120000}, 256, 257, "NestingDepth", true},
+             }, {256, 257, 120000}, 256, 257, "NestingDepth", Arrays},
             {"template arguments", [](std::size_t n) {
                  return "void main() { " + Repeat("array<", n) + "int" + Repeat(" >", n) + " x; }\n";
-             }, {8, 9, 30}, 8, 9, "TemplateDepth", true},
+             }, {8, 9, 30}, 8, 9, "TemplateDepth", Arrays},
             {"conditional operators", [](std::size_t n) {
                  return "void main() { int x = " + Repeat("true ? 1 : ", n) + "1; }\n";
-             }, {64, 65, 1400}, 64, 65, "ConditionalCount", false},
+             }, {64, 65, 1400}, 64, 65, "ConditionalCount", Nothing},
             {"assignments", [](std::size_t n) {
                  return "void main() { int a; " + Repeat("a = ", n) + "1; }\n";
-             }, {1023, 1025, 20000}, 1023, 1025, "AssignmentCount", false},
+             }, {1023, 1025, 20000}, 1023, 1025, "AssignmentCount", Nothing},
             {"if in if", [](std::size_t n) {
                  return "void main() { int x = 0; " + Repeat("if (x == 0) ", n) + "x = 1; }\n";
-             }, {1024, 1025, 20000}, 1024, 1025, "StatementDepth", false},
+             }, {1024, 1025, 20000}, 1024, 1025, "StatementDepth", Nothing},
             {"else if", [](std::size_t n) {
                  return "void main() { int x = 0; if (x == 0) {} " + Repeat("else if (x == 1) {} ", n) + "}\n";
-             }, {500, 1025, 20000}, 500, 1025, "StatementDepth", false},
+             }, {500, 1025, 20000}, 500, 1025, "StatementDepth", Nothing},
             {"indexes in a row", [](std::size_t n) {
                  return "class A { A@ opIndex(int i) { return this; } }\nvoid main() { A a; a" + Repeat("[0]", n) +
                         "; }\n";
-             }, {32, 33, 2000}, 32, 33, "IndexChain", false},
+             }, {32, 33, 2000}, 32, 33, "IndexChain", Nothing},
             // Inheritance: each class copies its bases' members, chains of
             // interfaces take the cube of their length, mixins are compiled
             // again in each class.
@@ -191,7 +226,7 @@ namespace
                  for (std::size_t i = 1; i < n; ++i)
                      strText += "interface I" + std::to_string(i) + " : I" + std::to_string(i - 1) + " {}\n";
                  return strText + "class C : I" + std::to_string(n - 1) + " { void m() {} }\n";
-             }, {63, 64, 700}, 63, 64, "InheritanceDepth", false},
+             }, {63, 64, 700}, 63, 64, "InheritanceDepth", Nothing},
             {"classes derived in a row from one of 300 methods", [](std::size_t n) {
                  std::string strText = "class C0 {\n";
                  for (std::size_t i = 0; i < 300; ++i)
@@ -200,7 +235,7 @@ namespace
                  for (std::size_t i = 1; i <= n; ++i)
                      strText += "class C" + std::to_string(i) + " : C" + std::to_string(i - 1) + " {}\n";
                  return strText;
-             }, {13, 14, 400}, 13, 14, "InheritedMembers", false},
+             }, {13, 14, 400}, 13, 14, "InheritedMembers", Nothing},
             {"classes including a mixin of 8,000 characters", [](std::size_t n) {
                  std::string strText = "mixin class M {\n  int m() {\n    int x = 0;\n";
                  while (strText.size() < 7980)
@@ -209,7 +244,87 @@ namespace
                  for (std::size_t i = 0; i < n; ++i)
                      strText += "class C" + std::to_string(i) + " : M {}\n";
                  return strText;
-             }, {8, 9, 500}, 8, 9, "MixinText", false},
+             }, {8, 9, 500}, 8, 9, "MixinText", Nothing},
+            // Compile time: an operator chain costs the cube of its length
+            // when a global is read at its far end.
+            {"an operator chain from a global", [](std::size_t n) {
+                 return "int a = 1;\nint g = " + Chain(n) + ";\n";
+             }, {64, 65, 40000}, 64, 65, "OperatorChain", Nothing},
+            {"an operator chain through a call and parentheses", [](std::size_t n) {
+                 return "int a = 1;\nint f(int x) { return x; }\nvoid main() { int x = f(" + Chain(n / 2) +
+                        ") + (" + Chain(n - n / 2 - 1) + "); }\n";
+             }, {64, 65, 4000}, 64, 65, "OperatorChain", Nothing},
+            {"operator chains at the limit, 16 KB, by their number", [](std::size_t n) {
+                 std::string strText = "int a = 1;\n";
+                 for (std::size_t i = 0; i < n; ++i)
+                     strText += "int g" + std::to_string(i) + " = " + Chain(Check::OperatorChain) + ";\n";
+                 return strText;
+             }, {62}, Always, Always, "", Nothing},
+            {"eight arguments, each a chain at the limit", [](std::size_t n) {
+                 return "int a = 1;\nint f(int, int, int, int, int, int, int, int) { return 0; }\nint g = f(" +
+                        List(8, [n](std::size_t) { return Chain(n); }) + ");\n";
+             }, {64}, Always, Always, "", Nothing},
+            {"member functions' operator chains", [](std::size_t n) {
+                 return "class K { int a; int f() { return " + Chain(n) + "; } }\n";
+             }, {64, 65, 8000}, 64, 65, "OperatorChain", Nothing},
+            // Globals put off until the ones they read have their values:
+            // each round compiles all that wait again.
+            {"globals initialised each from the next", [](std::size_t n) {
+                 return ForwardGlobals("int", n, " + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
+                                                 "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
+                                                 "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
+                                                 "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1");
+             }, {64, 65, 500}, 64, 65, "ForwardInitialisers", Nothing},
+            {"strings initialised each from the next", [](std::size_t n) {
+                 return ForwardGlobals("CString", n, "");
+             }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Strings},
+            {"globals declared together, each from the next", [](std::size_t n) {
+                 return "int " + List(n, [](std::size_t i) {
+                            return "g" + std::to_string(i) + " = g" + std::to_string(i + 1);
+                        }) + ", g" + std::to_string(n) + " = 1;\n";
+             }, {64, 65, 1000}, 64, 65, "ForwardInitialisers", Nothing},
+            {"globals made with arguments, each from the next", [](std::size_t n) {
+                 std::string strText;
+                 for (std::size_t i = 0; i < n; ++i)
+                     strText += "CString g" + std::to_string(i) + "(g" + std::to_string(i + 1) + ");\n";
+                 return strText + "CString g" + std::to_string(n) + " = \"\";\n";
+             }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Strings},
+            {"globals waiting for one that waits, 16 KB", [](std::size_t n) {
+                 std::string strText = "int w = g;\nint g = 1;\n";
+                 for (std::size_t i = 0; i < n; ++i)
+                     strText += "int h" + std::to_string(i) + " = w + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
+                                "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
+                                "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1;\n";
+                 return strText;
+             }, {63, 64, 500}, 63, 64, "ForwardInitialisers", Nothing},
+            {"enum values set each from the next", [](std::size_t n) {
+                 std::string strText = "enum E {\n";
+                 for (std::size_t i = 0; i < n; ++i)
+                     strText += "  e" + std::to_string(i) + " = e" + std::to_string(i + 1) + " + 1,\n";
+                 return strText + "  e" + std::to_string(n) + " = 1\n}\n";
+             }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Nothing},
+            // Clean-ups: each exit of a function destroys the variables in
+            // scope.
+            {"returns among CString variables", [](std::size_t n) { return Exits(n, "CString", "return"); },
+             {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
+            {"breaks among CString variables", [](std::size_t n) {
+                 return Exits(n, "CString", "break", "while (b) {\n", "}\n");
+             }, {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
+            {"functions of breaks at the limit, 16 KB, by their number", [](std::size_t n) {
+                 std::string strText;
+                 for (std::size_t i = 0; i < n; ++i)
+                     strText += Exits(64, "CString", "break", "while (b) {\n", "}\n", "f" + std::to_string(i));
+                 return strText;
+             }, {9}, Always, Always, "", Strings},
+            {"continues among CString variables declared together", [](std::size_t n) {
+                 return "void f(bool b) {\n  for (CString " +
+                        List(n, [](std::size_t i) { return "s" + std::to_string(i); }) + "; b; ) {\n" +
+                        Repeat("    if (b) continue;\n", n) + "  }\n}\n";
+             }, {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
+            {"returns among handles", [](std::size_t n) { return "class K {}\n" + Exits(n, "K@", "return"); },
+             {64, 65, 800}, 64, 65, "ExitCleanups", Nothing},
+            {"returns among int variables", [](std::size_t n) { return Exits(n, "int", "return"); }, {800}, Always,
+             Always, "", Nothing},
         };
         for (const CShape& shape : shapes)
         {
@@ -219,11 +334,12 @@ namespace
                                         : n >= shape.m_uRefusedFrom ? EExpect::Refused
                                                                     : EExpect::Either;
                 rows.push_back(CRow{std::string(shape.m_szName) + " " + std::to_string(n), shape.m_pMake(n), eExpect,
-                                    shape.m_szCheck, shape.m_bArray});
+                                    shape.m_szCheck, shape.m_uRegister, ""});
             }
         }
 
-        // A name of every kind, at and over the limits.
+        // A name of every kind: a type's name must be shorter than 100
+        // characters, any other compiles however long.
         struct CKind
         {
             const char* m_szKind;
@@ -241,42 +357,153 @@ namespace
              false},
             {"method", [](const std::string& s) { return "class C { void " + s + "() {} }\n"; }, false},
             {"property", [](const std::string& s) { return "class C { int " + s + "; }\n"; }, false},
+            {"global", [](const std::string& s) { return "int " + s + " = 1;\nvoid main() { " + s + " += 1; }\n"; },
+             false},
             {"variable", [](const std::string& s) {
                  return "void main() { int " + s + " = 1; { int " + s + " = 2; } }\n";
              }, false},
-            {"namespace", [](const std::string& s) { return "namespace " + s + " { int v; }\n"; }, false},
-            {"parameter", [](const std::string& s) { return "void f(int " + s + ") {}\n"; }, false},
+            {"namespace", [](const std::string& s) {
+                 return "namespace " + s + " { int v; }\nvoid main() { " + s + "::v = 1; }\n";
+             }, false},
+            {"parameter", [](const std::string& s) { return "void f(int " + s + ") { " + s + " = 1; }\n"; }, false},
             {"enum value", [](const std::string& s) { return "enum E { " + s + " }\nint x = E::" + s + ";\n"; },
              false},
             {"unknown name", [](const std::string& s) { return "void main() { int x = " + s + "; }\n"; }, false},
         };
         for (const CKind& kind : kinds)
         {
-            for (std::size_t n : kind.m_bType ? std::vector<std::size_t>{99, 100, 1100} : std::vector<std::size_t>{255, 1100})
+            for (std::size_t n : kind.m_bType ? std::vector<std::size_t>{99, 100, 1100}
+                                               : std::vector<std::size_t>{999, 5000, 50000})
             {
-                const std::size_t uLimit = kind.m_bType ? Check::TypeNameLength : Check::NameLength;
-                const bool bRefused = n >= uLimit;
-                const bool bUnknown = std::string(kind.m_szKind) == "unknown name";
+                const bool bRefused = kind.m_bType && n >= Check::TypeNameLength;
                 rows.push_back(CRow{std::string("name of a ") + kind.m_szKind + " " + std::to_string(n),
-                                    kind.m_pMake(std::string(n, 'n')),
-                                    bRefused ? EExpect::Refused : (bUnknown ? EExpect::Either : EExpect::Passes),
-                                    n >= Check::NameLength ? "NameLength" : "TypeNameLength"});
+                                    kind.m_pMake(std::string(n, 'n')), bRefused ? EExpect::Refused : EExpect::Passes,
+                                    "TypeNameLength"});
             }
         }
 
-        // What the engine crashed on, as first seen.
+        // A function used as a value becomes a type of its name: handles of
+        // it in calls, compared, assigned, in namespaces.
+        struct CHandleUse
+        {
+            const char* m_szUse;
+            std::string (*m_pMake)(const std::string&);
+        };
+        const CHandleUse uses[] = {
+            {"in a call matching nothing, once", [](const std::string& g) {
+                 return "void H() {}\nvoid " + g + "(int8 a) {}\nvoid M() { H(@" + g + "); }\n";
+             }},
+            {"in a call matching nothing, four times", [](const std::string& g) {
+                 return "void H() {}\nvoid " + g + "(int8 a) {}\nvoid M() { H(" +
+                        List(4, [&g](std::size_t) { return "@" + g; }) + "); }\n";
+             }},
+            {"in a call matching nothing, eight times", [](const std::string& g) {
+                 return "void H() {}\nvoid " + g + "(int8 a) {}\nvoid M() { H(" +
+                        List(8, [&g](std::size_t) { return "@" + g; }) + "); }\n";
+             }},
+            {"in a call that matches", [](const std::string& g) {
+                 return "funcdef void F();\nvoid K(F@ f) {}\nvoid " + g + "() {}\nvoid M() { K(@" + g + "); }\n";
+             }},
+            {"without its @ in a call", [](const std::string& g) {
+                 return "void H() {}\nvoid " + g + "() {}\nvoid M() { H(" + g + ", " + g + "); }\n";
+             }},
+            {"compared in a global's initialiser", [](const std::string& g) {
+                 return "void " + g + "() {}\nbool t = @" + g + " == @" + g + ";\n";
+             }},
+            {"compared with null in a function", [](const std::string& g) {
+                 return "void " + g + "() {}\nvoid M() { if (@" + g + " is null) {} }\n";
+             }},
+            {"added to", [](const std::string& g) { return "void " + g + "() {}\nint x = " + g + " + 1;\n"; }},
+            {"assigned", [](const std::string& g) {
+                 return "funcdef void F();\nvoid " + g + "() {}\nvoid M() { F@ h; @h = @" + g + "; }\n";
+             }},
+            {"compared in a namespace", [](const std::string& g) {
+                 return "namespace N { void " + g + "() {} }\nvoid M() { bool t = @N::" + g + " == @N::" + g +
+                        "; }\n";
+             }},
+            {"called in a namespace", [](const std::string& g) {
+                 return "namespace N { void " + g + "() {} }\nvoid M() { N::" + g + "(); N::" + g + "(1); }\n";
+             }},
+            {"a method made a delegate", [](const std::string& g) {
+                 return "funcdef void F();\nclass C { void " + g + "() {} }\nvoid M() { C c; F@ d = F(c." + g +
+                        "); bool b = d is null; }\n";
+             }},
+            {"a global property's accessor", [](const std::string& g) {
+                 const std::string strProperty = g.substr(4);
+                 return "int " + strProperty + " { get { return 1; } }\nvoid M() { bool b = @get_" + strProperty +
+                        " is null; }\n";
+             }},
+        };
+        for (const CHandleUse& use : uses)
+        {
+            for (std::size_t n : {99, 100, 255, 999})
+            {
+                const std::string strUse = use.m_szUse;
+                // Calls, and members, are not values.
+                const bool bValue = strUse.rfind("called", 0) != 0 && strUse.rfind("a method", 0) != 0;
+                rows.push_back(CRow{"a function of " + std::to_string(n) + " characters " + strUse,
+                                    use.m_pMake(std::string(n, 'g')),
+                                    bValue && n >= Check::TypeNameLength ? EExpect::Refused : EExpect::Passes,
+                                    "TypeNameLength"});
+            }
+        }
+        rows.push_back(CRow{"a function of 999 characters, called before it is declared, in another file",
+                            "void main() { " + std::string(999, 'g') + "(); }\n", EExpect::Passes, "", Nothing,
+                            "void " + std::string(999, 'g') + "() {}\n"});
+        rows.push_back(CRow{"a function of 100 characters taken as a value in another file",
+                            "void main() { bool b = @" + std::string(100, 'g') + " is null; }\n", EExpect::Refused,
+                            "TypeNameLength", Nothing, "void " + std::string(100, 'g') + "() {}\n"});
+
+        // An anonymous function that is not a value on its own.
+        const std::string strLambda = "function() {}";
+        const std::pair<std::string, bool> lambdas[] = {
+            {"bool b = " + strLambda + " is null;", false},
+            {"bool b = null !is " + strLambda + ";", false},
+            {"F@ f = true ? " + strLambda + " : null;", false},
+            {"bool b = (" + strLambda + ") is null;", false},
+            {"F@ f = " + strLambda + ";", true},
+            {"F@ f; @f = " + strLambda + ";", true},
+            {"G(" + strLambda + ", " + strLambda + ");", true},
+            {"F@ f = cast<F>(" + strLambda + ");", true},
+            {"array<F@> a = {" + strLambda + ", " + strLambda + "};", true},
+        };
+        for (const auto& [strStatement, bPasses] : lambdas)
+            rows.push_back(CRow{"an anonymous function: " + strStatement,
+                                "funcdef void F();\nvoid G(F@ f, F@ g = null) {}\nF@ R() { return " + strLambda +
+                                    "; }\nvoid main() { " + strStatement + " }\n",
+                                bPasses ? EExpect::Passes : EExpect::Refused, "AnonymousFunction", Arrays});
+
+        // What no longer counts against a build.
+        rows.push_back(CRow{"a call of eight arguments beside a 99-character class",
+                            "class " + T99 + " {}\nvoid f(int a, int b, int c, int d, int e, int f, int g, int h) {}\n"
+                            "void main() { f(1, 2, 3, 4, 5, 6, 7, 8); }\n",
+                            EExpect::Passes, ""});
         rows.push_back(CRow{"a 99-character class with a method of 950",
-                            "class " + T99 + " { void " + std::string(950, 'm') + "() {} }\n", EExpect::Refused,
-                            "NameLength"});
+                            "class " + T99 + " { void " + std::string(950, 'm') + "() {} }\n", EExpect::Passes, ""});
         rows.push_back(CRow{"nine handles of a 99-character class",
                             "class " + T99 + " { void m(" + List(9, [](std::size_t) { return T99 + "@"; }) + ") {} }\n",
-                            EExpect::Refused, "TextLength"});
+                            EExpect::Passes, ""});
         rows.push_back(CRow{"a default value that calls its own function",
                             "int f(int a = f()) { return a; }\nvoid main() { f(); }\n", EExpect::Refused,
                             "DefaultTokens"});
         rows.push_back(CRow{"two default values that call each other",
                             "int f(int a = g()) { return a; }\nint g(int a = f()) { return a; }\nvoid main() { f(); }\n",
                             EExpect::Refused, "DefaultTokens"});
+        // The globals waiting in two files count together.
+        for (std::size_t n : {32, 33})
+        {
+            std::string strFirst;
+            std::string strSecond;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                strFirst += "int a" + std::to_string(i) + " = a" + std::to_string(i + 1) + ";\n";
+                strSecond += "int b" + std::to_string(i) + " = b" + std::to_string(i + 1) + ";\n";
+            }
+            rows.push_back(CRow{"globals initialised from the next, " + std::to_string(n) + " in each of two files",
+                                strFirst + "int a" + std::to_string(n) + " = 1;\n",
+                                n * 2 <= Check::ForwardInitialisers ? EExpect::Passes : EExpect::Refused,
+                                "ForwardInitialisers", Nothing, strSecond + "int b" + std::to_string(n) + " = 1;\n"});
+        }
         return rows;
     }
 
@@ -306,11 +533,16 @@ namespace
                 return pid;
             }
             close(pipeEnds[0]);
-            if (_row.m_bArray)
+            if (_row.m_uRegister & Arrays)
                 AngelScript::RegisterScriptArray(Engine(), true);
+            if (_row.m_uRegister & Strings)
+                Scripting::RegisterStringType(&Compiler());
             std::string strResult = "built";
             try
             {
+                if (!_row.m_strSecond.empty() &&
+                    !Compiler().AddSource(Source("row" + std::to_string(_uIndex) + "b.kvass", _row.m_strSecond)))
+                    throw Base::CException("AddSource", "the second file was not added");
                 Compile("row" + std::to_string(_uIndex), _row.m_strText);
             }
             catch (const Base::CException& _exception)
@@ -373,10 +605,11 @@ namespace
                 EXPECT_NE(_row.m_eExpect, EExpect::Refused) << "built";
                 return;
             }
-            // Refused: the first detail names the file, row and column.
-            const std::string strFile = m_Dir.File("row" + std::to_string(_uIndex) + ".kvass");
+            // Refused: the first detail names the file (the row's, or its
+            // second), row and column.
+            const std::string strFile = m_Dir.File("row" + std::to_string(_uIndex));
             const std::regex place(std::regex_replace(strFile, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                                   R"( \([1-9][0-9]*, [1-9][0-9]*\): (ERROR|WARNING|INFO): .+)");
+                                   R"(b?\.kvass \([1-9][0-9]*, [1-9][0-9]*\): (ERROR|WARNING|INFO): .+)");
             const std::size_t uLine = _outcome.m_strResult.find('\n', 8);
             ASSERT_EQ(_outcome.m_strResult.rfind("refused\n", 0), 0u) << _outcome.m_strResult;
             ASSERT_NE(uLine, std::string::npos) << _outcome.m_strResult;

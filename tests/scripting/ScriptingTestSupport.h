@@ -65,6 +65,14 @@ namespace Test
             std::printf("log: %s\n", strLine.c_str());
     }
 
+    // The compiler's announced messages, each as its line.
+    class CMessageRecorder : public Scripting::CAngelScriptCompiler::MessageSubscriber
+    {
+    public:
+        void Invoke(const Base::CString& _strLine) override { m_Lines.push_back(_strLine); }
+        std::vector<std::string> m_Lines;
+    };
+
     // A started resource manager with the two script file types, an
     // initialised AngelScript compiler, and every log line of the test.
     class CScriptFixture : public CDataFileFixture
