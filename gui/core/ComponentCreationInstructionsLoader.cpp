@@ -88,11 +88,11 @@ namespace GUI
             std::uint32_t GetPosition() const override { return m_Reader.GetPosition(); }
             void Skip(std::uint32_t _uCount) override
             {
+                // Only what the run handed out last is skipped, once.
                 if (_uCount > m_uRunLength)
                     Lost();
                 else
                     m_uLine += static_cast<std::uint32_t>(std::count(m_pRun, m_pRun + _uCount, '\n'));
-                m_pRun += _uCount <= m_uRunLength ? _uCount : 0;
                 m_uRunLength = 0;
                 m_Reader.Skip(_uCount);
             }

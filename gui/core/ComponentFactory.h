@@ -60,7 +60,7 @@ namespace GUI
         // How many bytes of text (texts and names, see
         // CGuiCommand::GetTextBytes) the lines of one instantiation may
         // give its windows, each of which keeps a copy.
-        static constexpr std::size_t MaxTextBytes = 96u << 20;
+        static constexpr std::size_t MaxTextBytes = 32u << 20;
 
         // What the last top-level instantiation did, or the one running.
         struct CInstanceWork
