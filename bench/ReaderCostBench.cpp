@@ -10,6 +10,9 @@
 //   each with two children of the next type, one instantiation of the
 //   first built and shown for a frame; n is the windows it builds (depth
 //   s_uGuiDepth: 1,023; three levels more for 8n: 8,191).
+// - BM_ReaderCostGuiLeafLinesAndText: the same chain whose leaf type is a
+//   Text carrying 75 lines its kind does not take and a 6 KB text; n is
+//   the windows, as above.
 // - BM_ReaderCostAhsWriteBack: AHS text of chains nested s_uAhsDepth blocks
 //   deep (the root's block included), read and written back; n is 16
 //   chains.
@@ -168,6 +171,46 @@ namespace
             [&] { return BuildGuiTypeChain(strAt8N, uWindowsAt8N); });
     }
     BENCHMARK(BM_ReaderCostGuiTypeChain)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+    // The GUI chain whose last type, the leaf, is a Text carrying
+    // s_uGuiLeafLines lines its kind does not take (each reported) and a
+    // text of s_uGuiLeafTextBytes: both paid once for each leaf window.
+    constexpr std::uint32_t s_uGuiLeafLines = 75;
+    constexpr std::size_t s_uGuiLeafTextBytes = 6 * 1024;
+    // The 8n leaves' texts together stay under what one instance may be
+    // given, as its lines under what it may run.
+    static_assert((8u << s_uGuiDepth) * s_uGuiLeafTextBytes <= GUI::CComponentFactory::MaxTextBytes,
+                  "the texts at 8n fit in one instance");
+    static_assert((8u << s_uGuiDepth) * (s_uGuiLeafLines + 2) + 3 * (8u << s_uGuiDepth) <=
+                      GUI::CComponentFactory::MaxLines,
+                  "the lines at 8n fit in one instance");
+
+    std::string GuiLeafChain(std::uint32_t _uDepth)
+    {
+        std::string strText = GuiTypeChain(_uDepth);
+        const std::string strLeaf = "\tType T" + std::to_string(_uDepth) + " Frame\r\n";
+        std::string strCarried = "\tType T" + std::to_string(_uDepth) + " Text\r\n\t{\r\n";
+        for (std::uint32_t i = 0; i < s_uGuiLeafLines; ++i)
+            strCarried += "\t\tImageStretch true\r\n";
+        strCarried += "\t\tTextText " + std::string(s_uGuiLeafTextBytes, 'a') + "\r\n\t}\r\n";
+        return strText.replace(strText.rfind(strLeaf), strLeaf.size(), strCarried);
+    }
+
+    void BM_ReaderCostGuiLeafLinesAndText(benchmark::State& _state)
+    {
+        const std::string strAtN = GuiLeafChain(s_uGuiDepth);
+        const std::string strAt8N = GuiLeafChain(s_uGuiDepth + 3);
+        const std::uint32_t uWindowsAtN = (2u << s_uGuiDepth) - 1;
+        const std::uint32_t uWindowsAt8N = (16u << s_uGuiDepth) - 1;
+        ReportRatios(
+            _state,
+            std::to_string(uWindowsAtN) + " windows (8n: " + std::to_string(uWindowsAt8N) + "), each leaf " +
+                std::to_string(s_uGuiLeafLines) + " lines and " + std::to_string(s_uGuiLeafTextBytes / 1024) +
+                " KB of text",
+            [&] { return BuildGuiTypeChain(strAtN, uWindowsAtN); },
+            [&] { return BuildGuiTypeChain(strAt8N, uWindowsAt8N); });
+    }
+    BENCHMARK(BM_ReaderCostGuiLeafLinesAndText)->Iterations(1)->Unit(benchmark::kMillisecond);
 
     // The chains under the root, each an entry "A" in a block of its own
     // down to the depth.

@@ -1,7 +1,7 @@
 // Fuzz target: the GUI creation-instruction loader ("ahskvcci" files),
 // loaded into a started GUI manager on the null renderer; one instance of
 // every type the file registered is built and shown for a frame, until the
-// instances hold as many windows as one instance may make.
+// instances have done as much work as one instance may do.
 #include "fuzz/FuzzSupport.h"
 
 #include "base/CRCString.h"
@@ -32,14 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _pData, std::size_t _u
         // together: a file of many types that name one large type would
         // otherwise cost the product of the two, which the game pays only
         // when its scripts ask for every type.
-        std::size_t uWindows = 0;
+        using CFactory = GUI::CComponentFactory;
+        CFactory& factory = *gui.Manager().GetComponentFactory();
+        CFactory::CInstanceWork work;
         for (const Base::CCRCString& type : hTypedSet->GetTypes())
         {
-            if (uWindows >= GUI::CComponentFactory::MaxWindows)
+            if (work.m_uWindows >= CFactory::MaxWindows || work.m_uLines >= CFactory::MaxLines ||
+                work.m_uTextBytes >= CFactory::MaxTextBytes)
                 break;
-            GUI::CWindow* pWindow = gui.Manager().GetComponentFactory()->CreateComponent(type, Base::CCRCString("Fuzz"));
-            uWindows += Fuzz::CountWindows(pWindow);
-            gui.Show(pWindow);
+            gui.Show(factory.CreateComponent(type, Base::CCRCString("Fuzz")));
+            work.m_uWindows += factory.GetInstanceWork().m_uWindows;
+            work.m_uLines += factory.GetInstanceWork().m_uLines;
+            work.m_uTextBytes += factory.GetInstanceWork().m_uTextBytes;
         }
         gui.ShowFrame();
     });

@@ -82,19 +82,27 @@ namespace GUI
     CWindow* CComponentFactory::CreateComponent(const Base::CCRCString& _typeName,
                                                 const Base::CCRCString& _instanceName)
     {
+        if (m_vecBuilding.empty())
+        {
+            m_Work = CInstanceWork();
+            m_Reports.Clear();
+        }
         const CCommandNode* pRoot = FindType(_typeName);
         if (!pRoot)
             return nullptr;
         if (std::find(m_vecBuilding.begin(), m_vecBuilding.end(), _typeName) != m_vecBuilding.end())
         {
-            Base::Verify(false, "!IsBuilding(_typeName)",
-                         "Component type " + TypeText(_typeName) + " is built from itself");
+            static const char s_szBuilding[] = "!IsBuilding(_typeName)";
+            if (m_Reports.IsFirst(s_szBuilding))
+                Base::Verify(false, s_szBuilding, "Component type " + TypeText(_typeName) + " is built from itself");
             return nullptr;
         }
         if (m_vecBuilding.size() >= MaxNesting)
         {
-            Base::Verify(false, "m_vecBuilding.size() < MaxNesting",
-                         "Component type " + TypeText(_typeName) + " has too many levels of base types");
+            static const char s_szNesting[] = "m_vecBuilding.size() < MaxNesting";
+            if (m_Reports.IsFirst(s_szNesting))
+                Base::Verify(false, s_szNesting,
+                             "Component type " + TypeText(_typeName) + " has too many levels of base types");
             return nullptr;
         }
 
@@ -110,10 +118,8 @@ namespace GUI
             strOuterApplying.swap(m_strApplying);
             m_strApplying = itSource->second;
         }
-        if (m_vecBuilding.empty())
-            m_uWindowsMade = 0;
         m_vecBuilding.push_back(_typeName);
-        CCommandTreeVisitContext visit(_instanceName);
+        CCommandTreeVisitContext visit(_instanceName, m_Reports);
         // A fatal report that a harness turns into an exception (see
         // SetFatalEndFunction) leaves neither the windows built so far nor
         // the type marked as being built.
@@ -162,38 +168,67 @@ namespace GUI
 
     bool CComponentFactory::ExecuteNode(const CCommandNode& _node, CCommandTreeVisitContext& _visit)
     {
+        // Checked before the line runs, so that a runaway type ends the
+        // program before it has taken the time or the memory.
+        if (m_Work.m_uLines >= MaxLines)
+            Base::VerifyFatal(false, "m_Work.m_uLines < MaxLines",
+                              "Component type " + NameOf(m_vecBuilding.back()) + " runs more than " +
+                                  Base::ConvertToString(MaxLines) + " lines in one instance of " +
+                                  NameOf(m_vecBuilding.front()));
+        ++m_Work.m_uLines;
         CGuiCommandContext& context = _visit.m_Context;
         context.SetName(_visit.m_InstanceName);
         CGuiCommand* pCommand = _node.GetData();
         if (!pCommand)
             return true;
+        const std::size_t uTextBytes = pCommand->GetTextBytes();
+        if (uTextBytes > MaxTextBytes - m_Work.m_uTextBytes)
+            Base::VerifyFatal(false, "m_Work.m_uTextBytes + uTextBytes <= MaxTextBytes",
+                              "Component type " + NameOf(m_vecBuilding.back()) + " gives more than " +
+                                  Base::ConvertToString(MaxTextBytes) +
+                                  " bytes of text in one instance of " + NameOf(m_vecBuilding.front()));
+        m_Work.m_uTextBytes += uTextBytes;
+        const CGuiCommand* pOuterLine = m_Reports.SetLine(pCommand);
+        struct CLine
+        {
+            CBuildReports& m_Reports;
+            const CGuiCommand* m_pOuter;
+            ~CLine() { m_Reports.SetLine(m_pOuter); }
+        } line{m_Reports, pOuterLine};
+
         const bool bCreates = pCommand->IsTypeOf(CCreationCommand::GetStaticType());
         CWindow* pPrevious = context.GetCurrentWindow();
         if (!bCreates && !pPrevious)
         {
-            Base::Verify(false, "context.GetCurrentWindow()",
-                         "A property of component type " + TypeText(m_vecBuilding.back()) + " has no window to set");
+            static const char s_szNoWindow[] = "context.GetCurrentWindow()";
+            if (m_Reports.IsFirst(s_szNoWindow))
+                Base::Verify(false, s_szNoWindow,
+                             "A property of component type " + TypeText(m_vecBuilding.back()) +
+                                 " has no window to set");
             return true;
         }
 
         // Checked before the window is made, so that a runaway type ends
         // the program before it has taken the memory.
-        if (bCreates && m_uWindowsMade >= MaxWindows)
-            Base::VerifyFatal(false, "m_uWindowsMade < MaxWindows",
+        if (bCreates && m_Work.m_uWindows >= MaxWindows)
+            Base::VerifyFatal(false, "m_Work.m_uWindows < MaxWindows",
                               "Component type " + NameOf(m_vecBuilding.back()) + " makes more than " +
                                   Base::ConvertToString(MaxWindows) + " windows in one instance of " +
                                   NameOf(m_vecBuilding.front()));
-        const std::uint32_t uMadeBefore = m_uWindowsMade;
+        const std::uint32_t uMadeBefore = m_Work.m_uWindows;
         pCommand->Execute(context);
         CWindow* pWindow = context.GetCurrentWindow();
         // A window the command made itself; the windows of a nested
         // instantiation were counted as it made them.
-        if (bCreates && pWindow && pWindow != pPrevious && m_uWindowsMade == uMadeBefore)
-            ++m_uWindowsMade;
+        if (bCreates && pWindow && pWindow != pPrevious && m_Work.m_uWindows == uMadeBefore)
+            ++m_Work.m_uWindows;
         // Also when there was no window before: its block has nothing to
         // build on.
         if (bCreates && !pWindow)
+        {
+            ReportNotBuilt(_node);
             return false;
+        }
         if (pWindow == pPrevious)
             return true;
         if (!pWindow)
@@ -218,15 +253,48 @@ namespace GUI
         else
         {
             // Keeping it would leave it owned by nobody.
-            Base::Verify(false, "!_visit.m_pRootWindow",
-                         "Component type " + TypeText(m_vecBuilding.back()) +
-                             " makes a second top-level window, which is destroyed");
+            static const char s_szSecondRoot[] = "!_visit.m_pRootWindow";
+            if (m_Reports.IsFirst(s_szSecondRoot))
+                Base::Verify(false, s_szSecondRoot,
+                             "Component type " + TypeText(m_vecBuilding.back()) +
+                                 " makes a second top-level window, which is destroyed");
             context.SetCurrentWindow(nullptr);
             DestroyComponent(pWindow);
             return false;
         }
         _visit.m_Windows[&_node] = pWindow;
         return true;
+    }
+
+    void CComponentFactory::ReportNotBuilt(const CCommandNode& _node)
+    {
+        const auto& creation = static_cast<const CCreationCommand&>(*_node.GetData());
+        const Base::CCRCString& builtType = creation.GetTypeName();
+        // A line that names no type was reported when its file was read.
+        if (builtType == Base::CCRCString::Null())
+            return;
+        const bool bKnown = FindType(builtType) != nullptr;
+        // The type's own line names its base; any other makes a part of it.
+        const bool bBase = _node.GetParent() == nullptr;
+        static const char s_szUnknownBase[] = "FindType(baseName)";
+        static const char s_szUnknownChild[] = "FindType(childType)";
+        static const char s_szNotBuilt[] = "pWindow";
+        const char* szExpression = bKnown ? s_szNotBuilt : bBase ? s_szUnknownBase : s_szUnknownChild;
+        if (!m_Reports.IsFirst(szExpression))
+            return;
+
+        const Base::CString strBuilt = creation.GetTypeText().empty() ? NameOf(builtType) : creation.GetTypeText();
+        Base::CString strMessage = "Component type " + NameOf(m_vecBuilding.back()) + ": ";
+        if (!bKnown)
+            strMessage += (bBase ? "base type " : "child type ") + strBuilt + " is unknown";
+        else
+            strMessage += "a component of type " + strBuilt + " could not be built";
+        const auto itSource = m_SourceFiles.find(m_vecBuilding.back());
+        if (itSource != m_SourceFiles.end())
+            strMessage += " in " + itSource->second;
+        if (creation.GetLine() != 0)
+            strMessage += " at line " + Base::ConvertToString(creation.GetLine());
+        Base::Verify(false, szExpression, strMessage);
     }
 
     void CComponentFactory::DestroyComponent(CWindow* _pWindow)

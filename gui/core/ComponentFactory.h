@@ -4,8 +4,10 @@
 #include "base/CRCString.h"
 #include "base/DataNode.h"
 #include "base/TypeInfo.h"
+#include "gui/core/BuildReports.h"
 #include "gui/core/GuiCommand.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -23,7 +25,11 @@ namespace GUI
     class CCommandTreeVisitContext
     {
     public:
-        explicit CCommandTreeVisitContext(const Base::CCRCString& _instanceName) : m_InstanceName(_instanceName) {}
+        CCommandTreeVisitContext(const Base::CCRCString& _instanceName, CBuildReports& _reports)
+            : m_InstanceName(_instanceName)
+        {
+            m_Context.SetBuildReports(&_reports);
+        }
 
         std::map<const CCommandNode*, CWindow*> m_Windows;
         CWindow* m_pRootWindow = nullptr;
@@ -46,6 +52,23 @@ namespace GUI
         // a few small types that name each other twice a level would
         // otherwise double the windows at every level.
         static constexpr std::uint32_t MaxWindows = 10000;
+        // How many lines one instantiation may run, those of its nested
+        // instantiations included: every line of a type counts once for
+        // each window of the type, so that what a type's lines cost is paid
+        // at most this many times however many windows carry it.
+        static constexpr std::uint32_t MaxLines = 500000;
+        // How many bytes of text (texts and names, see
+        // CGuiCommand::GetTextBytes) the lines of one instantiation may
+        // give its windows, each of which keeps a copy.
+        static constexpr std::size_t MaxTextBytes = 32u << 20;
+
+        // What the last top-level instantiation did, or the one running.
+        struct CInstanceWork
+        {
+            std::uint32_t m_uWindows = 0;
+            std::uint32_t m_uLines = 0;
+            std::size_t m_uTextBytes = 0;
+        };
 
         CComponentFactory() = default;
         // Removes every type.
@@ -81,15 +104,20 @@ namespace GUI
         // makes no window; null with a report for a type met again inside its
         // own instantiation or nested too deeply. Ends the program (a fatal
         // check naming the type and its file) before the instantiation would
-        // make more than MaxWindows windows.
+        // make more than MaxWindows windows, run more than MaxLines lines or
+        // give more than MaxTextBytes bytes of text.
         //
         // The tree runs depth first, each node before its children. A node
         // without command is skipped and its children run; a creation that
-        // makes no window skips its subtree; a property with no current
-        // window is reported and skipped. A new window joins the window of
-        // the nearest ancestor node that made one, or becomes the root; a
-        // further window with nowhere to go is reported and destroyed.
+        // makes no window skips its subtree, and is reported (its type, the
+        // file and the line) unless it names no type; a property with no
+        // current window is reported and skipped. A new window joins the
+        // window of the nearest ancestor node that made one, or becomes the
+        // root; a further window with nowhere to go is reported and
+        // destroyed. Within one top-level instantiation a line makes each of
+        // these reports once, however many windows run it (CBuildReports).
         CWindow* CreateComponent(const Base::CCRCString& _typeName, const Base::CCRCString& _instanceName);
+        const CInstanceWork& GetInstanceWork() const { return m_Work; }
 
         // Destroys the window and its subtree, children first, each after it
         // has left its parent. Null is ignored.
@@ -117,6 +145,8 @@ namespace GUI
         bool ExecuteNode(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
         // The type's name as its file writes it, or its CRC in hexadecimal.
         Base::CString NameOf(const Base::CCRCString& _typeName) const;
+        // Reports, once for its line, a creation that made no window.
+        void ReportNotBuilt(const CCommandNode& _node);
 
         std::map<Base::CCRCString, CCommandNode*> m_Types;
         // The file each type read from a file comes from.
@@ -124,8 +154,9 @@ namespace GUI
         std::map<Base::CCRCString, Base::CString> m_TypeTexts;
         // The types being instantiated, outermost first.
         std::vector<Base::CCRCString> m_vecBuilding;
-        // The windows the outermost instantiation running has made so far.
-        std::uint32_t m_uWindowsMade = 0;
+        // What the outermost instantiation running has done so far.
+        CInstanceWork m_Work;
+        CBuildReports m_Reports;
         // The file the innermost instantiation running names in reports,
         // empty when none does: a nested one from the same file adds no
         // second line naming it.

@@ -22,10 +22,14 @@ namespace GUI
 
         const Base::CCRCString& GetTypeName() const { return m_TypeName; }
         const Base::CCRCString& GetInstanceName() const { return m_InstanceName; }
+        // The type as the line writes it, for reports; empty when the
+        // command was not read from a line.
+        const Base::CString& GetTypeText() const { return m_strTypeText; }
 
     protected:
         Base::CCRCString m_TypeName;
         Base::CCRCString m_InstanceName;
+        Base::CString m_strTypeText;
     };
 
     // Creates one unnamed widget of the class T at every execution: the

@@ -12,6 +12,7 @@ namespace GUI
                           "Create command with multiple params or without param."))
             return;
         m_TypeName = Base::CCRCString(_vecParams[0]);
+        m_strTypeText = _vecParams[0];
         if (_vecParams.size() == 2)
             m_InstanceName = Base::CCRCString(_vecParams[1]);
     }

@@ -5,6 +5,10 @@
 #include "base/Command.h"
 #include "base/CommandFactory.h"
 #include "base/TypeInfo.h"
+#include "gui/core/BuildReports.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace GUI
 {
@@ -26,9 +30,21 @@ namespace GUI
         const Base::CCRCString& GetName() const { return m_Name; }
         void SetName(const Base::CCRCString& _name) { m_Name = _name; }
 
+        // The reports of the instantiation running the commands, null
+        // outside one: see IsFirstReport.
+        void SetBuildReports(CBuildReports* _pReports) { m_pReports = _pReports; }
+        // Whether a command that failed the check written _szExpression (a
+        // literal) reports it: inside an instantiation only the first time
+        // its line fails it (CBuildReports::IsFirst), always outside one.
+        bool IsFirstReport(const char* _szExpression) const
+        {
+            return !m_pReports || m_pReports->IsFirst(_szExpression);
+        }
+
     private:
         CWindow* m_pCurrentWindow = nullptr;
         Base::CCRCString m_Name;
+        CBuildReports* m_pReports = nullptr;
     };
 
     // A command of a GUI template. It does its work only inside a template
@@ -45,6 +61,18 @@ namespace GUI
         using Base::CCommand::Execute;
         // Returns whether the command did its work.
         virtual bool Execute(CGuiCommandContext& _context) = 0;
+
+        // The bytes of text (a text or a name) the command gives a window
+        // each time it runs; 0 for a command that gives none.
+        virtual std::size_t GetTextBytes() const { return 0; }
+
+        // The line of the file the command was read from, as an editor
+        // counts it; 0 when unknown.
+        std::uint32_t GetLine() const { return m_uLine; }
+        void SetLine(std::uint32_t _uLine) { m_uLine = _uLine; }
+
+    private:
+        std::uint32_t m_uLine = 0;
     };
 
     class CGuiCommandFactory : public Base::CCommandFactory
@@ -64,6 +92,18 @@ namespace GUI
         T* pResult = Base::DynamicCast<T>(_pObject);
         if (_pObject && !pResult)
             Base::Verify(false, "!_bAssertIfNULL || (_bAssertIfNULL && p)", "Bad cast, object type is not this one");
+        return pResult;
+    }
+    // The same for the context's current window, a window of another class
+    // reported as the context allows (see CGuiCommandContext::IsFirstReport).
+    template <class T>
+    T* CheckedCast(CGuiCommandContext& _context)
+    {
+        CWindow* pWindow = _context.GetCurrentWindow();
+        T* pResult = Base::DynamicCast<T>(pWindow);
+        static const char s_szExpression[] = "!_bAssertIfNULL || (_bAssertIfNULL && p)";
+        if (pWindow && !pResult && _context.IsFirstReport(s_szExpression))
+            Base::Verify(false, s_szExpression, "Bad cast, object type is not this one");
         return pResult;
     }
 }

@@ -19,7 +19,7 @@ namespace GUI
 #define HM_GUI_PROPERTY_EXECUTE(Keyword, WindowClass, Statement)                   \
     bool C##Keyword##PropertyCommand::Execute(CGuiCommandContext& _context)         \
     {                                                                               \
-        WindowClass* pWindow = CheckedCast<WindowClass>(_context.GetCurrentWindow()); \
+        WindowClass* pWindow = CheckedCast<WindowClass>(_context);                  \
         if (!pWindow)                                                               \
             return false;                                                           \
         const auto& value = GetValue();                                             \

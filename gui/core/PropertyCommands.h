@@ -15,7 +15,9 @@
 #include "maths/Size2D.h"
 #include "maths/Vector2D.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 // The property keywords of GUI templates, in registration order: keyword,
@@ -109,6 +111,7 @@ namespace GUI
                 strText += _vecParams[i];
             }
             m_Value.FromString(strText);
+            m_uTextBytes = IsText ? strText.size() : 0;
         }
         // Refused, reported (not fatal): a property needs a window to set.
         bool Execute() override
@@ -119,9 +122,16 @@ namespace GUI
         using CGuiCommand::Execute;
 
         const T& GetValue() const { return m_Value.GetValue(); }
+        // The value's text for a text or a name, which the window keeps a
+        // copy of; 0 for the other values.
+        std::size_t GetTextBytes() const override { return m_uTextBytes; }
 
     protected:
         Base::CTypedPropertyValue<T> m_Value;
+
+    private:
+        static constexpr bool IsText = std::is_same<T, Base::CString>::value || std::is_same<T, Base::CFileName>::value;
+        std::size_t m_uTextBytes = 0;
     };
 
     // One command class and one factory per keyword. Execute on a context

@@ -34,59 +34,63 @@ namespace GUI
         CWindow::Render(_pTarget);
     }
 
+    // One pass over the text, each marker read where it stands: the text
+    // kept is built beside it rather than cut out of it.
     void CText::SetText(const Base::CString& _strText)
     {
-        m_strText = _strText;
-        Base::CString& strText = m_strText;
-        // c is the index of the last character kept: always i - 1.
-        std::int64_t iLastKept = -1;
+        const std::size_t uLength = _strText.size();
+        std::size_t uNext = _strText.find('%');
+        if (uNext == std::string::npos)
+        {
+            m_strText = _strText;
+            return;
+        }
+        Base::CString strKept;
+        strKept.reserve(uLength);
         bool bHasStart = false;
         std::uint32_t uStart = 0;
         Base::CColor color(0.0f, 0.0f, 0.0f, 0.0f);
 
-        std::uint32_t i = 0;
-        while (i < strText.GetLength())
+        std::size_t uAt = 0;
+        while (uNext != std::string::npos)
         {
-            if (strText[i] != '%')
-            {
-                ++iLastKept;
-                ++i;
-                continue;
-            }
-            strText.Erase(i, 1);
-            const std::size_t uClose = strText.find('%', i);
-            if (uClose == i)
+            strKept.append(_strText, uAt, uNext - uAt);
+            uAt = uNext + 1;
+            const std::size_t uClose = _strText.find('%', uAt);
+            if (uClose == uAt)
             {
                 // "%%": the second one stays as a literal character.
-                ++iLastKept;
-                ++i;
+                strKept += '%';
+                uAt = uClose + 1;
+                uNext = _strText.find('%', uAt);
                 continue;
             }
             const bool bClosed = uClose != std::string::npos;
-            const Base::CString strToken = strText.GetSubString(
-                i, bClosed ? static_cast<std::uint32_t>(uClose - i) : Base::CString::npos);
-
-            if (strToken == "Default")
+            const std::size_t uTokenEnd = bClosed ? uClose : uLength;
+            if (_strText.compare(uAt, uTokenEnd - uAt, "Default") == 0)
             {
-                // Without a colour token before it there is no run to close.
-                const std::uint32_t uSpan = static_cast<std::uint32_t>(iLastKept - uStart);
-                if (bHasStart && uSpan < strText.GetLength())
-                    m_Colors.AddRange(Engine::CTextRange(uStart, static_cast<std::uint32_t>(iLastKept)), color);
+                // Without a colour token before it there is no run to close,
+                // and a run closed at once is empty.
+                if (bHasStart && strKept.size() > uStart)
+                    m_Colors.AddRange(Engine::CTextRange(uStart, static_cast<std::uint32_t>(strKept.size() - 1)), color);
             }
             else
             {
-                color = Base::CColor::FromString(strToken);
-                uStart = i;
+                color = Base::CColor::FromString(Base::CString(_strText.substr(uAt, uTokenEnd - uAt)));
+                uStart = static_cast<std::uint32_t>(strKept.size());
                 bHasStart = true;
             }
 
             // An unclosed token runs to the end of the text, unless it starts
             // the text: then it stays as text.
             if (bClosed)
-                strText.Erase(i, static_cast<std::uint32_t>(uClose - i + 1));
-            else if (i != 0)
-                strText.Erase(i);
+                uAt = uClose + 1;
+            else if (!strKept.empty())
+                uAt = uLength;
+            uNext = bClosed ? _strText.find('%', uAt) : std::string::npos;
         }
+        strKept.append(_strText, uAt, std::string::npos);
+        m_strText.swap(strKept);
     }
 
     void CText::SetColorRange(const Engine::CTextRange& _range, const Base::CColor& _color)

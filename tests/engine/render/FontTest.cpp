@@ -285,4 +285,36 @@ namespace
         for (std::size_t i = 1; i < ranges.size(); ++i)
             EXPECT_GT(ranges[i].m_Range.m_uFirst, ranges[i - 1].m_Range.m_uLast);
     }
+
+    // Ranges painted in any order give each character the colour of the
+    // last range that covered it, and stay ascending without overlaps.
+    TEST(CTextColorRangesTest, RangesInAnyOrderPaintAsCharactersWould)
+    {
+        const Base::CColor colours[] = {s_Red, s_Green, s_Black};
+        constexpr std::uint32_t uLength = 64;
+        Engine::CTextColorRanges colors;
+        const Base::CColor none(0.5f, 0.5f, 0.5f, 0.5f);
+        colors.SetDefaultColor(none);
+        std::vector<Base::CColor> painted(uLength + 8, none);
+        std::uint32_t uState = 12345;
+        const auto next = [&uState](std::uint32_t _uBelow) {
+            uState = uState * 1103515245u + 12345u;
+            return (uState >> 16) % _uBelow;
+        };
+        for (int iStep = 0; iStep < 3000; ++iStep)
+        {
+            const std::uint32_t uFirst = next(uLength);
+            // Short ranges mostly, a long one now and then; some empty.
+            const std::uint32_t uLast = uFirst + next(iStep % 50 == 0 ? uLength : 6) - 1;
+            const Base::CColor& colour = colours[next(3)];
+            colors.AddRange(Engine::CTextRange(uFirst, uLast), colour);
+            for (std::uint32_t i = uFirst; i <= uLast && i < painted.size(); ++i)
+                painted[i] = colour;
+            for (std::uint32_t i = 0; i < painted.size(); ++i)
+                ASSERT_EQ(colors.GetColorAt(i), painted[i]) << "step " << iStep << ", character " << i;
+            const Engine::CTextColorRanges::RangeList& ranges = colors.GetRanges();
+            for (std::size_t i = 1; i < ranges.size(); ++i)
+                ASSERT_GT(ranges[i].m_Range.m_uFirst, ranges[i - 1].m_Range.m_uLast) << "step " << iStep;
+        }
+    }
 }

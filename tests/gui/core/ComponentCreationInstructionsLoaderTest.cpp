@@ -1,6 +1,8 @@
 #include "gui/core/ComponentCreationInstructionsLoader.h"
 
+#include "base/Assert.h"
 #include "base/PosixPath.h"
+#include "engine/resources/ResourceFileHeader.h"
 #include "gui/core/BuiltInTypes.h"
 
 #include "gui/GuiCommandFixture.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -309,5 +313,141 @@ Type Holder Frame
         EXPECT_NE(Factory().FindType(Base::CCRCString("Styled")), nullptr);
         hStyle.Release();
         EXPECT_EQ(Factory().FindType(Base::CCRCString("Styled")), nullptr);
+    }
+
+    // A tree of fan 3 and depth 8 (9,841 windows), types T0 to T8, whose
+    // leaf type T8 holds the lines given.
+    std::string FanOfThree(const std::string& _strLeaf)
+    {
+        std::string strOutline;
+        for (int i = 0; i < 8; ++i)
+        {
+            strOutline += "Type T" + std::to_string(i) + " Frame\n";
+            for (const char* szChild : {"A", "B", "C"})
+                strOutline += "  Child T" + std::to_string(i + 1) + " " + szChild + "\n";
+        }
+        return strOutline + "Type T8 " + _strLeaf;
+    }
+
+    // What a leaf type carries is paid once for each of its windows: 600
+    // lines its kind does not take, or a text of 170 KB, in each of 6,561
+    // leaves. The instance ends at the limits, each line reported once.
+    TEST_F(ComponentCreationInstructionsLoaderTest, WhatALeafTypeCarriesEndsAtTheLimits)
+    {
+        std::string strForeign = "Frame\n";
+        for (int i = 0; i < 600; ++i)
+            strForeign += "  TextText x" + std::to_string(i) + "\n";
+        const struct
+        {
+            const char* szName;
+            std::string strLeaf;
+            std::string strEnd;
+            std::size_t uBadCasts;
+        } cases[] = {
+            {"Foreign.ahskvcci", strForeign,
+             " runs more than " + std::to_string(GUI::CComponentFactory::MaxLines) + " lines", 600},
+            {"Long.ahskvcci", "Text\n  TextText " + std::string(170000, 'a') + "\n",
+             "Component type T8 gives more than " + std::to_string(GUI::CComponentFactory::MaxTextBytes) +
+                 " bytes of text",
+             0},
+        };
+        for (const auto& test : cases)
+        {
+            SetHandle hSet = LoadCci(test.szName, FanOfThree(test.strLeaf));
+            ::Test::CLogFile log;
+            {
+                const ::Test::CUnwindingFatalEnd unwinding;
+                EXPECT_THROW(Create("T0", "T"), ::Test::CFatalEnd) << test.szName;
+            }
+            EXPECT_TRUE(log.Contains(test.strEnd + " in one instance of T0")) << test.szName;
+            std::size_t uBadCasts = 0;
+            for (const std::string& strLine : log.ReadLines())
+                uBadCasts += strLine.find("Bad cast, object type is not this one") != std::string::npos;
+            EXPECT_EQ(uBadCasts, test.uBadCasts) << test.szName;
+            // Nothing of it is left, and a smaller instance builds.
+            WindowPtr pSmall = Create("T7", "S");
+            ASSERT_NE(pSmall, nullptr) << test.szName;
+            EXPECT_EQ(pSmall->GetChildCount(), 3u) << test.szName;
+        }
+    }
+
+    // A type that cannot be built is reported when it is built, naming the
+    // type, the file and the line, and the report is kept for the block of
+    // an error that may follow (a script that then uses the missing
+    // component): the base type unknown, a child type unknown, a child of a
+    // type that could not be built.
+    TEST_F(ComponentCreationInstructionsLoaderTest, TypesThatCannotBeBuiltAreReportedWithTheirFileAndLine)
+    {
+        ::Test::CLogFile log;
+        Base::SetEarlierReportsKept(true);
+        SetHandle hSet = LoadCci("Labels.ahskvcci", R"(
+Type GameSmallLabel Texq
+  TextText Hello
+Type GameForm Frame
+  Child GameSmallLabel Title
+  Child Nope Other
+  Child Text Fine
+)");
+        const std::string strFile = hSet->GetName();
+        // The header's lines, "ROOT" and its brace come first.
+        const std::uint32_t uFirst = Engine::CResourceFileHeader::TextLineCount + 3;
+        EXPECT_EQ(Create("GameSmallLabel", "L"), nullptr);
+        const std::string strBase = "Component type GameSmallLabel: base type Texq is unknown in " + strFile +
+                                    " at line " + std::to_string(uFirst);
+        EXPECT_TRUE(log.Contains(::Test::ReportLine("FindType(baseName)", strBase) + "\nwhile applying " +
+                                 Base::ToOsPath(strFile).c_str()))
+            << ::testing::PrintToString(log.ReadLines());
+
+        WindowPtr pForm = Create("GameForm", "F");
+        ASSERT_NE(pForm, nullptr);
+        ASSERT_EQ(pForm->GetChildCount(), 1u);
+        EXPECT_EQ(pForm->GetChild(0)->GetName(), Base::CCRCString("Fine"));
+        EXPECT_TRUE(log.Contains("Component type GameForm: a component of type GameSmallLabel could not be built in " +
+                                 strFile + " at line " + std::to_string(uFirst + 6)));
+        EXPECT_TRUE(log.Contains("Component type GameForm: child type Nope is unknown in " + strFile + " at line " +
+                                 std::to_string(uFirst + 7)));
+
+        const Base::CString strBlock =
+            Base::FormatErrorBlock("An exception occurred in the script: Null pointer access", {}, {}, "d");
+        Base::SetEarlierReportsKept(false);
+        // The block names the files as they lie on disk.
+        EXPECT_NE(strBlock.find(" while applying " + std::string(Base::ToOsPath(strFile).c_str()) + ", the first: " +
+                                Base::ToOsPath(strBase).c_str() + "\n"),
+                  std::string::npos)
+            << strBlock;
+    }
+
+    // The lines the reports name are those an editor shows, however the
+    // file lays its entries out.
+    TEST_F(ComponentCreationInstructionsLoaderTest, ReportsNameTheLineAnEditorShows)
+    {
+        const std::string strLong(10000, 'a');
+        const char* const cases[] = {
+            "ROOT\r\n{\r\n\tType Z Texq\r\n}\r\n",
+            "ROOT\n{\n\n\n\tType Z Texq\n}\n",
+            "ROOT { Type A Frame { Child Z z }\nType Z Texq }",
+            "ROOT\r\n{\r\n\tType Long Text\r\n\t{\r\n\t\tTextText @\r\n\t}\r\n\tType Z Texq\r\n}\r\n",
+            "ROOT\r\n{\r\n\t#!\r\n\r\n\tType Z Texq  {\r\n\t}\r\n}\r\n",
+            "ROOT\r\n{\r\n\tType A Frame\r\n\tType Z Texq",
+        };
+        int iCase = 0;
+        for (const char* szCase : cases)
+        {
+            std::string strText = szCase;
+            const std::string strName = "Lines" + std::to_string(iCase++) + ".ahskvcci";
+            const std::size_t uAt = strText.find('@');
+            if (uAt != std::string::npos)
+                strText.replace(uAt, 1, strLong);
+            const auto itBase = strText.begin() + static_cast<std::ptrdiff_t>(strText.find("Texq"));
+            const std::uint32_t uLine = Engine::CResourceFileHeader::TextLineCount + 1 +
+                                        static_cast<std::uint32_t>(std::count(strText.begin(), itBase, '\n'));
+            ::Test::CLogFile log;
+            SetHandle hSet(Manager().LoadResource(WriteData(strName, "kvcci", strText)));
+            EXPECT_EQ(Create("Z", "Z"), nullptr);
+            const std::string strFile = hSet->GetName();
+            EXPECT_TRUE(log.Contains("base type Texq is unknown in " + strFile + " at line " + std::to_string(uLine) +
+                                     " \n"))
+                << szCase << ::testing::PrintToString(log.ReadLines());
+        }
     }
 }

@@ -12,9 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -26,7 +27,7 @@ namespace
     protected:
         // A command tree written as (depth, command text) pairs in file
         // order; an empty text leaves the node without command.
-        void AddTree(const char* _szName, std::initializer_list<std::pair<int, const char*>> _lines)
+        void AddTree(const char* _szName, const std::vector<std::pair<int, std::string>>& _lines)
         {
             GUI::CCommandNode root;
             std::vector<GUI::CCommandNode*> vecPath;
@@ -34,7 +35,7 @@ namespace
             {
                 vecPath.resize(static_cast<std::size_t>(line.first));
                 GUI::CCommandNode* pNode = vecPath.empty() ? &root : vecPath.back()->NewChildOnEnd();
-                if (*line.second)
+                if (!line.second.empty())
                 {
                     pNode->GetData() = Interpreter().CreateGuiCommand(line.second);
                     EXPECT_NE(pNode->GetData(), nullptr) << line.second;
@@ -43,6 +44,15 @@ namespace
             }
             Factory().AddType(Base::CCRCString(_szName), root);
             root.DestroyAllChildren();
+        }
+
+        // A type of a frame holding _uChildren instances of the type.
+        void AddHolder(const char* _szName, const std::string& _strChildType, std::uint32_t _uChildren)
+        {
+            std::vector<std::pair<int, std::string>> vecLines{{0, "GenericCreationCommand Frame"}};
+            for (std::uint32_t i = 0; i < _uChildren; ++i)
+                vecLines.emplace_back(1, "GenericCreationCommand " + _strChildType + " C");
+            AddTree(_szName, vecLines);
         }
 
         WindowPtr RunGeneric(const std::string& _strText, const char* _szContextName)
@@ -354,5 +364,162 @@ namespace
         const std::string strOver = Base::ConvertToHexString(Base::CCRCString("Over").GetValue());
         EXPECT_TRUE(log.Contains("Component type " + strOver + " makes more than 10000 windows in one instance of " +
                                  strOver + " \n"));
+    }
+
+    std::size_t CountLinesWith(const ::Test::CLogFile& _log, const std::string& _strText)
+    {
+        const std::vector<std::string> vecLines = _log.ReadLines();
+        return static_cast<std::size_t>(
+            std::count_if(vecLines.begin(), vecLines.end(),
+                          [&](const std::string& _strLine) { return _strLine.find(_strText) != std::string::npos; }));
+    }
+
+    // A line of a type runs once for each window of the type an instance
+    // holds; whatever it reports is reported once an instance, so that the
+    // log grows with the lines, and again by the next instance.
+    TEST_F(ComponentFactoryTest, ALineReportsOnceAnInstance)
+    {
+        const struct
+        {
+            const char* szType;
+            std::vector<std::pair<int, std::string>> vecTree;
+            const char* szReport;
+            std::size_t uReportsAnInstance;
+        } cases[] = {
+            {"Foreign", {{0, "GenericCreationCommand Frame"}, {1, "TextText Hello"}},
+             "Bad cast, object type is not this one", 1},
+            // Two lines with the same fault report each.
+            {"Foreign2", {{0, "GenericCreationCommand Frame"}, {1, "TextText Hello"}, {1, "TextColor 1 0 0 1"}},
+             "Bad cast, object type is not this one", 2},
+            {"NoWindow", {{0, ""}, {1, "WindowWidth 5"}, {1, "GenericCreationCommand Image"}},
+             "has no window to set", 1},
+            {"TwoRoots", {{0, ""}, {1, "GenericCreationCommand Image A"}, {1, "GenericCreationCommand Image B"}},
+             "makes a second top-level window", 1},
+            {"Loop", {{0, "GenericCreationCommand Frame"}, {1, "GenericCreationCommand Loop Inner"}},
+             "is built from itself", 1},
+            {"Misspelt", {{0, "GenericCreationCommand Frame"}, {1, "GenericCreationCommand Texq Inner"}},
+             "child type Texq is unknown", 1},
+        };
+        for (const auto& test : cases)
+        {
+            AddTree(test.szType, test.vecTree);
+            AddHolder("Holder", test.szType, 40);
+            ::Test::CLogFile log;
+            WindowPtr pFirst = Create("Holder", "H");
+            ASSERT_NE(pFirst, nullptr) << test.szType;
+            EXPECT_EQ(pFirst->GetChildCount(), 40u) << test.szType;
+            EXPECT_EQ(CountLinesWith(log, test.szReport), test.uReportsAnInstance) << test.szType;
+            WindowPtr pSecond = Create("Holder", "H");
+            EXPECT_EQ(CountLinesWith(log, test.szReport), 2 * test.uReportsAnInstance) << test.szType;
+        }
+    }
+
+    // Runs and counts its runs; sets nothing.
+    class CCountedLine : public GUI::CGuiCommand
+    {
+    public:
+        explicit CCountedLine(std::uint32_t& _uRuns)
+            : GUI::CGuiCommand(Base::CCRCString("CountedLine")), m_uRuns(_uRuns)
+        {
+        }
+        void SetParams(const std::vector<Base::CString>&) override {}
+        bool Execute() override { return false; }
+        bool Execute(GUI::CGuiCommandContext&) override
+        {
+            ++m_uRuns;
+            return true;
+        }
+
+    private:
+        std::uint32_t& m_uRuns;
+    };
+
+    // Every line counts, a "Child" line and a line without command
+    // included, once for each time it runs: an instance that runs exactly
+    // MaxLines lines builds, and one line more ends the program before
+    // that line runs, naming the type and the instance's type.
+    TEST_F(ComponentFactoryTest, NoLinePastTheLineLimitRuns)
+    {
+        using CFactory = GUI::CComponentFactory;
+        // A "Child Leaf" line and the leaf's 100 lines (its window's, 98
+        // counted and one without command).
+        constexpr std::uint32_t uLinesAChild = 101;
+        // The instance's own lines: its window's, one without command and
+        // the rest counted.
+        constexpr std::uint32_t uChildren = (CFactory::MaxLines - 2) / uLinesAChild;
+        constexpr std::uint32_t uOwnLines = CFactory::MaxLines - uChildren * uLinesAChild;
+        static_assert(1 + uChildren <= CFactory::MaxWindows, "the windows stay under their limit");
+
+        std::uint32_t uRuns = 0;
+        std::uint32_t uLastRuns = 0;
+        const auto addType = [&](const char* _szName, std::uint32_t _uLines, std::uint32_t _uChildren, bool _bOneMore) {
+            GUI::CCommandNode root;
+            root.GetData() = new GUI::CTypedCreationCommand<GUI::CFrame>(Base::CCRCString("Frame"));
+            root.NewChildOnEnd();
+            for (std::uint32_t i = 2; i < _uLines; ++i)
+                root.NewChildOnEnd()->GetData() = new CCountedLine(uRuns);
+            for (std::uint32_t i = 0; i < _uChildren; ++i)
+                root.NewChildOnEnd()->GetData() = Interpreter().CreateGuiCommand("GenericCreationCommand Leaf");
+            if (_bOneMore)
+                root.NewChildOnEnd()->GetData() = new CCountedLine(uLastRuns);
+            Factory().AddType(Base::CCRCString(_szName), root);
+            root.DestroyAllChildren();
+        };
+        addType("Leaf", uLinesAChild - 1, 0, false);
+        addType("Full", uOwnLines, uChildren, false);
+        addType("Over", uOwnLines, uChildren, true);
+
+        WindowPtr pFull = Create("Full", "F");
+        ASSERT_NE(pFull, nullptr);
+        EXPECT_EQ(pFull->GetChildCount(), uChildren);
+        EXPECT_EQ(Factory().GetInstanceWork().m_uLines, CFactory::MaxLines);
+        EXPECT_EQ(uRuns, (uOwnLines - 2) + uChildren * (uLinesAChild - 3));
+        pFull.reset();
+
+        ::Test::CLogFile log;
+        {
+            const ::Test::CUnwindingFatalEnd unwinding;
+            EXPECT_THROW(Create("Over", "O"), ::Test::CFatalEnd);
+        }
+        EXPECT_EQ(uLastRuns, 0u);
+        EXPECT_EQ(Factory().GetInstanceWork().m_uLines, CFactory::MaxLines);
+        const std::string strOver = Base::ConvertToHexString(Base::CCRCString("Over").GetValue());
+        EXPECT_TRUE(log.Contains("Component type " + strOver + " runs more than 500000 lines in one instance of " +
+                                 strOver + " \n"));
+    }
+
+    // Each window keeps a copy of the text its lines give it: an instance
+    // that gives exactly MaxTextBytes bytes builds, and one byte more ends
+    // the program before it is given. A name counts as text.
+    TEST_F(ComponentFactoryTest, NoTextPastTheTextLimitIsGiven)
+    {
+        using CFactory = GUI::CComponentFactory;
+        constexpr std::size_t uPageBytes = std::size_t(1) << 20;
+        static_assert(CFactory::MaxTextBytes % uPageBytes == 0, "whole pages fill the limit");
+        constexpr std::uint32_t uPages = static_cast<std::uint32_t>(CFactory::MaxTextBytes / uPageBytes);
+        AddTree("Page", {{0, "GenericCreationCommand Text"}, {1, "TextText " + std::string(uPageBytes, 'a')}});
+        AddHolder("Book", "Page", uPages);
+        WindowPtr pBook = Create("Book", "B");
+        ASSERT_NE(pBook, nullptr);
+        ASSERT_EQ(pBook->GetChildCount(), uPages);
+        EXPECT_EQ(Factory().GetInstanceWork().m_uTextBytes, CFactory::MaxTextBytes);
+        EXPECT_EQ(Base::DynamicCast<GUI::CText>(pBook->GetChild(uPages - 1))->GetText().size(), uPageBytes);
+        pBook.reset();
+
+        std::vector<std::pair<int, std::string>> vecLonger{{0, "GenericCreationCommand Frame"}};
+        for (std::uint32_t i = 0; i < uPages; ++i)
+            vecLonger.emplace_back(1, "GenericCreationCommand Page P");
+        vecLonger.emplace_back(1, "WindowStyleClassName x");
+        AddTree("Longer", vecLonger);
+        ::Test::CLogFile log;
+        {
+            const ::Test::CUnwindingFatalEnd unwinding;
+            EXPECT_THROW(Create("Longer", "L"), ::Test::CFatalEnd);
+        }
+        EXPECT_EQ(Factory().GetInstanceWork().m_uTextBytes, CFactory::MaxTextBytes);
+        const std::string strLonger = Base::ConvertToHexString(Base::CCRCString("Longer").GetValue());
+        EXPECT_TRUE(log.Contains("Component type " + strLonger + " gives more than " +
+                                 std::to_string(CFactory::MaxTextBytes) + " bytes of text in one instance of " +
+                                 strLonger + " \n"));
     }
 }

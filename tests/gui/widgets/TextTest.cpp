@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -62,6 +65,86 @@ namespace
             EXPECT_EQ(text.GetText(), test.szShown) << test.szMarked;
             EXPECT_EQ(text.GetColorRanges().GetRanges().size(), test.uRanges) << test.szMarked;
         }
+    }
+
+    // The rule the markers follow, as the text once was read: each marker
+    // cut out of the text where it stands.
+    std::string CutMarkers(std::string _strText, Engine::CTextColorRanges& _colors)
+    {
+        std::int64_t iLastKept = -1;
+        bool bHasStart = false;
+        std::uint32_t uStart = 0;
+        Base::CColor color(0.0f, 0.0f, 0.0f, 0.0f);
+        std::size_t i = 0;
+        while (i < _strText.size())
+        {
+            if (_strText[i] != '%')
+            {
+                ++iLastKept;
+                ++i;
+                continue;
+            }
+            _strText.erase(i, 1);
+            const std::size_t uClose = _strText.find('%', i);
+            if (uClose == i)
+            {
+                ++iLastKept;
+                ++i;
+                continue;
+            }
+            const bool bClosed = uClose != std::string::npos;
+            const std::string strToken = _strText.substr(i, bClosed ? uClose - i : std::string::npos);
+            if (strToken == "Default")
+            {
+                const std::uint32_t uSpan = static_cast<std::uint32_t>(iLastKept - uStart);
+                if (bHasStart && uSpan < _strText.size())
+                    _colors.AddRange(Engine::CTextRange(uStart, static_cast<std::uint32_t>(iLastKept)), color);
+            }
+            else
+            {
+                color = Base::CColor::FromString(strToken);
+                uStart = static_cast<std::uint32_t>(i);
+                bHasStart = true;
+            }
+            if (bClosed)
+                _strText.erase(i, uClose - i + 1);
+            else if (i != 0)
+                _strText.erase(i);
+        }
+        return _strText;
+    }
+
+    // Every text of up to six pieces (a marker, a letter, the two tokens,
+    // "%%") is read as that rule reads it: the text kept and its runs.
+    TEST(TextTest, MarkersAreReadAsWhenTheyWereCutOut)
+    {
+        const std::string pieces[] = {"%", "a", "Default", "1 0 0 1", "%%"};
+        // Each text with the number of its pieces.
+        std::vector<std::pair<std::string, std::size_t>> vecTexts{{std::string(), 0}};
+        for (std::size_t i = 0; i < vecTexts.size(); ++i)
+        {
+            if (vecTexts[i].second == 6)
+                continue;
+            for (const std::string& strPiece : pieces)
+                vecTexts.emplace_back(vecTexts[i].first + strPiece, vecTexts[i].second + 1);
+        }
+        for (const auto& text : vecTexts)
+        {
+            Engine::CTextColorRanges expected;
+            const std::string strKept = CutMarkers(text.first, expected);
+            GUI::CText actual(Base::CCRCString("Text"));
+            actual.SetText(text.first);
+            ASSERT_EQ(actual.GetText(), strKept) << text.first;
+            const Engine::CTextColorRanges::RangeList& actualRanges = actual.GetColorRanges().GetRanges();
+            ASSERT_EQ(actualRanges.size(), expected.GetRanges().size()) << text.first;
+            for (std::size_t i = 0; i < actualRanges.size(); ++i)
+            {
+                EXPECT_EQ(actualRanges[i].m_Range.m_uFirst, expected.GetRanges()[i].m_Range.m_uFirst) << text.first;
+                EXPECT_EQ(actualRanges[i].m_Range.m_uLast, expected.GetRanges()[i].m_Range.m_uLast) << text.first;
+                EXPECT_EQ(actualRanges[i].m_Color, expected.GetRanges()[i].m_Color) << text.first;
+            }
+        }
+        EXPECT_EQ(vecTexts.size(), 19531u);
     }
 
     TEST(TextTest, RunsOutliveTheirText)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+
+namespace GUI
+{
+    class CGuiCommand;
+
+    // The reports of one top-level instantiation (see
+    // CComponentFactory::CreateComponent). A line of a type runs once for
+    // every window of that type an instance holds; its report is made once,
+    // so that the log and the kept earlier reports grow with the file's
+    // lines, not with its windows. A later instantiation reports again.
+    class CBuildReports
+    {
+    public:
+        // Forgets the reports made and the line running.
+        void Clear()
+        {
+            m_pLine = nullptr;
+            m_Made.clear();
+        }
+
+        // The command of the line running, null when none does. Returns the
+        // one it replaces, for the caller to put back.
+        const CGuiCommand* SetLine(const CGuiCommand* _pLine)
+        {
+            const CGuiCommand* pOuter = m_pLine;
+            m_pLine = _pLine;
+            return pOuter;
+        }
+
+        // True the first time since Clear that the line running fails the
+        // check written _szExpression (a literal: checks are told apart by
+        // where their text lies, so that asking costs no string): the caller
+        // then makes the report.
+        bool IsFirst(const char* _szExpression)
+        {
+            // Looked up first: a line that fails again, which is the common
+            // case, allocates nothing.
+            const std::pair<const void*, const void*> key(m_pLine, _szExpression);
+            return m_Made.find(key) == m_Made.end() && m_Made.insert(key).second;
+        }
+
+    private:
+        struct CHash
+        {
+            std::size_t operator()(const std::pair<const void*, const void*>& _key) const
+            {
+                const std::hash<const void*> hash;
+                return hash(_key.first) * 31u + hash(_key.second);
+            }
+        };
+
+        const CGuiCommand* m_pLine = nullptr;
+        std::unordered_set<std::pair<const void*, const void*>, CHash> m_Made;
+    };
+}
