@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace Scripting
@@ -127,6 +128,15 @@ namespace Scripting
             Template
         };
 
+        // A function's variables that need a clean-up, in scope where the
+        // walk stands, and the clean-ups of its exits so far.
+        struct CExits
+        {
+            std::size_t m_uInScope = 0;
+            std::size_t m_uCleanups = 0;
+            bool m_bRefused = false;
+        };
+
         struct CFrame
         {
             explicit CFrame(EFrame _eKind) : m_eKind(_eKind) {}
@@ -160,10 +170,7 @@ namespace Scripting
             // clean-up. A function's body keeps the counts of the function
             // around it (an anonymous function's), given back at its end.
             std::size_t m_uObjects = 0;
-            bool m_bFunction = false;
-            std::size_t m_uOuterInScope = 0;
-            std::size_t m_uOuterCleanups = 0;
-            bool m_bOuterCleanupsRefused = false;
+            std::optional<CExits> m_OuterExits;
             // An anonymous function's body, and its "function" keyword
             // while where it stands is still to be checked.
             bool m_bLambdaBody = false;
@@ -420,15 +427,10 @@ namespace Scripting
 
         void Operator(std::size_t _uIndex, const Base::CString& _strToken)
         {
-            static const char* const s_Assignments[] = {"=",  "+=", "-=",  "*=",  "/=",  "%=",  "**=",
-                                                        "&=", "|=", "^=",  "<<=", ">>=", ">>>="};
-            for (const char* szAssignment : s_Assignments)
+            if (IsOneOf(_strToken, {"=", "+=", "-=", "*=", "/=", "%=", "**=", "&=", "|=", "^=", "<<=", ">>=", ">>>="}))
             {
-                if (_strToken == szAssignment)
-                {
-                    CountAssignment(_uIndex);
-                    return;
-                }
+                CountAssignment(_uIndex);
+                return;
             }
             CFrame& frame = Top();
             if (_strToken == ",")
@@ -546,20 +548,16 @@ namespace Scripting
 
         void OpenBrace(std::size_t _uIndex)
         {
+            const CFrame& top = Top();
+            CFrame frame(EFrame::Code);
             if (m_bHead && m_vecFrames.size() == m_uHeadFrames)
             {
-                CFrame frame = AnalyseHead(_uIndex, '{');
+                frame = AnalyseHead(_uIndex, '{');
                 m_bHead = false;
                 if (frame.m_eKind == EFrame::Code)
                     OpenFunction(frame);
-                Push(std::move(frame), _uIndex);
-                if (Top().m_eKind == EFrame::Code)
-                    m_bStatementStart = true;
-                return;
             }
-            const CFrame& top = Top();
-            CFrame frame(EFrame::Code);
-            if (top.m_eKind == EFrame::Property || m_uLambdaBody == _uIndex)
+            else if (top.m_eKind == EFrame::Property || m_uLambdaBody == _uIndex)
             {
                 if (m_uLambdaBody == _uIndex)
                 {
@@ -629,13 +627,9 @@ namespace Scripting
             m_uConditionals = closed.m_uConditionals;
             m_uAssignments = closed.m_uAssignments;
             m_uStatements = closed.m_uStatements;
-            m_uInScope -= std::min(m_uInScope, closed.m_uObjects);
-            if (closed.m_bFunction)
-            {
-                m_uInScope = closed.m_uOuterInScope;
-                m_uCleanups = closed.m_uOuterCleanups;
-                m_bCleanupsRefused = closed.m_bOuterCleanupsRefused;
-            }
+            m_Exits.m_uInScope -= std::min(m_Exits.m_uInScope, closed.m_uObjects);
+            if (closed.m_OuterExits)
+                m_Exits = *closed.m_OuterExits;
             Pop();
             if (eClosed == EFrame::Class || eClosed == EFrame::Interface || eClosed == EFrame::Mixin)
             {
@@ -714,13 +708,8 @@ namespace Scripting
         // of its reach.
         void OpenFunction(CFrame& _frame)
         {
-            _frame.m_bFunction = true;
-            _frame.m_uOuterInScope = m_uInScope;
-            _frame.m_uOuterCleanups = m_uCleanups;
-            _frame.m_bOuterCleanupsRefused = m_bCleanupsRefused;
-            m_uInScope = 0;
-            m_uCleanups = 0;
-            m_bCleanupsRefused = false;
+            _frame.m_OuterExits = m_Exits;
+            m_Exits = CExits();
         }
 
         // At the first token of a statement: a case label, or a declaration
@@ -782,15 +771,15 @@ namespace Scripting
         void DeclareObject()
         {
             ++Block().m_uObjects;
-            ++m_uInScope;
+            ++m_Exits.m_uInScope;
         }
 
         void CountExit(std::size_t _uIndex)
         {
-            m_uCleanups += m_uInScope;
-            if (m_uCleanups > ExitCleanups && !m_bCleanupsRefused)
+            m_Exits.m_uCleanups += m_Exits.m_uInScope;
+            if (m_Exits.m_uCleanups > ExitCleanups && !m_Exits.m_bRefused)
             {
-                m_bCleanupsRefused = true;
+                m_Exits.m_bRefused = true;
                 Refuse(_uIndex, "ExitCleanups",
                        "The function has too many variables to clean up at its exits: the variables in scope at " +
                            Base::CString("each return, break and continue, added up, must be at most ") +
@@ -1059,11 +1048,8 @@ namespace Scripting
         bool m_bStatementStart = false;
         bool m_bLabel = false;
         std::size_t m_uLabelConditionals = 0;
-        // The function being read: the variables in scope that need a
-        // clean-up, and the clean-ups of its exits so far.
-        std::size_t m_uInScope = 0;
-        std::size_t m_uCleanups = 0;
-        bool m_bCleanupsRefused = false;
+        // The function being read.
+        CExits m_Exits;
         // The declaration head being read.
         bool m_bHead = false;
         std::size_t m_uHeadFrames = 0;
