@@ -98,17 +98,18 @@ namespace
 
     // Ends the program with a finding when a block of _uSize bytes is past
     // the limit of one allocation, or when _uMore bytes more than the input
-    // holds (_uHeld) take it past its memory limit.
-    void CheckAllocation(std::size_t _uSize, std::size_t _uMore, std::size_t _uHeld)
+    // holds take it past its memory limit.
+    void CheckAllocation(std::size_t _uSize, std::size_t _uMore)
     {
         if (_uSize > kAllocationLimit)
         {
             Finding("finding: %s asks for one allocation of %zu bytes, past the limit of %zu\n", s_szInput,
                     _uSize, kAllocationLimit);
         }
+        const std::size_t uHeld = AddedBytes();
         const std::size_t uLimit = s_uLimit.load(std::memory_order_relaxed);
-        if (_uHeld > uLimit || _uMore > uLimit - _uHeld)
-            MemoryFinding(_uMore, _uHeld);
+        if (uHeld > uLimit || _uMore > uLimit - uHeld)
+            MemoryFinding(_uMore, uHeld);
     }
 
     void CountAllocation(std::size_t _uSize)
@@ -150,8 +151,7 @@ namespace
     // the program now.
     void OnAllocation(const volatile void*, std::size_t _uSize)
     {
-        const std::size_t uHeld = AddedBytes();
-        CheckAllocation(_uSize, _uSize, uHeld);
+        CheckAllocation(_uSize, _uSize);
         CountAllocation(_uSize);
     }
 
@@ -192,7 +192,7 @@ namespace
     template <class TAllocate>
     void* CountedBlock(std::size_t _uSize, TAllocate _allocate)
     {
-        CheckAllocation(_uSize, _uSize, AddedBytes());
+        CheckAllocation(_uSize, _uSize);
         void* pMemory = _allocate();
         if (pMemory)
             CountAllocation(malloc_usable_size(pMemory));
@@ -233,7 +233,7 @@ extern "C"
         if (!_pMemory)
             return malloc(_uSize);
         const std::size_t uOld = malloc_usable_size(_pMemory);
-        CheckAllocation(_uSize, _uSize > uOld ? _uSize - uOld : 0, AddedBytes());
+        CheckAllocation(_uSize, _uSize > uOld ? _uSize - uOld : 0);
         void* pMemory = __libc_realloc(_pMemory, _uSize);
         if (pMemory)
         {
