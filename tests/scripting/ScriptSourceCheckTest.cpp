@@ -90,12 +90,14 @@ namespace
     }
 
     // Globals initialised each from the next one, the last from a number.
-    std::string ForwardGlobals(const std::string& _strType, std::size_t _uCount, const std::string& _strTail)
+    std::string ForwardGlobals(const std::string& _strType, std::size_t _uCount, const std::string& _strTail,
+                               const std::string& _strName = "g")
     {
+        const std::string strDeclare = _strType + " " + _strName;
         std::string strText;
         for (std::size_t i = 0; i < _uCount; ++i)
-            strText += _strType + " g" + std::to_string(i) + " = g" + std::to_string(i + 1) + _strTail + ";\n";
-        return strText + _strType + " g" + std::to_string(_uCount) + " = 1;\n";
+            strText += strDeclare + std::to_string(i) + " = " + _strName + std::to_string(i + 1) + _strTail + ";\n";
+        return strText + strDeclare + std::to_string(_uCount) + " = 1;\n";
     }
 
     // A function whose n exits each have n variables of the type in scope.
@@ -270,10 +272,7 @@ namespace
             // Globals put off until the ones they read have their values:
             // each round compiles all that wait again.
             {"globals initialised each from the next", [](std::size_t n) {
-                 return ForwardGlobals("int", n, " + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
-                                                 "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
-                                                 "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
-                                                 "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1");
+                 return ForwardGlobals("int", n, Repeat(" + 1", 64));
              }, {64, 65, 500}, 64, 65, "ForwardInitialisers", Nothing},
             {"strings initialised each from the next", [](std::size_t n) {
                  return ForwardGlobals("CString", n, "");
@@ -292,9 +291,7 @@ namespace
             {"globals waiting for one that waits, 16 KB", [](std::size_t n) {
                  std::string strText = "int w = g;\nint g = 1;\n";
                  for (std::size_t i = 0; i < n; ++i)
-                     strText += "int h" + std::to_string(i) + " = w + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
-                                "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + "
-                                "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1;\n";
+                     strText += "int h" + std::to_string(i) + " = w" + Repeat(" + 1", 53) + ";\n";
                  return strText;
              }, {63, 64, 500}, 63, 64, "ForwardInitialisers", Nothing},
             {"enum values set each from the next", [](std::size_t n) {
@@ -491,19 +488,10 @@ namespace
                             EExpect::Refused, "DefaultTokens"});
         // The globals waiting in two files count together.
         for (std::size_t n : {32, 33})
-        {
-            std::string strFirst;
-            std::string strSecond;
-            for (std::size_t i = 0; i < n; ++i)
-            {
-                strFirst += "int a" + std::to_string(i) + " = a" + std::to_string(i + 1) + ";\n";
-                strSecond += "int b" + std::to_string(i) + " = b" + std::to_string(i + 1) + ";\n";
-            }
             rows.push_back(CRow{"globals initialised from the next, " + std::to_string(n) + " in each of two files",
-                                strFirst + "int a" + std::to_string(n) + " = 1;\n",
+                                ForwardGlobals("int", n, "", "a"),
                                 n * 2 <= Check::ForwardInitialisers ? EExpect::Passes : EExpect::Refused,
-                                "ForwardInitialisers", Nothing, strSecond + "int b" + std::to_string(n) + " = 1;\n"});
-        }
+                                "ForwardInitialisers", Nothing, ForwardGlobals("int", n, "", "b")});
         return rows;
     }
 

@@ -6,6 +6,7 @@
 #include "tools/support/GameRun.h"
 #include "engine/support/HollowmereProcess.h"
 #include "scripting/ScriptSourceCheck.h"
+#include "scripting/ScriptingTestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 namespace
 {
     using Check = Scripting::CScriptSourceCheck;
+    using ::Test::Repeat;
 
     enum class EEnd
     {
@@ -44,14 +46,6 @@ namespace
         std::uint32_t m_uColumn = 0;
         std::string m_strExpected = std::string();
     };
-
-    std::string Repeat(const std::string& _strText, std::size_t _uCount)
-    {
-        std::string strResult;
-        for (std::size_t i = 0; i < _uCount; ++i)
-            strResult += _strText;
-        return strResult;
-    }
 
     std::string Numbered(const std::string& _strBefore, const std::string& _strBetween, const std::string& _strAfter,
                          std::size_t _uCount)
