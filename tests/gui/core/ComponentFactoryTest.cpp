@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -366,14 +365,6 @@ namespace
                                  strOver + " \n"));
     }
 
-    std::size_t CountLinesWith(const ::Test::CLogFile& _log, const std::string& _strText)
-    {
-        const std::vector<std::string> vecLines = _log.ReadLines();
-        return static_cast<std::size_t>(
-            std::count_if(vecLines.begin(), vecLines.end(),
-                          [&](const std::string& _strLine) { return _strLine.find(_strText) != std::string::npos; }));
-    }
-
     // A line of a type runs once for each window of the type an instance
     // holds; whatever it reports is reported once an instance, so that the
     // log grows with the lines, and again by the next instance.
@@ -408,9 +399,9 @@ namespace
             WindowPtr pFirst = Create("Holder", "H");
             ASSERT_NE(pFirst, nullptr) << test.szType;
             EXPECT_EQ(pFirst->GetChildCount(), 40u) << test.szType;
-            EXPECT_EQ(CountLinesWith(log, test.szReport), test.uReportsAnInstance) << test.szType;
+            EXPECT_EQ(log.Count(test.szReport), test.uReportsAnInstance) << test.szType;
             WindowPtr pSecond = Create("Holder", "H");
-            EXPECT_EQ(CountLinesWith(log, test.szReport), 2 * test.uReportsAnInstance) << test.szType;
+            EXPECT_EQ(log.Count(test.szReport), 2 * test.uReportsAnInstance) << test.szType;
         }
     }
 
