@@ -159,16 +159,24 @@ namespace
                                    : "built " + std::to_string(uBuilt) + " windows of " + std::to_string(_uWindows);
     }
 
-    void BM_ReaderCostGuiTypeChain(benchmark::State& _state)
+    // Measures the chain the function writes at s_uGuiDepth (n windows)
+    // and three levels deeper (8n); _strLeaves tells what its leaves carry.
+    void ReportGuiChainRatios(benchmark::State& _state, std::string (*_pChain)(std::uint32_t),
+                              const std::string& _strLeaves)
     {
-        const std::string strAtN = GuiTypeChain(s_uGuiDepth);
-        const std::string strAt8N = GuiTypeChain(s_uGuiDepth + 3);
+        const std::string strAtN = _pChain(s_uGuiDepth);
+        const std::string strAt8N = _pChain(s_uGuiDepth + 3);
         const std::uint32_t uWindowsAtN = (2u << s_uGuiDepth) - 1;
         const std::uint32_t uWindowsAt8N = (16u << s_uGuiDepth) - 1;
         ReportRatios(
-            _state, std::to_string(uWindowsAtN) + " windows (8n: " + std::to_string(uWindowsAt8N) + ")",
+            _state, std::to_string(uWindowsAtN) + " windows (8n: " + std::to_string(uWindowsAt8N) + ")" + _strLeaves,
             [&] { return BuildGuiTypeChain(strAtN, uWindowsAtN); },
             [&] { return BuildGuiTypeChain(strAt8N, uWindowsAt8N); });
+    }
+
+    void BM_ReaderCostGuiTypeChain(benchmark::State& _state)
+    {
+        ReportGuiChainRatios(_state, GuiTypeChain, std::string());
     }
     BENCHMARK(BM_ReaderCostGuiTypeChain)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -198,17 +206,9 @@ namespace
 
     void BM_ReaderCostGuiLeafLinesAndText(benchmark::State& _state)
     {
-        const std::string strAtN = GuiLeafChain(s_uGuiDepth);
-        const std::string strAt8N = GuiLeafChain(s_uGuiDepth + 3);
-        const std::uint32_t uWindowsAtN = (2u << s_uGuiDepth) - 1;
-        const std::uint32_t uWindowsAt8N = (16u << s_uGuiDepth) - 1;
-        ReportRatios(
-            _state,
-            std::to_string(uWindowsAtN) + " windows (8n: " + std::to_string(uWindowsAt8N) + "), each leaf " +
-                std::to_string(s_uGuiLeafLines) + " lines and " + std::to_string(s_uGuiLeafTextBytes / 1024) +
-                " KB of text",
-            [&] { return BuildGuiTypeChain(strAtN, uWindowsAtN); },
-            [&] { return BuildGuiTypeChain(strAt8N, uWindowsAt8N); });
+        ReportGuiChainRatios(_state, GuiLeafChain,
+                             ", each leaf " + std::to_string(s_uGuiLeafLines) + " lines and " +
+                                 std::to_string(s_uGuiLeafTextBytes / 1024) + " KB of text");
     }
     BENCHMARK(BM_ReaderCostGuiLeafLinesAndText)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -39,10 +39,7 @@ namespace GUI
         // then makes the report.
         bool IsFirst(const char* _szExpression)
         {
-            // Looked up first: a line that fails again, which is the common
-            // case, allocates nothing.
-            const std::pair<const void*, const void*> key(m_pLine, _szExpression);
-            return m_Made.find(key) == m_Made.end() && m_Made.insert(key).second;
+            return m_Made.insert(std::pair<const void*, const void*>(m_pLine, _szExpression)).second;
         }
 
     private:

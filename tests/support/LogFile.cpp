@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -71,6 +72,14 @@ namespace Test
                 return true;
         }
         return false;
+    }
+
+    std::size_t CLogFile::Count(const std::string& _strText) const
+    {
+        const std::vector<std::string> vecLines = ReadLines();
+        return static_cast<std::size_t>(std::count_if(vecLines.begin(), vecLines.end(), [&](const std::string& _strLine) {
+            return _strLine.find(_strText) != std::string::npos;
+        }));
     }
 
     std::string ReportLine(const std::string& _strExpression, const std::string& _strMessage)

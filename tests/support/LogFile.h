@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ namespace Test
         std::vector<std::string> ReadLines() const;
         // Whether some entry holds the text.
         bool Contains(const std::string& _strText) const;
+        // How many entries hold the text.
+        std::size_t Count(const std::string& _strText) const;
 
     private:
         std::unique_ptr<CTempDir> m_pTempDir;

@@ -360,10 +360,7 @@ Type Holder Frame
                 EXPECT_THROW(Create("T0", "T"), ::Test::CFatalEnd) << test.szName;
             }
             EXPECT_TRUE(log.Contains(test.strEnd + " in one instance of T0")) << test.szName;
-            std::size_t uBadCasts = 0;
-            for (const std::string& strLine : log.ReadLines())
-                uBadCasts += strLine.find("Bad cast, object type is not this one") != std::string::npos;
-            EXPECT_EQ(uBadCasts, test.uBadCasts) << test.szName;
+            EXPECT_EQ(log.Count("Bad cast, object type is not this one"), test.uBadCasts) << test.szName;
             // Nothing of it is left, and a smaller instance builds.
             WindowPtr pSmall = Create("T7", "S");
             ASSERT_NE(pSmall, nullptr) << test.szName;

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -310,26 +310,28 @@ namespace
         EXPECT_FALSE(log.Contains("is built from itself"));
     }
 
-    // Makes a plain window at every run and counts it.
-    class CCountedCreationCommand : public GUI::CCreationCommand
+    // Counts its runs. A creation makes a plain window at every run; any
+    // other line sets nothing.
+    template <class TBase>
+    class CCounted : public TBase
     {
     public:
-        explicit CCountedCreationCommand(std::uint32_t& _uMade)
-            : GUI::CCreationCommand(Base::CCRCString("Counted")), m_uMade(_uMade)
-        {
-        }
+        explicit CCounted(std::uint32_t& _uRuns) : TBase(Base::CCRCString("Counted")), m_uRuns(_uRuns) {}
         void SetParams(const std::vector<Base::CString>&) override {}
         bool Execute() override { return false; }
         bool Execute(GUI::CGuiCommandContext& _context) override
         {
-            ++m_uMade;
-            _context.SetCurrentWindow(new GUI::CWindow(Base::CCRCString::Null()));
+            ++m_uRuns;
+            if constexpr (std::is_base_of<GUI::CCreationCommand, TBase>::value)
+                _context.SetCurrentWindow(new GUI::CWindow(Base::CCRCString::Null()));
             return true;
         }
 
     private:
-        std::uint32_t& m_uMade;
+        std::uint32_t& m_uRuns;
     };
+    using CCountedCreationCommand = CCounted<GUI::CCreationCommand>;
+    using CCountedLine = CCounted<GUI::CGuiCommand>;
 
     // The limit is checked before each window is made: a type of one window
     // and MaxWindows - 1 children builds, one child more ends the program
@@ -366,14 +368,6 @@ namespace
                                  strOver + " \n"));
     }
 
-    std::size_t CountLinesWith(const ::Test::CLogFile& _log, const std::string& _strText)
-    {
-        const std::vector<std::string> vecLines = _log.ReadLines();
-        return static_cast<std::size_t>(
-            std::count_if(vecLines.begin(), vecLines.end(),
-                          [&](const std::string& _strLine) { return _strLine.find(_strText) != std::string::npos; }));
-    }
-
     // A line of a type runs once for each window of the type an instance
     // holds; whatever it reports is reported once an instance, so that the
     // log grows with the lines, and again by the next instance.
@@ -408,31 +402,11 @@ namespace
             WindowPtr pFirst = Create("Holder", "H");
             ASSERT_NE(pFirst, nullptr) << test.szType;
             EXPECT_EQ(pFirst->GetChildCount(), 40u) << test.szType;
-            EXPECT_EQ(CountLinesWith(log, test.szReport), test.uReportsAnInstance) << test.szType;
+            EXPECT_EQ(log.Count(test.szReport), test.uReportsAnInstance) << test.szType;
             WindowPtr pSecond = Create("Holder", "H");
-            EXPECT_EQ(CountLinesWith(log, test.szReport), 2 * test.uReportsAnInstance) << test.szType;
+            EXPECT_EQ(log.Count(test.szReport), 2 * test.uReportsAnInstance) << test.szType;
         }
     }
-
-    // Runs and counts its runs; sets nothing.
-    class CCountedLine : public GUI::CGuiCommand
-    {
-    public:
-        explicit CCountedLine(std::uint32_t& _uRuns)
-            : GUI::CGuiCommand(Base::CCRCString("CountedLine")), m_uRuns(_uRuns)
-        {
-        }
-        void SetParams(const std::vector<Base::CString>&) override {}
-        bool Execute() override { return false; }
-        bool Execute(GUI::CGuiCommandContext&) override
-        {
-            ++m_uRuns;
-            return true;
-        }
-
-    private:
-        std::uint32_t& m_uRuns;
-    };
 
     // Every line counts, a "Child" line and a line without command
     // included, once for each time it runs: an instance that runs exactly
