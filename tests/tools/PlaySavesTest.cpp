@@ -161,14 +161,6 @@ namespace
         std::string m_strRefusal;
     };
 
-    std::size_t CountOf(const std::string& _strText, const std::string& _strPart)
-    {
-        std::size_t uCount = 0;
-        for (std::size_t i = _strText.find(_strPart); i != std::string::npos; i = _strText.find(_strPart, i + 1))
-            ++uCount;
-        return uCount;
-    }
-
     std::string CodedName(const std::string& _strProfile)
     {
         return Orx::CSaveManager::EncodeProfileName(_strProfile.c_str()).c_str();
@@ -211,7 +203,7 @@ namespace
         }
         static std::string RemovedLog(const std::string& _strDataHome)
         {
-            const std::string strLog = _strDataHome + "Morvandel Studio/Hollowmere/event.log";
+            const std::string strLog = ::Test::UserFolderUnder(_strDataHome) + "event.log";
             fs::remove(strLog);
             return strLog;
         }
@@ -241,15 +233,7 @@ namespace
         }
         // Ends the game with the termination signal, as a person closing it
         // does: a quit that saves, with status 255.
-        ::testing::AssertionResult Quits()
-        {
-            m_Program.Terminate();
-            if (!m_Program.WaitForEnd(std::chrono::seconds(60)) || !WIFEXITED(m_Program.GetStatus()) ||
-                WEXITSTATUS(m_Program.GetStatus()) != 255)
-                return ::testing::AssertionFailure() << "no quit with 255 (status " << m_Program.GetStatus() << "):\n"
-                                                     << m_Program.Describe();
-            return ::testing::AssertionSuccess();
-        }
+        ::testing::AssertionResult Quits() { return ::Test::QuitsOnTermination(m_Program); }
         std::string Errors() const { return m_Program.GetErrorOutput(); }
         std::string Describe() const { return m_Program.Describe(); }
 
@@ -268,8 +252,7 @@ namespace
         {
             SCOPED_TRACE(bOldSave ? "a save there" : "no save yet");
             ::Test::CTempDir dataHome;
-            const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
-            fs::create_directories(strSaves);
+            const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
             const std::string strSave = strSaves + CodedName("Player") + ".kvshlmsave";
             if (bOldSave)
                 ::Test::WriteWholeFile(strSave, SaveOf("Player"));
@@ -287,9 +270,9 @@ namespace
             ASSERT_TRUE(game.Quits());
             EXPECT_EQ(game.Errors(), strNotice + "\n") << game.Describe();
             const std::string strLog = ::Test::ReadWholeFile(game.m_strLog);
-            EXPECT_EQ(CountOf(strLog, "[Warning] " + strNotice), 1u) << strLog;
+            EXPECT_EQ(::Test::CountOf(strLog, "[Warning] " + strNotice), 1u) << strLog;
             // Each failure keeps its report line.
-            EXPECT_EQ(CountOf(strLog, "Read-only file system"), bOldSave ? 2u : 3u) << strLog;
+            EXPECT_EQ(::Test::CountOf(strLog, "Read-only file system"), bOldSave ? 2u : 3u) << strLog;
             if (bOldSave)
             {
                 EXPECT_EQ(::Test::ReadWholeFile(strSave), SaveOf("Player"));
@@ -309,8 +292,7 @@ namespace
             GTEST_SKIP() << "no file system can be mounted here (" << mount.GetRefusal()
                          << "); the unit tests of the refused saves stand in";
         const std::string strSeenHome = mount.Seen(dataHome.GetPath());
-        const std::string strSaves = strSeenHome + "Morvandel Studio/Hollowmere/Saves/";
-        fs::create_directories(strSaves);
+        const std::string strSaves = ::Test::MakeSavesFolderUnder(strSeenHome);
         const std::string strSave = strSaves + CodedName("Player") + ".kvshlmsave";
         ::Test::WriteWholeFile(strSave, SaveOf("Player"));
 
@@ -343,8 +325,7 @@ namespace
     TEST(PlaySavesTest, DamagedSavesWithoutDataChecksAreKeptUnderAFreeNameAndToldOnce)
     {
         ::Test::CTempDir dataHome;
-        const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
-        fs::create_directories(strSaves);
+        const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
         const std::string strPlayer = strSaves + CodedName("Player");
         const std::string strSecond = strSaves + CodedName("Second");
         const std::string strCut = SaveOf("Player").substr(0, SaveOf("Player").size() / 2);
@@ -408,8 +389,7 @@ namespace
         const ::Test::CVirtualDisplay display;
         ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
         ::Test::CTempDir dataHome;
-        const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
-        fs::create_directories(strSaves);
+        const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
         std::vector<std::string> notices;
         std::vector<std::string> damaged;
         for (const char* szProfile : {"Player", "Second"})

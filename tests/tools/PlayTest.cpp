@@ -34,14 +34,6 @@ namespace
         return s_Work;
     }
 
-    std::size_t CountOf(const std::string& _strText, const std::string& _strPart)
-    {
-        std::size_t uCount = 0;
-        for (std::size_t i = _strText.find(_strPart); i != std::string::npos; i = _strText.find(_strPart, i + 1))
-            ++uCount;
-        return uCount;
-    }
-
     TEST(PlayTest, TheGameStartsOnTheGeneratedDataIntoItsMainMenuWithoutAnError)
     {
         const ::Test::CTempDir& work = GeneratedWork();
@@ -86,8 +78,7 @@ namespace
         {
             SCOPED_TRACE(bChecked ? "checked" : "-unsafe");
             ::Test::CTempDir dataHome;
-            const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
-            fs::create_directories(strSaves);
+            const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
             const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Player");
             const std::string strBytes = ::Test::SaveFileWithADamagedChunk("Player");
             ::Test::WriteWholeFile(strSaves + strCoded + ".kvshlmsave", strBytes);
@@ -97,7 +88,7 @@ namespace
                 args.push_back("-unsafe");
             ::Test::CHollowmereProcess program(work.GetPath(), args,
                                                {"XDG_DATA_HOME=" + dataHome.GetPath()});
-            const std::string strLog = dataHome.GetPath() + "Morvandel Studio/Hollowmere/event.log";
+            const std::string strLog = ::Test::UserFolderUnder(dataHome.GetPath()) + "event.log";
             const std::string strKept = strSaves + strCoded + ".damaged";
             const std::string strNotice =
                 bChecked ? "Your saved game \"Player\" could not be read. It was kept as " + strKept +
@@ -113,8 +104,9 @@ namespace
             program.Terminate();
             ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << program.Describe();
 
-            EXPECT_EQ(CountOf(program.GetErrorOutput(), strNotice), 1u) << program.Describe();
-            EXPECT_EQ(CountOf(::Test::ReadWholeFile(strLog), "[Warning] " + strNotice), 1u) << program.Describe();
+            EXPECT_EQ(::Test::CountOf(program.GetErrorOutput(), strNotice), 1u) << program.Describe();
+            EXPECT_EQ(::Test::CountOf(::Test::ReadWholeFile(strLog), "[Warning] " + strNotice), 1u)
+                << program.Describe();
             EXPECT_EQ(::Test::ReadWholeFile(strSaves + strCoded + ".damaged"), strBytes);
             // The new game's save, written over nothing, or the save that
             // goes on.
@@ -138,7 +130,7 @@ namespace
         ASSERT_TRUE(::Test::ReachesTheMenuAndQuits(program));
         const std::string strWarning = "the renderer cannot make a picture of 9000x9000; the size 1024x768 is used";
         EXPECT_EQ(program.GetErrorOutput(), "Warning: " + strWarning + "\n");
-        EXPECT_EQ(CountOf(program.ReadHomeLog(), "[Warning] " + strWarning), 1u) << program.Describe();
+        EXPECT_EQ(::Test::CountOf(program.ReadHomeLog(), "[Warning] " + strWarning), 1u) << program.Describe();
     }
 
     // A size no window can have, in a window and full screen, on both
@@ -177,11 +169,11 @@ namespace
         {
             SCOPED_TRACE(cases[i].m_szWhat);
             ::Test::CHollowmereProcess& program = *vPrograms[i];
-            ASSERT_TRUE(ReachesTheMenuAndQuits(program));
+            ASSERT_TRUE(::Test::ReachesTheMenuAndQuits(program));
             const std::string strWarning =
                 "no window can have the size 20000x700; the size " + std::string(cases[i].m_szUsed) + " is used";
             EXPECT_EQ(program.GetErrorOutput(), "Warning: " + strWarning + "\n") << program.Describe();
-            EXPECT_EQ(CountOf(program.ReadHomeLog(), "[Warning] " + strWarning), 1u) << program.Describe();
+            EXPECT_EQ(::Test::CountOf(program.ReadHomeLog(), "[Warning] " + strWarning), 1u) << program.Describe();
         }
     }
 

@@ -107,7 +107,7 @@ namespace Test
 
     std::string CHollowmereProcess::GetHomeLogPath() const
     {
-        return m_Home.GetPath() + ".local/share/Morvandel Studio/Hollowmere/event.log";
+        return UserFolderUnder(m_Home.GetPath() + ".local/share/") + "event.log";
     }
 
     std::string CHollowmereProcess::ReadHomeLog() const
@@ -188,6 +188,16 @@ namespace Test
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
+    ::testing::AssertionResult QuitsOnTermination(CHollowmereProcess& _program)
+    {
+        _program.Terminate();
+        if (!_program.WaitForEnd(std::chrono::seconds(60)) || !WIFEXITED(_program.GetStatus()) ||
+            WEXITSTATUS(_program.GetStatus()) != 255)
+            return ::testing::AssertionFailure() << "no quit with 255 (status " << _program.GetStatus() << "):\n"
+                                                 << _program.Describe();
+        return ::testing::AssertionSuccess();
+    }
+
     ::testing::AssertionResult ReachesTheMenuAndQuits(CHollowmereProcess& _program)
     {
         const auto reached = [&]() {
@@ -195,10 +205,26 @@ namespace Test
         };
         if (!_program.WaitFor(reached, std::chrono::seconds(60)) || _program.HasEnded())
             return ::testing::AssertionFailure() << "no main menu:\n" << _program.Describe();
-        _program.Terminate();
-        if (!_program.WaitForEnd(std::chrono::seconds(60)) || !WIFEXITED(_program.GetStatus()) ||
-            WEXITSTATUS(_program.GetStatus()) != 255)
-            return ::testing::AssertionFailure() << "no quit:\n" << _program.Describe();
-        return ::testing::AssertionSuccess();
+        return QuitsOnTermination(_program);
+    }
+
+    std::string UserFolderUnder(const std::string& _strDataHome)
+    {
+        return _strDataHome + "Morvandel Studio/Hollowmere/";
+    }
+
+    std::string MakeSavesFolderUnder(const std::string& _strDataHome)
+    {
+        const std::string strSaves = UserFolderUnder(_strDataHome) + "Saves/";
+        std::filesystem::create_directories(strSaves);
+        return strSaves;
+    }
+
+    std::size_t CountOf(const std::string& _strText, const std::string& _strPart)
+    {
+        std::size_t uCount = 0;
+        for (std::size_t i = _strText.find(_strPart); i != std::string::npos; i = _strText.find(_strPart, i + 1))
+            ++uCount;
+        return uCount;
     }
 }

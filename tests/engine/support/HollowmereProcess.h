@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -86,9 +87,21 @@ namespace Test
         bool m_bEnded = false;
     };
 
-    // Runs the program until its main menu and ends it with the termination
-    // signal, as a person would close it; false, with what was seen, when
-    // the menu did not come within a minute or the program did not end with
-    // status 255.
+    // Ends the program with the termination signal, as a person closing it
+    // does: a quit that saves; false, with what was seen, when it did not
+    // end with status 255 within a minute.
+    ::testing::AssertionResult QuitsOnTermination(CHollowmereProcess& _program);
+    // Runs the program until its main menu, then QuitsOnTermination; false,
+    // with what was seen, when the menu did not come within a minute or the
+    // quit failed.
     ::testing::AssertionResult ReachesTheMenuAndQuits(CHollowmereProcess& _program);
+
+    // The program's user folder (with a final "/") when its data home,
+    // XDG_DATA_HOME, is _strDataHome (with a final "/").
+    std::string UserFolderUnder(const std::string& _strDataHome);
+    // Its save folder there, made with every folder above it.
+    std::string MakeSavesFolderUnder(const std::string& _strDataHome);
+
+    // How many times the part occurs in the text (an output, a log).
+    std::size_t CountOf(const std::string& _strText, const std::string& _strPart);
 }
