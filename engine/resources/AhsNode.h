@@ -54,6 +54,11 @@ namespace Engine
 
         const Base::CString& GetValue() const { return m_strValue; }
 
+        // The line of the text the parser read the entry from, counted as
+        // its reports count them; 0 for a node made in code.
+        std::uint32_t GetLine() const { return m_uLine; }
+        void SetLine(std::uint32_t _uLine) { m_uLine = _uLine; }
+
         // The value forms every loader reads back: the text as it is, a file
         // name's full text with back slashes, "%g" floats, "%u" and "%i"
         // integers, "true"/"false", "x y" pairs and "r g b a" colours.
@@ -105,5 +110,6 @@ namespace Engine
         Base::CCRCString m_NameCRC;
         Base::CString m_strName;
         Base::CString m_strValue;
+        std::uint32_t m_uLine = 0;
     };
 }

@@ -180,10 +180,14 @@ namespace Engine
             }
             // The piece (or none) to keep before the run is given up.
             void Pin(CTextPiece* _pPiece) { m_pPinned = _pPiece; }
-            // How many line feeds the cursor has consumed. Counted only when
-            // asked, and for the runs given up: a text read whole from a
-            // buffer is never counted unless a report needs it.
-            std::uint32_t CountLineFeeds() const { return m_uLineFeeds + LineFeedsIn(m_pStart, m_pNext); }
+            // How many line feeds the cursor has consumed. Each byte is
+            // counted once, when a run is given up or when asked.
+            std::uint32_t CountLineFeeds()
+            {
+                m_uLineFeeds += LineFeedsIn(m_pCounted, m_pNext);
+                m_pCounted = m_pNext;
+                return m_uLineFeeds;
+            }
 
         private:
             static std::uint32_t LineFeedsIn(const char* _pBegin, const char* _pEnd)
@@ -194,7 +198,7 @@ namespace Engine
             {
                 if (m_pPinned)
                     m_pPinned->Keep();
-                m_uLineFeeds += LineFeedsIn(m_pStart, m_pNext);
+                CountLineFeeds();
                 Commit();
                 Fetch();
                 return m_pNext < m_pEnd ? *m_pNext : 0;
@@ -209,7 +213,7 @@ namespace Engine
             {
                 const char* pBytes = nullptr;
                 const std::uint32_t uCount = m_Reader.PeekRun(pBytes);
-                m_pStart = m_pNext = pBytes;
+                m_pStart = m_pNext = m_pCounted = pBytes;
                 m_pEnd = pBytes ? pBytes + uCount : pBytes;
             }
 
@@ -217,6 +221,8 @@ namespace Engine
             const char* m_pStart = nullptr;
             const char* m_pNext = nullptr;
             const char* m_pEnd = nullptr;
+            // Where the line feeds counted so far end.
+            const char* m_pCounted = nullptr;
             CTextPiece* m_pPinned = nullptr;
             std::uint32_t m_uLineFeeds = 0;
         };
@@ -314,6 +320,9 @@ namespace Engine
                 _pRoot->SetValue(Base::CString(_value.m_pData, _value.m_uLength));
                 pNode = _pRoot;
             }
+            // Neither the name nor the value crosses a line end: the line
+            // counted now is the entry's.
+            pNode->SetLine(CAhsLineOrigin::GetFirstLine() + _cursor.CountLineFeeds());
             return SkipToBrace(_cursor, '{') ? pNode : nullptr;
         }
     }

@@ -12,9 +12,6 @@
 #include "gui/core/GuiCommandInterpreter.h"
 #include "gui/core/GuiManager.h"
 
-#include <algorithm>
-#include <cstring>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,102 +49,6 @@ namespace GUI
             }
             return uDeepest;
         }
-
-        // The parser's reader, which records the line of every entry read:
-        // it hands the text over one line at a time, so that an entry is
-        // made while the run of its own line is at hand, and when the
-        // parser asks for the next run the entries made since the last
-        // request lie on the line of the run before. The parser reads
-        // through PeekRun and Skip only; any other read loses the count,
-        // and the lines are then unknown.
-        class CEntryLines final : public Base::IAsciiStreamReader
-        {
-        public:
-            CEntryLines(Base::IAsciiStreamReader& _reader, const Engine::CAhsNode& _root)
-                : m_Reader(_reader), m_Root(_root), m_pLast(&_root), m_uLine(Engine::CAhsLineOrigin::GetFirstLine())
-            {
-            }
-
-            // The line the entry was read from; 0 when unknown. Only after
-            // the parse.
-            std::uint32_t LineOf(const Engine::CAhsNode& _entry)
-            {
-                RecordNewEntries();
-                const auto it = m_Lines.find(&_entry);
-                return m_bLost || it == m_Lines.end() ? 0 : it->second;
-            }
-
-            Base::CStream* GetStream() const override { return m_Reader.GetStream(); }
-            char Peek() override { return m_Reader.Peek(); }
-            char GetChar() override { return Lost().GetChar(); }
-            Base::CString ReadLine() override { return Lost().ReadLine(); }
-            Base::CString ReadWord() override { return Lost().ReadWord(); }
-            Base::CString ReadToEnd() override { return Lost().ReadToEnd(); }
-            Base::CString Read(std::uint32_t _uCount) override { return Lost().Read(_uCount); }
-            bool IsEndOfStream() override { return m_Reader.IsEndOfStream(); }
-            std::uint32_t GetPosition() const override { return m_Reader.GetPosition(); }
-            void Skip(std::uint32_t _uCount) override
-            {
-                // Only what the run handed out last is skipped, once.
-                if (_uCount > m_uRunLength)
-                    Lost();
-                else
-                    m_uLine += static_cast<std::uint32_t>(std::count(m_pRun, m_pRun + _uCount, '\n'));
-                m_uRunLength = 0;
-                m_Reader.Skip(_uCount);
-            }
-            std::uint32_t PeekRun(const char*& _pBytes) override
-            {
-                RecordNewEntries();
-                m_uRunLine = m_uLine;
-                std::uint32_t uCount = m_Reader.PeekRun(_pBytes);
-                if (const void* pLineEnd = uCount > 0 ? std::memchr(_pBytes, '\n', uCount) : nullptr)
-                    uCount = static_cast<std::uint32_t>(static_cast<const char*>(pLineEnd) - _pBytes) + 1;
-                m_pRun = _pBytes;
-                m_uRunLength = uCount;
-                return uCount;
-            }
-
-        private:
-            Base::IAsciiStreamReader& Lost()
-            {
-                m_bLost = true;
-                m_uRunLength = 0;
-                return m_Reader;
-            }
-            // The entries made since the last call, in the order of the text,
-            // on the line of the run at hand.
-            void RecordNewEntries()
-            {
-                for (const Engine::CAhsNode* pNext = After(m_pLast); pNext; pNext = After(pNext))
-                {
-                    m_Lines.emplace(pNext, m_uRunLine);
-                    m_pLast = pNext;
-                }
-            }
-            // The entry after _pNode in the order of the text, null at the
-            // end of what was read: the parser adds entries only there.
-            const Engine::CAhsNode* After(const Engine::CAhsNode* _pNode) const
-            {
-                if (_pNode->GetFirstChild())
-                    return _pNode->GetFirstChild();
-                for (; _pNode != &m_Root; _pNode = _pNode->GetParent())
-                    if (_pNode->GetNextSibling())
-                        return _pNode->GetNextSibling();
-                return nullptr;
-            }
-
-            Base::IAsciiStreamReader& m_Reader;
-            const Engine::CAhsNode& m_Root;
-            const Engine::CAhsNode* m_pLast;
-            std::unordered_map<const Engine::CAhsNode*, std::uint32_t> m_Lines;
-            // The line of the next byte, and of the run handed out last.
-            std::uint32_t m_uLine;
-            std::uint32_t m_uRunLine = 0;
-            const char* m_pRun = nullptr;
-            std::uint32_t m_uRunLength = 0;
-            bool m_bLost = false;
-        };
     }
 
     void CComponentCreationInstructionsLoader::Load(const Engine::CResourceHandle& _handle,
@@ -166,8 +67,7 @@ namespace GUI
         }
 
         Engine::CAhsParser parser;
-        CEntryLines lines(_reader, *parser.GetRoot());
-        parser.Parse(lines, _uSize);
+        parser.Parse(_reader, _uSize);
         for (const Engine::CAhsNode* pEntry = parser.GetRoot()->GetFirstChild(); pEntry;
              pEntry = pEntry->GetNextSibling())
         {
@@ -211,7 +111,7 @@ namespace GUI
                     m_Root.DestroyAllChildren();
                 }
             } tree{root};
-            root.GetData() = CreateNodeCommand(*pInterpreter, *pEntry, strFileName, lines.LineOf(*pEntry));
+            root.GetData() = CreateNodeCommand(*pInterpreter, *pEntry, strFileName);
             std::vector<std::pair<const Engine::CAhsNode*, CCommandNode*>> vecLevel{{pEntry, &root}};
             for (std::size_t i = 0; i < vecLevel.size(); ++i)
             {
@@ -219,8 +119,7 @@ namespace GUI
                      pChild = pChild->GetNextSibling())
                 {
                     CCommandNode* pCommandNode = vecLevel[i].second->NewChildOnEnd();
-                    pCommandNode->GetData() =
-                        CreateNodeCommand(*pInterpreter, *pChild, strFileName, lines.LineOf(*pChild));
+                    pCommandNode->GetData() = CreateNodeCommand(*pInterpreter, *pChild, strFileName);
                     vecLevel.emplace_back(pChild, pCommandNode);
                 }
             }
@@ -231,8 +130,7 @@ namespace GUI
 
     CGuiCommand* CComponentCreationInstructionsLoader::CreateNodeCommand(CGuiCommandInterpreter& _interpreter,
                                                                          const Engine::CAhsNode& _node,
-                                                                         const Base::CString& _strFileName,
-                                                                         std::uint32_t _uLine)
+                                                                         const Base::CString& _strFileName)
     {
         Base::CString strCommand;
         const bool bType = _node.GetNameCRC() == TypeKey().GetCRC();
@@ -271,7 +169,7 @@ namespace GUI
                          "Unknown GUI Property or command '" + _node.GetName() + "' " + _node.GetValue() + " in " +
                              _strFileName);
         else
-            pCommand->SetLine(_uLine);
+            pCommand->SetLine(_node.GetLine());
         return pCommand;
     }
 

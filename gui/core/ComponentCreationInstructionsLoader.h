@@ -42,9 +42,9 @@ namespace GUI
         void CreateResource(Engine::CResourceHandle& _handle, const Base::CString& _strName) override;
 
     private:
-        // The command of one file node, read from the line given (0 when
-        // unknown), or null (reported).
+        // The command of one file node, on the node's line, or null
+        // (reported).
         static CGuiCommand* CreateNodeCommand(CGuiCommandInterpreter& _interpreter, const Engine::CAhsNode& _node,
-                                              const Base::CString& _strFileName, std::uint32_t _uLine);
+                                              const Base::CString& _strFileName);
     };
 }

@@ -295,6 +295,60 @@ TEST(AhsParserTest, EntriesCutAtEveryByteByAWindowBoundaryReadAsFromABuffer)
     }
 }
 
+// Every entry read knows the line its name stands on, counted from the
+// line origin, whether the text comes whole or in windows; a node made in
+// code knows none.
+TEST(AhsParserTest, EachEntryKnowsTheLineOfItsName)
+{
+    // "name@line" for every node below _node in document order.
+    const auto lines = [](const Engine::CAhsNode& _root) {
+        std::string strLines;
+        std::vector<const Engine::CAhsNode*> vecPending{&_root};
+        while (!vecPending.empty())
+        {
+            const Engine::CAhsNode* pNode = vecPending.back();
+            vecPending.pop_back();
+            if (pNode != &_root)
+                strLines += std::string(pNode->GetName().c_str()) + "@" + std::to_string(pNode->GetLine()) + " ";
+            for (const Engine::CAhsNode* pChild = pNode->GetLastChild(); pChild; pChild = pChild->GetPreviousSibling())
+                vecPending.push_back(pChild);
+        }
+        return strLines;
+    };
+    // A value long enough that the entries after it lie windows away.
+    const std::string strLong(3 * Base::CStreamReader::WindowSize, 'v');
+    struct CCase
+    {
+        const char* m_szWhat;
+        std::string m_strText;
+        std::uint32_t m_uFirstLine;
+        const char* m_szLines;
+    };
+    const CCase cases[] = {
+        {"line feeds", "ROOT\n{\n\tA 1\n\tB\n\t{\n\t\tC x\n\t}\n\tD\n}\n", 1, "A@3 B@4 C@6 D@8 "},
+        {"carriage returns and line feeds", "ROOT\r\n{\r\n\tA 1\r\n\r\n\tB\r\n}\r\n", 1, "A@3 B@5 "},
+        {"after a header", "ROOT\n{\n\tA 1\n\tB\n}\n", 9, "A@11 B@12 "},
+        {"blank lines before a name", "ROOT\n{\n\n\n\n\tA 1 {B}\n}\n", 1, "A@6 B@6 "},
+        {"entries windows apart", "ROOT\n{\n\tA " + strLong + "\n\tB\n\n\tC " + strLong + "\n\tD\n}\n", 1,
+         "A@3 B@4 C@6 D@7 "},
+    };
+    for (const CCase& test : cases)
+    {
+        SCOPED_TRACE(test.m_szWhat);
+        const Engine::CAhsLineOrigin origin(test.m_uFirstLine);
+        auto pFromBuffer = Parse(test.m_strText);
+        EXPECT_EQ(lines(*pFromBuffer->GetRoot()), test.m_szLines);
+        ::Test::CMemoryStream stream(test.m_strText);
+        Engine::CAhsParser fromStream;
+        {
+            Base::CStreamReader reader(&stream);
+            EXPECT_TRUE(fromStream.Parse(reader, stream.GetSize()));
+        }
+        EXPECT_EQ(lines(*fromStream.GetRoot()), test.m_szLines);
+        EXPECT_EQ(pFromBuffer->GetRoot()->AddChild("Made")->GetLine(), 0u);
+    }
+}
+
 // The parser's nodes may be taken out of its tree and outlive it, and nodes
 // made elsewhere may be linked in and deleted with the tree.
 TEST(AhsParserTest, NodesOutliveTheParserAndMixWithOthers)
