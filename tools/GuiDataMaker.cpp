@@ -32,8 +32,15 @@ namespace
 
     const int s_iCellWidth = 6;
     const int s_iCellHeight = 13;
-    const int s_iPerRow = 21;
+    // Every glyph's cell keeps a clear texel on each side, the image's edges
+    // included: the linear filter reaches one texel beyond a glyph's
+    // rectangle whatever the scale it is drawn at, so a glyph drawn larger or
+    // smaller than its pixels shows its own ink and that clear ring only,
+    // never the edge of the glyph beside it in the image.
+    const int s_iGap = 1;
+    const int s_iPerRow = 18;
     const int s_iImageSize = 128;
+    static_assert(s_iGap + s_iPerRow * (s_iCellWidth + s_iGap) <= s_iImageSize, "a row of cells fits the image");
 
     bool ReadGzip(const char* _szPath, Bytes& _data)
     {
@@ -273,7 +280,8 @@ namespace
         return png;
     }
 
-    void MakeFont(const std::map<int, CGlyph>& _glyphs, Bytes& _png, std::string& _strDescription)
+    // False when the cells do not fit the image.
+    bool MakeFont(const std::map<int, CGlyph>& _glyphs, Bytes& _png, std::string& _strDescription)
     {
         Bytes rgba(static_cast<std::size_t>(s_iImageSize * s_iImageSize * 4), 0);
         for (std::size_t i = 0; i < rgba.size(); i += 4)
@@ -282,11 +290,14 @@ namespace
         text << "ROOT\r\n{\r\n\tMaterial SystemFontMaterial\r\n\tBold false\r\n\tItalic false\r\n\tSize 13\r\n"
              << "\tChars\r\n\t{\r\n";
         const std::vector<int> codes = FontCodes();
+        const int iRows = static_cast<int>((codes.size() + s_iPerRow - 1) / s_iPerRow);
+        if (s_iGap + iRows * (s_iCellHeight + s_iGap) > s_iImageSize)
+            return false;
         for (std::size_t i = 0; i < codes.size(); ++i)
         {
             const int iCode = codes[i];
-            const int iLeft = static_cast<int>(i % s_iPerRow) * s_iCellWidth;
-            const int iTop = static_cast<int>(i / s_iPerRow) * s_iCellHeight;
+            const int iLeft = s_iGap + static_cast<int>(i % s_iPerRow) * (s_iCellWidth + s_iGap);
+            const int iTop = s_iGap + static_cast<int>(i / s_iPerRow) * (s_iCellHeight + s_iGap);
             const auto it = _glyphs.find(iCode);
             if (it != _glyphs.end() && !IsBlankCode(iCode))
             {
@@ -315,6 +326,7 @@ namespace
         text << "\t}\r\n}\r\n";
         _png = MakePng(s_iImageSize, s_iImageSize, rgba);
         _strDescription = text.str();
+        return true;
     }
 
     // 64 x 64 RGBA: a white field with a grey patch, the radio buttons and
@@ -590,7 +602,12 @@ int main(int _iArgc, char** _ppArgv)
     }
     Bytes png;
     std::string strDescription;
-    MakeFont(glyphs, png, strDescription);
+    if (!MakeFont(glyphs, png, strDescription))
+    {
+        std::fprintf(stderr, "%s: the glyphs' cells do not fit the %dx%d font image\n", _ppArgv[1], s_iImageSize,
+                     s_iImageSize);
+        return 1;
+    }
 
     std::ostringstream out;
     out << "// Made by tools/GuiDataMaker.cpp (hm_guidata); do not edit.\n"
