@@ -31,6 +31,10 @@
 // - BM_ReaderCostGuiStyleFonts: a GUI style that loads fonts from files of
 //   their own, applied to a started GUI and shown on every built-in window
 //   type; n is 20,000 fonts.
+// - BM_ReaderCostLocalizedTexts: localized texts whose language blocks
+//   alternate, each adding an identifier the other language lacks, so that
+//   every entry leaves a gap that is reported naming the identifier at it;
+//   n is 2,500 blocks.
 
 #include "ChildCost.h"
 #include "base/Buffer.h"
@@ -41,6 +45,8 @@
 #include "engine/animation/DynamicSkin.h"
 #include "engine/animation/Skin.h"
 #include "engine/animation/SkinData.h"
+#include "engine/application/Language.h"
+#include "engine/application/LocalizedTexts.h"
 #include "engine/render/MeshGeometry.h"
 #include "engine/resources/AhsParser.h"
 #include "engine/resources/ResourceHandle.h"
@@ -464,4 +470,39 @@ namespace
         ReportCountedRatios(_state, 20000, StyleOfFonts, &Fuzz::ApplyGuiStyle, "fonts");
     }
     BENCHMARK(BM_ReaderCostGuiStyleFonts)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+    // Language blocks alternating between English and French, each with
+    // one text of an identifier of its own.
+    std::string AlternatingLanguages(std::size_t _uBlocks)
+    {
+        std::string strText = "ROOT\r\n{\r\n";
+        for (std::size_t i = 0; i < _uBlocks; ++i)
+            strText += std::string("\tLanguage ") + (i % 2 ? "French" : "English") +
+                       "\r\n\t{\r\n\t\tLocalizedText\r\n\t\t{\r\n\t\t\tIdentifier Text" + std::to_string(i) +
+                       "\r\n\t\t\tValue Some text\r\n\t\t}\r\n\t}\r\n";
+        return strText + "}\r\n";
+    }
+
+    // Loads the texts and counts their identifiers: the most texts a
+    // language holds, its gaps filled.
+    std::size_t LoadLocalizedTexts(const std::uint8_t* _pData, std::size_t _uSize)
+    {
+        std::size_t uCount = 0;
+        Fuzz::Run([&] {
+            Fuzz::CEngine engine;
+            Engine::CResourceHandle handle;
+            Fuzz::LoadFromMemory(engine.Manager(), "ahslocalizedtexts", handle, _pData, _uSize);
+            const Engine::CTypedResourceHandle<Engine::CLocalizedTexts> hTexts(handle);
+            for (std::uint32_t uLanguage = 0; uLanguage < Engine::CLocalizedTexts::LanguageCount; ++uLanguage)
+                uCount = std::max<std::size_t>(uCount,
+                                               hTexts->GetTextCount(static_cast<Engine::Language::Type>(uLanguage)));
+        });
+        return uCount;
+    }
+
+    void BM_ReaderCostLocalizedTexts(benchmark::State& _state)
+    {
+        ReportCountedRatios(_state, 2500, AlternatingLanguages, &LoadLocalizedTexts, "alternating language blocks");
+    }
+    BENCHMARK(BM_ReaderCostLocalizedTexts)->Iterations(1)->Unit(benchmark::kMillisecond);
 }

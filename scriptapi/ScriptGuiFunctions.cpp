@@ -17,7 +17,7 @@ namespace GUI
         if (!pFactory)
             return nullptr;
         return CComponentFactory::CastOrDestroy<T>(
-            pFactory->CreateComponent(Base::CCRCString(_strType), Base::CCRCString(_strName)));
+            pFactory->CreateComponent(Base::CCRCString(_strType), Base::CCRCString(_strName), _strType));
     }
 
 #define HM_GUI_DEFINE_CREATE(Keyword, Class)                                                      \

@@ -28,30 +28,26 @@ namespace Engine
         }
 
         // The identifier that holds the index; null when none does.
-        const Base::CString* IdentifierAt(const std::map<Base::CString, std::uint32_t>& _identifiers,
-                                          std::uint32_t _uIndex)
+        const Base::CString* IdentifierAt(const std::vector<const Base::CString*>& _identifierAt, std::uint32_t _uIndex)
         {
-            for (const auto& entry : _identifiers)
-                if (entry.second == _uIndex)
-                    return &entry.first;
-            return nullptr;
+            return _uIndex < _identifierAt.size() ? _identifierAt[_uIndex] : nullptr;
         }
 
         // The index of the identifier, given a new one (the next free index)
-        // when it has none yet.
-        std::uint32_t IndexOf(std::map<Base::CString, std::uint32_t>& _identifiers, const Base::CString& _strIdentifier)
+        // when it has none yet; _identifierAt learns the new one's key.
+        std::uint32_t IndexOf(std::map<Base::CString, std::uint32_t>& _identifiers,
+                              std::vector<const Base::CString*>& _identifierAt, const Base::CString& _strIdentifier)
         {
-            const auto oIter = _identifiers.find(_strIdentifier);
-            if (oIter != _identifiers.end())
-                return oIter->second;
             // Indices are handed out in order, so the map's size is unused.
             // Taking the language's own count instead would give an
             // identifier first met in a language with fewer entries the
             // index of another identifier, and every language would answer
             // it with that other identifier's text.
-            const std::uint32_t uIndex = static_cast<std::uint32_t>(_identifiers.size());
-            _identifiers[_strIdentifier] = uIndex;
-            return uIndex;
+            const auto inserted =
+                _identifiers.try_emplace(_strIdentifier, static_cast<std::uint32_t>(_identifiers.size()));
+            if (inserted.second)
+                _identifierAt.push_back(&inserted.first->first);
+            return inserted.first->second;
         }
 
         const Base::CString s_strLanguage = "Language";
@@ -75,12 +71,12 @@ namespace Engine
         if (!IsKnownLanguage(_info.m_Language))
             return InvalidIndex;
         std::vector<Base::CString>& texts = m_Texts[_info.m_Language];
-        const std::uint32_t uIndex = IndexOf(m_StringIdentifiers, _info.m_strIdentifier);
+        const std::uint32_t uIndex = IndexOf(m_StringIdentifiers, m_StringIdentifierAt, _info.m_strIdentifier);
         const std::uint32_t uCount = static_cast<std::uint32_t>(texts.size());
         if (uCount < uIndex)
         {
             Base::Verify(false, "0",
-                         "Identifier " + *IdentifierAt(m_StringIdentifiers, uCount) + " seems to be missing in " +
+                         "Identifier " + *m_StringIdentifierAt[uCount] + " seems to be missing in " +
                              LanguageToString(_info.m_Language));
             texts.resize(uIndex, GetUntranslatedText(_info.m_Language));
         }
@@ -97,7 +93,7 @@ namespace Engine
         if (!IsKnownLanguage(_info.m_Language))
             return InvalidIndex;
         std::vector<Base::CFileName>& fileNames = m_FileNames[_info.m_Language];
-        const std::uint32_t uIndex = IndexOf(m_FileNameIdentifiers, _info.m_strIdentifier);
+        const std::uint32_t uIndex = IndexOf(m_FileNameIdentifiers, m_FileNameIdentifierAt, _info.m_strIdentifier);
         const std::uint32_t uCount = static_cast<std::uint32_t>(fileNames.size());
         if (uCount < uIndex)
         {
@@ -161,7 +157,7 @@ namespace Engine
 
     void CLocalizedTexts::GetTextEntries(std::uint32_t _uIndex, std::vector<CLocalizedTextInfo>& _entries) const
     {
-        const Base::CString* pIdentifier = IdentifierAt(m_StringIdentifiers, _uIndex);
+        const Base::CString* pIdentifier = IdentifierAt(m_StringIdentifierAt, _uIndex);
         if (!pIdentifier)
             return;
         const Base::CString& strIdentifier = *pIdentifier;
@@ -175,7 +171,7 @@ namespace Engine
 
     void CLocalizedTexts::GetResourceEntries(std::uint32_t _uIndex, std::vector<CLocalizedResourceInfo>& _entries) const
     {
-        const Base::CString* pIdentifier = IdentifierAt(m_FileNameIdentifiers, _uIndex);
+        const Base::CString* pIdentifier = IdentifierAt(m_FileNameIdentifierAt, _uIndex);
         if (!pIdentifier)
             return;
         const Base::CString& strIdentifier = *pIdentifier;

@@ -93,6 +93,10 @@ namespace Engine
         std::vector<Base::CFileName> m_FileNames[LanguageCount];
         std::map<Base::CString, std::uint32_t> m_StringIdentifiers;
         std::map<Base::CString, std::uint32_t> m_FileNameIdentifiers;
+        // The identifier of each index, a key of the map above: the report
+        // of a gap and the entries of an index name it without a search.
+        std::vector<const Base::CString*> m_StringIdentifierAt;
+        std::vector<const Base::CString*> m_FileNameIdentifierAt;
     };
 
     // Loads "ahslocalizedtexts" files: under the root, one node per language

@@ -38,7 +38,7 @@ namespace GUI
         const Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
         const Base::CString strFile =
             pManager && GetFileName().IsValid() ? pManager->ResolveDataPath(GetFileName()).GetFullFileName() : GetName();
-        pFactory->AddType(_name, _root, strFile, _strTypeText);
+        pFactory->AddType(_name, _root, strFile, _strTypeText, pManager && GetFileName().IsValid());
         m_Types.insert(_name);
     }
 

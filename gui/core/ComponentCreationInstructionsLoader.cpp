@@ -12,6 +12,7 @@
 #include "gui/core/GuiCommandInterpreter.h"
 #include "gui/core/GuiManager.h"
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,9 @@ namespace GUI
 
         Engine::CAhsParser parser;
         parser.Parse(_reader, _uSize);
+        // The types registered, each once, in file order.
+        std::vector<Base::CCRCString> vecRegistered;
+        std::set<Base::CCRCString> registered;
         for (const Engine::CAhsNode* pEntry = parser.GetRoot()->GetFirstChild(); pEntry;
              pEntry = pEntry->GetNextSibling())
         {
@@ -124,8 +128,17 @@ namespace GUI
                 }
             }
             tree.m_bTaken = true;
-            pSet->AddType(Base::CCRCString(vecWords[0]), root, vecWords[0]);
+            const Base::CCRCString typeName(vecWords[0]);
+            pSet->AddType(typeName, root, vecWords[0]);
+            if (registered.insert(typeName).second)
+                vecRegistered.push_back(typeName);
         }
+
+        // A base may be defined further down: the file is whole here. A type
+        // whose base is still unknown is most often a damaged "Type" line,
+        // and no script may ever build it to tell.
+        for (const Base::CCRCString& typeName : vecRegistered)
+            pManager->GetComponentFactory()->ReportUnknownBase(typeName);
     }
 
     CGuiCommand* CComponentCreationInstructionsLoader::CreateNodeCommand(CGuiCommandInterpreter& _interpreter,

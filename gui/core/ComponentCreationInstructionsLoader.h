@@ -35,8 +35,10 @@ namespace GUI
         // name, and loading goes on: a line whose keyword the GUI does not
         // know (the node stays, without command); a "Type" line without a
         // name and a base, an entry without a name, and a definition nested
-        // deeper than MaxDepth (nothing of it registers). Without a GUI
-        // manager nothing is read.
+        // deeper than MaxDepth (nothing of it registers); once the whole
+        // file is registered, a type whose base type is unknown, with the
+        // line (it stays registered: a file loaded later may define the
+        // base). Without a GUI manager nothing is read.
         void Load(const Engine::CResourceHandle& _handle, Base::CStreamReader& _reader, std::uint32_t _uSize) override;
         // The creation-instruction set of the name, created empty when absent.
         void CreateResource(Engine::CResourceHandle& _handle, const Base::CString& _strName) override;

@@ -40,14 +40,20 @@ namespace GUI
     }
 
     void CComponentFactory::AddType(const Base::CCRCString& _name, const CCommandNode& _root,
-                                    const Base::CString& _strSourceFile, const Base::CString& _strTypeText)
+                                    const Base::CString& _strSourceFile, const Base::CString& _strTypeText,
+                                    bool _bSourceOnDisk)
     {
         RemoveType(_name);
         CCommandNode* pRoot = new CCommandNode();
         _root.CopyTo(*pRoot, true);
         m_Types[_name] = pRoot;
         if (!_strSourceFile.empty())
+        {
             m_SourceFiles[_name] = _strSourceFile;
+            CSource& source = m_Sources[_strSourceFile];
+            ++source.m_uTypes;
+            source.m_bOnDisk = _bSourceOnDisk;
+        }
         if (!_strTypeText.empty())
             m_TypeTexts[_name] = _strTypeText;
     }
@@ -59,7 +65,14 @@ namespace GUI
             return;
         CCommandNode* pRoot = oIter->second;
         // Before the type goes: the name may be its key.
-        m_SourceFiles.erase(_name);
+        const auto itSource = m_SourceFiles.find(_name);
+        if (itSource != m_SourceFiles.end())
+        {
+            const auto itCount = m_Sources.find(itSource->second);
+            if (itCount != m_Sources.end() && --itCount->second.m_uTypes == 0)
+                m_Sources.erase(itCount);
+            m_SourceFiles.erase(itSource);
+        }
         m_TypeTexts.erase(_name);
         m_Types.erase(oIter);
         ReleaseCommands(*pRoot);
@@ -79,8 +92,11 @@ namespace GUI
         return oIter != m_Types.end() ? oIter->second : nullptr;
     }
 
+    // Returns null, reporting a type that is not registered when no
+    // instantiation asks for it.
     CWindow* CComponentFactory::CreateComponent(const Base::CCRCString& _typeName,
-                                                const Base::CCRCString& _instanceName)
+                                                const Base::CCRCString& _instanceName,
+                                                const Base::CString& _strTypeText)
     {
         if (m_vecBuilding.empty())
         {
@@ -89,7 +105,12 @@ namespace GUI
         }
         const CCommandNode* pRoot = FindType(_typeName);
         if (!pRoot)
+        {
+            // A line's creation is reported by the line (ReportNotBuilt).
+            if (m_vecBuilding.empty())
+                ReportUndescribed(_typeName, _strTypeText);
             return nullptr;
+        }
         if (std::find(m_vecBuilding.begin(), m_vecBuilding.end(), _typeName) != m_vecBuilding.end())
         {
             static const char s_szBuilding[] = "!IsBuilding(_typeName)";
@@ -284,17 +305,65 @@ namespace GUI
             return;
 
         const Base::CString strBuilt = creation.GetTypeText().empty() ? NameOf(builtType) : creation.GetTypeText();
-        Base::CString strMessage = "Component type " + NameOf(m_vecBuilding.back()) + ": ";
-        if (!bKnown)
-            strMessage += (bBase ? "base type " : "child type ") + strBuilt + " is unknown";
-        else
-            strMessage += "a component of type " + strBuilt + " could not be built";
-        const auto itSource = m_SourceFiles.find(m_vecBuilding.back());
+        const Base::CString strWhat = !bKnown ? (bBase ? "base type " : "child type ") + strBuilt + " is unknown"
+                                              : "a component of type " + strBuilt + " could not be built";
+        Base::Verify(false, szExpression, CreationReport(m_vecBuilding.back(), creation, strWhat));
+    }
+
+    // Reports the base (not fatal) when it is not registered.
+    void CComponentFactory::ReportUnknownBase(const Base::CCRCString& _name) const
+    {
+        const CCommandNode* pRoot = FindType(_name);
+        const CGuiCommand* pCommand = pRoot ? pRoot->GetData() : nullptr;
+        if (!pCommand || !pCommand->IsTypeOf(CCreationCommand::GetStaticType()))
+            return;
+        const auto& creation = static_cast<const CCreationCommand&>(*pCommand);
+        const Base::CCRCString& baseType = creation.GetTypeName();
+        if (baseType == Base::CCRCString::Null() || FindType(baseType))
+            return;
+        const Base::CString strBase = creation.GetTypeText().empty() ? NameOf(baseType) : creation.GetTypeText();
+        Base::Verify(false, "FindType(baseName)",
+                     CreationReport(_name, creation, "base type " + strBase + " is unknown"));
+    }
+
+    Base::CString CComponentFactory::CreationReport(const Base::CCRCString& _ownerType,
+                                                    const CCreationCommand& _creation,
+                                                    const Base::CString& _strWhat) const
+    {
+        Base::CString strMessage = "Component type " + NameOf(_ownerType) + ": " + _strWhat;
+        const auto itSource = m_SourceFiles.find(_ownerType);
         if (itSource != m_SourceFiles.end())
             strMessage += " in " + itSource->second;
-        if (creation.GetLine() != 0)
-            strMessage += " at line " + Base::ConvertToString(creation.GetLine());
-        Base::Verify(false, szExpression, strMessage);
+        if (_creation.GetLine() != 0)
+            strMessage += " at line " + Base::ConvertToString(_creation.GetLine());
+        return strMessage;
+    }
+
+    void CComponentFactory::ReportUndescribed(const Base::CCRCString& _typeName,
+                                              const Base::CString& _strTypeText) const
+    {
+        // No type asked for: the line or the call that names none is
+        // reported where it is read.
+        if (_typeName == Base::CCRCString::Null())
+            return;
+        Base::CString strLoaded;
+        for (const auto& source : m_Sources)
+            strLoaded += (strLoaded.empty() ? "" : ", ") + source.first;
+        const Base::CString strMessage =
+            "Component type " + (_strTypeText.empty() ? TypeText(_typeName) : _strTypeText) + " is unknown: " +
+            (strLoaded.empty() ? Base::CString("no creation instructions are loaded")
+                               : "the creation instructions loaded (" + strLoaded + ") do not describe it");
+        Base::Verify(false, "FindType(_typeName)", strMessage);
+        // The report is kept by the context it is made in (a script's);
+        // the block of a start that then ends names the files too, one of
+        // which may have lost the type's description.
+        const std::vector<Base::CString> contexts = Base::GetFatalContexts();
+        for (const auto& source : m_Sources)
+        {
+            const Base::CString strContext = "loading " + source.first;
+            if (source.second.m_bOnDisk && (contexts.empty() || contexts.front() != strContext))
+                Base::KeepReport(strContext, strMessage);
+        }
     }
 
     void CComponentFactory::DestroyComponent(CWindow* _pWindow)

@@ -14,6 +14,7 @@
 
 namespace GUI
 {
+    class CCreationCommand;
     class CWindow;
 
     // A node of a template's command tree; its command may be null (a line
@@ -88,9 +89,13 @@ namespace GUI
         // applying <file>").
         // _strTypeText: the type's name as its file writes it, which the
         // components built from it give in late reports (CWindow::SetOrigin).
+        // _bSourceOnDisk: the source is a file on disk, loaded in the
+        // context "loading <file>", rather than data the program holds (the
+        // built-in "DefaultCCI"): a report of a type nobody describes is
+        // kept for the error blocks under that context.
         void AddType(const Base::CCRCString& _name, const CCommandNode& _root,
                      const Base::CString& _strSourceFile = Base::CString(),
-                     const Base::CString& _strTypeText = Base::CString());
+                     const Base::CString& _strTypeText = Base::CString(), bool _bSourceOnDisk = false);
         // Deletes the type's tree and commands; nothing for an unknown name.
         void RemoveType(const Base::CCRCString& _name);
         // Removes every type.
@@ -99,9 +104,22 @@ namespace GUI
         const CCommandNode* FindType(const Base::CCRCString& _name) const;
         std::size_t GetTypeCount() const { return m_Types.size(); }
 
+        // Reports (not fatal) a registered type whose base type, the type
+        // its tree's root creates, is not registered, naming the file and
+        // the line that names the base: for a file just loaded, whose types
+        // may never be built. Nothing for a known base, a root that names no
+        // type, or a name that is not registered.
+        void ReportUnknownBase(const Base::CCRCString& _name) const;
+
         // Builds a new instance of the type and gives its root window the
-        // instance name. Null, unreported, for an unknown type or a tree that
-        // makes no window; null with a report for a type met again inside its
+        // instance name. Null for a tree that makes no window. Null with a
+        // report for a type that is not registered, asked for from outside
+        // any instantiation (one asked for by a line is reported with the
+        // line): the report names the type (_strTypeText, as the caller
+        // writes it, or the name's CRC) and the sources loaded, and is kept
+        // for the error blocks under each loaded file's context, since the
+        // type's description may be what a damaged file lost; an empty name
+        // is not reported. Null with a report for a type met again inside its
         // own instantiation or nested too deeply. Ends the program (a fatal
         // check naming the type and its file) before the instantiation would
         // make more than MaxWindows windows, run more than MaxLines lines or
@@ -116,7 +134,8 @@ namespace GUI
         // root; a further window with nowhere to go is reported and
         // destroyed. Within one top-level instantiation a line makes each of
         // these reports once, however many windows run it (CBuildReports).
-        CWindow* CreateComponent(const Base::CCRCString& _typeName, const Base::CCRCString& _instanceName);
+        CWindow* CreateComponent(const Base::CCRCString& _typeName, const Base::CCRCString& _instanceName,
+                                 const Base::CString& _strTypeText = Base::CString());
         const CInstanceWork& GetInstanceWork() const { return m_Work; }
 
         // Destroys the window and its subtree, children first, each after it
@@ -147,11 +166,25 @@ namespace GUI
         Base::CString NameOf(const Base::CCRCString& _typeName) const;
         // Reports, once for its line, a creation that made no window.
         void ReportNotBuilt(const CCommandNode& _node);
+        // "Component type <owner>: <what> in <file> at line <line>", the
+        // file and the line left out when unknown.
+        Base::CString CreationReport(const Base::CCRCString& _ownerType, const CCreationCommand& _creation,
+                                     const Base::CString& _strWhat) const;
+        // The report of CreateComponent for a type that is not registered.
+        void ReportUndescribed(const Base::CCRCString& _typeName, const Base::CString& _strTypeText) const;
 
         std::map<Base::CCRCString, CCommandNode*> m_Types;
         // The file each type read from a file comes from.
         std::map<Base::CCRCString, Base::CString> m_SourceFiles;
         std::map<Base::CCRCString, Base::CString> m_TypeTexts;
+        // The sources the registered types come from, each with how many
+        // of them it holds: those a report of a type nobody describes names.
+        struct CSource
+        {
+            std::uint32_t m_uTypes = 0;
+            bool m_bOnDisk = false;
+        };
+        std::map<Base::CString, CSource> m_Sources;
         // The types being instantiated, outermost first.
         std::vector<Base::CCRCString> m_vecBuilding;
         // What the outermost instantiation running has done so far.

@@ -28,7 +28,7 @@ namespace GUI
         const Base::CCRCString& name = m_InstanceName != Base::CCRCString::Null() ? m_InstanceName : _context.GetName();
         CGuiManager* pManager = GetGuiManager();
         CComponentFactory* pFactory = pManager ? pManager->GetComponentFactory() : nullptr;
-        CWindow* pWindow = pFactory ? pFactory->CreateComponent(m_TypeName, name) : nullptr;
+        CWindow* pWindow = pFactory ? pFactory->CreateComponent(m_TypeName, name, m_strTypeText) : nullptr;
         _context.SetCurrentWindow(pWindow);
         return pWindow != nullptr;
     }

@@ -98,7 +98,7 @@ namespace GUI
             return nullptr;
         const Base::CString strType = _strType.empty() ? Base::CString("InputBox") : _strType;
         CWindow* pWindow = pManager->GetComponentFactory()->CreateComponent(Base::CCRCString(strType),
-                                                                            Base::CCRCString("InputBox"));
+                                                                            Base::CCRCString("InputBox"), strType);
         if (!Base::Verify(pWindow != nullptr, "pWindow", Base::CString("Unknown input box type '") + strType + "'"))
             return nullptr;
         CInputBox* pThis = CComponentFactory::CastOrDestroy<CInputBox>(pWindow);

@@ -99,7 +99,7 @@ namespace GUI
             return nullptr;
         const Base::CString strType = _strType.empty() ? Base::CString("MessageBox") : _strType;
         CWindow* pWindow = pManager->GetComponentFactory()->CreateComponent(Base::CCRCString(strType),
-                                                                            Base::CCRCString("MessageBox"));
+                                                                            Base::CCRCString("MessageBox"), strType);
         if (!Base::Verify(pWindow != nullptr, "pWindow", Base::CString("Unknown message box type '") + strType + "'"))
             return nullptr;
         CMessageBox* pThis = CComponentFactory::CastOrDestroy<CMessageBox>(pWindow);

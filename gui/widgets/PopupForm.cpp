@@ -78,8 +78,8 @@ namespace GUI
             pForm = static_cast<CPopupForm*>(pExisting);
         else
         {
-            CWindow* pWindow = pManager->GetComponentFactory()->CreateComponent(Base::CCRCString(_strType),
-                                                                                Base::CCRCString(_strFormName));
+            CWindow* pWindow = pManager->GetComponentFactory()->CreateComponent(
+                Base::CCRCString(_strType), Base::CCRCString(_strFormName), _strType);
             if (!Base::Verify(pWindow != nullptr, "pWindow",
                               Base::CString("Unknown pop-up type '") + _strType + "' for '" + _strFormName + "'"))
                 return nullptr;

@@ -137,8 +137,10 @@ namespace
                         "  g_isLink = cast<CURLButton>(g_link) !is null;\n"
                         "  @g_wrong = CreateButton(\"Image\", \"Picture\");\n"
                         "}\n"));
+        // The unknown type is reported by its name, with the script's line.
         EXPECT_EQ(Handle<GUI::CImage>("g_unknown"), nullptr);
-        EXPECT_FALSE(m_Log.Contains("NoSuchType"));
+        EXPECT_TRUE(m_Log.Contains("Component type NoSuchType is unknown: the creation instructions loaded ("));
+        EXPECT_TRUE(m_Log.Contains("do not describe it \nin  at line 0\nwhile running void main() at "));
         GUI::CButton* pLink = Handle<GUI::CButton>("g_link");
         ASSERT_NE(pLink, nullptr);
         EXPECT_TRUE(Global<bool>("g_isLink"));

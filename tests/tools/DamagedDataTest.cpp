@@ -309,11 +309,14 @@ namespace
     // A word misspelt on every line of an AHS text that matches the
     // pattern: the line's first words, "*" for any word; the word at
     // m_uWord loses its last letter to another, so that the text keeps its
-    // length and the header still fits it.
+    // length and the header still fits it, or becomes m_strWritten when
+    // given, whatever its length (the header's data length then no longer
+    // fits the text, as after an edit that "-unsafe" lets through).
     struct CMisspelling
     {
         std::vector<std::string> m_vecPattern;
         std::size_t m_uWord;
+        std::string m_strWritten = std::string();
     };
 
     const char* NameOf(EDamage _eDamage)
@@ -375,14 +378,24 @@ namespace
         return _strWord.substr(0, _strWord.size() - 1) + (_strWord.back() == 'q' ? 'x' : 'q');
     }
 
+    // What the misspelling writes for the word.
+    std::string Misspelt(const std::string& _strWord, const CMisspelling& _misspelling)
+    {
+        return _misspelling.m_strWritten.empty() ? Misspelt(_strWord) : _misspelling.m_strWritten;
+    }
+
     // The file's text with the misspelling made; the test fails when no
     // line matches.
     std::string Misspell(const std::string& _strBytes, const CMisspelling& _misspelling)
     {
         std::string strBytes = _strBytes;
         int iLines = 0;
-        for (const auto& line : AhsTextLines(_strBytes))
+        // Last line first: a word written longer or shorter moves the
+        // lines after it.
+        const std::vector<std::pair<std::size_t, std::string>> lines = AhsTextLines(_strBytes);
+        for (auto itLine = lines.rbegin(); itLine != lines.rend(); ++itLine)
         {
+            const auto& line = *itLine;
             const std::vector<std::string> words = WordsOf(line.second);
             if (!Matches(words, _misspelling))
                 continue;
@@ -391,7 +404,7 @@ namespace
             for (std::size_t i = 0; i <= _misspelling.m_uWord; ++i)
                 uAt = line.second.find(words[i], uAt) + (i < _misspelling.m_uWord ? words[i].size() : 0);
             const std::string& strWord = words[_misspelling.m_uWord];
-            strBytes.replace(line.first + uAt, strWord.size(), Misspelt(strWord));
+            strBytes.replace(line.first + uAt, strWord.size(), Misspelt(strWord, _misspelling));
             ++iLines;
         }
         EXPECT_GT(iLines, 0) << "no line matches the misspelling";
@@ -456,7 +469,8 @@ namespace
             for (std::size_t i = 0; i < misspelling.m_vecPattern.size(); ++i)
             {
                 const std::string& strWord = misspelling.m_vecPattern[i];
-                strDamage += (i > 0 ? " " : "") + (i == misspelling.m_uWord ? Misspelt(strWord) : strWord);
+                strDamage +=
+                    (i > 0 ? " " : "") + (i == misspelling.m_uWord ? Misspelt(strWord, misspelling) : strWord);
             }
             strDamage = "with \"" + strDamage + "\"";
         }
@@ -606,10 +620,16 @@ namespace
     }
 
     // The misspellings that once ended the start with a script's null
-    // pointer and no word of the damaged file.
+    // pointer and no word of the damaged file; the last leaves the type
+    // the scripts ask for undescribed and makes a type of an unknown base
+    // that nothing builds.
     const CDamagedStart s_aFormerScriptEnds[] = {
         {"GUI/Game.ahskviss", EDamage::WordMisspelt, true, {{"CreationInstructionSet"}, 0}},
         {"GUI/Game.ahskvcci", EDamage::WordMisspelt, true, {{"Type", "GameSmallLabel", "Text"}, 2}},
+        {"GUI/Game.ahskvcci",
+         EDamage::WordMisspelt,
+         true,
+         {{"Type", "GameSmallLabel", "Text"}, 1, "GameSmaChild llLabel"}},
     };
 
     TEST(DamagedDataTest, EveryStartWithAKeyOrTypeMisspeltReachesTheMenuOrEndsWithABlockNamingTheFile)

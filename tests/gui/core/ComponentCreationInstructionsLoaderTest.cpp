@@ -414,6 +414,57 @@ Type GameForm Frame
             << strBlock;
     }
 
+    // A "Type" line damaged into two other words ("Type GameSmaChild
+    // llLabel Text") makes a type of an unknown base that nothing builds,
+    // and leaves the type the scripts ask for undescribed: the first is
+    // reported once the whole file is loaded (a base defined further down is
+    // known by then), the second when it is asked for, and both are kept
+    // under the file's load, so that the block of a script that then fails
+    // names the file. The type stays registered, and builds once a later
+    // file defines its base.
+    TEST_F(ComponentCreationInstructionsLoaderTest, ADamagedTypeLineIsReportedAtTheLoadAndWhenItsTypeIsAskedFor)
+    {
+        ::Test::CLogFile log;
+        Base::SetEarlierReportsKept(true);
+        SetHandle hSet = LoadCci("Game.ahskvcci", R"(
+Type GameLabel GameBase
+Type GameSmaChild llLabel Text
+Type GameBase Text
+Type GameForm Frame
+  Child Nope Other
+)");
+        const std::string strFile = hSet->GetName();
+        const std::uint32_t uFirst = Engine::CResourceFileHeader::TextLineCount + 3;
+        const std::string strBase = "Component type GameSmaChild: base type llLabel is unknown in " + strFile +
+                                    " at line " + std::to_string(uFirst + 1);
+        EXPECT_TRUE(log.Contains(::Test::ReportLine("FindType(baseName)", strBase) + "\nwhile loading " +
+                                 Base::ToOsPath(strFile).c_str()))
+            << ::testing::PrintToString(log.ReadLines());
+        // The only report: a child type is for the build to tell.
+        EXPECT_EQ(log.Count(" failed\n"), 1u) << ::testing::PrintToString(log.ReadLines());
+
+        // What a script's CreateText("GameSmallLabel", ...) asks.
+        EXPECT_EQ(Factory().CreateComponent(Base::CCRCString("GameSmallLabel"), Base::CCRCString("L"),
+                                            "GameSmallLabel"),
+                  nullptr);
+        EXPECT_TRUE(log.Contains("Component type GameSmallLabel is unknown: the creation instructions loaded "
+                                 "(DefaultCCI, " +
+                                 strFile + ") do not describe it"))
+            << ::testing::PrintToString(log.ReadLines());
+        const Base::CString strBlock = Base::FormatErrorBlock(
+            "An exception occurred in the script: Null pointer access", {}, {"running void BuildHud()"}, "d");
+        Base::SetEarlierReportsKept(false);
+        EXPECT_NE(strBlock.find("  after 2 errors while loading " + std::string(Base::ToOsPath(strFile).c_str()) +
+                                ", the first: " + Base::ToOsPath(strBase).c_str() + "\n"),
+                  std::string::npos)
+            << strBlock;
+
+        SetHandle hLater = LoadCci("Later.ahskvcci", "Type llLabel Text\n");
+        WindowPtr pChild = Create("GameSmaChild", "C");
+        ASSERT_NE(pChild, nullptr);
+        EXPECT_EQ(pChild->GetType(), GUI::CText::GetStaticType());
+    }
+
     // The lines the reports name are those an editor shows, however the
     // file lays its entries out.
     TEST_F(ComponentCreationInstructionsLoaderTest, ReportsNameTheLineAnEditorShows)

@@ -26,8 +26,10 @@ namespace
     {
     protected:
         // A command tree written as (depth, command text) pairs in file
-        // order; an empty text leaves the node without command.
-        void AddTree(const char* _szName, const std::vector<std::pair<int, std::string>>& _lines)
+        // order; an empty text leaves the node without command. The source
+        // and whether it is a file on disk as AddType takes them.
+        void AddTree(const char* _szName, const std::vector<std::pair<int, std::string>>& _lines,
+                     const char* _szSource = "", bool _bOnDisk = false)
         {
             GUI::CCommandNode root;
             std::vector<GUI::CCommandNode*> vecPath;
@@ -42,7 +44,7 @@ namespace
                 }
                 vecPath.push_back(pNode);
             }
-            Factory().AddType(Base::CCRCString(_szName), root);
+            Factory().AddType(Base::CCRCString(_szName), root, _szSource, Base::CString(), _bOnDisk);
             root.DestroyAllChildren();
         }
 
@@ -129,6 +131,66 @@ namespace
         ::Test::CLogFile log;
         EXPECT_EQ(RunGeneric("GenericCreationCommand", "Context"), nullptr);
         EXPECT_TRUE(log.Contains("Create command with multiple params or without param."));
+    }
+
+    // A type nothing registered, asked for from outside any type (a
+    // script, a widget), is reported with the sources loaded, and kept for
+    // an error block under the load of each of them that is a file: one of
+    // them may have lost the type's description. A line that asks for one
+    // makes its own report, with the line, and no other.
+    TEST_F(ComponentFactoryTest, ATypeNobodyDescribesIsReportedWithTheSourcesLoaded)
+    {
+        const std::vector<std::pair<int, std::string>> frame{{0, "GenericCreationCommand Frame"}};
+        AddTree("One", frame, "/data/One.ahskvcci", true);
+        AddTree("Two", frame, "/data/Two.ahskvcci", true);
+        AddTree("Two2", frame, "/data/Two.ahskvcci", true);
+        AddTree("Held", frame, "Held", false);
+        AddTree("Asks", {{0, "GenericCreationCommand Frame"}, {1, "GenericCreationCommand Missing M"}});
+
+        const std::string strUnknown = "Component type Missing is unknown: the creation instructions loaded (";
+        ::Test::CLogFile log;
+        Base::SetEarlierReportsKept(true);
+        EXPECT_EQ(Factory().CreateComponent(Base::CCRCString("Missing"), Base::CCRCString("M"), "Missing"), nullptr);
+        EXPECT_TRUE(log.Contains(::Test::ReportLine(
+            "FindType(_typeName)",
+            strUnknown + "/data/One.ahskvcci, /data/Two.ahskvcci, DefaultCCI, Held) do not describe it")))
+            << ::testing::PrintToString(log.ReadLines());
+        const std::string strBlock = Base::FormatErrorBlock("Null pointer access", {}, {}, "d");
+        Base::SetEarlierReportsKept(false);
+        for (const char* szFile : {"/data/One.ahskvcci", "/data/Two.ahskvcci"})
+            EXPECT_NE(strBlock.find(std::string("after an error while loading ") + szFile + ": " + strUnknown),
+                      std::string::npos)
+                << strBlock;
+        EXPECT_EQ(strBlock.find("while loading Held"), std::string::npos) << strBlock;
+        EXPECT_EQ(strBlock.find("while loading DefaultCCI"), std::string::npos) << strBlock;
+
+        // A source is named while it holds a type.
+        Factory().RemoveType(Base::CCRCString("Two"));
+        EXPECT_EQ(Factory().CreateComponent(Base::CCRCString("Missing"), Base::CCRCString("M"), "Missing"), nullptr);
+        EXPECT_EQ(log.Count(strUnknown + "/data/One.ahskvcci, /data/Two.ahskvcci, DefaultCCI, Held)"), 2u);
+        Factory().RemoveType(Base::CCRCString("Two2"));
+        EXPECT_EQ(Factory().CreateComponent(Base::CCRCString("Missing"), Base::CCRCString("M"), "Missing"), nullptr);
+        EXPECT_EQ(log.Count(strUnknown + "/data/One.ahskvcci, DefaultCCI, Held)"), 1u);
+
+        // Without the caller's text the name is its CRC; no name, no report.
+        const std::size_t uReports = log.Count("FindType(_typeName) failed");
+        EXPECT_EQ(Create("Missing", "M"), nullptr);
+        EXPECT_TRUE(log.Contains("Component type " +
+                                 Base::ConvertToHexString(Base::CCRCString("Missing").GetValue()) + " is unknown: "));
+        EXPECT_EQ(Create("", "M"), nullptr);
+        EXPECT_EQ(log.Count("FindType(_typeName) failed"), uReports + 1);
+
+        // Asked for by a line.
+        WindowPtr pAsks = Create("Asks", "A");
+        ASSERT_NE(pAsks, nullptr);
+        EXPECT_EQ(log.Count("FindType(_typeName) failed"), uReports + 1);
+        EXPECT_TRUE(log.Contains(": child type Missing is unknown"));
+
+        // A factory of no sources says so.
+        GUI::CComponentFactory bare;
+        bare.Init();
+        EXPECT_EQ(bare.CreateComponent(Base::CCRCString("Missing"), Base::CCRCString("M"), "Missing"), nullptr);
+        EXPECT_TRUE(log.Contains("Component type Missing is unknown: no creation instructions are loaded"));
     }
 
     TEST_F(ComponentFactoryTest, DestroyComponentDeletesChildrenFirst)
