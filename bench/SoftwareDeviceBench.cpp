@@ -27,6 +27,7 @@
 #include "ThreadClock.h"
 #include "engine/render/d3d9/DeviceHelpers.h"
 #include "engine/render/d3d9/SoftwareDevice.h"
+#include "support/PictureDifference.h"
 
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
@@ -56,14 +57,12 @@ namespace
     constexpr std::uint32_t s_uLayerTextureHeight = 384;
     // Opaque white modulated to alpha 200.
     constexpr std::uint32_t s_uColorARGB = 0xC8FFFFFFu;
-    // How far llvmpipe's picture may be from the device's: the mean
-    // difference of all channels of all pixels, and the share of pixels
-    // where a channel differs by more than s_uFarChannel. Both rasterise
-    // with the same pixel centres and sample the same texels; the rest is
-    // rounding and the edges' tie rules.
-    constexpr double s_dMaxMeanDifference = 1.0;
-    constexpr double s_dMaxFarShare = 0.01;
-    constexpr std::uint32_t s_uFarChannel = 16;
+    // How far llvmpipe's picture may be from the device's: the tolerance of
+    // Test::CPictureDifference. Both rasterise with the same pixel centres
+    // and sample the same texels; the rest is rounding and the edges' tie
+    // rules.
+    using Test::CPictureDifference;
+    using Test::ComparePictures;
 
     struct CVertex
     {
@@ -394,39 +393,6 @@ namespace
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
     }
 
-    // How far two pictures of the same size are apart: the mean difference
-    // of their channels and the share of pixels with a channel more than
-    // s_uFarChannel apart.
-    struct CPictureDifference
-    {
-        double m_dMean = 0.0;
-        double m_dFarShare = 0.0;
-
-        bool IsWithinTolerance() const { return m_dMean <= s_dMaxMeanDifference && m_dFarShare <= s_dMaxFarShare; }
-    };
-
-    CPictureDifference ComparePictures(const std::vector<std::uint8_t>& _vOne, const std::vector<std::uint8_t>& _vOther)
-    {
-        std::uint64_t uSum = 0;
-        std::uint64_t uFar = 0;
-        for (std::size_t uPixel = 0; uPixel + 4 <= _vOne.size(); uPixel += 4)
-        {
-            std::uint32_t uMost = 0;
-            for (std::size_t uChannel = uPixel; uChannel < uPixel + 4; ++uChannel)
-            {
-                const std::uint32_t uDifference =
-                    static_cast<std::uint32_t>(std::abs(int(_vOne[uChannel]) - int(_vOther[uChannel])));
-                uSum += uDifference;
-                uMost = std::max(uMost, uDifference);
-            }
-            uFar += uMost > s_uFarChannel ? 1 : 0;
-        }
-        CPictureDifference difference;
-        difference.m_dMean = static_cast<double>(uSum) / static_cast<double>(_vOne.size());
-        difference.m_dFarShare = static_cast<double>(uFar) / static_cast<double>(_vOne.size() / 4);
-        return difference;
-    }
-
     // The device's picture next to llvmpipe's; an error on the benchmark when
     // they differ beyond the tolerance or cannot be read.
     bool CheckSamePicture(benchmark::State& _state, CSoftwareScene& _scene, Bench::CChildFrameTimer& _reference)
@@ -448,8 +414,8 @@ namespace
         std::snprintf(szError, sizeof(szError),
                       "the pictures differ: mean channel difference %.2f (at most %.2f), %.2f%% of pixels more than "
                       "%u apart (at most %.2f%%)",
-                      difference.m_dMean, s_dMaxMeanDifference, 100.0 * difference.m_dFarShare, s_uFarChannel,
-                      100.0 * s_dMaxFarShare);
+                      difference.m_dMean, CPictureDifference::MaxMean, 100.0 * difference.m_dFarShare,
+                      CPictureDifference::FarChannel, 100.0 * CPictureDifference::MaxFarShare);
         _state.SkipWithError(szError);
         return false;
     }

@@ -7,6 +7,12 @@ namespace Engine
 {
     void CCamera2D::GetViewSize(const CRenderTarget* _pTarget, Maths::C2DSize<float>& _size) const
     {
+        GetViewSize(_pTarget, _pTarget->GetSize(), _size);
+    }
+
+    void CCamera2D::GetViewSize(const CRenderTarget* _pTarget, const Maths::C2DSize<std::uint32_t>& _targetSize,
+                                Maths::C2DSize<float>& _size) const
+    {
         const CRenderer* pRenderer = _pTarget->GetRenderer();
         const Maths::C2DSize<std::uint32_t>& reference = pRenderer->GetWindowSize();
         const float fReferenceWidth = static_cast<float>(reference.width);
@@ -18,8 +24,8 @@ namespace Engine
             break;
         case 1:
         {
-            const float fTargetWidth = static_cast<float>(_pTarget->GetSize().width);
-            const float fTargetHeight = static_cast<float>(_pTarget->GetSize().height);
+            const float fTargetWidth = static_cast<float>(_targetSize.width);
+            const float fTargetHeight = static_cast<float>(_targetSize.height);
             const float fAspect = fTargetWidth / fTargetHeight;
             const float fWidthRatio = fTargetWidth / fReferenceWidth;
             const float fHeightRatio = fTargetHeight / fReferenceHeight;
@@ -33,6 +39,11 @@ namespace Engine
         {
             const Maths::C2DSize<std::uint32_t> screen = pRenderer->GetScreenSize();
             _size = Maths::C2DSize<float>(static_cast<float>(screen.width), static_cast<float>(screen.height));
+            const Maths::C2DSize<std::uint32_t>& current = _pTarget->GetSize();
+            if (_targetSize != current && current.width != 0 && current.height != 0)
+                _size = Maths::C2DSize<float>(
+                    _size.width * static_cast<float>(_targetSize.width) / static_cast<float>(current.width),
+                    _size.height * static_cast<float>(_targetSize.height) / static_cast<float>(current.height));
             break;
         }
         default:

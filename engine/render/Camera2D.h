@@ -29,6 +29,12 @@ namespace Engine
 
         // The width and height of the view on the target, by the size mode.
         void GetViewSize(const CRenderTarget* _pTarget, Maths::C2DSize<float>& _size) const;
+        // The view the target would have at _targetSize pixels: what a
+        // target's owner compares before and after a resize. Size mode 2
+        // takes the back buffer in proportion, as the share of it the target
+        // covers now; a target of no size now takes the back buffer whole.
+        void GetViewSize(const CRenderTarget* _pTarget, const Maths::C2DSize<std::uint32_t>& _targetSize,
+                         Maths::C2DSize<float>& _size) const;
         // The view x projection that Apply would set, without touching the target.
         void GetViewProjection(const CRenderTarget* _pTarget, Maths::CMatrix& _mViewProjection) const;
         // The world rectangle the view of GetViewProjection shows; kept as

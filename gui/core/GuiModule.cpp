@@ -161,10 +161,7 @@ namespace GUI
         _pForm->SetStyle(m_hStyle);
         _pForm->RegisterToEventActiveChanged(&m_FocusSubscriber);
         if (_pForm->GetWidth() == -1.0f && _pForm->GetHeight() == -1.0f)
-        {
-            const Size size = GetRenderTargetSize();
-            _pForm->SetSize(Maths::C2DSize<float>(static_cast<float>(size.width), static_cast<float>(size.height)));
-        }
+            _pForm->SetSize(GetScreenDesignSize());
         // Makes the focus manager hear of a form that arrives active.
         const bool bWasActive = _pForm->IsActive();
         _pForm->Deactivate();
@@ -234,6 +231,14 @@ namespace GUI
         return m_pRenderTarget ? m_pRenderTarget->GetSize() : Size(0, 0);
     }
 
+    Maths::C2DSize<float> CGuiModule::GetScreenDesignSize() const
+    {
+        Maths::C2DSize<float> size(0.0f, 0.0f);
+        if (m_pRenderTarget)
+            m_Camera.GetViewSize(m_pRenderTarget, size);
+        return size;
+    }
+
     void CGuiModule::SetRenderTarget(Engine::CRenderTarget* _pTarget)
     {
         if (Engine::CViewport* pViewport = Base::DynamicCast<Engine::CViewport>(m_pRenderTarget))
@@ -252,11 +257,19 @@ namespace GUI
 
     void CGuiModule::OnScreenResized(const Size& _previousSize, const Size& _newSize)
     {
-        const float fPreviousWidth = static_cast<float>(_previousSize.width);
-        const float fPreviousHeight = static_cast<float>(_previousSize.height);
+        // Forms are sized in the design space, not in the target's pixels:
+        // taken as pixels, a form that filled a 1024x768 screen would shrink
+        // to a corner of it when the window went to 800x600.
+        if (!m_pRenderTarget)
+            return;
+        Maths::C2DSize<float> previous;
+        Maths::C2DSize<float> screen;
+        m_Camera.GetViewSize(m_pRenderTarget, _previousSize, previous);
+        m_Camera.GetViewSize(m_pRenderTarget, _newSize, screen);
+        if (previous == screen)
+            return;
         for (CForm* pForm : m_Forms)
-            if (pForm->GetWidth() == fPreviousWidth && pForm->GetHeight() == fPreviousHeight)
-                pForm->SetSize(
-                    Maths::C2DSize<float>(static_cast<float>(_newSize.width), static_cast<float>(_newSize.height)));
+            if (pForm->GetWidth() == previous.width && pForm->GetHeight() == previous.height)
+                pForm->SetSize(screen);
     }
 }

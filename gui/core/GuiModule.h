@@ -71,7 +71,8 @@ namespace GUI
 
         // The first form, in order of addition, of that name.
         CForm* GetForm(const Base::CString& _strName) const;
-        // Puts the form on top; a form of unset size takes the target's.
+        // Puts the form on top; a form of unset size takes the screen's
+        // (GetScreenDesignSize).
         void AddForm(CForm* _pForm);
         // Takes the form out without deleting it; the focus goes back to the
         // form active before it when it held it.
@@ -88,12 +89,20 @@ namespace GUI
         const Base::CCRCString& GetName() const { return m_Name; }
         Engine::CCamera2D& GetCamera() { return m_Camera; }
         Engine::CRenderTarget* GetRenderTarget() const { return m_pRenderTarget; }
+        // The render target's size in pixels.
         Size GetRenderTargetSize() const;
+        // The screen in the module's design space, where its forms are
+        // placed and sized: what the camera views on the render target
+        // (1024x768 for the default camera, whatever the target's pixels).
+        // (0, 0) without a render target.
+        Maths::C2DSize<float> GetScreenDesignSize() const;
         void SetRenderTarget(Engine::CRenderTarget* _pTarget);
         void SetStyle(const Engine::CTypedResourceHandle<CStyle>& _hStyle);
         const Engine::CTypedResourceHandle<CStyle>& GetStyle() const { return m_hStyle; }
         void RenderForms(Engine::CRenderTarget*& _pTarget);
-        // Forms that filled the previous size follow the new one.
+        // The target's pixel size changed: forms that filled the screen
+        // before, in the design space, fill it again (those of the default
+        // camera, whose design space keeps its size, stay as they are).
         void OnScreenResized(const Size& _previousSize, const Size& _newSize);
 
     private:

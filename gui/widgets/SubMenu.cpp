@@ -146,9 +146,9 @@ namespace GUI
         SetSize(Maths::C2DSize<float>(fContentWidth + fMarginX, fContentHeight + fMarginY));
         if (GetParent() || !GetModule())
             return;
-        const CGuiModule::Size screen = GetModule()->GetRenderTargetSize();
-        const float fScreenWidth = static_cast<float>(screen.width);
-        const float fScreenHeight = static_cast<float>(screen.height);
+        const Maths::C2DSize<float> screen = GetModule()->GetScreenDesignSize();
+        const float fScreenWidth = screen.width;
+        const float fScreenHeight = screen.height;
         const float fX =
             fScreenWidth > GetWidth() + _vPosition.x ? _vPosition.x : fScreenWidth - GetWidth();
         const float fY =

@@ -117,6 +117,8 @@ namespace
         ExpectRect(m_Camera.GetVisibleRect(), 0.0f, 0.0f, 1024.0f, 768.0f);
     }
 
+    // A view asked at another size than the target's (what a resize
+    // compares) is the view the target has at that size.
     TEST_F(CCamera2DTest, TheViewSizeFollowsTheSizeMode)
     {
         Engine::CViewport* pWide = m_Renderer.CreateViewport(URect(0, 0, 1280, 720));
@@ -125,21 +127,33 @@ namespace
         {
             std::int32_t iSizeMode;
             Engine::CViewport* pTarget;
+            // The target's own size when empty.
+            USize askedAt;
             Maths::C2DSize<float> expected;
         } cases[] = {
-            {0, pWide, {1024.0f, 768.0f}},
-            {1, pWide, {768.0f * 1280.0f / 720.0f, 768.0f}},
-            {1, pSquare, {1024.0f, 1024.0f}},
-            {2, pSquare, {800.0f, 600.0f}},
-            {3, pSquare, {0.0f, 0.0f}},
+            {0, pWide, {}, {1024.0f, 768.0f}},
+            {0, pWide, {800, 600}, {1024.0f, 768.0f}},
+            {1, pWide, {}, {768.0f * 1280.0f / 720.0f, 768.0f}},
+            {1, pSquare, {}, {1024.0f, 1024.0f}},
+            {1, pWide, {800, 800}, {1024.0f, 1024.0f}},
+            {2, pSquare, {}, {800.0f, 600.0f}},
+            {2, pSquare, {800, 800}, {800.0f, 600.0f}},
+            // The back buffer in proportion: the share of it the target covers.
+            {2, pSquare, {400, 1600}, {400.0f, 1200.0f}},
+            {3, pSquare, {}, {0.0f, 0.0f}},
         };
         for (const auto& test : cases)
         {
+            SCOPED_TRACE(::testing::Message() << "size mode " << test.iSizeMode << " at " << test.askedAt.width << "x"
+                                              << test.askedAt.height);
             m_Camera.SetSizeMode(test.iSizeMode);
             Maths::C2DSize<float> size;
-            m_Camera.GetViewSize(test.pTarget, size);
-            EXPECT_NEAR(size.width, test.expected.width, 1e-3f) << test.iSizeMode;
-            EXPECT_NEAR(size.height, test.expected.height, 1e-3f) << test.iSizeMode;
+            if (test.askedAt == USize())
+                m_Camera.GetViewSize(test.pTarget, size);
+            else
+                m_Camera.GetViewSize(test.pTarget, test.askedAt, size);
+            EXPECT_NEAR(size.width, test.expected.width, 1e-3f);
+            EXPECT_NEAR(size.height, test.expected.height, 1e-3f);
         }
     }
 

@@ -68,6 +68,9 @@ namespace Test
         }
         ~CRecordingBackEnd() override { CRecordingBackEnd::Shutdown(); }
 
+        // The back buffer of another window mode, as GetScreenSize answers it.
+        void SetScreenSize(const Maths::C2DSize<std::uint32_t>& _size) { m_BackBufferSize = _size; }
+
         std::vector<std::string> m_Calls;
         std::vector<CRecordedDraw> m_Draws;
         std::vector<std::string> m_Surfaces;

@@ -205,22 +205,70 @@ namespace
         Renderer().DestroyViewport(pLarge);
     }
 
-    TEST_F(GuiManagerTest, FullScreenFormsFollowTheTarget)
+    // Forms are sized in the module's design space, which the camera maps
+    // onto the target's pixels: a full-screen form fills the camera's view
+    // whatever the pixels. The window of a desktop smaller than the picture
+    // goes 800x600, then 1024x768 in full screen and 800x600 again; the
+    // default camera's view stays 1024x768 throughout, the system module's
+    // (the back buffer's pixels) follows.
+    TEST_F(GuiManagerTest, FullScreenFormsFillTheViewOfTheirCameraAtEveryTargetSize)
+    {
+        using USize = Maths::C2DSize<std::uint32_t>;
+        const auto ExpectSize = [](const FSize& _size, const FSize& _expected) {
+            EXPECT_NEAR(_size.width, _expected.width, 1e-3f);
+            EXPECT_NEAR(_size.height, _expected.height, 1e-3f);
+        };
+        const USize sizes[] = {{800, 600}, {1024, 768}, {800, 600}, {1280, 1024}};
+        const struct
+        {
+            std::int32_t iSizeMode;
+            FSize views[4];
+        } cases[] = {
+            {0, {{1024.0f, 768.0f}, {1024.0f, 768.0f}, {1024.0f, 768.0f}, {1024.0f, 768.0f}}},
+            {1, {{1024.0f, 768.0f}, {1024.0f, 768.0f}, {1024.0f, 768.0f}, {1024.0f, 819.2f}}},
+            {2, {{800.0f, 600.0f}, {1024.0f, 768.0f}, {800.0f, 600.0f}, {1280.0f, 1024.0f}}},
+        };
+        m_pTarget->SetSizeMode(1);
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << "camera size mode " << test.iSizeMode);
+            Renderer().SetScreenSize(sizes[0]);
+            m_pTarget->OnWindowResized(sizes[0]);
+            GUI::CGuiModule* pModule = m_Gui.CreateModule("Menu");
+            pModule->GetCamera().SetSizeMode(test.iSizeMode);
+            ExpectSize(pModule->GetScreenDesignSize(), test.views[0]);
+            // Unset, and set to the view as the game's menu sets it.
+            GUI::CForm* pUnset = NewForm("Unset");
+            GUI::CForm* pFull = NewForm("Full", test.views[0].width, test.views[0].height);
+            GUI::CForm* pFixed = NewForm("Fixed", 640.0f, 480.0f);
+            pModule->AddForm(pUnset);
+            pModule->AddForm(pFull);
+            pModule->AddForm(pFixed);
+            for (std::size_t i = 0; i < 4; ++i)
+            {
+                SCOPED_TRACE(::testing::Message() << "at " << sizes[i].width << "x" << sizes[i].height);
+                Renderer().SetScreenSize(sizes[i]);
+                m_pTarget->OnWindowResized(sizes[i]);
+                ExpectSize(pUnset->GetSize(), test.views[i]);
+                ExpectSize(pFull->GetSize(), test.views[i]);
+                ExpectSize(pFixed->GetSize(), FSize(640.0f, 480.0f));
+            }
+            pModule->Clear(true);
+            m_Gui.DestroyModule(pModule);
+        }
+        Renderer().SetScreenSize(USize(1024, 768));
+        m_pTarget->OnWindowResized(USize(1024, 768));
+    }
+
+    TEST_F(GuiManagerTest, ADestroyedFormLivesUntilTheModulesNextUpdate)
     {
         GUI::CGuiModule* pModule = m_Gui.CreateModule("Menu");
         GUI::CForm* pFull = NewForm("Full");
         GUI::CForm* pFixed = NewForm("Fixed", 800.0f, 600.0f);
         pModule->AddForm(pFull);
         pModule->AddForm(pFixed);
-        EXPECT_EQ(pFull->GetSize(), FSize(1024.0f, 768.0f));
         EXPECT_EQ(pModule->GetForm("Fixed"), pFixed);
 
-        m_pTarget->SetSizeMode(1);
-        m_pTarget->OnWindowResized(Maths::C2DSize<std::uint32_t>(1280, 1024));
-        EXPECT_EQ(pFull->GetSize(), FSize(1280.0f, 1024.0f));
-        EXPECT_EQ(pFixed->GetSize(), FSize(800.0f, 600.0f));
-
-        // A destroyed form lives until the module's next update.
         pModule->DestroyForm(pFixed);
         pModule->DestroyForm(pFixed);
         EXPECT_EQ(pModule->GetForm("Fixed"), nullptr);

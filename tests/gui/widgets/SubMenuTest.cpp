@@ -68,6 +68,13 @@ namespace
         EXPECT_EQ(m_pMenu->GetPosition(), FVector(900.0f, 718.0f));
         m_pMenu->ShowAt(FVector(10.0f, 20.0f));
         EXPECT_EQ(m_pMenu->GetPosition(), FVector(10.0f, 20.0f));
+
+        // The screen is the module's design space, not the target's pixels:
+        // an 800x600 window shows the same 1024x768.
+        m_pTarget->SetSizeMode(1);
+        m_pTarget->OnWindowResized(Maths::C2DSize<std::uint32_t>(800, 600));
+        m_pMenu->ShowAt(FVector(1000.0f, 700.0f));
+        EXPECT_EQ(m_pMenu->GetPosition(), FVector(924.0f, 700.0f));
     }
 
     TEST_F(SubMenuTest, ItemsStackAndTheMenuFitsThem)

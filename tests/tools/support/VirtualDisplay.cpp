@@ -24,7 +24,7 @@ namespace Test
         }
     }
 
-    CVirtualDisplay::CVirtualDisplay()
+    CVirtualDisplay::CVirtualDisplay(std::uint32_t _uWidth, std::uint32_t _uHeight)
     {
         if (Shell("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && echo yes") != "yes\n")
             return;
@@ -33,7 +33,10 @@ namespace Test
         // drops the connections not yet set up, and the program's first
         // one can come just as a short-lived client of the test (or one
         // the program starts) leaves.
-        m_strPid = Shell("Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset 9>'" + strNumberFile +
+        // -fbdir: the screen is kept in a file of ours (XWD), which
+        // Screenshot reads.
+        m_strPid = Shell("Xvfb -displayfd 9 -screen 0 " + std::to_string(_uWidth) + "x" + std::to_string(_uHeight) +
+                         "x24 -fbdir '" + m_Files.GetPath() + "' -nolisten tcp -noreset 9>'" + strNumberFile +
                          "' >/dev/null 2>&1 & echo $!");
         while (!m_strPid.empty() && m_strPid.back() == '\n')
             m_strPid.pop_back();
@@ -100,6 +103,110 @@ namespace Test
     {
         Shell("DISPLAY=" + m_strDisplay + " xdotool mousemove --window " + _strWindow + " " + std::to_string(_iX) +
               " " + std::to_string(_iY) + " click 1");
+    }
+
+    void CVirtualDisplay::ClickOnScreen(int _iX, int _iY) const
+    {
+        Shell("DISPLAY=" + m_strDisplay + " xdotool mousemove " + std::to_string(_iX) + " " + std::to_string(_iY) +
+              " click 1");
+    }
+
+    void CVirtualDisplay::MovePointer(int _iX, int _iY) const
+    {
+        Shell("DISPLAY=" + m_strDisplay + " xdotool mousemove " + std::to_string(_iX) + " " + std::to_string(_iY));
+    }
+
+    void CVirtualDisplay::PressKeys(const std::string& _strKeys) const
+    {
+        Shell("DISPLAY=" + m_strDisplay + " xdotool key '" + _strKeys + "'");
+    }
+
+    CWindowPlace CVirtualDisplay::GetPlace(const std::string& _strWindow) const
+    {
+        CWindowPlace place;
+        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        if (!pDisplay)
+            return place;
+        const Window window = std::stoul(_strWindow);
+        XWindowAttributes attributes;
+        Window child = 0;
+        if (XGetWindowAttributes(pDisplay, window, &attributes) &&
+            XTranslateCoordinates(pDisplay, window, DefaultRootWindow(pDisplay), 0, 0, &place.m_iX, &place.m_iY,
+                                  &child))
+        {
+            place.m_iWidth = attributes.width;
+            place.m_iHeight = attributes.height;
+        }
+        else
+            place = CWindowPlace();
+        XCloseDisplay(pDisplay);
+        return place;
+    }
+
+    bool CVirtualDisplay::HasFixedSize(const std::string& _strWindow) const
+    {
+        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        if (!pDisplay)
+            return false;
+        XSizeHints hints{};
+        long lSupplied = 0;
+        const bool bFixed = XGetWMNormalHints(pDisplay, std::stoul(_strWindow), &hints, &lSupplied) &&
+                            (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0 &&
+                            hints.min_width == hints.max_width && hints.min_height == hints.max_height;
+        XCloseDisplay(pDisplay);
+        return bFixed;
+    }
+
+    // The screen file is XWD: a header of big-endian 32-bit fields, the
+    // colour map, then the pixels in the server's byte order.
+    CScreenshot CVirtualDisplay::Screenshot() const
+    {
+        CScreenshot screenshot;
+        const std::string strFile = ReadWholeFile(m_Files.File("Xvfb_screen0"));
+        auto field = [&](std::size_t _uIndex) -> std::uint32_t {
+            const std::size_t uAt = _uIndex * 4;
+            if (uAt + 4 > strFile.size())
+                return 0;
+            std::uint32_t uValue = 0;
+            for (std::size_t i = 0; i < 4; ++i)
+                uValue = (uValue << 8) | static_cast<std::uint8_t>(strFile[uAt + i]);
+            return uValue;
+        };
+        const std::uint32_t uHeaderSize = field(0);
+        const std::uint32_t uWidth = field(4);
+        const std::uint32_t uHeight = field(5);
+        const bool bLittleEndian = field(7) == 0;
+        const std::uint32_t uBitsPerPixel = field(11);
+        const std::uint32_t uBytesPerLine = field(12);
+        const std::uint32_t auMasks[3] = {field(14), field(15), field(16)};
+        const std::uint64_t uPixels = std::uint64_t(uHeaderSize) + std::uint64_t(field(19)) * 12;
+        if (uBitsPerPixel != 32 || uWidth == 0 || uHeight == 0 || uBytesPerLine < uWidth * 4 ||
+            uPixels + std::uint64_t(uBytesPerLine) * uHeight > strFile.size())
+            return screenshot;
+        screenshot.m_uWidth = uWidth;
+        screenshot.m_uHeight = uHeight;
+        screenshot.m_RGB.resize(std::size_t(uWidth) * uHeight * 3);
+        for (std::uint32_t y = 0; y < uHeight; ++y)
+        {
+            const char* pRow = strFile.data() + uPixels + std::uint64_t(uBytesPerLine) * y;
+            for (std::uint32_t x = 0; x < uWidth; ++x)
+            {
+                std::uint32_t uPixel = 0;
+                for (int i = 0; i < 4; ++i)
+                {
+                    const std::uint32_t uByte = static_cast<std::uint8_t>(pRow[x * 4 + (bLittleEndian ? 3 - i : i)]);
+                    uPixel = (uPixel << 8) | uByte;
+                }
+                for (int c = 0; c < 3; ++c)
+                {
+                    const std::uint32_t uMask = auMasks[c];
+                    const int iShift = uMask != 0 ? __builtin_ctz(uMask) : 0;
+                    screenshot.m_RGB[(std::size_t(y) * uWidth + x) * 3 + c] =
+                        static_cast<std::uint8_t>((uPixel & uMask) >> iShift);
+                }
+            }
+        }
+        return screenshot;
     }
 
     void CVirtualDisplay::Close(const std::string& _strWindow) const

@@ -2,19 +2,46 @@
 
 #include "support/TempDir.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Test
 {
-    // An X server of the test's own (Xvfb, 1024x768), for what a person
-    // does with the pointer and sees on a desktop (message boxes); not
-    // running when Xvfb or xdotool is missing. The server ends with the
+    // What the screen shows: three bytes a pixel (red, green, blue), rows
+    // from the top.
+    struct CScreenshot
+    {
+        std::uint32_t m_uWidth = 0;
+        std::uint32_t m_uHeight = 0;
+        std::vector<std::uint8_t> m_RGB;
+
+        bool IsEmpty() const { return m_RGB.empty(); }
+        bool operator==(const CScreenshot& _other) const
+        {
+            return m_uWidth == _other.m_uWidth && m_uHeight == _other.m_uHeight && m_RGB == _other.m_RGB;
+        }
+        bool operator!=(const CScreenshot& _other) const { return !(*this == _other); }
+    };
+
+    // Where a window lies on the screen, its frame left out.
+    struct CWindowPlace
+    {
+        int m_iX = 0;
+        int m_iY = 0;
+        int m_iWidth = 0;
+        int m_iHeight = 0;
+    };
+
+    // An X server of the test's own (Xvfb, 1024x768 unless asked otherwise),
+    // without a window manager, for what a person does with the pointer and
+    // the keys and sees on a desktop (message boxes, the game's window);
+    // not running when Xvfb or xdotool is missing. The server ends with the
     // object.
     class CVirtualDisplay
     {
     public:
-        CVirtualDisplay();
+        explicit CVirtualDisplay(std::uint32_t _uWidth = 1024, std::uint32_t _uHeight = 768);
         ~CVirtualDisplay();
         CVirtualDisplay(const CVirtualDisplay&) = delete;
         CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
@@ -27,7 +54,22 @@ namespace Test
         std::vector<std::string> FindWindows(const std::string& _strTitle, bool _bVisible = false) const;
         // The ids of the game's windows.
         std::vector<std::string> GameWindows() const { return FindWindows("Hollowmere"); }
+        // A left click at the place in the window.
         void Click(const std::string& _strWindow, int _iX, int _iY) const;
+        // A left click at the place on the screen.
+        void ClickOnScreen(int _iX, int _iY) const;
+        void MovePointer(int _iX, int _iY) const;
+        // Presses and releases the keys, as xdotool names them ("alt+Return"),
+        // on the window that has the focus.
+        void PressKeys(const std::string& _strKeys) const;
+        // All zero when the window is gone.
+        CWindowPlace GetPlace(const std::string& _strWindow) const;
+        // Whether the window asks for a size of its own that it may not
+        // leave (minimum and maximum size the same), as a window that is not
+        // resizable does; a window covering the desktop asks for none.
+        bool HasFixedSize(const std::string& _strWindow) const;
+        // Empty when the screen cannot be read.
+        CScreenshot Screenshot() const;
         // What the window manager sends when the window's close box is
         // clicked.
         void Close(const std::string& _strWindow) const;
