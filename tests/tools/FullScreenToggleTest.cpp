@@ -302,12 +302,12 @@ namespace
         CheckToggles(800, 600);
     }
 
+    // Several times slower under the sanitizers, where the 800x600 screen
+    // alone covers both renderers and both modes: the other screens are not
+    // built there, so that nothing shows as run that did not.
+#if !defined(__SANITIZE_ADDRESS__)
     TEST(FullScreenToggleTest, OnASixHundredFortyByFourHundredEightyScreenEachSwitchShowsWhatAStartShows)
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // Several times slower: the screen covers both renderers.
-        GTEST_SKIP() << "the 800x600 screen stands in under the sanitizers";
-#endif
         CheckToggles(640, 480);
     }
 
@@ -315,9 +315,7 @@ namespace
     // between bars.
     TEST(FullScreenToggleTest, OnATwelveHundredEightyByTenTwentyFourScreenEachSwitchShowsWhatAStartShows)
     {
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "the 800x600 screen stands in under the sanitizers";
-#endif
         CheckToggles(1280, 1024);
     }
+#endif
 }
