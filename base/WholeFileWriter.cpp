@@ -392,6 +392,36 @@ namespace Base
         return true;
     }
 
+    // False at the first difference, without reading on past the bytes.
+    bool FileHoldsBytes(const CFileName& _fileName, const CBuffer& _bytes)
+    {
+        const std::string strPath = ToOsPath(_fileName.GetFullFileName());
+        // O_NOFOLLOW: a link is refused, not followed to a file elsewhere.
+        const int iHandle = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        if (iHandle < 0)
+            return false;
+        struct stat info;
+        bool bSame = ::fstat(iHandle, &info) == 0 && S_ISREG(info.st_mode) &&
+                     static_cast<std::uint64_t>(info.st_size) == _bytes.GetSize();
+        std::size_t uDone = 0;
+        while (bSame && uDone < _bytes.GetSize())
+        {
+            char acBlock[65536];
+            const std::size_t uWanted = std::min(sizeof(acBlock), static_cast<std::size_t>(_bytes.GetSize()) - uDone);
+            const ssize_t iCount = ::read(iHandle, acBlock, uWanted);
+            if (iCount < 0)
+            {
+                bSame = errno == EINTR;
+                continue;
+            }
+            // A file cut while it is read ends early.
+            bSame = iCount > 0 && std::memcmp(acBlock, _bytes.GetData() + uDone, static_cast<std::size_t>(iCount)) == 0;
+            uDone += static_cast<std::size_t>(iCount);
+        }
+        ::close(iHandle);
+        return bSame;
+    }
+
     void SetDiskCalls(const CDiskCalls* _pCalls)
     {
         s_pCalls.store(_pCalls ? _pCalls : &s_SystemCalls);

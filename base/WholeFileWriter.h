@@ -64,6 +64,13 @@ namespace Base
     // waited on), a file that cannot be opened or read. Never throws.
     bool ReadFileWhole(const CFileName& _fileName, CBuffer& _bytes);
 
+    // Whether the name is a regular file holding exactly these bytes. The
+    // sizes are compared before anything is read, and no more than _bytes
+    // holds is ever read, however large the file. False for anything else:
+    // a symbolic link (whatever it points to), a folder, a device or pipe
+    // (never waited on), a file that cannot be opened or read.
+    bool FileHoldsBytes(const CFileName& _fileName, const CBuffer& _bytes);
+
     // The system calls by which the functions above change the disk. A
     // harness that shows what callers make of a disk that refuses installs
     // its own (a write that stops half-way with ENOSPC, a rename refused
