@@ -56,7 +56,8 @@ namespace Base
     // about to be written there. Returns false when a level cannot be made
     // (a read-only or full disk, a file in its place), with _strError
     // naming it and ending with the reason as WriteFileWhole's does; the
-    // levels made before it stay.
+    // levels made before it stay. The folder is named as it lies on disk,
+    // with "/".
     bool MakeFolders(const CDirName& _folder, CString& _strError);
 
     // The bytes of a regular file. False, _bytes unchanged, for anything

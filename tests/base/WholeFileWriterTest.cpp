@@ -83,7 +83,7 @@ TEST(WholeFileWriterTest, FailuresNameTheFileAndLeaveEverythingAsItWas)
         const Base::CFileName file(dir.File(testCase.m_szName));
         Base::CString strError;
         EXPECT_FALSE(Base::WriteFileWhole(file, BufferOf("new"), strError));
-        EXPECT_EQ(strError, "Cannot open file " + file.GetFullFileName() + testCase.m_szReason);
+        EXPECT_EQ(strError, "Cannot open file " + dir.File(testCase.m_szName) + testCase.m_szReason);
     }
     EXPECT_EQ(::Test::ReadWholeFile(dir.File("folder/kept.bin")), "kept");
     EXPECT_EQ(CountEntries(dir.GetPath()), 1);
@@ -117,7 +117,7 @@ TEST(WholeFileWriterTest, AStepTheDiskRefusesLeavesTheOldFileAndEndsTheErrorWith
             EXPECT_FALSE(Base::WriteFileWhole(file, BufferOf(std::string(10000, 'n')), strError));
             EXPECT_EQ(::Test::CRefusingDisk::GetRefusals(), 1);
         }
-        EXPECT_NE(strError.find(file.GetFullFileName()), std::string::npos) << strError;
+        EXPECT_NE(strError.find(dir.File("a.bin")), std::string::npos) << strError;
         EXPECT_EQ(Base::WriteFailureReason(strError), std::strerror(test.m_iError)) << strError;
         EXPECT_EQ(::Test::ReadWholeFile(dir.File("a.bin")), "the old bytes");
         EXPECT_EQ(Names(dir.GetPath()), std::vector<std::string>{"a.bin"});
@@ -140,14 +140,12 @@ TEST(WholeFileWriterTest, MakeFoldersMakesEveryMissingLevelOrNamesTheOneRefusedA
         EXPECT_TRUE(Base::MakeFolders(Base::CDirName(dir.File("a/b/c")), strError));
         EXPECT_EQ(::Test::CRefusingDisk::GetRefusals(), 0);
         EXPECT_FALSE(Base::MakeFolders(Base::CDirName(dir.File("a/x/y")), strError));
-        EXPECT_EQ(strError, "Cannot create folder " + Base::CFileName(dir.File("a/x")).GetFullFileName() +
-                                ": Read-only file system");
+        EXPECT_EQ(strError, "Cannot create folder " + dir.File("a/x") + ": Read-only file system");
         EXPECT_FALSE(std::filesystem::exists(dir.File("a/x")));
     }
     ::Test::WriteWholeFile(dir.File("file"), "in the way");
     EXPECT_FALSE(Base::MakeFolders(Base::CDirName(dir.File("file/inner")), strError));
-    EXPECT_EQ(strError, "Cannot create folder " + Base::CFileName(dir.File("file")).GetFullFileName() +
-                            ": Not a directory");
+    EXPECT_EQ(strError, "Cannot create folder " + dir.File("file") + ": Not a directory");
     EXPECT_EQ(::Test::ReadWholeFile(dir.File("file")), "in the way");
 }
 
@@ -343,7 +341,7 @@ TEST(WholeFileWriterTest, CreateFileWholeNeverReplacesAFile)
         EXPECT_EQ(strError.empty(), test.m_bCreated) << strError;
         if (!test.m_bCreated)
         {
-            EXPECT_NE(strError.find(file.GetFullFileName()), std::string::npos) << strError;
+            EXPECT_NE(strError.find(dir.File(test.m_szName)), std::string::npos) << strError;
         }
     }
     EXPECT_EQ(::Test::ReadWholeFile(dir.File("new.bin")), "second");

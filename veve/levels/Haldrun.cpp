@@ -313,7 +313,7 @@ namespace Orx
         if (m_pResourceManager)
             hData = m_pResourceManager->LoadResource(levelName);
         if (!Base::Verify(hData.IsValidHandle(), "hData.IsValidHandle()",
-                          Base::CString(levelName.GetFullFileName()) + ": no level data: no level is loaded"))
+                          Base::ToOsPath(levelName.GetFullFileName()) + ": no level data: no level is loaded"))
             return;
         m_pCurrentLevel = new CLevel(hData, m_pLevelInfoToLaunch);
         GetMainActor()->AddChild(m_pCurrentLevel);

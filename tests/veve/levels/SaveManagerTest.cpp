@@ -495,7 +495,7 @@ namespace
         std::filesystem::create_directory(strPath);
         ::Test::CLogCapture log;
         EXPECT_TRUE(pAnn->Save().IsNull());
-        EXPECT_TRUE(log.HasContaining(pAnn->GetFileName().GetFullFileName()));
+        EXPECT_TRUE(log.HasContaining("Cannot open file " + strPath + " for creation: Is a directory"));
         m_Application.Tick();
         EXPECT_FALSE(Engine::CApplication::IsQuitRequested());
         std::filesystem::remove(strPath);
@@ -1126,7 +1126,7 @@ namespace
             EXPECT_EQ(::testing::internal::GetCapturedStderr(), bFirst ? strNotice + "\n" : "");
             EXPECT_EQ(ReadFile(strPath), strOld);
             EXPECT_EQ(FileCount(), 1);
-            EXPECT_TRUE(log.HasContaining(pAnn->GetFileName().GetFullFileName() + ": ")) << "the report line";
+            EXPECT_TRUE(log.HasContaining(strPath + ": ")) << "the report line";
             EXPECT_TRUE(log.HasContaining(std::string(": ") + std::strerror(test.m_iError)));
         }
         EXPECT_EQ(log.Count("[Warning] " + strNotice), 1);
@@ -1153,7 +1153,6 @@ namespace
                                                                 ": Read-only file system\n");
         std::string strFolder = SaveFolder();
         strFolder.pop_back();
-        std::replace(strFolder.begin(), strFolder.end(), '/', '\\');
         EXPECT_TRUE(log.HasContaining("Cannot create folder " + strFolder + ": Read-only file system"));
         EXPECT_FALSE(std::filesystem::exists(SaveFolder()));
         EXPECT_FALSE(pAnn->Save().IsNull());
