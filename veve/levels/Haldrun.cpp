@@ -395,7 +395,10 @@ namespace Orx
         for (const CSaveManager::SDamagedSave& save : pSaves->TakeDamagedSaves())
         {
             TellPlayer(save.GetNotice());
-            pSaves->SettleToldSave(save);
+            // A box a signal closed, or none shown as the game quits, was not
+            // closed by the player: the next start tells it again.
+            if (!Engine::CApplication::IsQuitRequested())
+                pSaves->SettleToldSave(save);
         }
     }
 
