@@ -187,15 +187,16 @@ namespace Base
                         bool& _bNameTaken)
         {
             _bNameTaken = false;
-            const CString strFullName = _fileName.GetFullFileName();
-            std::string strTarget = ToOsPath(strFullName);
+            // Reports name the file as the caller named it, as it lies on disk.
+            const std::string strDiskName = ToOsPath(_fileName.GetFullFileName());
+            std::string strTarget = strDiskName;
 
             struct stat linkInfo;
             const bool bNameExists = ::lstat(strTarget.c_str(), &linkInfo) == 0;
             if (bNameExists && _ePlacing == Placing::CreateNew)
             {
                 _bNameTaken = true;
-                _strError = "Cannot create file " + strFullName + ": " + std::strerror(EEXIST);
+                _strError = "Cannot create file " + strDiskName + ": " + std::strerror(EEXIST);
                 return false;
             }
             // Writing through a link used to change the file it points to; the
@@ -221,7 +222,7 @@ namespace Base
             const bool bTargetExists = ::stat(strTarget.c_str(), &targetInfo) == 0;
             if (bTargetExists && S_ISDIR(targetInfo.st_mode))
             {
-                _strError = "Cannot open file " + strFullName + " for creation: " + std::strerror(EISDIR);
+                _strError = "Cannot open file " + strDiskName + " for creation: " + std::strerror(EISDIR);
                 return false;
             }
 
@@ -236,7 +237,7 @@ namespace Base
             }
             if (iHandle < 0)
             {
-                _strError = "Cannot open file " + strFullName + " for creation: " + std::strerror(errno);
+                _strError = "Cannot open file " + strDiskName + " for creation: " + std::strerror(errno);
                 return false;
             }
 
@@ -285,7 +286,7 @@ namespace Base
                 ::unlink(strTemporary.c_str());
             if (szFailedStep)
             {
-                _strError = "Cannot write file " + strFullName + ": " + szFailedStep + ": " + std::strerror(iError);
+                _strError = "Cannot write file " + strDiskName + ": " + szFailedStep + ": " + std::strerror(iError);
                 return false;
             }
             SyncFolder(FolderOf(strTarget));
@@ -350,9 +351,7 @@ namespace Base
                     iError = ::stat(strLevel.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
                 if (iError != 0)
                 {
-                    std::string strName = strLevel;
-                    std::replace(strName.begin(), strName.end(), '/', '\\');
-                    _strError = "Cannot create folder " + strName + ": " + std::strerror(iError);
+                    _strError = "Cannot create folder " + strLevel + ": " + std::strerror(iError);
                     return false;
                 }
             }
@@ -390,6 +389,36 @@ namespace Base
             return false;
         _bytes = CBuffer(strBytes.data(), static_cast<std::uint32_t>(strBytes.size()));
         return true;
+    }
+
+    // False at the first difference, without reading on past the bytes.
+    bool FileHoldsBytes(const CFileName& _fileName, const CBuffer& _bytes)
+    {
+        const std::string strPath = ToOsPath(_fileName.GetFullFileName());
+        // O_NOFOLLOW: a link is refused, not followed to a file elsewhere.
+        const int iHandle = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        if (iHandle < 0)
+            return false;
+        struct stat info;
+        bool bSame = ::fstat(iHandle, &info) == 0 && S_ISREG(info.st_mode) &&
+                     static_cast<std::uint64_t>(info.st_size) == _bytes.GetSize();
+        std::size_t uDone = 0;
+        while (bSame && uDone < _bytes.GetSize())
+        {
+            char acBlock[65536];
+            const std::size_t uWanted = std::min(sizeof(acBlock), static_cast<std::size_t>(_bytes.GetSize()) - uDone);
+            const ssize_t iCount = ::read(iHandle, acBlock, uWanted);
+            if (iCount < 0)
+            {
+                bSame = errno == EINTR;
+                continue;
+            }
+            // A file cut while it is read ends early.
+            bSame = iCount > 0 && std::memcmp(acBlock, _bytes.GetData() + uDone, static_cast<std::size_t>(iCount)) == 0;
+            uDone += static_cast<std::size_t>(iCount);
+        }
+        ::close(iHandle);
+        return bSame;
     }
 
     void SetDiskCalls(const CDiskCalls* _pCalls)

@@ -56,13 +56,21 @@ namespace Base
     // about to be written there. Returns false when a level cannot be made
     // (a read-only or full disk, a file in its place), with _strError
     // naming it and ending with the reason as WriteFileWhole's does; the
-    // levels made before it stay.
+    // levels made before it stay. The folder is named as it lies on disk,
+    // with "/".
     bool MakeFolders(const CDirName& _folder, CString& _strError);
 
     // The bytes of a regular file. False, _bytes unchanged, for anything
     // else: a name that is missing, a folder, a device or pipe (never
     // waited on), a file that cannot be opened or read. Never throws.
     bool ReadFileWhole(const CFileName& _fileName, CBuffer& _bytes);
+
+    // Whether the name is a regular file holding exactly these bytes. The
+    // sizes are compared before anything is read, and no more than _bytes
+    // holds is ever read, however large the file. False for anything else:
+    // a symbolic link (whatever it points to), a folder, a device or pipe
+    // (never waited on), a file that cannot be opened or read.
+    bool FileHoldsBytes(const CFileName& _fileName, const CBuffer& _bytes);
 
     // The system calls by which the functions above change the disk. A
     // harness that shows what callers make of a disk that refuses installs

@@ -3,6 +3,7 @@
 #include "base/Assert.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
+#include "base/PosixPath.h"
 #include "engine/application/Application.h"
 #include "engine/resources/ResourceManager.h"
 #include "scripting/AngelScriptProgram.h"
@@ -311,7 +312,7 @@ namespace Scripting
             const bool bScript = hInclude.IsValidHandle() &&
                                  hInclude.GetResource()->IsTypeOf(Base::CTypeInfo<Engine::CScript>::GetID());
             if (!Base::Verify(bScript, "hInclude.IsValidHandle()",
-                              "Cannot include '" + include.GetFullFileName() + "' in " + strSection +
+                              "Cannot include '" + Base::ToOsPath(include.GetFullFileName()) + "' in " + strSection +
                                   ": it is not a script file"))
                 continue;
             Engine::CTypedResourceHandle<Engine::CScript> hScript(hInclude);

@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "base/Convert.h"
+#include "base/PosixPath.h"
 #include "base/StreamWriter.h"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ namespace Engine
     // Only reports: an image in memory has no file form.
     bool CMemoryTextureData::SaveToFile(const Base::CFileName& _fileName)
     {
-        Base::Verify(false, "0", "Texture data in memory cannot be saved (" + _fileName.GetFullFileName() + ")");
+        Base::Verify(false, "0", "Texture data in memory cannot be saved (" + Base::ToOsPath(_fileName.GetFullFileName()) + ")");
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include "base/CommandInterpreter.h"
 #include "base/File.h"
 #include "base/Logger.h"
+#include "base/PosixPath.h"
 #include "engine/application/Application.h"
 #include "engine/resources/LoadResourceCommand.h"
 #include "engine/resources/ResourceImporter.h"
@@ -343,7 +344,8 @@ namespace Engine
         Base::CCRC32 crc;
         if (!pResourceInfo || !pResourceInfo->m_pSaver)
         {
-            strError = "Cannot save the file " + resolved.GetFullFileName() + ": no saver for this type of file";
+            strError = "Cannot save the file " + Base::ToOsPath(resolved.GetFullFileName()) +
+                       ": no saver for this type of file";
             Base::Verify(false, "pResourceInfo && pResourceInfo->m_pSaver", strError);
         }
         else if (!pResourceInfo->m_pSaver->TryWriteResourceFile(crc, _handle, resolved, *pResourceInfo, strError))

@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "base/Buffer.h"
+#include "base/PosixPath.h"
 #include "base/StreamWriter.h"
 #include "base/WholeFileWriter.h"
 #include "engine/resources/ResourceFileHeader.h"
@@ -37,7 +38,8 @@ namespace Engine
         }
         if (!bSaved)
         {
-            _strError = "Cannot write file " + _path.GetFullFileName() + ": its data cannot be written in its format";
+            _strError = "Cannot write file " + Base::ToOsPath(_path.GetFullFileName()) +
+                        ": its data cannot be written in its format";
             _crc = Base::CCRC32();
             return false;
         }

@@ -47,7 +47,7 @@ namespace Engine
         bool Refuse(const CResourceImporterOptions& _options, const char* _szExpression, const Base::CString& _strWhy)
         {
             Base::Verify(false, _szExpression,
-                         "Cannot import " + _options.m_FileName.GetFullFileName() + ": " + _strWhy);
+                         "Cannot import " + Base::ToOsPath(_options.m_FileName.GetFullFileName()) + ": " + _strWhy);
             return false;
         }
 
@@ -155,7 +155,7 @@ namespace Engine
             if (!handle.IsValidHandle() || handle.GetResource()->IsTypeOf(T::GetStaticType()))
                 return true;
             return Refuse(_options, "pResource->IsTypeOf()",
-                          "the name " + _strName + " is taken by a resource of another kind");
+                          "the name " + Base::ToOsPath(_strName) + " is taken by a resource of another kind");
         }
 
         // Both trees of a mesh parse, emptied however the import leaves.
@@ -473,18 +473,18 @@ namespace Engine
             DerivedName(_options.m_MaterialDir, _options.m_FileName, _options.m_MaterialExtension);
         if (!pManager->HasLoader(texture))
             return Refuse(_options, "pInfo && pInfo->m_pLoader",
-                          "no loader reads the texture " + texture.GetFullFileName() + " back");
+                          "no loader reads the texture " + Base::ToOsPath(texture.GetFullFileName()) + " back");
         if (!IsNameFree<CMaterial>(_options, material.GetFullFileName()) ||
             !IsNameFree<CTexture>(_options, texture.GetFullFileName()))
             return false;
         if (!pManager->HasSaver(material))
             return Refuse(_options, "pResourceInfo->m_pSaver",
-                          "no saver writes the material " + material.GetFullFileName());
+                          "no saver writes the material " + Base::ToOsPath(material.GetFullFileName()));
         for (const Base::CFileName* pName : {&texture, &material})
         {
             const Base::CDirName folder = pManager->ResolveDataPath(*pName).GetDirName();
             if (!folder.empty() && !IsFolder(folder))
-                return Refuse(_options, "IsDirectory", "the folder of " + pName->GetFullFileName() + " does not exist");
+                return Refuse(_options, "IsDirectory", "the folder of " + Base::ToOsPath(pName->GetFullFileName()) + " does not exist");
         }
         return true;
     }
@@ -508,7 +508,7 @@ namespace Engine
         }
         pRenderer->DestroyTextureData(pImage);
         if (!bWritten)
-            return Refuse(_options, "pTextureData->SaveToFile()", "the texture " + texture.GetFullFileName() +
+            return Refuse(_options, "pTextureData->SaveToFile()", "the texture " + Base::ToOsPath(texture.GetFullFileName()) +
                                                                        " was not written");
 
         const Base::CFileName material =
@@ -688,7 +688,7 @@ namespace Engine
                 // What this import made goes with the last handle to it.
                 m_pSession->m_Files[SessionKey(_options)] = CResourceHandle();
                 Refuse(_options, "m_ResourceUsed.IsValidHandle()",
-                       "the import of " + nested.GetFullFileName() + " it names failed");
+                       "the import of " + Base::ToOsPath(nested.GetFullFileName()) + " it names failed");
                 return CTypedResourceHandle<CAnimation>();
             }
         }

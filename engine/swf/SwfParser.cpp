@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "base/Convert.h"
+#include "base/PosixPath.h"
 #include "engine/swf/CharacterTag.h"
 #include "engine/swf/PlaceObject2Tag.h"
 #include "engine/swf/SwfStreamReader.h"
@@ -42,7 +43,7 @@ namespace Engine
             if (m_bRefused)
                 return false;
             m_bRefused = true;
-            m_strError = m_strFileName + ": " + _strMessage;
+            m_strError = Base::ToOsPath(m_strFileName) + ": " + _strMessage;
             Base::Verify(false, _szExpression, m_strError);
             return false;
         }

@@ -1,6 +1,7 @@
 #include "gui/core/GuiManager.h"
 
 #include "base/Assert.h"
+#include "base/PosixPath.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/SkinData.h"
 #include "engine/application/Application.h"
@@ -400,7 +401,8 @@ namespace GUI
             m_pCursor->SetSkin(Engine::CTypedResourceHandle<Engine::CSkinData>(hResource));
         else
             Base::Verify(false, "0",
-                         Base::CString("Cursor file is neither a material nor a skin: ") + _fileName.GetFullFileName());
+                         Base::CString("Cursor file is neither a material nor a skin: ") +
+                             Base::ToOsPath(_fileName.GetFullFileName()));
     }
 
     void CGuiManager::SetCursorAnimationFromFile(const Base::CFileName& _fileName)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,7 +83,7 @@ TEST(WholeFileWriterTest, FailuresNameTheFileAndLeaveEverythingAsItWas)
         const Base::CFileName file(dir.File(testCase.m_szName));
         Base::CString strError;
         EXPECT_FALSE(Base::WriteFileWhole(file, BufferOf("new"), strError));
-        EXPECT_EQ(strError, "Cannot open file " + file.GetFullFileName() + testCase.m_szReason);
+        EXPECT_EQ(strError, "Cannot open file " + dir.File(testCase.m_szName) + testCase.m_szReason);
     }
     EXPECT_EQ(::Test::ReadWholeFile(dir.File("folder/kept.bin")), "kept");
     EXPECT_EQ(CountEntries(dir.GetPath()), 1);
@@ -116,7 +117,7 @@ TEST(WholeFileWriterTest, AStepTheDiskRefusesLeavesTheOldFileAndEndsTheErrorWith
             EXPECT_FALSE(Base::WriteFileWhole(file, BufferOf(std::string(10000, 'n')), strError));
             EXPECT_EQ(::Test::CRefusingDisk::GetRefusals(), 1);
         }
-        EXPECT_NE(strError.find(file.GetFullFileName()), std::string::npos) << strError;
+        EXPECT_NE(strError.find(dir.File("a.bin")), std::string::npos) << strError;
         EXPECT_EQ(Base::WriteFailureReason(strError), std::strerror(test.m_iError)) << strError;
         EXPECT_EQ(::Test::ReadWholeFile(dir.File("a.bin")), "the old bytes");
         EXPECT_EQ(Names(dir.GetPath()), std::vector<std::string>{"a.bin"});
@@ -139,14 +140,12 @@ TEST(WholeFileWriterTest, MakeFoldersMakesEveryMissingLevelOrNamesTheOneRefusedA
         EXPECT_TRUE(Base::MakeFolders(Base::CDirName(dir.File("a/b/c")), strError));
         EXPECT_EQ(::Test::CRefusingDisk::GetRefusals(), 0);
         EXPECT_FALSE(Base::MakeFolders(Base::CDirName(dir.File("a/x/y")), strError));
-        EXPECT_EQ(strError, "Cannot create folder " + Base::CFileName(dir.File("a/x")).GetFullFileName() +
-                                ": Read-only file system");
+        EXPECT_EQ(strError, "Cannot create folder " + dir.File("a/x") + ": Read-only file system");
         EXPECT_FALSE(std::filesystem::exists(dir.File("a/x")));
     }
     ::Test::WriteWholeFile(dir.File("file"), "in the way");
     EXPECT_FALSE(Base::MakeFolders(Base::CDirName(dir.File("file/inner")), strError));
-    EXPECT_EQ(strError, "Cannot create folder " + Base::CFileName(dir.File("file")).GetFullFileName() +
-                            ": Not a directory");
+    EXPECT_EQ(strError, "Cannot create folder " + dir.File("file") + ": Not a directory");
     EXPECT_EQ(::Test::ReadWholeFile(dir.File("file")), "in the way");
 }
 
@@ -183,6 +182,51 @@ TEST(WholeFileWriterTest, ReadFileWholeReadsRegularFilesOnly)
         EXPECT_EQ(bytes.GetSize() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize()),
                   test.m_strBytes);
     }
+}
+
+// Only a regular file of exactly the bytes holds them: the sizes are
+// compared before anything is read, so a file of any size that differs is
+// answered at once, and a link answers false wherever it points.
+TEST(WholeFileWriterTest, FileHoldsBytesOnlyForARegularFileOfExactlyThoseBytes)
+{
+    ::Test::CTempDir dir;
+    const std::string strBytes = std::string("kept\0bytes", 10) + std::string(200000, 'k');
+    ::Test::WriteWholeFile(dir.File("same"), strBytes);
+    ::Test::WriteWholeFile(dir.File("longer"), strBytes + "x");
+    ::Test::WriteWholeFile(dir.File("shorter"), strBytes.substr(0, strBytes.size() - 1));
+    std::string strLastDiffers = strBytes;
+    strLastDiffers.back() = 'x';
+    ::Test::WriteWholeFile(dir.File("last byte differs"), strLastDiffers);
+    ::Test::WriteWholeFile(dir.File("empty"), "");
+    // Eight gigabytes that take no room: read whole, they would take
+    // minutes and as much memory.
+    ::Test::WriteWholeFile(dir.File("huge"), "");
+    std::filesystem::resize_file(dir.File("huge"), 1ull << 33);
+    std::filesystem::create_symlink(dir.File("same"), dir.File("link"));
+    std::filesystem::create_directory(dir.File("folder"));
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    struct
+    {
+        const char* m_szName;
+        bool m_bHolds;
+    } const cases[] = {
+        {"same", true},     {"longer", false}, {"shorter", false}, {"last byte differs", false}, {"empty", false},
+        {"huge", false},    {"link", false},   {"folder", false},  {"pipe", false},              {"missing", false},
+    };
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.m_szName);
+        EXPECT_EQ(Base::FileHoldsBytes(Base::CFileName(dir.File(test.m_szName)), BufferOf(strBytes)), test.m_bHolds);
+    }
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    // The peak resident size, in kilobytes: the huge file read would have
+    // raised it by gigabytes.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
+    EXPECT_TRUE(Base::FileHoldsBytes(Base::CFileName(dir.File("empty")), Base::CBuffer()));
+    EXPECT_FALSE(Base::FileHoldsBytes(Base::CFileName(dir.File("same")), Base::CBuffer()));
 }
 
 namespace
@@ -297,7 +341,7 @@ TEST(WholeFileWriterTest, CreateFileWholeNeverReplacesAFile)
         EXPECT_EQ(strError.empty(), test.m_bCreated) << strError;
         if (!test.m_bCreated)
         {
-            EXPECT_NE(strError.find(file.GetFullFileName()), std::string::npos) << strError;
+            EXPECT_NE(strError.find(dir.File(test.m_szName)), std::string::npos) << strError;
         }
     }
     EXPECT_EQ(::Test::ReadWholeFile(dir.File("new.bin")), "second");

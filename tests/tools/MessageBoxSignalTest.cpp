@@ -67,13 +67,34 @@ namespace
         EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255) << program.Describe();
         EXPECT_TRUE(program.IsGroupGone());
         EXPECT_TRUE(display.FindWindows(s_szCaption).empty());
-        // Only the notice was said; the quit saved the new game to the save,
-        // never over the kept copy.
-        EXPECT_EQ(program.GetErrorOutput(), "Your saved game \"Player\" could not be read. It was kept as " + strSave +
-                                                ".damaged and a new game was started.\n");
+        // Only the notice was said. The player never closed it: the quit
+        // wrote nothing over the damaged save, and the next start tells it
+        // again, with the same copy; once told, the new game takes its place.
+        const std::string strNotice = "Your saved game \"Player\" could not be read. It was kept as " + strSave +
+                                      ".damaged and a new game was started.\n";
+        EXPECT_EQ(program.GetErrorOutput(), strNotice);
+        const std::string strLog = ::Test::UserFolderUnder(dataHome.GetPath()) + "event.log";
+        EXPECT_NE(::Test::ReadWholeFile(strLog).find("[Information] The save file " + strSave +
+                                                     ".kvshlmsave was not written: it holds a damaged save whose "
+                                                     "notice was not closed"),
+                  std::string::npos)
+            << ::Test::ReadWholeFile(strLog);
+        EXPECT_EQ(::Test::ReadWholeFile(strSave + ".kvshlmsave"), strDamaged);
         EXPECT_EQ(::Test::ReadWholeFile(strSave + ".damaged"), strDamaged);
-        ASSERT_TRUE(fs::exists(strSave + ".kvshlmsave"));
+
+        fs::remove(strLog);
+        ::Test::CHollowmereProcess next(dataHome.GetPath(),
+                                        {"-datadir", std::string(HM_GENERATED_GAME_FOLDER) + "/Data"},
+                                        {"XDG_DATA_HOME=" + dataHome.GetPath()});
+        ASSERT_TRUE(next.WaitFor(
+            [&]() { return ::Test::ReadWholeFile(strLog).find("Entering MainMenu") != std::string::npos; },
+            Seconds(60)))
+            << next.Describe();
+        ASSERT_TRUE(::Test::QuitsOnTermination(next));
+        EXPECT_EQ(next.GetErrorOutput(), strNotice);
+        EXPECT_EQ(::Test::ReadWholeFile(strSave + ".damaged"), strDamaged);
         EXPECT_NE(::Test::ReadWholeFile(strSave + ".kvshlmsave"), strDamaged);
+        EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 2);
     }
 
     TEST(MessageBoxSignalTest, ASignalClosesAFatalChecksBoxAndTheGameEndsWithItsStatus)

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -380,51 +382,174 @@ namespace
         EXPECT_EQ(namesAfter, names);
     }
 
-    // Without data checks, two profiles' damaged saves, and a start killed
-    // while the first one's notice is up in its box: the second was never
-    // told, and neither was written back. The next start tells both, each
-    // kept under the same copy, and the one after tells nothing.
-    TEST(PlaySavesTest, AStartKilledBeforeADamagedSavesNoticeTellsItAtTheNext)
+    // The game's window and a box over it share their title; the box,
+    // shown later, lies above (the display has no window manager).
+    const char* const s_szCaption = "Hollowmere - Copyright Morvandel Studio";
+
+    // Two profiles' saves cut in half, the player's the newer, in both
+    // modes. A start killed while the first notice is up in its box told
+    // neither (the second never came), and wrote over neither file. The
+    // next start, in a window, tells both, and the player closes each box
+    // in turn; the start after that tells nothing. Each copy is kept once,
+    // byte for byte; a new game takes the place of the player's save, the
+    // other profile's goes; without data checks both go on.
+    TEST(PlaySavesTest, ADamagedSavesNoticeIsToldUntilThePlayerClosesIt)
     {
         const ::Test::CVirtualDisplay display;
         ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
-        ::Test::CTempDir dataHome;
-        const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
-        std::vector<std::string> notices;
-        std::vector<std::string> damaged;
-        for (const char* szProfile : {"Player", "Second"})
+        for (const bool bUnsafe : {false, true})
         {
-            const std::string strSave = strSaves + CodedName(szProfile);
-            damaged.push_back(::Test::SaveFileWithADamagedChunk(szProfile));
-            ::Test::WriteWholeFile(strSave + ".kvshlmsave", damaged.back());
-            notices.push_back("Your saved game \"" + std::string(szProfile) + "\" is damaged. It was kept as " + strSave +
-                              ".damaged, and what could be read of it was carried on.\n");
-        }
-        // The player's is the newer: it is told first.
-        const std::string strSecond = strSaves + CodedName("Second") + ".kvshlmsave";
-        fs::last_write_time(strSecond, fs::last_write_time(strSecond) - std::chrono::hours(24));
+            SCOPED_TRACE(bUnsafe ? "-unsafe" : "with data checks");
+            ::Test::CTempDir dataHome;
+            const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
+            std::vector<std::string> notices;
+            std::vector<std::string> cut;
+            for (const char* szProfile : {"Player", "Second"})
+            {
+                const std::string strSave = strSaves + CodedName(szProfile);
+                cut.push_back(SaveOf(szProfile).substr(0, SaveOf(szProfile).size() / 2));
+                ::Test::WriteWholeFile(strSave + ".kvshlmsave", cut.back());
+                notices.push_back("Your saved game \"" + std::string(szProfile) +
+                                  (bUnsafe ? "\" is damaged. It was kept as " + strSave +
+                                                 ".damaged, and what could be read of it was carried on.\n"
+                                           : "\" could not be read. It was kept as " + strSave +
+                                                 ".damaged and a new game was started.\n"));
+            }
+            const std::string strPlayer = strSaves + CodedName("Player");
+            const std::string strSecond = strSaves + CodedName("Second");
+            fs::last_write_time(strSecond + ".kvshlmsave",
+                                fs::last_write_time(strSecond + ".kvshlmsave") - std::chrono::hours(24));
+            // The box of the notices told so far, up.
+            const auto boxUp = [&](CGame& _game, std::size_t _uTold) {
+                std::string strTold;
+                for (std::size_t i = 0; i < _uTold; ++i)
+                    strTold += notices[i];
+                return _game.m_Program.WaitFor(
+                    [&]() {
+                        return _game.Errors() == strTold && !_game.m_Program.GetChildren().empty() &&
+                               display.FindWindows(s_szCaption, true).size() >= 2;
+                    },
+                    std::chrono::seconds(120));
+            };
 
-        {
-            CGame killed(dataHome.GetPath(), true, &display);
-            const bool bBox = killed.m_Program.WaitFor(
-                [&]() {
-                    return !killed.m_Program.GetChildren().empty() &&
-                           display.FindWindows("Hollowmere - Copyright Morvandel Studio", true).size() >= 2;
-                },
-                std::chrono::seconds(120));
-            ASSERT_TRUE(bBox && !killed.m_Program.HasEnded()) << killed.Describe();
-            EXPECT_EQ(killed.Errors(), notices[0]);
-        }
-        EXPECT_EQ(::Test::ReadWholeFile(strSaves + CodedName("Player") + ".kvshlmsave"), damaged[0]);
-        EXPECT_EQ(::Test::ReadWholeFile(strSecond), damaged[1]);
+            {
+                CGame killed(dataHome.GetPath(), bUnsafe, &display);
+                ASSERT_TRUE(boxUp(killed, 1) && !killed.m_Program.HasEnded()) << killed.Describe();
+            }
+            const std::string* const apSaves[] = {&strPlayer, &strSecond};
+            for (std::size_t i = 0; i < cut.size(); ++i)
+            {
+                EXPECT_EQ(::Test::ReadWholeFile(*apSaves[i] + ".kvshlmsave"), cut[i]);
+                EXPECT_EQ(::Test::ReadWholeFile(*apSaves[i] + ".damaged"), cut[i]);
+            }
+            {
+                CGame closed(dataHome.GetPath(), bUnsafe, &display);
+                for (std::size_t uTold = 1; uTold <= notices.size(); ++uTold)
+                {
+                    ASSERT_TRUE(boxUp(closed, uTold)) << closed.Describe();
+                    // The box is closed once its process is gone. The window
+                    // on top may still be the last box going, which takes no
+                    // more events: the close is sent again.
+                    const bool bClosed = closed.m_Program.WaitFor(
+                        [&]() {
+                            if (closed.m_Program.GetChildren().empty())
+                                return true;
+                            const std::vector<std::string> windows = display.FindWindows(s_szCaption, true);
+                            if (windows.size() >= 2)
+                                display.Close(windows.back());
+                            return false;
+                        },
+                        std::chrono::seconds(60));
+                    ASSERT_TRUE(bClosed && !closed.m_Program.HasEnded()) << closed.Describe();
+                }
+                // Both files let go of before the quit: a signal that comes
+                // before the game has seen the last box close counts as
+                // closing it, and the notice would be told again.
+                const bool bSettled = closed.m_Program.WaitFor(
+                    [&]() {
+                        return DamageOf(::Test::ReadWholeFile(strPlayer + ".kvshlmsave")).empty() &&
+                               (bUnsafe ? DamageOf(::Test::ReadWholeFile(strSecond + ".kvshlmsave")).empty()
+                                        : !fs::exists(strSecond + ".kvshlmsave"));
+                    },
+                    std::chrono::seconds(60));
+                ASSERT_TRUE(bSettled) << closed.Describe();
+                ASSERT_TRUE(closed.ReachesTheMenu());
+                ASSERT_TRUE(closed.Quits());
+                EXPECT_EQ(closed.Errors(), notices[0] + notices[1]) << closed.Describe();
+            }
+            CGame next(dataHome.GetPath(), bUnsafe);
+            ASSERT_TRUE(next.ReachesTheMenu());
+            ASSERT_TRUE(next.Quits());
+            EXPECT_EQ(next.Errors(), "") << next.Describe();
 
-        for (const std::string& strTold : {notices[0] + notices[1], std::string()})
+            EXPECT_EQ(::Test::ReadWholeFile(strPlayer + ".damaged"), cut[0]);
+            EXPECT_EQ(::Test::ReadWholeFile(strSecond + ".damaged"), cut[1]);
+            EXPECT_EQ(DamageOf(::Test::ReadWholeFile(strPlayer + ".kvshlmsave")), "");
+            EXPECT_EQ(fs::exists(strSecond + ".kvshlmsave"), bUnsafe);
+            if (bUnsafe)
+            {
+                EXPECT_EQ(DamageOf(::Test::ReadWholeFile(strSecond + ".kvshlmsave")), "");
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), bUnsafe ? 4 : 3);
+        }
+    }
+
+    // Without data checks, the player's save cut in half, and its kept
+    // name taken by what must not serve as its copy: a gigabyte of a sparse
+    // file, compared by its size and never read, and a link to a file of
+    // the very bytes outside the save folder. The copy takes the next
+    // number, in the save folder, and the occupant stays as it was.
+    TEST(PlaySavesTest, AKeptNameTakenByALargeFileOrALinkMovesOnAtOnce)
+    {
+        constexpr std::uint64_t s_uLarge = 1ull << 30;
+        for (const bool bLink : {false, true})
         {
+            SCOPED_TRACE(bLink ? "a link to the same bytes" : "a sparse gigabyte");
+            ::Test::CTempDir dataHome;
+            const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
+            const std::string strPlayer = strSaves + CodedName("Player");
+            const std::string strCut = SaveOf("Player").substr(0, SaveOf("Player").size() / 2);
+            ::Test::WriteWholeFile(strPlayer + ".kvshlmsave", strCut);
+            const std::string strOutside = dataHome.GetPath() + "outside";
+            if (bLink)
+            {
+                ::Test::WriteWholeFile(strOutside, strCut);
+                fs::create_symlink(strOutside, strPlayer + ".damaged");
+            }
+            else
+            {
+                ::Test::WriteWholeFile(strPlayer + ".damaged", "");
+                fs::resize_file(strPlayer + ".damaged", s_uLarge);
+            }
+
+            const std::string strNotice = "Your saved game \"Player\" is damaged. It was kept as " + strPlayer +
+                                          "1.damaged, and what could be read of it was carried on.\n";
+            const auto start = std::chrono::steady_clock::now();
             CGame game(dataHome.GetPath(), true);
-            ASSERT_TRUE(game.ReachesTheMenu({strTold}));
+            ASSERT_TRUE(game.ReachesTheMenu({strNotice}));
+            const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const std::uint64_t uPeak = game.m_Program.GetPeakMemory();
             ASSERT_TRUE(game.Quits());
-            EXPECT_EQ(game.Errors(), strTold) << game.Describe();
+            EXPECT_EQ(game.Errors(), strNotice) << game.Describe();
+            std::printf("[ figures  ] %s: the menu after %.1f s, at most %.0f MB held\n",
+                        bLink ? "a link" : "a sparse gigabyte", dSeconds, static_cast<double>(uPeak) / 1e6);
+            // A gigabyte read whole would take more than a gigabyte of
+            // memory; the game's own start takes a small part of that.
+            EXPECT_LT(uPeak, s_uLarge / 4);
+
+            EXPECT_EQ(::Test::ReadWholeFile(strPlayer + "1.damaged"), strCut);
+            EXPECT_EQ(fs::symlink_status(strPlayer + "1.damaged").type(), fs::file_type::regular);
+            EXPECT_EQ(fs::symlink_status(strPlayer + ".damaged").type(),
+                      bLink ? fs::file_type::symlink : fs::file_type::regular);
+            if (bLink)
+            {
+                EXPECT_EQ(::Test::ReadWholeFile(strOutside), strCut);
+            }
+            else
+            {
+                EXPECT_EQ(fs::file_size(strPlayer + ".damaged"), s_uLarge);
+            }
+            EXPECT_EQ(DamageOf(::Test::ReadWholeFile(strPlayer + ".kvshlmsave")), "");
         }
-        EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 4);
     }
 }

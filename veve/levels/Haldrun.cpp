@@ -313,7 +313,7 @@ namespace Orx
         if (m_pResourceManager)
             hData = m_pResourceManager->LoadResource(levelName);
         if (!Base::Verify(hData.IsValidHandle(), "hData.IsValidHandle()",
-                          Base::CString(levelName.GetFullFileName()) + ": no level data: no level is loaded"))
+                          Base::ToOsPath(levelName.GetFullFileName()) + ": no level data: no level is loaded"))
             return;
         m_pCurrentLevel = new CLevel(hData, m_pLevelInfoToLaunch);
         GetMainActor()->AddChild(m_pCurrentLevel);
@@ -395,7 +395,10 @@ namespace Orx
         for (const CSaveManager::SDamagedSave& save : pSaves->TakeDamagedSaves())
         {
             TellPlayer(save.GetNotice());
-            pSaves->SettleToldSave(save);
+            // A box a signal closed, or none shown as the game quits, was not
+            // closed by the player: the next start tells it again.
+            if (!Engine::CApplication::IsQuitRequested())
+                pSaves->SettleToldSave(save);
         }
     }
 

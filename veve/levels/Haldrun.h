@@ -146,8 +146,9 @@ namespace Orx
         // Launches that story step, or requests the main menu past the last.
         void LaunchStoryStepOrMainMenu(std::uint32_t _uIndex);
         void OnGameWorldReady();
-        // Each save file the save manager set aside, told once; a save
-        // carried on is then written back (CSaveManager::SettleToldSave).
+        // Each save file the save manager set aside, told once; once the
+        // player has closed the notice, the damaged file is let go of
+        // (CSaveManager::SettleToldSave).
         void TellDamagedSaves();
         // In the log, on standard error and in the system's box.
         void TellPlayer(const Base::CString& _strText);

@@ -1,6 +1,8 @@
 #include "veve/levels/Save.h"
 
 #include "base/Assert.h"
+#include "base/Logger.h"
+#include "base/PosixPath.h"
 #include "base/WholeFileWriter.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundMixer.h"
@@ -94,11 +96,19 @@ namespace Orx
 
     // The null CRC, after a report naming the file and the player told,
     // when it could not be written; nothing without data or application.
+    // The null CRC, logged only, for the held own file.
     Base::CCRC32 CSave::SaveAs(const Base::CFileName& _fileName)
     {
         CHaldrun* pGame = GetGame();
         if (!m_hData.Get() || !pGame || !pGame->GetResourceManager())
             return Base::CCRC32();
+        if (m_bOwnFileHeld && _fileName == GetFileName())
+        {
+            Base::CLogger::GetInstance().Log("The save file " + Base::ToOsPath(_fileName.GetFullFileName()) +
+                                                 " was not written: it holds a damaged save whose notice was not closed",
+                                             0, 0);
+            return Base::CCRC32();
+        }
         Base::CString strError;
         Base::CCRC32 crc;
         if (Base::MakeFolders(_fileName.GetDirName(), strError))

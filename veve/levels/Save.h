@@ -29,8 +29,13 @@ namespace Orx
         // Creates the file's folder when needed, then writes the data whole
         // or not at all. A failure is reported with the file's name, told
         // to the player (CHaldrun::TellFailedSave) and gives the null CRC;
-        // play goes on.
+        // play goes on. While the data's own file is held, a write to it is
+        // left out (logged, the null CRC, no failure told).
         Base::CCRC32 SaveAs(const Base::CFileName& _fileName) override;
+        // The data's own file holds a damaged save whose notice the player
+        // has not closed yet: nothing may be written over it until then
+        // (CSaveManager::SettleToldSave lets go of it).
+        void HoldOwnFile(bool _bHeld) { m_bOwnFileHeld = _bHeld; }
         // Game -> data: cogs, volumes, casual mode, the results of every
         // unlocked level of the story line and then of the endless
         // collection, the unlocked achievements and the play time.
@@ -44,5 +49,6 @@ namespace Orx
 
     private:
         Engine::CTypedResourceHandle<CSaveData> m_hData;
+        bool m_bOwnFileHeld = false;
     };
 }

@@ -12,7 +12,7 @@
 #include "veve/levels/Save.h"
 #include "veve/levels/SaveData.h"
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,7 +121,11 @@ namespace Orx
             return nullptr;
         }
         const Base::CFileName fileName = Base::CFileName::Combine(GetSaveFolder(), Base::CFileName(strFileName));
-        if (Base::CFileSystem::GetInstance().DoesFileExist(fileName))
+        // A damaged save that no profile goes on with stays only until its
+        // notice is closed; the new game takes its place then.
+        const SDamagedSave* pAwaiting = FindAwaitingNotice(fileName);
+        const bool bTakesItsPlace = pAwaiting && !pAwaiting->m_bCarriedOn;
+        if (!bTakesItsPlace && Base::CFileSystem::GetInstance().DoesFileExist(fileName))
         {
             Report("!DoesFileExist(fileName)", "Cannot create the profile \"" + _strProfileName + "\": the file " +
                                                    DiskPath(fileName) + " exists already");
@@ -169,17 +173,25 @@ namespace Orx
             hData = pManager->TryLoadResource(_fileName);
         if (hData.IsValidHandle() && strDamage.empty() && !hData->m_bDamaged)
             return new CSave(hData);
-        if (hData.IsValidHandle() && !bChecked && hData->m_bAnyChunkRead && KeepDamagedFile(_fileName, &bytes))
+        const bool bCarryOn = hData.IsValidHandle() && !bChecked && hData->m_bAnyChunkRead;
+        // Without its data listed, a new profile of the name starts afresh.
+        if (!bCarryOn)
+            hData.Release();
+        if (KeepDamagedFile(_fileName, &bytes, bCarryOn))
         {
-            // Kept aside: the data may now be written over the file.
+            if (!bCarryOn)
+                return nullptr;
+            // Kept aside: the data may be written over the file once the
+            // player has closed the notice.
             hData->m_bDamaged = false;
             if (hData->m_strProfileName.empty())
                 hData->m_strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
-            return new CSave(hData);
+            CSave* pSave = new CSave(hData);
+            pSave->HoldOwnFile(true);
+            return pSave;
         }
-        // Without its data listed, a new profile of the name starts afresh.
         hData.Release();
-        KeepDamagedFile(_fileName, nullptr);
+        KeepDamagedFile(_fileName, nullptr, false);
         return nullptr;
     }
 
@@ -204,7 +216,9 @@ namespace Orx
         hData->SetFileName(_fileName);
         hData->SetLoaded();
         hData->SetReady();
-        return new CSave(hData);
+        CSave* pSave = new CSave(hData);
+        pSave->HoldOwnFile(FindAwaitingNotice(_fileName) != nullptr);
+        return pSave;
     }
 
     Game::IProfile* CSaveManager::LoadProfile(const Base::CFileName& _fileName)
@@ -214,8 +228,12 @@ namespace Orx
 
     // False, after a report, when every name tried is taken, or the rename
     // or the copy is refused.
-    bool CSaveManager::KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes)
+    bool CSaveManager::KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes, bool _bCarriedOn)
     {
+        // Met again before its notice was closed (the folder listed twice):
+        // its copy and its notice stand.
+        if (_pBytes && FindAwaitingNotice(_fileName))
+            return true;
         Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
         if (!_pBytes && !fileSystem.DoesFileExist(_fileName))
             return false;
@@ -229,22 +247,25 @@ namespace Orx
             bool bNameTaken = true;
             bool bKept = _pBytes ? Base::CreateFileWhole(damaged, *_pBytes, strError, bNameTaken)
                                  : fileSystem.RenameFile(_fileName, damaged);
-            // A start that ended before its notice copied the same bytes;
-            // anything else of the name (a folder, other bytes, a file that
-            // cannot be read) passes it on to the next number.
-            Base::CBuffer kept;
-            if (_pBytes && bNameTaken && Base::ReadFileWhole(damaged, kept) && kept.GetSize() == _pBytes->GetSize() &&
-                (kept.GetSize() == 0 || std::memcmp(kept.GetData(), _pBytes->GetData(), kept.GetSize()) == 0))
+            // A start that ended before the notice was closed copied the
+            // same bytes; anything else of the name (a folder, a link, other
+            // bytes, a file that cannot be read) passes it on to the next
+            // number.
+            if (_pBytes && bNameTaken && Base::FileHoldsBytes(damaged, *_pBytes))
                 bKept = true;
             if (bKept)
             {
                 const Base::CString strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
-                m_DamagedSaves.push_back({strProfileName.empty() ? _fileName.GetFileNameNoExt() : strProfileName,
-                                          _fileName, damaged, _pBytes != nullptr});
+                const SDamagedSave save{strProfileName.empty() ? _fileName.GetFileNameNoExt() : strProfileName,
+                                        _fileName, damaged, _bCarriedOn};
+                m_DamagedSaves.push_back(save);
+                if (_pBytes)
+                    m_AwaitingNotice.push_back(save);
                 Report("bLoaded", "The save file " + DiskPath(_fileName) +
-                                      (_pBytes ? " is damaged; a copy was kept as " + DiskPath(damaged) +
-                                                     ", and what could be read of it is used"
-                                               : " could not be loaded; it was kept as " + DiskPath(damaged)));
+                                      (_bCarriedOn ? " is damaged; a copy was kept as " + DiskPath(damaged) +
+                                                         ", and what could be read of it is used"
+                                       : _pBytes   ? " could not be loaded; a copy was kept as " + DiskPath(damaged)
+                                                   : " could not be loaded; it was kept as " + DiskPath(damaged)));
                 return true;
             }
             if (!bNameTaken)
@@ -256,28 +277,58 @@ namespace Orx
         return false;
     }
 
-    // False when the carried-on save could not be written (reported and
-    // told as any failed save is).
+    const CSaveManager::SDamagedSave* CSaveManager::FindAwaitingNotice(const Base::CFileName& _fileName) const
+    {
+        for (const SDamagedSave& save : m_AwaitingNotice)
+        {
+            if (save.m_SaveFile == _fileName)
+                return &save;
+        }
+        return nullptr;
+    }
+
+    // False when the profile that goes on with the file could not be
+    // written (reported and told as any failed save is).
     bool CSaveManager::SettleToldSave(const SDamagedSave& _save)
     {
-        if (!_save.m_bCarriedOn)
+        const auto itAwaiting =
+            std::find_if(m_AwaitingNotice.begin(), m_AwaitingNotice.end(),
+                         [&](const SDamagedSave& _awaiting) { return _awaiting.m_SaveFile == _save.m_SaveFile; });
+        if (itAwaiting == m_AwaitingNotice.end())
             return true;
+        const SDamagedSave awaiting = *itAwaiting;
+        m_AwaitingNotice.erase(itAwaiting);
+
+        CSave* pWriter = nullptr;
         for (std::uint32_t i = 0; i < GetProfileCount(); ++i)
         {
             CSave* pSave = static_cast<CSave*>(GetSave(i));
-            if (pSave->GetFileName() != _save.m_SaveFile)
+            if (pSave->GetFileName() != awaiting.m_SaveFile)
                 continue;
-            // Written back, the profile keeps its place among the newest:
-            // this is no progress of the player's.
-            Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
-            Base::CFileSystemFile file;
-            const std::int64_t iTime = fileSystem.GetFileInfo(file, _save.m_SaveFile).GetLastWriteTime();
-            if (pSave->SaveAs(_save.m_SaveFile).IsNull())
-                return false;
-            if (iTime != 0)
-                fileSystem.SetLastWriteTime(_save.m_SaveFile, iTime);
+            pSave->HoldOwnFile(false);
+            if (!pWriter)
+                pWriter = pSave;
+        }
+        Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
+        if (!pWriter)
+        {
+            // Nothing goes on with the file: it goes, unless it no longer
+            // holds the bytes its copy keeps.
+            Base::CBuffer bytes;
+            if (Base::ReadFileWhole(awaiting.m_SaveFile, bytes) && Base::FileHoldsBytes(awaiting.m_KeptFile, bytes))
+                fileSystem.RemoveFile(awaiting.m_SaveFile);
             return true;
         }
+        if (!awaiting.m_bCarriedOn)
+            return !pWriter->SaveAs(awaiting.m_SaveFile).IsNull();
+        // Written back, the profile keeps its place among the newest: this
+        // is no progress of the player's.
+        Base::CFileSystemFile file;
+        const std::int64_t iTime = fileSystem.GetFileInfo(file, awaiting.m_SaveFile).GetLastWriteTime();
+        if (pWriter->SaveAs(awaiting.m_SaveFile).IsNull())
+            return false;
+        if (iTime != 0)
+            fileSystem.SetLastWriteTime(awaiting.m_SaveFile, iTime);
         return true;
     }
 

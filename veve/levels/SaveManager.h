@@ -38,9 +38,8 @@ namespace Orx
             // The file it was read from.
             Base::CFileName m_SaveFile;
             Base::CFileName m_KeptFile;
-            // The profile goes on with what could be read of the file (a
-            // copy was kept); otherwise the file was renamed and the profile
-            // is not listed.
+            // The profile goes on with what could be read of the file;
+            // otherwise it is not listed, and a new game may start.
             bool m_bCarriedOn = false;
 
             // What the player is told, naming the kept file as it lies on
@@ -66,7 +65,9 @@ namespace Orx
         // progressions unlocked, won once and played once, and saved.
         // Reports and returns null, writing nothing, for an empty name, a
         // name listed already, a save file that exists already and a file
-        // name over 255 bytes.
+        // name over 255 bytes. A damaged save of the name that no profile
+        // goes on with does not refuse it: the new profile takes its file
+        // once the notice is closed, and writes nothing there before.
         CSave* CreateNewSave(const Base::CString& _strProfileName);
 
         // The coded name back as the profile name; empty for a text that is
@@ -75,35 +76,38 @@ namespace Orx
 
         // The profile of the save file, loaded at once. Every file is
         // checked whole, in every check mode (CKvsSaveLoader::CheckFile,
-        // and the loader's own chunk layouts); one that fails is reported
-        // and kept under the extension "damaged" (numbered when that name is
-        // taken, never over another file) so that no later save writes over
-        // its bytes:
+        // and the loader's own chunk layouts); one that fails is reported,
+        // and a copy of its bytes is kept under the extension "damaged"
+        // (numbered when that name is taken, never over another file) while
+        // the file itself stays as it was found until the player has closed
+        // its notice (SettleToldSave):
         // - with data checks, or when not one chunk of it could be read,
-        //   the file is renamed and null returned, so a new game starts;
-        // - without data checks ("-unsafe"), a copy is kept and the profile
-        //   goes on with what could be read, its name taken from the file
-        //   name when the file's is lost; when no copy can be made, it is
-        //   renamed as above.
-        // Either way it is listed once for TakeDamagedSaves. A kept name
-        // that is taken by anything but the same bytes (an earlier start's
-        // copy) moves on to the next number. A file that cannot be read at
-        // all is reported, left as it is, and gives null.
+        //   null is returned, so a new game starts;
+        // - without data checks ("-unsafe"), the profile goes on with what
+        //   could be read, its name taken from the file name when the
+        //   file's is lost; its own file is held (CSave::HoldOwnFile).
+        // When no copy can be made, the file is renamed to the kept name
+        // instead and null returned. Either way it is listed once for
+        // TakeDamagedSaves. A kept name that is taken by anything but a
+        // regular file of the same bytes (an earlier start's copy, which
+        // serves again) moves on to the next number. A file that cannot be
+        // read at all is reported, left as it is, and gives null.
         CSave* OpenProfile(const Base::CFileName& _fileName);
 
         // The files set aside since the last call, oldest first; the list
         // starts empty again.
         std::vector<SDamagedSave> TakeDamagedSaves();
-        // Once the player has been told of a save carried on without data
-        // checks, writes what could be read of it over its damaged file
-        // (keeping the file's last-write time, so the newest profile stays
-        // the newest), and the next start finds a sound file and says
-        // nothing. Until then the damaged file stays as it was found: a
-        // start that ends before its notice tells it again at the next,
-        // the kept copy of the same bytes serving again. Nothing for a save
-        // that was not carried on, or whose profile is no longer listed.
-        // False when the write failed, which is reported and told as any
-        // failed save is.
+        // Once the player has closed the notice of a damaged save left in
+        // place, lets go of its file: the profile that goes on with it is
+        // written there (a save carried on without data checks keeps the
+        // file's last-write time, so the newest profile stays the newest; a
+        // new game of the name is written as new), or, with no such
+        // profile, the file is removed, unless it no longer holds the bytes
+        // its copy keeps. Until then the file stays as it was found: a
+        // start that ends before the notice is closed tells it again at the
+        // next, the kept copy of the same bytes serving again. Nothing for a
+        // save renamed aside, or one settled already. False when the write
+        // failed, which is reported and told as any failed save is.
         bool SettleToldSave(const SDamagedSave& _save);
 
     protected:
@@ -116,11 +120,17 @@ namespace Orx
     private:
         // Keeps the damaged file as "<name>.damaged", else "<name>1.damaged"
         // and so on: a copy of _pBytes when given (a kept regular file
-        // holding the same bytes already serves), else the file renamed.
-        // Lists it for TakeDamagedSaves; false, after a report, when it
-        // could not be kept.
-        bool KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes);
+        // holding the same bytes already serves), the file then awaiting
+        // its notice; else the file renamed. Lists it for TakeDamagedSaves;
+        // false, after a report, when it could not be kept.
+        bool KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes, bool _bCarriedOn);
+        // The damaged save left in that file until its notice is closed;
+        // null when none is.
+        const SDamagedSave* FindAwaitingNotice(const Base::CFileName& _fileName) const;
 
         std::vector<SDamagedSave> m_DamagedSaves;
+        // Damaged saves left in their files until the player has closed
+        // their notices, oldest first.
+        std::vector<SDamagedSave> m_AwaitingNotice;
     };
 }

@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "base/FileSystem.h"
+#include "base/PosixPath.h"
 #include "engine/animation/Rtc.h"
 #include "engine/application/Localizer.h"
 #include "engine/resources/ResourceManager.h"
@@ -88,7 +89,7 @@ namespace Orx
         }
         if (!Base::CFileSystem::GetInstance().DoesFileExist(pManager->ResolveDataPath(fileName)))
         {
-            ReportNoCutScene(_strIdentifier, "its file " + fileName.GetFullFileName() + " does not exist");
+            ReportNoCutScene(_strIdentifier, "its file " + Base::ToOsPath(fileName.GetFullFileName()) + " does not exist");
             return;
         }
 

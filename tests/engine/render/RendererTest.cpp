@@ -219,7 +219,7 @@ namespace
         ::Test::CLogFile log;
         Renderer().DumpAtlases(Base::CDirName("Dump\\"));
         // Images in memory are not saved; the report names each file.
-        EXPECT_TRUE(log.Contains("cannot be saved (Dump\\Atlas0.png)"));
-        EXPECT_TRUE(log.Contains("cannot be saved (Dump\\Atlas1.png)"));
+        EXPECT_TRUE(log.Contains("cannot be saved (Dump/Atlas0.png)"));
+        EXPECT_TRUE(log.Contains("cannot be saved (Dump/Atlas1.png)"));
     }
 }

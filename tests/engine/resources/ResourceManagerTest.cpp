@@ -497,6 +497,10 @@ namespace
         EXPECT_TRUE(log.Contains("!pInfo || pInfo->m_pLoader != NULL failed\n No loader for this type of file"));
         EXPECT_DEATH(m_Manager.Save(CResourceHandle(), unknown), "");
         EXPECT_TRUE(log.Contains("No Saver for this type of file"));
+        // The save that reports instead names the file as it lies on disk.
+        Base::CString strError;
+        EXPECT_TRUE(m_Manager.TrySave(CResourceHandle(), unknown, &strError).IsNull());
+        EXPECT_EQ(strError, "Cannot save the file " + PathOf("a.unknown") + ": no saver for this type of file");
     }
 
     TEST_F(CManagerFixture, AMissingFileEndsTheProgramWhenItsTurnComes)

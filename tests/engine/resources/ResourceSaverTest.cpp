@@ -134,8 +134,7 @@ namespace
         {
             CTypedResourceHandle<CTestResource> hChain = manager.GetOrCreateResource<CTestResource>("chain");
             hChain->m_strData = std::to_string(Engine::CAhsParser::MaxDepth + 1);
-            const std::string strError = "Cannot write file " + std::string(file.GetFullFileName()) +
-                                         ": its data cannot be written in its format";
+            const std::string strError = "Cannot write file " + strPath + ": its data cannot be written in its format";
             Base::CString strReturned;
             EXPECT_EQ(manager.TrySave(hChain, file, &strReturned).GetValue(), Base::CCRC32().GetValue());
             EXPECT_EQ(strReturned, strError);
@@ -239,8 +238,7 @@ namespace
         ::chmod(strFolder.c_str(), 0755);
         // A failed save ends the program, after the report.
         EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 1);
-        EXPECT_TRUE(log.Contains("Cannot open file " + Base::CFileName(strPath).GetFullFileName() +
-                                 " for creation: Permission denied"));
+        EXPECT_TRUE(log.Contains("Cannot open file " + strPath + " for creation: Permission denied"));
         EXPECT_EQ(LoadData(strPath), strOld);
         int iFiles = 0;
         for (const auto& entry : std::filesystem::directory_iterator(strFolder))

@@ -172,6 +172,17 @@ namespace Test
         return children;
     }
 
+    std::uint64_t CHollowmereProcess::GetPeakMemory() const
+    {
+        if (m_bEnded)
+            return 0;
+        const std::string strStatus = ReadWholeFile("/proc/" + std::to_string(m_Pid) + "/status");
+        const std::size_t uLine = strStatus.find("VmHWM:");
+        if (uLine == std::string::npos)
+            return 0;
+        return std::stoull(strStatus.substr(uLine + 6)) * 1024u;
+    }
+
     bool CHollowmereProcess::IsGroupGone() const
     {
         return m_bOwnGroup && kill(-m_Pid, 0) != 0 && errno == ESRCH;

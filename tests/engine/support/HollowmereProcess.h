@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -66,6 +67,9 @@ namespace Test
         bool CatchesTermination() const;
         // The program's child processes while it runs (none once it ended).
         std::vector<pid_t> GetChildren() const;
+        // The most memory the program has held at once so far (its peak
+        // resident size), in bytes, while it runs; 0 once it ended.
+        std::uint64_t GetPeakMemory() const;
         // Of a program started in a group of its own: whether no process of
         // the group is left.
         bool IsGroupGone() const;

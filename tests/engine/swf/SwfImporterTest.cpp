@@ -523,7 +523,7 @@ namespace
                       Swf::DefineSprite(3, 1, strManyParts + Swf::ShowFrame()) + Place(3, 1, "a")),
              "16385 parts make quads, more than the 16384 that 16-bit indices reach"},
             {"two frames", ::Test::SwfOf(Swf::ShowFrame() + Swf::ShowFrame(), 2), "more than one frame"},
-            {"a compressed file", "CWS" + BodyFile().substr(3), "Skins\\Bad.swf"},
+            {"a compressed file", "CWS" + BodyFile().substr(3), "Skins/Bad.swf: Trying to read a compressed SWF"},
         };
         for (const auto& test : cases)
         {
@@ -535,11 +535,11 @@ namespace
             EXPECT_TRUE(m_pManager->GetResourceList().empty()) << test.m_szCase;
             EXPECT_EQ(FileCount("Textures") + FileCount("Materials"), 0u) << test.m_szCase;
             EXPECT_TRUE(m_Log.Contains(test.m_strError)) << test.m_szCase << "\n" << Log();
-            EXPECT_TRUE(m_Log.Contains("Skins\\Bad.swf")) << test.m_szCase;
+            EXPECT_TRUE(m_Log.Contains("Cannot import Skins/Bad.swf: ")) << test.m_szCase;
         }
         CSwfSkinImporterOptions missing = SkinOptions("Skins/Missing.swf");
         EXPECT_FALSE(m_pManager->Import(missing).IsValidHandle());
-        EXPECT_TRUE(m_Log.Contains("Cannot import Skins\\Missing.swf: the file cannot be opened"));
+        EXPECT_TRUE(m_Log.Contains("Cannot import Skins/Missing.swf: the file cannot be opened"));
 
         // The next import works.
         EXPECT_TRUE(ImportSkin("Skins/Body.swf", BodyFile()).IsValidHandle()) << Log();
@@ -551,7 +551,7 @@ namespace
         CSwfSkinImporterOptions options = SkinOptions("Skins/Body.swf");
         options.m_TextureDir = Base::CDirName("NoSuchFolder");
         EXPECT_FALSE(m_pManager->Import(options).IsValidHandle());
-        EXPECT_TRUE(m_Log.Contains("Cannot import Skins\\Body.swf: the folder of NoSuchFolder\\Body.png does not exist"))
+        EXPECT_TRUE(m_Log.Contains("Cannot import Skins/Body.swf: the folder of NoSuchFolder/Body.png does not exist"))
             << Log();
         options = SkinOptions("Skins/Body.swf");
         options.m_MaterialDir = Base::CDirName("NoSuchFolder");
@@ -565,7 +565,7 @@ namespace
         options = SkinOptions("Skins/Body.swf");
         EXPECT_FALSE(m_pManager->Import(options).IsValidHandle());
         m_Application.SetRenderer(m_pRenderer.get());
-        EXPECT_TRUE(m_Log.Contains("Cannot import Skins\\Body.swf: the texture Textures\\Body.png was not written"))
+        EXPECT_TRUE(m_Log.Contains("Cannot import Skins/Body.swf: the texture Textures/Body.png was not written"))
             << Log();
         EXPECT_TRUE(m_pManager->GetResourceList().empty());
         EXPECT_EQ(FileCount("Textures") + FileCount("Materials"), 0u);
@@ -688,11 +688,11 @@ namespace
             const char* m_szError;
         } cases[] = {
             {"a missing skin", {"Import Skins/Hat.swf Head", "Import Skins/Missing.swf Head"},
-             "Cannot import Anims\\A.swf: the import of Skins\\Missing.swf it names failed"},
+             "Cannot import Anims/A.swf: the import of Skins/Missing.swf it names failed"},
             {"a failing animation", {"SetAnimation Anims/B.swf"},
-             "Cannot import Anims\\A.swf: the import of Anims\\B.swf it names failed"},
+             "Cannot import Anims/A.swf: the import of Anims/B.swf it names failed"},
             {"an animation naming itself as a skin", {"Import Anims/A.swf Head"},
-             "Cannot import Anims\\A.swf: the import of Anims\\A.swf it names failed"},
+             "Cannot import Anims/A.swf: the import of Anims/A.swf it names failed"},
             {"an Import label without its place", {"Import Skins/Hat.swf"},
              "Import message params should be <Data to import>"},
         };

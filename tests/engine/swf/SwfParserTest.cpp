@@ -85,8 +85,8 @@ namespace
         ::Test::CLogCapture log;
         Engine::Swf::CSwfMeshParser parser;
         EXPECT_FALSE(parser.ParseTags(reader));
-        EXPECT_EQ(parser.GetError(), name.GetFullFileName() +
-                                         ": Trying to read a compressed SWF, only uncompressed can be read");
+        // The refusal names the file as it lies on disk.
+        EXPECT_EQ(parser.GetError(), dir.File("Hat.swf") + ": Trying to read a compressed SWF, only uncompressed can be read");
         EXPECT_TRUE(log.HasContaining(parser.GetError()));
         file.Close();
     }

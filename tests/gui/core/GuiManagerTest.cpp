@@ -438,7 +438,7 @@ namespace
         LoadStyle("NotACursor.ahskviss", "ROOT\r\n{\r\n\tCreationInstructionSet TestCCI\r\n"
                                          "\tClasses\r\n\t{\r\n\t}\r\n}\r\n");
         m_Gui.ChangeCursorFromFile(Base::CFileName(m_Dir.File("NotACursor.ahskviss")));
-        EXPECT_TRUE(m_Log.Contains("neither a material nor a skin"));
+        EXPECT_TRUE(m_Log.Contains("Cursor file is neither a material nor a skin: " + m_Dir.File("NotACursor.ahskviss")));
         EXPECT_EQ(m_Gui.GetCursor()->GetMaterial(), hArrow);
         EXPECT_EQ(m_Gui.GetCursor()->GetSkin(), nullptr);
     }

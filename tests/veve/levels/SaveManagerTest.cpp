@@ -60,6 +60,13 @@ namespace
         return bytes.str();
     }
 
+    // What the save manager's check finds wrong with the bytes; empty for a
+    // sound save.
+    Base::CString DamageOf(const std::string& _strBytes)
+    {
+        return Orx::CKvsSaveLoader::CheckFile(Base::CBuffer(_strBytes.data(), static_cast<std::uint32_t>(_strBytes.size())));
+    }
+
     // An achievement subscriber that counts the unlocked events.
     struct CUnlockCounter : public Game::CAchievement::UnlockedSubscriber
     {
@@ -354,15 +361,30 @@ namespace
         // The reports name the files as they lie on disk.
         EXPECT_TRUE(log.HasContaining(SavePath("broken.kvshlmsave") + " : Invalid file signature"));
         EXPECT_TRUE(log.HasContaining("The save file " + SavePath("broken.kvshlmsave") +
-                                      " could not be loaded; it was kept as " + SavePath("broken1.damaged")));
+                                      " could not be loaded; a copy was kept as " + SavePath("broken1.damaged")));
         EXPECT_TRUE(log.HasContaining("The save file " + SavePath("cut.kvshlmsave") + " is damaged: its header announces"));
         EXPECT_EQ(ReadFile(SavePath("broken.damaged")), "set aside before");
         EXPECT_EQ(ReadFile(SavePath("broken1.damaged")), "not a save");
-        EXPECT_TRUE(std::filesystem::exists(SavePath("cut.damaged")));
-        EXPECT_FALSE(std::filesystem::exists(SavePath("broken.kvshlmsave")));
-        EXPECT_FALSE(std::filesystem::exists(SavePath("cut.kvshlmsave")));
+        const std::string strCut = ReadFile(SavePath("cut.kvshlmsave"));
+        EXPECT_EQ(ReadFile(SavePath("cut.damaged")), strCut);
         // A new profile of the damaged name is free to write its own file.
         EXPECT_FALSE(m_Application.GetResourceManager()->GetResource(Base::CFileName(SavePath("cut.kvshlmsave")).GetFullFileName()).IsValidHandle());
+        // Listed again before the notices are closed: each keeps its one
+        // copy and its one notice.
+        listing.ParseDirForSaves();
+        const std::vector<Orx::CSaveManager::SDamagedSave> damaged = listing.TakeDamagedSaves();
+        EXPECT_EQ(damaged.size(), 2u);
+        EXPECT_EQ(FileCount(), 6);
+        // The damaged files go once their notices are closed; their copies
+        // stay.
+        EXPECT_EQ(ReadFile(SavePath("broken.kvshlmsave")), "not a save");
+        for (const Orx::CSaveManager::SDamagedSave& save : damaged)
+            EXPECT_TRUE(listing.SettleToldSave(save));
+        EXPECT_EQ(FileCount(), 4);
+        EXPECT_FALSE(std::filesystem::exists(SavePath("broken.kvshlmsave")));
+        EXPECT_FALSE(std::filesystem::exists(SavePath("cut.kvshlmsave")));
+        EXPECT_EQ(ReadFile(SavePath("broken1.damaged")), "not a save");
+        EXPECT_EQ(ReadFile(SavePath("cut.damaged")), strCut);
     }
 
     // Save files of profiles whose chunks are damaged, cut short or simply
@@ -423,8 +445,8 @@ namespace
         {
             const std::string strCoded = Orx::CSaveManager::EncodeProfileName(test.m_szProfile);
             EXPECT_EQ(Orx::CSaveManager::DecodeProfileName(strCoded), test.m_szProfile);
-            EXPECT_EQ(std::filesystem::exists(_fixture.SavePath(strCoded + ".kvshlmsave")), bCarriedOn || !test.m_bSetAside)
-                << test.m_szProfile;
+            // Left as found until the notice is closed.
+            EXPECT_EQ(ReadFile(_fixture.SavePath(strCoded + ".kvshlmsave")), test.m_strBytes) << test.m_szProfile;
             if (!test.m_bSetAside)
                 continue;
             // Kept byte for byte, under the name the list gives.
@@ -457,13 +479,26 @@ namespace
             EXPECT_EQ(ReadFile(strAnnKept), cases[0].m_strBytes);
             return;
         }
-        // A new profile of a set-aside name starts afresh and writes its own file.
+        // A new profile of a set-aside name starts afresh; it takes the
+        // damaged file's place once the notice is closed, and the damaged
+        // files no profile goes on with go then.
         Orx::CSave* pAnn = saves.CreateNewSave("Ann");
         ASSERT_NE(pAnn, nullptr);
         EXPECT_EQ(pAnn->GetData()->m_fMusicVolume, 1.0f);
         EXPECT_EQ(pAnn->GetData()->m_uPlayTime, 0u);
         EXPECT_FALSE(pAnn->GetData()->m_bDamaged);
-        EXPECT_TRUE(std::filesystem::exists(strAnnKept));
+        const std::string strAnnFile = _fixture.SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave");
+        EXPECT_EQ(ReadFile(strAnnFile), cases[0].m_strBytes);
+        for (const Orx::CSaveManager::SDamagedSave& save : damaged)
+            EXPECT_TRUE(saves.SettleToldSave(save));
+        EXPECT_EQ(DamageOf(ReadFile(strAnnFile)), "");
+        EXPECT_EQ(ReadFile(strAnnKept), cases[0].m_strBytes);
+        for (const char* szGone : {"Bob", "Cid"})
+            EXPECT_FALSE(std::filesystem::exists(
+                _fixture.SavePath(Orx::CSaveManager::EncodeProfileName(szGone) + ".kvshlmsave")))
+                << szGone;
+        EXPECT_FALSE(std::filesystem::exists(_fixture.SavePath("Not-Coded.kvshlmsave")));
+        EXPECT_EQ(ReadFile(_fixture.SavePath("Not-Coded.damaged")), file("Eve", {strDamaged}));
     }
 
     TEST_F(CSaveFixture, ADamagedOrShortChunkSetsTheSaveAsideAMissingOneDoesNot)
@@ -495,7 +530,7 @@ namespace
         std::filesystem::create_directory(strPath);
         ::Test::CLogCapture log;
         EXPECT_TRUE(pAnn->Save().IsNull());
-        EXPECT_TRUE(log.HasContaining(pAnn->GetFileName().GetFullFileName()));
+        EXPECT_TRUE(log.HasContaining("Cannot open file " + strPath + " for creation: Is a directory"));
         m_Application.Tick();
         EXPECT_FALSE(Engine::CApplication::IsQuitRequested());
         std::filesystem::remove(strPath);
@@ -681,11 +716,6 @@ namespace
         EXPECT_EQ(listing.GetSave(0)->GetFileName().GetFullFileName(), pAnn->GetFileName().GetFullFileName());
         EXPECT_TRUE(TemporaryFiles(SaveFolder()).empty());
         EXPECT_TRUE(listing.TakeDamagedSaves().empty());
-    }
-
-    Base::CString DamageOf(const std::string& _strBytes)
-    {
-        return Orx::CKvsSaveLoader::CheckFile(Base::CBuffer(_strBytes.data(), static_cast<std::uint32_t>(_strBytes.size())));
     }
 
     // The parts of a save a damaged variant still holds whole, each a bit:
@@ -889,10 +919,14 @@ namespace
                 told = saves.TakeDamagedSaves();
                 ASSERT_EQ(told.size(), 1u);
                 EXPECT_EQ(ReadFile(strKept), strBytes) << "kept before anything was written";
-                if (told[0].m_bCarriedOn)
+                // Until the notice is closed nothing is written over the
+                // damaged file, a quit's save neither.
+                saves.SaveCurrentSave();
+                EXPECT_EQ(ReadFile(strPath), strBytes);
                 {
-                    // A start that ended before its quit: the next start
-                    // finds the same copy and makes no other.
+                    // A start that ended before the notice was closed: the
+                    // next start tells it again, finds the same copy and
+                    // makes no other.
                     Orx::CSaveManager again;
                     again.ParseDirForSaves();
                     const std::vector<Orx::CSaveManager::SDamagedSave> toldAgain = again.TakeDamagedSaves();
@@ -900,6 +934,8 @@ namespace
                     EXPECT_EQ(toldAgain[0].m_KeptFile.GetFullFileName(), told[0].m_KeptFile.GetFullFileName());
                     EXPECT_EQ(_fixture.FileCount(), 2);
                 }
+                // The player closes the notice, then quits.
+                EXPECT_TRUE(saves.SettleToldSave(told[0]));
                 saves.SaveCurrentSave();
                 EXPECT_TRUE(saves.TakeDamagedSaves().empty()) << "told once";
             }
@@ -970,6 +1006,7 @@ namespace
         const std::vector<Orx::CSaveManager::SDamagedSave> told = m_pSaves->TakeDamagedSaves();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_TRUE(told[0].m_bCarriedOn);
+        ASSERT_TRUE(m_pSaves->SettleToldSave(told[0]));
         Orx::ExitGame();
         m_Application.Tick();
 
@@ -1126,7 +1163,7 @@ namespace
             EXPECT_EQ(::testing::internal::GetCapturedStderr(), bFirst ? strNotice + "\n" : "");
             EXPECT_EQ(ReadFile(strPath), strOld);
             EXPECT_EQ(FileCount(), 1);
-            EXPECT_TRUE(log.HasContaining(pAnn->GetFileName().GetFullFileName() + ": ")) << "the report line";
+            EXPECT_TRUE(log.HasContaining(strPath + ": ")) << "the report line";
             EXPECT_TRUE(log.HasContaining(std::string(": ") + std::strerror(test.m_iError)));
         }
         EXPECT_EQ(log.Count("[Warning] " + strNotice), 1);
@@ -1153,15 +1190,14 @@ namespace
                                                                 ": Read-only file system\n");
         std::string strFolder = SaveFolder();
         strFolder.pop_back();
-        std::replace(strFolder.begin(), strFolder.end(), '/', '\\');
         EXPECT_TRUE(log.HasContaining("Cannot create folder " + strFolder + ": Read-only file system"));
         EXPECT_FALSE(std::filesystem::exists(SaveFolder()));
         EXPECT_FALSE(pAnn->Save().IsNull());
     }
 
     // What can hold a damaged save's kept name, from the start a save is
-    // met; only a regular file of the very bytes serves again, and only
-    // without data checks, where the file is copied.
+    // met; only a regular file of the very bytes serves again: not a link
+    // to such a file elsewhere, nor a file that only begins with them.
     void CheckATakenKeptNameMovesOnToTheNextNumber(CSaveFixture& _fixture)
     {
         const std::string strBytes = ::Test::SaveFileWithADamagedChunk("Ann");
@@ -1182,6 +1218,16 @@ namespace
             {"a link to nowhere",
              [](const std::string& _strPath, const std::string&) { std::filesystem::create_symlink(_strPath + "-gone", _strPath); },
              false},
+            {"a link to the same bytes outside the folder",
+             [](const std::string& _strPath, const std::string& _strSame) {
+                 const std::string strOutside = std::filesystem::path(_strPath).parent_path().parent_path() / "outside";
+                 ::Test::WriteWholeFile(strOutside, _strSame);
+                 std::filesystem::create_symlink(strOutside, _strPath);
+             },
+             false},
+            {"the same bytes and more",
+             [](const std::string& _strPath, const std::string& _strSame) { ::Test::WriteWholeFile(_strPath, _strSame + "more"); },
+             false},
             {"the same bytes",
              [](const std::string& _strPath, const std::string& _strSame) { ::Test::WriteWholeFile(_strPath, _strSame); }, true},
         };
@@ -1198,7 +1244,7 @@ namespace
             saves.ParseDirForSaves();
             const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
             ASSERT_EQ(told.size(), 1u);
-            const bool bServes = test.m_bSameBytes && !_fixture.m_bChecked;
+            const bool bServes = test.m_bSameBytes;
             const std::string strExpected = _fixture.SavePath(strCoded + (bServes ? "" : "1") + ".damaged");
             EXPECT_EQ(told[0].m_KeptFile.GetFullFileName(), Base::CFileName(strExpected).GetFullFileName());
             EXPECT_EQ(ReadFile(strExpected), strBytes);

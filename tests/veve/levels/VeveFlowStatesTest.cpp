@@ -142,7 +142,7 @@ namespace
         ::Test::CLogCapture log;
         m_Application.SetLevelWon();
         ASSERT_TRUE(::Test::TickUntilState(m_Application, m_Clock, Game::State::WinLevel));
-        EXPECT_TRUE(log.HasContaining("its file Data\\Cut.ahsrtc does not exist"));
+        EXPECT_TRUE(log.HasContaining("its file Data/Cut.ahsrtc does not exist"));
         m_Application.GoBackToMainMenu();
         EXPECT_EQ(Frames(1), (Ids{Game::State::AfterWinLevel}));
     }
