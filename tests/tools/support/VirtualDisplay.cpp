@@ -22,6 +22,21 @@ namespace Test
             }
             return strOutput;
         }
+
+        // A window can go between listing it and asking about it (the game
+        // makes a new one when it switches modes): Xlib's own handler ends
+        // the whole test program on that error, while every query here
+        // already takes a failed answer as a window that is not there.
+        int IgnoreError(Display*, XErrorEvent*)
+        {
+            return 0;
+        }
+
+        Display* OpenDisplay(const std::string& _strDisplay)
+        {
+            XSetErrorHandler(IgnoreError);
+            return XOpenDisplay(_strDisplay.c_str());
+        }
     }
 
     CVirtualDisplay::CVirtualDisplay(std::uint32_t _uWidth, std::uint32_t _uHeight)
@@ -66,7 +81,7 @@ namespace Test
         // Xlib rather than xdotool, which misses the windows of SDL's
         // message boxes.
         std::vector<std::string> result;
-        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        Display* pDisplay = OpenDisplay(m_strDisplay);
         if (!pDisplay)
             return result;
         Window root = 0;
@@ -124,7 +139,7 @@ namespace Test
     CWindowPlace CVirtualDisplay::GetPlace(const std::string& _strWindow) const
     {
         CWindowPlace place;
-        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        Display* pDisplay = OpenDisplay(m_strDisplay);
         if (!pDisplay)
             return place;
         const Window window = std::stoul(_strWindow);
@@ -145,7 +160,7 @@ namespace Test
 
     bool CVirtualDisplay::HasFixedSize(const std::string& _strWindow) const
     {
-        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        Display* pDisplay = OpenDisplay(m_strDisplay);
         if (!pDisplay)
             return false;
         XSizeHints hints{};
@@ -211,7 +226,7 @@ namespace Test
 
     void CVirtualDisplay::Close(const std::string& _strWindow) const
     {
-        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        Display* pDisplay = OpenDisplay(m_strDisplay);
         if (!pDisplay)
             return;
         XEvent event{};
