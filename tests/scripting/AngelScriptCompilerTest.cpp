@@ -366,38 +366,52 @@ namespace
     TEST_F(AngelScriptCompilerTest, ABuildTheLibraryDidNotFinishLeavesItsEngineUntouched)
     {
         Scripting::RegisterStringType(&Compiler());
-        Scripting::CAngelScriptProgram* pEarlier = Compile("earlier", "CString s = \"an earlier constant\";\n"
-                                                                      "void main() {}\n");
-        ASSERT_TRUE(pEarlier->IsCompiled());
-        ASSERT_GT(Compiler().GetStringFactory().GetLiveCount(), 0u);
-        struct CRunner
-        {
-            static int LeaveThrowing(AngelScript::asIScriptModule*) { throw std::runtime_error("left"); }
-            CRunner() { Scripting::CAngelScriptProgram::SetBuildRunner(&LeaveThrowing); }
-            ~CRunner() { Scripting::CAngelScriptProgram::SetBuildRunner(nullptr); }
-        };
-        {
-            const CRunner runner;
-            EXPECT_THROW(Compile("left", "CString t = \"a constant\";\nvoid main() {}\n"), std::runtime_error);
-        }
-        // Nothing the engine made is used again: its programs run nothing,
-        // its constants are gone, and the compiler builds no more.
-        EXPECT_EQ(Compiler().GetEngine(), nullptr);
-        EXPECT_TRUE(pEarlier->HasLostEngine());
-        EXPECT_FALSE(pEarlier->IsCompiled());
-        EXPECT_FALSE(pEarlier->Execute(nullptr, false, false));
-        EXPECT_EQ(Compiler().GetStringFactory().GetLiveCount(), 0u);
-        try
-        {
-            Compile("after", "void main() {}\n");
-            FAIL() << "a build without an engine passed";
-        }
-        catch (const Base::CException& _exception)
-        {
-            EXPECT_EQ(_exception.GetMessage(), "Cannot compile scripts");
-            EXPECT_EQ(_exception.GetDetails(),
-                      std::vector<Base::CString>{"the script engine is gone: an earlier build did not finish"});
-        }
+        // In a child of its own: the engine let go of is left behind, as the
+        // process that let go of it does.
+        const ::Test::CChildEnd end = ::Test::RunInChild([&] {
+            Scripting::CAngelScriptProgram* pEarlier = Compile("earlier", "CString s = \"an earlier constant\";\n"
+                                                                          "void main() {}\n");
+            std::string strSeen = pEarlier->IsCompiled() ? "compiled" : "not compiled";
+            strSeen += Compiler().GetStringFactory().GetLiveCount() > 0 ? ", constants" : ", no constants";
+            struct CRunner
+            {
+                static int LeaveThrowing(AngelScript::asIScriptModule*) { throw std::runtime_error("left"); }
+                CRunner() { Scripting::CAngelScriptProgram::SetBuildRunner(&LeaveThrowing); }
+                ~CRunner() { Scripting::CAngelScriptProgram::SetBuildRunner(nullptr); }
+            };
+            try
+            {
+                const CRunner runner;
+                Compile("left", "CString t = \"a constant\";\nvoid main() {}\n");
+            }
+            catch (const std::runtime_error& _error)
+            {
+                strSeen += std::string(", ") + _error.what();
+            }
+            // Nothing the engine made is used again: its programs run
+            // nothing, its constants are gone, and the compiler builds no
+            // more.
+            strSeen += Compiler().GetEngine() ? ", an engine" : ", no engine";
+            strSeen += pEarlier->HasLostEngine() ? ", lost" : ", not lost";
+            strSeen += pEarlier->IsCompiled() ? ", compiled" : ", not compiled";
+            strSeen += pEarlier->Execute(nullptr, false, false) ? ", ran" : ", did not run";
+            strSeen += Compiler().GetStringFactory().GetLiveCount() > 0 ? ", constants" : ", no constants";
+            try
+            {
+                Compile("after", "void main() {}\n");
+            }
+            catch (const Base::CException& _exception)
+            {
+                strSeen += ", " + _exception.GetMessage();
+                for (const Base::CString& strDetail : _exception.GetDetails())
+                    strSeen += ": " + strDetail;
+            }
+            return strSeen;
+        });
+        EXPECT_EQ(end.m_iStatus, 0);
+        EXPECT_EQ(end.m_strReturned, "compiled, constants, left, no engine, lost, not compiled, did not run, "
+                                     "no constants, Cannot compile scripts: the script engine is gone: an earlier "
+                                     "build did not finish");
     }
 
     TEST_F(AngelScriptCompilerTest, AnIncludeThatCannotBeReadEndsTheProgramNamingTheFileAndEveryFileThatAskedOnItsLine)
