@@ -36,12 +36,13 @@ namespace Fuzz
         {
             CBlock* m_pPrevious;
             CBlock* m_pNext;
-            bool m_bKept;
+            // 0 for the blocks kept for good.
+            std::uint32_t m_uGeneration;
         };
 
         struct CBlockList
         {
-            CBlock m_Head{&m_Head, &m_Head, false};
+            CBlock m_Head{&m_Head, &m_Head, 0};
             std::size_t m_uCount = 0;
 
             void Add(CBlock* _pBlock)
@@ -62,7 +63,9 @@ namespace Fuzz
 
         CBlockList s_KeptBlocks;
         CBlockList s_CurrentBlocks;
-        bool s_bKeeping = true;
+        // The generation new blocks belong to: 0 until the first engine is
+        // made, then one more for each compiler.
+        std::uint32_t s_uGeneration = 0;
 
         // The bound of the build under way: whether there is one, the
         // thread's processor time at which it passes, and the allocations
@@ -73,6 +76,8 @@ namespace Fuzz
         unsigned s_uUntilLook = 0;
         constexpr unsigned s_uAllocationsPerLook = 64;
         std::jmp_buf s_BuildStart;
+        // A function of the first engine whose declaration is short.
+        AngelScript::asIScriptFunction* s_pShortFunction = nullptr;
         std::chrono::nanoseconds s_BuildTimeLimit = MaxBuildTime;
         std::size_t s_uLeftBuilds = 0;
 
@@ -102,17 +107,26 @@ namespace Fuzz
             auto* pBlock = static_cast<CBlock*>(std::malloc(sizeof(CBlock) + _uSize));
             if (!pBlock)
                 return nullptr;
-            pBlock->m_bKept = s_bKeeping;
-            (s_bKeeping ? s_KeptBlocks : s_CurrentBlocks).Add(pBlock);
+            pBlock->m_uGeneration = s_uGeneration;
+            (s_uGeneration == 0 ? s_KeptBlocks : s_CurrentBlocks).Add(pBlock);
             return pBlock + 1;
         }
 
+        // A block of a generation gone, which the library still held
+        // outside the engine it made it for, ends the input as a finding:
+        // the harness would otherwise free what it does not own.
         void FreeForLibrary(void* _pMemory)
         {
             if (!_pMemory)
                 return;
             CBlock* pBlock = static_cast<CBlock*>(_pMemory) - 1;
-            (pBlock->m_bKept ? s_KeptBlocks : s_CurrentBlocks).Remove(pBlock);
+            if (pBlock->m_uGeneration != 0 && pBlock->m_uGeneration != s_uGeneration)
+            {
+                std::fprintf(stderr, "finding: the script library freed a block of an engine let go of\n");
+                std::abort();
+            }
+            (pBlock->m_uGeneration == 0 ? s_KeptBlocks : s_CurrentBlocks).Remove(pBlock);
+            pBlock->m_uGeneration = ~0u;
             std::free(pBlock);
         }
 
@@ -167,13 +181,16 @@ namespace Fuzz
                 // The first engine makes the library's own state, and the
                 // thread's data with it; it and its blocks stay for good.
                 static AngelScript::asIScriptEngine* s_pFirst = AngelScript::asCreateScriptEngine(ANGELSCRIPT_VERSION);
-                if (!s_pFirst)
+                if (!s_pFirst ||
+                    s_pFirst->RegisterGlobalFunction("void f()", AngelScript::asFUNCTION(+[] {}),
+                                                     AngelScript::asCALL_CDECL) < 0)
                 {
                     std::fprintf(stderr, "the script library did not start\n");
                     std::abort();
                 }
+                s_pShortFunction = s_pFirst->GetGlobalFunctionByDecl("void f()");
                 AngelScript::asGetActiveContext();
-                s_bKeeping = false;
+                s_uGeneration = 1;
                 return MakeCompiler();
             }();
             return s_pCompiler;
@@ -192,12 +209,20 @@ namespace Fuzz
             Scripting::CAngelScriptCompiler*& pCompiler = CompilerSlot();
             pCompiler->Shutdown();
             delete pCompiler;
+            // The thread's data, kept for good, holds one string the library
+            // writes the declarations it is asked for in, the compiler's
+            // own questions while it builds included: a declaration short
+            // enough for the string itself leaves it with no block of the
+            // generation that goes.
+            s_pShortFunction->GetDeclaration(false, false, false);
             while (s_CurrentBlocks.m_Head.m_pNext != &s_CurrentBlocks.m_Head)
             {
                 CBlock* pBlock = s_CurrentBlocks.m_Head.m_pNext;
                 s_CurrentBlocks.Remove(pBlock);
+                pBlock->m_uGeneration = ~0u;
                 std::free(pBlock);
             }
+            ++s_uGeneration;
             pCompiler = MakeCompiler();
         }
 

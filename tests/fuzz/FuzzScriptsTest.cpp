@@ -44,6 +44,12 @@ namespace
         return strText + ");\n}\n";
     }
 
+    // The compiler reports a default argument that does not compile with
+    // its function's declaration, which the library writes into the
+    // thread's own data.
+    const std::string s_strDefaultArgument =
+        "void HmDefault(int iArgument = HmNothing) {}\nvoid HmA() { HmDefault(); }\n";
+
     TEST(FuzzScriptsTest, ABuildPastItsBoundEndsAsTheGamesRefusalAndLeavesNoBlockOfItsEngine)
     {
         ::Test::CLogCapture log;
@@ -53,7 +59,7 @@ namespace
         EXPECT_GT(uKept, 0u);
 
         std::vector<std::size_t> vecBlocks;
-        for (const std::string& strText : {ManyClasses(), LongMessage(), ManyClasses()})
+        for (const std::string& strText : {ManyClasses(), s_strDefaultArgument + LongMessage(), ManyClasses()})
         {
             const std::size_t uLeft = Fuzz::LeftBuildCount();
             const std::size_t uLines = log.GetLines().size();
@@ -74,12 +80,12 @@ namespace
         // faults at their place.
         Fuzz::SetBuildTimeLimit(Fuzz::MaxBuildTime);
         const std::size_t uLines = log.GetLines().size();
-        Compile("void HmFine() {}\nvoid HmBroken() { int x = ; }\n");
+        Compile(s_strDefaultArgument + "void HmBroken() { int x = ; }\n");
         bool bRow = false;
         bool bBound = false;
         for (std::size_t i = uLines; i < log.GetLines().size(); ++i)
         {
-            bRow |= log.GetLines()[i].find("fuzz.kvass (2, ") != std::string::npos;
+            bRow |= log.GetLines()[i].find("fuzz.kvass (3, ") != std::string::npos;
             bBound |= log.GetLines()[i].find("processor time") != std::string::npos;
         }
         EXPECT_TRUE(bRow);
