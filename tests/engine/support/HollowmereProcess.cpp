@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -130,8 +131,15 @@ namespace Test
 
     bool CHollowmereProcess::HasEnded()
     {
-        if (!m_bEnded && m_Pid > 0 && waitpid(m_Pid, &m_iStatus, WNOHANG) == m_Pid)
+        rusage usage = {};
+        if (!m_bEnded && m_Pid > 0 && wait4(m_Pid, &m_iStatus, WNOHANG, &usage) == m_Pid)
+        {
             m_bEnded = true;
+            const auto time = [](const timeval& _time) {
+                return std::chrono::seconds(_time.tv_sec) + std::chrono::microseconds(_time.tv_usec);
+            };
+            m_ProcessorTime = time(usage.ru_utime) + time(usage.ru_stime);
+        }
         return m_bEnded;
     }
 

@@ -75,6 +75,9 @@ namespace Test
         bool IsGroupGone() const;
 
         int GetStatus() const { return m_iStatus; }
+        // The processor time the program used, its threads together, user
+        // and system: known once it ended, zero before.
+        std::chrono::microseconds GetProcessorTime() const { return m_ProcessorTime; }
         std::string GetOutput() const { return ReadWholeFile(m_Files.File("stdout.txt")); }
         std::string GetErrorOutput() const { return ReadWholeFile(m_Files.File("stderr.txt")); }
         // Both outputs and the log, for failure messages.
@@ -88,6 +91,7 @@ namespace Test
         pid_t m_Pid = -1;
         bool m_bOwnGroup = false;
         int m_iStatus = 0;
+        std::chrono::microseconds m_ProcessorTime{0};
         bool m_bEnded = false;
     };
 
