@@ -1,6 +1,8 @@
 // Scripts at, below and far above each limit of the source check, each
 // compiled in a child process: a crash or a stall of the script library ends
-// one row, not the test program.
+// one row, not the test program. A row builds, ends in the library's own
+// error it names, or is refused by the check it names; any other outcome
+// fails it.
 #include "scripting/ScriptSourceCheck.h"
 
 #include "base/PosixPath.h"
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <regex>
 #include <string>
 #include <sys/resource.h>
@@ -27,9 +30,12 @@ namespace
 
     enum class EExpect
     {
-        // Passes the check: built, or refused by the library's own errors.
-        Passes,
+        // The library compiles it without an error.
+        Builds,
+        // The check named refuses it before the library sees it.
         Refused,
+        // The library's own error named ends the build.
+        LibraryError,
         // Between a limit and where the library fails: refused or built,
         // whichever the check's count gives.
         Either
@@ -40,7 +46,10 @@ namespace
     {
         Nothing = 0,
         Arrays = 1,
-        Strings = 2
+        Strings = 2,
+        // "L", a value type made from a list of L: lists of it nest as deep
+        // as the text nests them.
+        Lists = 4
     };
 
     struct CRow
@@ -48,8 +57,8 @@ namespace
         std::string m_strName;
         std::string m_strText;
         EExpect m_eExpect;
-        // The check that refuses the row (when refused).
-        std::string m_strCheck;
+        // Refused: the check. A library error: the start of its message.
+        std::string m_strWhat = std::string();
         unsigned m_uRegister = Nothing;
         // A second script file of the same build, when not empty.
         std::string m_strSecond = std::string();
@@ -69,9 +78,12 @@ namespace
 
     const std::string T99(99, 'T');
     constexpr std::size_t Always = static_cast<std::size_t>(-1);
+    // Processor seconds a row's child may take.
+    constexpr int Ceiling = 10;
 
     // A shape: its text for a count, the counts tried, and up to which
-    // count it builds and from which it is refused (by the check named).
+    // count it builds (or ends in the library's error, when one is named)
+    // and from which it is refused (by the check named).
     struct CShape
     {
         const char* m_szName;
@@ -81,6 +93,7 @@ namespace
         std::size_t m_uRefusedFrom;
         const char* m_szCheck;
         unsigned m_uRegister;
+        const char* m_szLibraryError = "";
     };
 
     // "a + a + ... + a", n operators long.
@@ -89,15 +102,15 @@ namespace
         return "a" + Repeat(" + a", _uOperators);
     }
 
-    // Globals initialised each from the next one, the last from a number.
+    // Globals initialised each from the next one, the last from the value.
     std::string ForwardGlobals(const std::string& _strType, std::size_t _uCount, const std::string& _strTail,
-                               const std::string& _strName = "g")
+                               const std::string& _strLast, const std::string& _strName = "g")
     {
         const std::string strDeclare = _strType + " " + _strName;
         std::string strText;
         for (std::size_t i = 0; i < _uCount; ++i)
             strText += strDeclare + std::to_string(i) + " = " + _strName + std::to_string(i + 1) + _strTail + ";\n";
-        return strText + strDeclare + std::to_string(_uCount) + " = 1;\n";
+        return strText + strDeclare + std::to_string(_uCount) + " = " + _strLast + ";\n";
     }
 
     // A function whose n exits each have n variables of the type in scope.
@@ -129,10 +142,10 @@ namespace
                  return "class " + T99 + " {\n  " + T99 + "(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n";
              }, {12}, Always, Always, "", Nothing},
-            {"interface method", [](std::size_t n) {
+            {"interface method left out", [](std::size_t n) {
                  return "class " + T99 + " {}\ninterface I { void m(" +
                         List(n, [](std::size_t) { return T99 + "@"; }) + "); }\nclass X : I {}\n";
-             }, {12}, Always, Always, "", Nothing},
+             }, {12}, Always, Always, "", Nothing, "Missing implementation of 'void I::m("},
             {"funcdef", [](std::size_t n) {
                  return "class " + T99 + " {}\nfuncdef void F(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ");\nvoid main() { F@ f; }\n";
@@ -149,23 +162,23 @@ namespace
             {"property accessor in a class, by its name", [](std::size_t n) {
                  return "class K {\n  int " + std::string(n, 'p') + " { get { return 1; } set {} }\n}\n";
              }, {1001}, Always, Always, "", Nothing},
-            {"method of a 99-character class, by its name", [](std::size_t n) {
+            {"method of a 99-character class called with an argument too many, by its name", [](std::size_t n) {
                  return "class " + T99 + " {\n  void " + std::string(n, 'm') + "() {}\n}\nvoid main() { " + T99 +
                         " k; k." + std::string(n, 'm') + "(1); }\n";
-             }, {950, 5000}, Always, Always, "", Nothing},
+             }, {950, 5000}, Always, Always, "", Nothing, "No matching signatures to '"},
             {"call matching nothing with arguments of a 99-character class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid f() {}\nvoid main() {\n  " + T99 + " a;\n  f(" +
                         List(n, [](std::size_t) { return std::string("a"); }) + ");\n}\n";
-             }, {7, 80}, Always, Always, "", Nothing},
-            {"constructor call with arguments of its class", [](std::size_t n) {
+             }, {7, 80}, Always, Always, "", Nothing, "No matching signatures to 'f("},
+            {"constructor call matching nothing with arguments of its class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid main() {\n  " + T99 + " a;\n  " + T99 + " b(" +
                         List(n, [](std::size_t) { return std::string("a"); }) + ");\n}\n";
-             }, {20}, Always, Always, "", Nothing},
-            {"named arguments", [](std::size_t n) {
+             }, {20}, Always, Always, "", Nothing, "No matching signatures to '"},
+            {"named arguments a function does not have", [](std::size_t n) {
                  return "void f(int a) {}\nvoid main() {\n  f(" +
                         List(n, [](std::size_t i) { return std::string(60, 'a') + std::to_string(i) + ": 1"; }) +
                         ");\n}\n";
-             }, {100}, Always, Always, "", Nothing},
+             }, {100}, Always, Always, "", Nothing, "No matching signatures to 'f("},
             {"nested anonymous functions", [](std::size_t n) {
                  return "funcdef void F();\nvoid " + std::string(200, 'f') + "(" +
                         List(3, [](std::size_t) { return T99 + "@"; }) + ") {\n  F@ f = " +
@@ -178,7 +191,7 @@ namespace
              }, {200}, Always, Always, "", Nothing},
             {"an unknown qualified name", [](std::size_t n) {
                  return "void main() { " + Repeat("a::", n) + "x = 1; }\n";
-             }, {1000}, Always, Always, "", Nothing},
+             }, {1000}, Always, Always, "", Nothing, "No matching symbol 'a::a::"},
             {"default values, by their tokens", [](std::size_t n) {
                  return "int f(int a = 1" + Repeat(" + 1", n / 2) + ") { return a; }\nvoid main() {\n" +
                         Repeat("  f();\n", 2000) + "}\n";
@@ -199,8 +212,8 @@ namespace
                  return "void main() { " + Repeat("{", n) + Repeat("}", n) + " }\n";
              }, {254, 256, 120000}, 254, 256, "NestingDepth", Nothing},
             {"initialisation lists", [](std::size_t n) {
-                 return "array<int> x = " + Repeat("{", n) + "1" + Repeat("}", n) + ";\n";
-             }, {256, 257, 120000}, 256, 257, "NestingDepth", Arrays},
+                 return "L x = " + Repeat("{", n) + Repeat("}", n) + ";\n";
+             }, {256, 257, 120000}, 256, 257, "NestingDepth", Lists},
             {"template arguments", [](std::size_t n) {
                  return "void main() { " + Repeat("array<", n) + "int" + Repeat(" >", n) + " x; }\n";
              }, {8, 9, 30}, 8, 9, "TemplateDepth", Arrays},
@@ -272,10 +285,10 @@ namespace
             // Globals put off until the ones they read have their values:
             // each round compiles all that wait again.
             {"globals initialised each from the next", [](std::size_t n) {
-                 return ForwardGlobals("int", n, Repeat(" + 1", 64));
+                 return ForwardGlobals("int", n, Repeat(" + 1", 64), "1");
              }, {64, 65, 500}, 64, 65, "ForwardInitialisers", Nothing},
             {"strings initialised each from the next", [](std::size_t n) {
-                 return ForwardGlobals("CString", n, "");
+                 return ForwardGlobals("CString", n, "", "\"\"");
              }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Strings},
             {"globals declared together, each from the next", [](std::size_t n) {
                  return "int " + List(n, [](std::size_t i) {
@@ -327,11 +340,13 @@ namespace
         {
             for (std::size_t n : shape.m_vecCounts)
             {
-                const EExpect eExpect = n <= shape.m_uCompilesUpTo ? EExpect::Passes
+                const EExpect eBelow = *shape.m_szLibraryError ? EExpect::LibraryError : EExpect::Builds;
+                const EExpect eExpect = n <= shape.m_uCompilesUpTo ? eBelow
                                         : n >= shape.m_uRefusedFrom ? EExpect::Refused
                                                                     : EExpect::Either;
                 rows.push_back(CRow{std::string(shape.m_szName) + " " + std::to_string(n), shape.m_pMake(n), eExpect,
-                                    shape.m_szCheck, shape.m_uRegister, ""});
+                                    eExpect == EExpect::LibraryError ? shape.m_szLibraryError : shape.m_szCheck,
+                                    shape.m_uRegister, ""});
             }
         }
 
@@ -342,6 +357,7 @@ namespace
             const char* m_szKind;
             std::string (*m_pMake)(const std::string&);
             bool m_bType;
+            const char* m_szLibraryError = "";
         };
         const CKind kinds[] = {
             {"class", [](const std::string& s) { return "class " + s + " {}\nvoid main() { " + s + " x; }\n"; }, true},
@@ -365,17 +381,22 @@ namespace
             {"parameter", [](const std::string& s) { return "void f(int " + s + ") { " + s + " = 1; }\n"; }, false},
             {"enum value", [](const std::string& s) { return "enum E { " + s + " }\nint x = E::" + s + ";\n"; },
              false},
-            {"unknown name", [](const std::string& s) { return "void main() { int x = " + s + "; }\n"; }, false},
+            {"unknown name", [](const std::string& s) { return "void main() { int x = " + s + "; }\n"; }, false,
+             "No matching symbol 'nnnnnnnnnnnnnnnn"},
         };
         for (const CKind& kind : kinds)
         {
             for (std::size_t n : kind.m_bType ? std::vector<std::size_t>{99, 100, 1100}
                                                : std::vector<std::size_t>{999, 5000, 50000})
             {
-                const bool bRefused = kind.m_bType && n >= Check::TypeNameLength;
-                rows.push_back(CRow{std::string("name of a ") + kind.m_szKind + " " + std::to_string(n),
-                                    kind.m_pMake(std::string(n, 'n')), bRefused ? EExpect::Refused : EExpect::Passes,
-                                    "TypeNameLength"});
+                const std::string strName = std::string("name of a ") + kind.m_szKind + " " + std::to_string(n);
+                const std::string strText = kind.m_pMake(std::string(n, 'n'));
+                if (kind.m_bType && n >= Check::TypeNameLength)
+                    rows.push_back(CRow{strName, strText, EExpect::Refused, "TypeNameLength"});
+                else if (*kind.m_szLibraryError)
+                    rows.push_back(CRow{strName, strText, EExpect::LibraryError, kind.m_szLibraryError});
+                else
+                    rows.push_back(CRow{strName, strText, EExpect::Builds, ""});
             }
         }
 
@@ -385,67 +406,72 @@ namespace
         {
             const char* m_szUse;
             std::string (*m_pMake)(const std::string&);
+            // Calls, and members, are not values.
+            bool m_bValue;
+            const char* m_szLibraryError;
         };
         const CHandleUse uses[] = {
             {"in a call matching nothing, once", [](const std::string& g) {
                  return "void H() {}\nvoid " + g + "(int8 a) {}\nvoid M() { H(@" + g + "); }\n";
-             }},
+             }, true, "No matching signatures to 'H("},
             {"in a call matching nothing, four times", [](const std::string& g) {
                  return "void H() {}\nvoid " + g + "(int8 a) {}\nvoid M() { H(" +
                         List(4, [&g](std::size_t) { return "@" + g; }) + "); }\n";
-             }},
+             }, true, "No matching signatures to 'H("},
             {"in a call matching nothing, eight times", [](const std::string& g) {
                  return "void H() {}\nvoid " + g + "(int8 a) {}\nvoid M() { H(" +
                         List(8, [&g](std::size_t) { return "@" + g; }) + "); }\n";
-             }},
+             }, true, "No matching signatures to 'H("},
             {"in a call that matches", [](const std::string& g) {
                  return "funcdef void F();\nvoid K(F@ f) {}\nvoid " + g + "() {}\nvoid M() { K(@" + g + "); }\n";
-             }},
-            {"without its @ in a call", [](const std::string& g) {
+             }, true, ""},
+            {"without its @ in a call matching nothing", [](const std::string& g) {
                  return "void H() {}\nvoid " + g + "() {}\nvoid M() { H(" + g + ", " + g + "); }\n";
-             }},
+             }, true, "No matching signatures to 'H("},
             {"compared in a global's initialiser", [](const std::string& g) {
                  return "void " + g + "() {}\nbool t = @" + g + " == @" + g + ";\n";
-             }},
+             }, true, ""},
             {"compared with null in a function", [](const std::string& g) {
                  return "void " + g + "() {}\nvoid M() { if (@" + g + " is null) {} }\n";
-             }},
-            {"added to", [](const std::string& g) { return "void " + g + "() {}\nint x = " + g + " + 1;\n"; }},
+             }, true, ""},
+            {"added to", [](const std::string& g) { return "void " + g + "() {}\nint x = " + g + " + 1;\n"; }, true,
+             "No conversion from '"},
             {"assigned", [](const std::string& g) {
                  return "funcdef void F();\nvoid " + g + "() {}\nvoid M() { F@ h; @h = @" + g + "; }\n";
-             }},
+             }, true, ""},
             {"compared in a namespace", [](const std::string& g) {
                  return "namespace N { void " + g + "() {} }\nvoid M() { bool t = @N::" + g + " == @N::" + g +
                         "; }\n";
-             }},
-            {"called in a namespace", [](const std::string& g) {
+             }, true, ""},
+            {"called in a namespace with an argument too many", [](const std::string& g) {
                  return "namespace N { void " + g + "() {} }\nvoid M() { N::" + g + "(); N::" + g + "(1); }\n";
-             }},
+             }, false, "No matching signatures to 'N::"},
             {"a method made a delegate", [](const std::string& g) {
                  return "funcdef void F();\nclass C { void " + g + "() {} }\nvoid M() { C c; F@ d = F(c." + g +
                         "); bool b = d is null; }\n";
-             }},
+             }, false, ""},
             {"a global property's accessor", [](const std::string& g) {
                  const std::string strProperty = g.substr(4);
                  return "int " + strProperty + " { get { return 1; } }\nvoid M() { bool b = @get_" + strProperty +
                         " is null; }\n";
-             }},
+             }, true, ""},
         };
         for (const CHandleUse& use : uses)
         {
             for (std::size_t n : {99, 100, 255, 999})
             {
-                const std::string strUse = use.m_szUse;
-                // Calls, and members, are not values.
-                const bool bValue = strUse.rfind("called", 0) != 0 && strUse.rfind("a method", 0) != 0;
-                rows.push_back(CRow{"a function of " + std::to_string(n) + " characters " + strUse,
-                                    use.m_pMake(std::string(n, 'g')),
-                                    bValue && n >= Check::TypeNameLength ? EExpect::Refused : EExpect::Passes,
-                                    "TypeNameLength"});
+                const std::string strName = "a function of " + std::to_string(n) + " characters " + use.m_szUse;
+                const std::string strText = use.m_pMake(std::string(n, 'g'));
+                if (use.m_bValue && n >= Check::TypeNameLength)
+                    rows.push_back(CRow{strName, strText, EExpect::Refused, "TypeNameLength"});
+                else if (*use.m_szLibraryError)
+                    rows.push_back(CRow{strName, strText, EExpect::LibraryError, use.m_szLibraryError});
+                else
+                    rows.push_back(CRow{strName, strText, EExpect::Builds});
             }
         }
         rows.push_back(CRow{"a function of 999 characters, called before it is declared, in another file",
-                            "void main() { " + std::string(999, 'g') + "(); }\n", EExpect::Passes, "", Nothing,
+                            "void main() { " + std::string(999, 'g') + "(); }\n", EExpect::Builds, "", Nothing,
                             "void " + std::string(999, 'g') + "() {}\n"});
         rows.push_back(CRow{"a function of 100 characters taken as a value in another file",
                             "void main() { bool b = @" + std::string(100, 'g') + " is null; }\n", EExpect::Refused,
@@ -464,22 +490,23 @@ namespace
             {"F@ f = cast<F>(" + strLambda + ");", true},
             {"array<F@> a = {" + strLambda + ", " + strLambda + "};", true},
         };
-        for (const auto& [strStatement, bPasses] : lambdas)
+        for (const auto& [strStatement, bBuilds] : lambdas)
             rows.push_back(CRow{"an anonymous function: " + strStatement,
                                 "funcdef void F();\nvoid G(F@ f, F@ g = null) {}\nF@ R() { return " + strLambda +
                                     "; }\nvoid main() { " + strStatement + " }\n",
-                                bPasses ? EExpect::Passes : EExpect::Refused, "AnonymousFunction", Arrays});
+                                bBuilds ? EExpect::Builds : EExpect::Refused, bBuilds ? "" : "AnonymousFunction",
+                                Arrays});
 
         // What no longer counts against a build.
         rows.push_back(CRow{"a call of eight arguments beside a 99-character class",
                             "class " + T99 + " {}\nvoid f(int a, int b, int c, int d, int e, int f, int g, int h) {}\n"
                             "void main() { f(1, 2, 3, 4, 5, 6, 7, 8); }\n",
-                            EExpect::Passes, ""});
+                            EExpect::Builds, ""});
         rows.push_back(CRow{"a 99-character class with a method of 950",
-                            "class " + T99 + " { void " + std::string(950, 'm') + "() {} }\n", EExpect::Passes, ""});
+                            "class " + T99 + " { void " + std::string(950, 'm') + "() {} }\n", EExpect::Builds, ""});
         rows.push_back(CRow{"nine handles of a 99-character class",
                             "class " + T99 + " { void m(" + List(9, [](std::size_t) { return T99 + "@"; }) + ") {} }\n",
-                            EExpect::Passes, ""});
+                            EExpect::Builds, ""});
         rows.push_back(CRow{"a default value that calls its own function",
                             "int f(int a = f()) { return a; }\nvoid main() { f(); }\n", EExpect::Refused,
                             "DefaultTokens"});
@@ -489,9 +516,9 @@ namespace
         // The globals waiting in two files count together.
         for (std::size_t n : {32, 33})
             rows.push_back(CRow{"globals initialised from the next, " + std::to_string(n) + " in each of two files",
-                                ForwardGlobals("int", n, "", "a"),
-                                n * 2 <= Check::ForwardInitialisers ? EExpect::Passes : EExpect::Refused,
-                                "ForwardInitialisers", Nothing, ForwardGlobals("int", n, "", "b")});
+                                ForwardGlobals("int", n, "", "1", "a"),
+                                n * 2 <= Check::ForwardInitialisers ? EExpect::Builds : EExpect::Refused,
+                                "ForwardInitialisers", Nothing, ForwardGlobals("int", n, "", "1", "b")});
         return rows;
     }
 
@@ -503,11 +530,23 @@ namespace
         std::string m_strResult;
     };
 
+    // A value type made from a list of its own kind.
+    struct CNestedList
+    {
+        int m_iValue;
+    };
+
+    void ConstructNestedList(void* _pMemory, void*)
+    {
+        new (_pMemory) CNestedList{0};
+    }
+
     class ScriptSourceCheckTest : public ::Test::CScriptFixture
     {
     protected:
-        // Compiles the row in a child; what the child wrote back: "built",
-        // or "refused", the exception's expression and its first detail.
+        // Compiles the row in a child under the processor-time ceiling; what
+        // the child wrote back: "built", or "refused", the exception's
+        // expression, its first detail and its first error, one a line.
         pid_t Start(const CRow& _row, std::size_t _uIndex, int& _iRead)
         {
             int pipeEnds[2];
@@ -521,10 +560,22 @@ namespace
                 return pid;
             }
             close(pipeEnds[0]);
+            const rlimit ceiling{Ceiling, Ceiling + 5};
+            setrlimit(RLIMIT_CPU, &ceiling);
             if (_row.m_uRegister & Arrays)
                 AngelScript::RegisterScriptArray(Engine(), true);
             if (_row.m_uRegister & Strings)
                 Scripting::RegisterStringType(&Compiler());
+            if (_row.m_uRegister & Lists)
+            {
+                Engine()->RegisterObjectType("L", sizeof(CNestedList), AngelScript::asOBJ_VALUE |
+                                                                          AngelScript::asOBJ_POD |
+                                                                          AngelScript::asOBJ_APP_PRIMITIVE);
+                Engine()->RegisterObjectBehaviour("L", AngelScript::asBEHAVE_LIST_CONSTRUCT,
+                                                  "void f(int&in) {repeat L}",
+                                                  AngelScript::asFunctionPtr(&ConstructNestedList),
+                                                  AngelScript::asCALL_CDECL_OBJFIRST);
+            }
             std::string strResult = "built";
             try
             {
@@ -535,16 +586,28 @@ namespace
             }
             catch (const Base::CException& _exception)
             {
-                const std::string strDetail =
-                    _exception.GetDetails().empty() ? std::string() : Base::ToOsPath(_exception.GetDetails()[0]);
-                strResult = "refused\n" + std::string(_exception.GetExpression()) + "\n" + strDetail;
+                // Lines the pipe takes whole before the child ends.
+                const auto line = [](const Base::CString& _strLine) {
+                    return Base::ToOsPath(_strLine).substr(0, 2000);
+                };
+                std::string strFirst;
+                std::string strError;
+                for (const Base::CString& strDetail : _exception.GetDetails())
+                {
+                    if (strFirst.empty())
+                        strFirst = line(strDetail);
+                    if (strError.empty() && strDetail.find("): ERROR: ") != std::string::npos)
+                        strError = line(strDetail);
+                }
+                strResult = "refused\n" + std::string(_exception.GetExpression()) + "\n" + strFirst + "\n" + strError;
             }
             const ssize_t iWritten = write(pipeEnds[1], strResult.data(), strResult.size());
             _exit(iWritten == static_cast<ssize_t>(strResult.size()) ? 0 : 3);
         }
 
-        // Waits for the child, killing it after a minute; its time is the
-        // processor time it used, which a busy machine does not stretch.
+        // Waits for the child, killing it after two minutes on the clock;
+        // its time is the processor time it used, which a busy machine does
+        // not stretch.
         COutcome Finish(pid_t _pid, int _iRead)
         {
             COutcome outcome;
@@ -566,7 +629,7 @@ namespace
                                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
                     break;
                 }
-                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60))
+                if (std::chrono::steady_clock::now() - start > std::chrono::minutes(2))
                 {
                     kill(_pid, SIGKILL);
                     waitpid(_pid, &iStatus, 0);
@@ -584,38 +647,58 @@ namespace
         void Judge(const CRow& _row, std::size_t _uIndex, const COutcome& _outcome)
         {
             SCOPED_TRACE(_row.m_strName);
-            ASSERT_TRUE(_outcome.m_bEnded) << "still compiling after a minute";
+            ASSERT_TRUE(_outcome.m_bEnded) << "still running after two minutes";
+            ASSERT_FALSE(WIFSIGNALED(_outcome.m_iStatus) && WTERMSIG(_outcome.m_iStatus) == SIGXCPU)
+                << "still compiling after " << Ceiling << " s of processor time";
             ASSERT_FALSE(WIFSIGNALED(_outcome.m_iStatus)) << "killed by signal " << WTERMSIG(_outcome.m_iStatus);
             ASSERT_TRUE(WIFEXITED(_outcome.m_iStatus) && WEXITSTATUS(_outcome.m_iStatus) == 0);
             EXPECT_LT(_outcome.m_dSeconds, 2.0);
             if (_outcome.m_strResult == "built")
             {
-                EXPECT_NE(_row.m_eExpect, EExpect::Refused) << "built";
+                EXPECT_TRUE(_row.m_eExpect == EExpect::Builds || _row.m_eExpect == EExpect::Either) << "built";
                 return;
             }
-            // Refused: the first detail names the file (the row's, or its
-            // second), row and column.
-            const std::string strFile = m_Dir.File("row" + std::to_string(_uIndex));
-            const std::regex place(std::regex_replace(strFile, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                                   R"(b?\.kvass \([1-9][0-9]*, [1-9][0-9]*\): (ERROR|WARNING|INFO): .+)");
-            const std::size_t uLine = _outcome.m_strResult.find('\n', 8);
-            ASSERT_EQ(_outcome.m_strResult.rfind("refused\n", 0), 0u) << _outcome.m_strResult;
-            ASSERT_NE(uLine, std::string::npos) << _outcome.m_strResult;
-            const std::string strExpression = _outcome.m_strResult.substr(8, uLine - 8);
-            const std::string strDetail = _outcome.m_strResult.substr(uLine + 1);
-            EXPECT_TRUE(std::regex_match(strDetail, place)) << strDetail;
-            if (_row.m_eExpect == EExpect::Refused)
+            // Not built: the expression, the first detail and the first
+            // error, which name the file (the row's, or its second), row and
+            // column.
+            std::vector<std::string> vecLines;
+            for (std::size_t uStart = 0, uEnd = 0; uEnd != std::string::npos; uStart = uEnd + 1)
             {
-                EXPECT_EQ(strExpression, "CScriptSourceCheck::" + _row.m_strCheck) << strDetail;
+                uEnd = _outcome.m_strResult.find('\n', uStart);
+                vecLines.push_back(_outcome.m_strResult.substr(uStart, uEnd - uStart));
             }
-            else if (_row.m_eExpect == EExpect::Passes)
+            ASSERT_EQ(vecLines.size(), 4u) << _outcome.m_strResult;
+            ASSERT_EQ(vecLines[0], "refused") << _outcome.m_strResult;
+            const std::string& strExpression = vecLines[1];
+            const std::string& strError = vecLines[3];
+            const std::string strFile = m_Dir.File("row" + std::to_string(_uIndex));
+            const std::string strPlace =
+                std::regex_replace(strFile, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                R"(b?\.kvass \([1-9][0-9]*, [1-9][0-9]*\): )";
+            EXPECT_TRUE(std::regex_match(vecLines[2], std::regex(strPlace + "(ERROR|WARNING|INFO): .+")))
+                << vecLines[2];
+            EXPECT_TRUE(std::regex_match(strError, std::regex(strPlace + "ERROR: .+"))) << strError;
+            switch (_row.m_eExpect)
             {
-                EXPECT_EQ(strExpression, "m_bCompiled") << strDetail;
+            case EExpect::Builds:
+                ADD_FAILURE() << "did not build: " << strExpression << "\n" << strError;
+                break;
+            case EExpect::Refused:
+            case EExpect::Either:
+                EXPECT_EQ(strExpression, "CScriptSourceCheck::" + _row.m_strWhat) << strError;
+                // The check refuses before the library compiles anything,
+                // in one walk over the text.
+                EXPECT_EQ(strError, vecLines[2]);
+                break;
+            case EExpect::LibraryError:
+                EXPECT_EQ(strExpression, "m_bCompiled") << strError;
+                EXPECT_NE(strError.find("): ERROR: " + _row.m_strWhat), std::string::npos) << strError;
+                break;
             }
         }
     };
 
-    TEST_F(ScriptSourceCheckTest, EveryShapeBuildsOrIsRefusedAtItsPlaceAndNoneCrashesOrTakesTwoSeconds)
+    TEST_F(ScriptSourceCheckTest, EveryRowBuildsEndsInTheLibraryErrorItNamesOrIsRefusedByItsCheckInUnderTwoSeconds)
     {
         const std::vector<CRow> rows = Rows();
         // A few children at a time.
