@@ -322,7 +322,7 @@ namespace
                  for (std::size_t i = 1; i <= n; ++i)
                      strText += "class C" + std::to_string(i) + " : C" + std::to_string(i - 1) + " {}\n";
                  return strText;
-             }, {14, 41}, Never, "", Nothing},
+             }, {14, 41, 400}, Never, "", Nothing},
             {"classes derived from one of 100 fields", [](std::size_t n) {
                  std::string strText = "class B {\n";
                  for (std::size_t i = 0; i < 100; ++i)
@@ -390,7 +390,7 @@ namespace
                  for (std::size_t i = 0; i < n; ++i)
                      strText += "int h" + std::to_string(i) + " = w" + Repeat(" + 1", 53) + ";\n";
                  return strText;
-             }, {64, 150}, Never, "", Nothing},
+             }, {64, 500}, Never, "", Nothing},
             {"enum values set each from the next", [](std::size_t n) {
                  std::string strText = "enum E {\n";
                  for (std::size_t i = 0; i < n; ++i)
