@@ -1,13 +1,20 @@
 #include "scripting/StringType.h"
 
+#include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace Scripting
 {
     namespace
     {
-        // Each literal of a script becomes one string constant, alive until
-        // the engine releases it.
+        // Each literal of a script becomes a string constant, one for each
+        // text however many scripts and engines use it, alive until the
+        // engines release its last use. The factory keeps the constants
+        // itself: an engine holds them only inside its byte code, where a
+        // pointer need not be aligned and the leak checker does not see it,
+        // and the engines live to the process's end on every quit but an
+        // exit code of 0.
         class CStringFactory : public asIStringFactory
         {
         public:
@@ -16,11 +23,20 @@ namespace Scripting
                 const void* pEnd = std::memchr(_pData, 0, _uLength);
                 const std::size_t uLength =
                     pEnd ? static_cast<std::size_t>(static_cast<const char*>(pEnd) - _pData) : _uLength;
-                return new Base::CString(_pData, uLength);
+                const auto entry = Constants().try_emplace(Base::CString(_pData, uLength), 0).first;
+                ++entry->second;
+                return &entry->first;
             }
+            // asERROR, changing nothing, for a pointer this factory did not
+            // give out.
             int ReleaseStringConstant(const void* _pString) override
             {
-                delete static_cast<const Base::CString*>(_pString);
+                const auto* pString = static_cast<const Base::CString*>(_pString);
+                const auto entry = Constants().find(*pString);
+                if (entry == Constants().end() || &entry->first != pString)
+                    return asERROR;
+                if (--entry->second == 0)
+                    Constants().erase(entry);
                 return asSUCCESS;
             }
             int GetRawStringData(const void* _pString, char* _pData, asUINT* _puLength) const override
@@ -31,6 +47,16 @@ namespace Scripting
                 if (_pData)
                     std::memcpy(_pData, pString->data(), pString->size());
                 return asSUCCESS;
+            }
+
+        private:
+            // Each text's constant and how many uses hold it. Never
+            // destroyed, so that an engine released while the process's
+            // statics are destroyed still finds its constants.
+            static std::map<Base::CString, std::uint32_t>& Constants()
+            {
+                static auto* const s_pConstants = new std::map<Base::CString, std::uint32_t>();
+                return *s_pConstants;
             }
         };
 
