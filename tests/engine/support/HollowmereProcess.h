@@ -17,6 +17,8 @@ namespace Test
     // the test's with a home of its own: HOME is a temporary folder and
     // XDG_DATA_HOME is unset unless the test sets them, so the program never
     // writes the real user's files. Standard output and standard error are kept apart.
+    // In the sanitizer build the leak checker runs at its end; a sanitizer's
+    // report ends it with status 23, which no end of its own gives.
     // A program still running at the end is killed.
     class CHollowmereProcess
     {
