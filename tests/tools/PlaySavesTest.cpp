@@ -407,7 +407,7 @@ namespace
     TEST(PlaySavesTest, ADamagedSavesNoticeIsToldUntilThePlayerClosesIt)
     {
         const ::Test::CVirtualDisplay display;
-        ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
+        ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
         for (const bool bUnsafe : {false, true})
         {
             SCOPED_TRACE(bUnsafe ? "-unsafe" : "with data checks");

@@ -42,27 +42,47 @@ namespace Test
     CVirtualDisplay::CVirtualDisplay(std::uint32_t _uWidth, std::uint32_t _uHeight)
     {
         if (Shell("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && echo yes") != "yes\n")
-            return;
-        const std::string strNumberFile = m_Files.File("display");
-        // -noreset: a server that resets whenever its last client leaves
-        // drops the connections not yet set up, and the program's first
-        // one can come just as a short-lived client of the test (or one
-        // the program starts) leaves.
-        // -fbdir: the screen is kept in a file of ours (XWD), which
-        // Screenshot reads.
-        m_strPid = Shell("Xvfb -displayfd 9 -screen 0 " + std::to_string(_uWidth) + "x" + std::to_string(_uHeight) +
-                         "x24 -fbdir '" + m_Files.GetPath() + "' -nolisten tcp -noreset 9>'" + strNumberFile +
-                         "' >/dev/null 2>&1 & echo $!");
-        while (!m_strPid.empty() && m_strPid.back() == '\n')
-            m_strPid.pop_back();
-        for (int i = 0; i < 200 && m_strDisplay.empty(); ++i)
         {
-            const std::string strNumber = ReadWholeFile(strNumberFile);
-            if (!strNumber.empty() && strNumber.back() == '\n')
-                m_strDisplay = ":" + strNumber.substr(0, strNumber.size() - 1);
-            else
-                usleep(50000);
+            m_strFailure = "no Xvfb and xdotool";
+            return;
         }
+        const std::string strNumberFile = m_Files.File("display");
+        const std::string strLogFile = m_Files.File("Xvfb.log");
+        // A server that gives up (it lost a race for a display number with
+        // one started beside it) is started again; one that is slow to come
+        // up on a loaded machine is waited for, as long as it lives.
+        for (int iStart = 0; iStart < 3 && m_strDisplay.empty(); ++iStart)
+        {
+            // -noreset: a server that resets whenever its last client leaves
+            // drops the connections not yet set up, and the program's first
+            // one can come just as a short-lived client of the test (or one
+            // the program starts) leaves.
+            // -fbdir: the screen is kept in a file of ours (XWD), which
+            // Screenshot reads.
+            m_strPid = Shell("Xvfb -displayfd 9 -screen 0 " + std::to_string(_uWidth) + "x" +
+                             std::to_string(_uHeight) + "x24 -fbdir '" + m_Files.GetPath() +
+                             "' -nolisten tcp -noreset 9>'" + strNumberFile + "' >/dev/null 2>'" + strLogFile +
+                             "' & echo $!");
+            while (!m_strPid.empty() && m_strPid.back() == '\n')
+                m_strPid.pop_back();
+            for (int i = 0; i < 1200 && m_strDisplay.empty(); ++i)
+            {
+                const std::string strNumber = ReadWholeFile(strNumberFile);
+                if (!strNumber.empty() && strNumber.back() == '\n')
+                    m_strDisplay = ":" + strNumber.substr(0, strNumber.size() - 1);
+                else if (m_strPid.empty() || Shell("kill -0 " + m_strPid + " 2>/dev/null && echo alive") != "alive\n")
+                    break;
+                else
+                    usleep(50000);
+            }
+            if (m_strDisplay.empty() && !m_strPid.empty())
+            {
+                Shell("kill " + m_strPid + " 2>/dev/null");
+                m_strPid.clear();
+            }
+        }
+        if (m_strDisplay.empty())
+            m_strFailure = "Xvfb did not start: " + ReadWholeFile(strLogFile);
     }
 
     CVirtualDisplay::~CVirtualDisplay()
