@@ -191,9 +191,17 @@ namespace Scripting
         };
         try
         {
-            // The developers' line names the check that refused the build.
+            // The developers' line names the check that refused the build;
+            // the block names every file of the build, as the library's own
+            // errors do.
             if (!m_strRefusingCheck.empty())
+            {
+                const auto* pProgram = Base::DynamicCast<const CAngelScriptProgram>(_pProgram);
+                const std::vector<Base::CString> vecFiles =
+                    pProgram ? pProgram->GetSectionFiles() : std::vector<Base::CString>();
+                const Base::CFatalContext compiling(&CAngelScriptProgram::AppendCompiledFiles, &vecFiles);
                 throw Base::CException(m_strRefusingCheck, "Cannot compile scripts");
+            }
             return CBaseScriptCompiler::Link(_pProgram);
         }
         catch (Base::CException& _exception)

@@ -13,14 +13,13 @@ namespace Scripting
         constexpr asPWORD s_uProgramData = 0x48'4d'50'52;
 
         CAngelScriptProgram::BuildRunner s_pBuildRunner = nullptr;
+    }
 
-        // The fatal contexts of a build: one line for each file.
-        void AppendCompiledFiles(const void* _pData, std::vector<Base::CString>& _vecLines)
-        {
-            const auto* pFiles = static_cast<const std::vector<Base::CString>*>(_pData);
-            for (const Base::CString& strFile : *pFiles)
-                _vecLines.push_back("compiling " + strFile);
-        }
+    void CAngelScriptProgram::AppendCompiledFiles(const void* _pFiles, std::vector<Base::CString>& _vecLines)
+    {
+        const auto* pFiles = static_cast<const std::vector<Base::CString>*>(_pFiles);
+        for (const Base::CString& strFile : *pFiles)
+            _vecLines.push_back("compiling " + strFile);
     }
 
     CAngelScriptObject::~CAngelScriptObject()

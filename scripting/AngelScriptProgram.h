@@ -95,6 +95,10 @@ namespace Scripting
         Base::CString GetSectionFile(const Base::CString& _strSection) const;
         // The files of every section told, in the order they were told.
         std::vector<Base::CString> GetSectionFiles() const;
+        // A build's fatal context (Base::CFatalContext's lines function):
+        // one "compiling" line for each file of _pFiles, a
+        // std::vector<Base::CString>.
+        static void AppendCompiledFiles(const void* _pFiles, std::vector<Base::CString>& _vecLines);
         // The program whose module this is; null for a module of no program.
         static const CAngelScriptProgram* OfModule(const asIScriptModule* _pModule);
 

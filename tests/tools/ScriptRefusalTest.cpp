@@ -253,6 +253,10 @@ namespace
                 }
                 EXPECT_FALSE(bMenu);
                 EXPECT_EQ(strError.rfind("Fatal error: Cannot compile scripts\n", 0), 0u) << strError;
+                // Refused or not compiled, the block names every file of the
+                // build.
+                EXPECT_NE(strError.find("\n  while compiling " + run.m_strFile + "\n"), std::string::npos)
+                    << strError.substr(0, 3000);
                 if (script.m_eEnd == EEnd::LibraryError)
                 {
                     EXPECT_NE(strError.find("\n  " + run.m_strFile + " ("), std::string::npos) << strError;
