@@ -304,6 +304,24 @@ namespace Base
                                         CheckDeveloperText(_strExpression, strFile, _uLine)));
     }
 
+    CPreparedFatalEnd PrepareFatalEnd(const CString& _strExpression, const CString& _strMessage,
+                                      const std::vector<CString>& _vecDetails,
+                                      const std::vector<CString>& _vecContexts, const char* _szFile,
+                                      std::uint32_t _uLine)
+    {
+        const CString strFile = SourceFileName(_szFile);
+        CPreparedFatalEnd end;
+        end.m_strBlock = FormatErrorBlock(_strMessage, _vecDetails, _vecContexts,
+                                          CheckDeveloperText(_strExpression, strFile, _uLine));
+        const CLogger& logger = CLogger::GetInstance();
+        end.m_strLogEntries = logger.FormatLine(FormatReport(_strExpression, _strMessage, strFile, _uLine), 2, 1) +
+                              "\r\n" + logger.FormatLine(end.m_strBlock, 2, 1) + "\r\n";
+        const CFileName& logFile = CLogger::GetLogFileName();
+        if (logFile.IsValid() && !logFile.GetFileName().empty())
+            end.m_strLogFile = ToOsPath(logFile.GetFullFileName());
+        return end;
+    }
+
     void ReportWarning(const CString& _strText)
     {
         CLogger::GetInstance().Log(_strText, 1, 0);

@@ -80,6 +80,23 @@ namespace Base
     // too, with the operating system's separators. Nothing is shown twice.
     void ReportErrorEnd(const CString& _strBlock, bool _bBox = true);
 
+    // What ReportFatal writes for a failed check, made before the check
+    // can fail, for a signal handler that ends the program and may neither
+    // allocate nor log: the block (FormatErrorBlock, with the details and
+    // the contexts given) for standard error, and the log's two entries,
+    // the check's report line and the block, as the log file takes them.
+    struct CPreparedFatalEnd
+    {
+        CString m_strBlock;
+        CString m_strLogEntries;
+        // The log file as it lies on disk; empty when there is none.
+        CString m_strLogFile;
+    };
+    CPreparedFatalEnd PrepareFatalEnd(const CString& _strExpression, const CString& _strMessage,
+                                      const std::vector<CString>& _vecDetails,
+                                      const std::vector<CString>& _vecContexts,
+                                      const char* _szFile = __builtin_FILE(), std::uint32_t _uLine = __builtin_LINE());
+
     // A problem the program goes on after, which a person should see even
     // without opening the log: logged as a warning (level 1, mask 0) and
     // written to standard error as "Warning: <text>".

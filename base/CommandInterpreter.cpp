@@ -9,10 +9,15 @@
 
 namespace Base
 {
+    // Made once and never destroyed. Every quit but one with exit code 0
+    // ends the process without the last interpreter's shut-down, so the
+    // factories stay registered to the end; a map destroyed with the
+    // process's statics would leave them unreachable, lost to the leak
+    // checker.
     CCommandInterpreter::FactoryMap& CCommandInterpreter::CommandsFactories()
     {
-        static FactoryMap s_Factories;
-        return s_Factories;
+        static FactoryMap* const s_pFactories = new FactoryMap();
+        return *s_pFactories;
     }
 
     std::int32_t& CCommandInterpreter::LiveCount()

@@ -63,6 +63,11 @@ namespace Base
         return FormatLog(m_vecEntries.at(_index));
     }
 
+    CString CLogger::FormatLine(const CString& _strText, std::int32_t _iLevel, std::uint32_t _uSystems) const
+    {
+        return FormatLog(CLog(_uSystems, _iLevel, _strText));
+    }
+
     // Ends the program when the level or the system has no name.
     CString CLogger::FormatLog(const CLog& _log) const
     {

@@ -69,6 +69,10 @@ namespace Base
         // The line of a pending entry. Ends the program when the index, the
         // entry's level or its system is out of range.
         CString FormatEntry(std::uint32_t _index) const;
+        // The line an entry of the text, level and systems mask would have,
+        // without logging it (the file adds CR LF after it). Ends the
+        // program as Log does for a level or mask outside their range.
+        CString FormatLine(const CString& _strText, std::int32_t _iLevel, std::uint32_t _uSystems) const;
         // Appends, oldest first, the line of every pending entry whose level
         // is at least _iMinLevel and whose systems share a bit with _uSystems
         // or are 0.

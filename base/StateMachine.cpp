@@ -1,7 +1,39 @@
 #include "base/StateMachine.h"
 
+#include <deque>
+
 namespace Base
 {
+    namespace
+    {
+        // A state the machine owns while it is on none of its lists (being
+        // entered, or left): should a hook of the states or of the machine
+        // throw, the state joins those awaiting deletion, so the machine
+        // still deletes it and nothing is lost when the error ends the
+        // program. Release hands the state back to the caller's care.
+        class CUnlistedState
+        {
+        public:
+            CUnlistedState(std::deque<CState*>& _toDelete, CState* _pState)
+                : m_ToDelete(_toDelete), m_pState(_pState)
+            {
+            }
+            ~CUnlistedState()
+            {
+                if (m_pState)
+                    m_ToDelete.push_back(m_pState);
+            }
+            CUnlistedState(const CUnlistedState&) = delete;
+            CUnlistedState& operator=(const CUnlistedState&) = delete;
+
+            void Release() { m_pState = nullptr; }
+
+        private:
+            std::deque<CState*>& m_ToDelete;
+            CState* m_pState;
+        };
+    }
+
     CStateMachine::~CStateMachine()
     {
         while (!m_States.empty())
@@ -47,17 +79,21 @@ namespace Base
     void CStateMachine::PushState(CState* _pState, CStateParams* _pParams)
     {
         _pState->m_pOwner = this;
+        CUnlistedState entering(m_StatesToDelete, _pState);
         _pState->Init(_pParams);
+        entering.Release();
         PushState(_pState);
     }
 
     void CStateMachine::PushState(CState* _pState)
     {
         _pState->m_pOwner = this;
+        CUnlistedState entering(m_StatesToDelete, _pState);
         CState* pPrevious = GetCurrentState();
         if (m_bActive)
             _pState->Enter(pPrevious);
         m_States.push_back(_pState);
+        entering.Release();
         OnStateChanged(pPrevious, _pState);
     }
 
@@ -67,11 +103,13 @@ namespace Base
             return;
         CState* pPopped = m_States.back();
         m_States.pop_back();
+        CUnlistedState leaving(m_StatesToDelete, pPopped);
         CState* pNewTop = GetCurrentState();
         pPopped->Exit(pNewTop);
         if (pNewTop)
             pNewTop->Enter(pPopped);
         OnStateChanged(pPopped, pNewTop);
+        leaving.Release();
         if (m_bUpdating)
             m_StatesToDelete.push_back(pPopped);
         else
@@ -87,18 +125,23 @@ namespace Base
     void CStateMachine::ChangeState(CState* _pState, CStateParams* _pParams)
     {
         _pState->m_pOwner = this;
+        CUnlistedState entering(m_StatesToDelete, _pState);
         CState* pOld = nullptr;
         if (!m_States.empty())
         {
             pOld = m_States.back();
             m_States.pop_back();
-            pOld->Exit(_pState);
         }
+        CUnlistedState leaving(m_StatesToDelete, pOld);
+        if (pOld)
+            pOld->Exit(_pState);
         _pState->Init(_pParams);
         if (m_bActive)
             _pState->Enter(pOld);
         m_States.push_back(_pState);
+        entering.Release();
         OnStateChanged(pOld, _pState);
+        leaving.Release();
         if (pOld)
             m_StatesToDelete.push_back(pOld);
     }

@@ -12,7 +12,10 @@ namespace Base
     // A stack of owned states of which only the top one is updated. A state
     // that leaves the stack while the machine is updating (a state popping or
     // replacing itself) is kept until the start of the next update, so it
-    // may still run to the end of its own Update.
+    // may still run to the end of its own Update. When a hook throws (a
+    // state's Init, Enter or Exit, or OnStateChanged), a state that is on
+    // neither list at that moment joins those awaiting deletion: the
+    // machine keeps owning every state it was given.
     class CStateMachine : public IUncopyable
     {
         BASE_DECLARE_ROOT_TYPE(CStateMachine)

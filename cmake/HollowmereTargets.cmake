@@ -73,7 +73,7 @@ function(hm_test_build_faster target)
 endfunction()
 
 # hm_test(<name> DEPS <targets...> [EXCLUDE <sub-folders...>] [SLOW <patterns...>]
-#         [UNITY_SKIP <sources...>])
+#         [SKIPS <patterns...>] [UNITY_SKIP <sources...>])
 # One GoogleTest program per test folder, its tests discovered by CTest
 # (hm_discover_tests).
 # Sub-folders named in EXCLUDE are left to a test program of their own.
@@ -81,7 +81,7 @@ endfunction()
 # most of a cold build); UNITY_SKIP names those whose file-local helpers
 # clash with another file's.
 function(hm_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SLOW;UNITY_SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SLOW;SKIPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(folder IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
@@ -101,28 +101,35 @@ function(hm_test name)
     # batch the compiler takes the file for a header and warns of them.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
-  hm_discover_tests(${name} SLOW ${ARG_SLOW})
+  hm_discover_tests(${name} SLOW ${ARG_SLOW} SKIPS ${ARG_SKIPS})
 endfunction()
 
-# hm_discover_tests(<target> [SLOW <patterns...>] [PROPERTIES <properties...>])
+# hm_discover_tests(<target> [SLOW <patterns...>] [SKIPS <patterns...>]
+#                   [PROPERTIES <properties...>])
 # The program's tests, listed once it is linked. CTest runs each suite in
 # one process, as "<Suite>.*": a process of its own for every test cost the
 # sanitizer build a third of a second each, most of its test time, to start
 # and end the program. A test matching a SLOW pattern (GoogleTest's filter
 # form, "Suite.*") runs on its own as "<Suite>.<Test>" and carries the label
 # "slow", so that `ctest -LE slow` leaves it out while working; it starts
-# first, so that it does not end a parallel run alone. PROPERTIES go to
-# every test of the program. The time limit is five minutes: the sanitizer
-# build on two busy cores takes two for the hundred killed saves.
+# first, so that it does not end a parallel run alone. A test matching a
+# SKIPS pattern (one that calls GTEST_SKIP where the machine lacks what it
+# needs) runs on its own too, and its skip shows as CTest's "Skipped"; a
+# skip in a suite's process fails the suite (cmake/ListTestSuites.cmake).
+# PROPERTIES go to every test of the program. The time limit is five
+# minutes: the sanitizer build on two busy cores takes two for the hundred
+# killed saves.
 function(hm_discover_tests target)
-  cmake_parse_arguments(ARG "" "" "SLOW;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SLOW;SKIPS;PROPERTIES" ${ARGN})
   set(folder "${CMAKE_CURRENT_BINARY_DIR}")
   set(list_file "${folder}/${target}_tests.cmake")
   set(include_file "${folder}/${target}_include.cmake")
   list(JOIN ARG_SLOW ":" slow_filter)
+  list(JOIN ARG_SKIPS ":" skip_filter)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${target}>" "-DOUTPUT=${list_file}"
-            "-DSLOW_FILTER=${slow_filter}" -P "${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake"
+            "-DSLOW_FILTER=${slow_filter}" "-DSKIP_FILTER=${skip_filter}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake"
     WORKING_DIRECTORY "${folder}"
     BYPRODUCTS "${list_file}"
     VERBATIM)

@@ -1,9 +1,14 @@
 # Run after a test program is linked (cmake -P): writes OUTPUT, the CTest
 # tests of PROGRAM. Every suite is one test that runs the suite's tests in
-# one process, named "<Suite>.*"; each test that SLOW_FILTER (GoogleTest's
-# filter form) matches is a test of its own, named "<Suite>.<Test>", and
-# left out of its suite's. OUTPUT also sets hm_suite_tests and
-# hm_slow_tests to the names, for the properties.
+# one process, named "<Suite>.*"; each test that SLOW_FILTER or SKIP_FILTER
+# (GoogleTest's filter form) matches is a test of its own, named
+# "<Suite>.<Test>", and left out of its suite's. OUTPUT also sets
+# hm_suite_tests and hm_slow_tests to the names, for the properties.
+#
+# A skip must never count as a pass: a test of its own that GoogleTest
+# skips shows as skipped ("Not Run") in CTest's summary, and a suite in
+# which one skips fails, since its passed tests would hide the skip. A test
+# that may skip is therefore one of SKIP_FILTER's.
 cmake_minimum_required(VERSION 3.25)
 
 # <out>: the full names ("Suite.Test") that the program lists with <args>,
@@ -44,17 +49,25 @@ set(slow_tests "")
 if(NOT SLOW_FILTER STREQUAL "")
   hm_list_tests(slow_tests "--gtest_filter=${SLOW_FILTER}")
 endif()
+set(skipping_tests "")
+if(NOT SKIP_FILTER STREQUAL "")
+  hm_list_tests(skipping_tests "--gtest_filter=${SKIP_FILTER}")
+endif()
 
 set(text "")
 set(suite_names "")
 set(slow_names "")
+set(alone_names "")
 set(suites "")
 foreach(name IN LISTS all_tests)
   string(REGEX REPLACE "\\.[^.]*$" "" suite "${name}")
-  if(name IN_LIST slow_tests)
+  if(name IN_LIST slow_tests OR name IN_LIST skipping_tests)
     string(APPEND text "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${name}]==])\n")
-    string(APPEND slow_names " [==[${name}]==]")
-    list(APPEND slow_of_${suite} "${name}")
+    string(APPEND alone_names " [==[${name}]==]")
+    if(name IN_LIST slow_tests)
+      string(APPEND slow_names " [==[${name}]==]")
+    endif()
+    list(APPEND alone_of_${suite} "${name}")
   endif()
   if(NOT suite IN_LIST suites)
     list(APPEND suites "${suite}")
@@ -63,17 +76,25 @@ foreach(name IN LISTS all_tests)
 endforeach()
 foreach(suite IN LISTS suites)
   list(LENGTH tests_of_${suite} count)
-  list(LENGTH slow_of_${suite} slow_count)
-  if(count EQUAL slow_count)
+  list(LENGTH alone_of_${suite} alone_count)
+  if(count EQUAL alone_count)
     continue()
   endif()
   set(filter "${suite}.*")
-  if(slow_count GREATER 0)
-    list(JOIN slow_of_${suite} ":" slow_filter)
-    string(APPEND filter ":-${slow_filter}")
+  if(alone_count GREATER 0)
+    list(JOIN alone_of_${suite} ":" alone_filter)
+    string(APPEND filter ":-${alone_filter}")
   endif()
   string(APPEND text "add_test([==[${suite}.*]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
   string(APPEND suite_names " [==[${suite}.*]==]")
 endforeach()
+# GoogleTest's line for each skipped test, and for their count at the end.
+set(skip_line [==[\[  SKIPPED \] ]==])
+if(NOT alone_names STREQUAL "")
+  string(APPEND text "set_tests_properties(${alone_names} PROPERTIES SKIP_REGULAR_EXPRESSION [==[${skip_line}]==])\n")
+endif()
+if(NOT suite_names STREQUAL "")
+  string(APPEND text "set_tests_properties(${suite_names} PROPERTIES FAIL_REGULAR_EXPRESSION [==[${skip_line}]==])\n")
+endif()
 string(APPEND text "set(hm_suite_tests${suite_names})\nset(hm_slow_tests${slow_names})\n")
 file(WRITE "${OUTPUT}" "${text}")

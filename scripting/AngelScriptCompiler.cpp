@@ -5,14 +5,37 @@
 #include "base/Logger.h"
 #include "base/PosixPath.h"
 #include "engine/application/Application.h"
+#include "engine/platform/ProcessorTimeBound.h"
 #include "engine/resources/ResourceManager.h"
 #include "scripting/AngelScriptProgram.h"
+#include "scripting/StringFactory.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 namespace Scripting
 {
-    CAngelScriptCompiler::CAngelScriptCompiler() = default;
+    namespace
+    {
+        // The status of scripts that do not compile: the entry point's -1.
+        constexpr int s_iScriptErrorStatus = 255;
+
+        // "15 s", "0.25 s": whole seconds without a fraction.
+        Base::CString SecondsText(std::chrono::nanoseconds _time)
+        {
+            char szText[64];
+            const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(_time).count();
+            if (milliseconds % 1000 == 0)
+                std::snprintf(szText, sizeof(szText), "%lld s", static_cast<long long>(milliseconds / 1000));
+            else
+                std::snprintf(szText, sizeof(szText), "%.3g s", static_cast<double>(milliseconds) / 1000.0);
+            return Base::CString(szText);
+        }
+    }
+
+    CAngelScriptCompiler::CAngelScriptCompiler() : m_pStringFactory(new CStringFactory()) {}
 
     CAngelScriptCompiler::~CAngelScriptCompiler()
     {
@@ -58,6 +81,18 @@ namespace Scripting
         vecResets.swap(m_vecSlotResets);
         for (SlotReset pReset : vecResets)
             pReset();
+    }
+
+    void CAngelScriptCompiler::LetGoOfEngine()
+    {
+        for (const auto& entry : GetPrograms())
+        {
+            if (auto* pProgram = Base::DynamicCast<CAngelScriptProgram>(entry.second))
+                pProgram->LetGoOfEngine();
+        }
+        m_vecFreeContexts.clear();
+        m_pEngine = nullptr;
+        m_pStringFactory->ReleaseAll();
     }
 
     void CAngelScriptCompiler::ReleaseContexts()
@@ -139,17 +174,34 @@ namespace Scripting
 
     bool CAngelScriptCompiler::Link(Engine::CProgram* _pProgram)
     {
+        // The bound goes with the build, however the build ends.
+        const std::unique_ptr<Engine::CProcessorTimeBound> pBound = std::move(m_pBuildBound);
         if (m_pSourceCheck)
         {
             m_pSourceCheck->Finish();
             ReportRefusals();
             m_pSourceCheck.reset();
         }
+        // A build the library did not finish leaves its engine in a state
+        // nobody knows: every program of it has let go of it.
+        const auto letGoOfALostEngine = [this, _pProgram] {
+            const auto* pProgram = Base::DynamicCast<CAngelScriptProgram>(_pProgram);
+            if (pProgram && pProgram->HasLostEngine() && m_pEngine)
+                LetGoOfEngine();
+        };
         try
         {
-            // The developers' line names the check that refused the build.
+            // The developers' line names the check that refused the build;
+            // the block names every file of the build, as the library's own
+            // errors do.
             if (!m_strRefusingCheck.empty())
+            {
+                const auto* pProgram = Base::DynamicCast<const CAngelScriptProgram>(_pProgram);
+                const std::vector<Base::CString> vecFiles =
+                    pProgram ? pProgram->GetSectionFiles() : std::vector<Base::CString>();
+                const Base::CFatalContext compiling(&CAngelScriptProgram::AppendCompiledFiles, &vecFiles);
                 throw Base::CException(m_strRefusingCheck, "Cannot compile scripts");
+            }
             return CBaseScriptCompiler::Link(_pProgram);
         }
         catch (Base::CException& _exception)
@@ -157,25 +209,90 @@ namespace Scripting
             for (const Base::CString& strMessage : m_vecBuildMessages)
                 _exception.AddDetail(strMessage);
             m_vecBuildMessages.clear();
+            letGoOfALostEngine();
+            throw;
+        }
+        catch (...)
+        {
+            m_vecBuildMessages.clear();
+            letGoOfALostEngine();
             throw;
         }
     }
 
+    Base::CString CAngelScriptCompiler::OnDiskName(const Base::CFileName& _fileName) const
+    {
+        const Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
+        const Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
+        return pManager ? pManager->ResolveDataPath(_fileName).GetFullFileName() : _fileName.GetFullFileName();
+    }
+
+    void CAngelScriptCompiler::UpdateBuildEnd(const Engine::CProgram* _pProgram, std::size_t _uFirstPending)
+    {
+        std::vector<Base::CString> vecContexts;
+        std::set<Base::CString> namedSet;
+        const auto name = [&](const Base::CString& _strFile) {
+            if (namedSet.insert(_strFile).second)
+                vecContexts.push_back("compiling " + _strFile);
+        };
+        if (const auto* pProgram = Base::DynamicCast<const CAngelScriptProgram>(_pProgram))
+        {
+            for (const Base::CString& strFile : pProgram->GetSectionFiles())
+                name(strFile);
+        }
+        std::size_t uPending = 0;
+        for (const auto& source : GetSources())
+        {
+            if (uPending++ >= _uFirstPending)
+                name(OnDiskName(source.first));
+        }
+        vecContexts.insert(vecContexts.end(), m_vecBuildContexts.begin(), m_vecBuildContexts.end());
+        const Base::CString strLimit = SecondsText(m_BuildTimeLimit);
+        const Base::CPreparedFatalEnd end =
+            Base::PrepareFatalEnd("build processor time <= " + strLimit, "Cannot compile scripts",
+                                  {"the build took longer than " + strLimit + " of processor time"}, vecContexts);
+        if (m_pBuildBound)
+            m_pBuildBound->SetEnd(end);
+        else
+            m_pBuildBound = std::make_unique<Engine::CProcessorTimeBound>(m_BuildTimeLimit, end, s_iScriptErrorStatus);
+    }
+
     void CAngelScriptCompiler::Build(Engine::CProgram* _pProgram)
     {
+        if (!m_pEngine)
+        {
+            Base::CException exception("m_pEngine", "Cannot compile scripts");
+            exception.AddDetail("the script engine is gone: an earlier build did not finish");
+            throw exception;
+        }
         m_SectionFiles.clear();
         m_vecBuildMessages.clear();
         m_strRefusingCheck.clear();
         m_pSourceCheck = std::make_unique<CScriptSourceCheck>(m_pEngine);
         m_strText.clear();
         m_IncludedSet.clear();
-        for (const auto& source : GetSources())
+        m_pBuildBound.reset();
+        m_vecBuildContexts = Base::GetFatalContexts();
+        m_uPendingReached = 0;
+        if (m_BuildTimeLimit > std::chrono::nanoseconds::zero())
+            UpdateBuildEnd(_pProgram, 0);
+        try
         {
-            // A pending source that an earlier one already included would
-            // add its declarations twice, and the module would not build.
-            if (!m_IncludedSet.insert(source.first.GetFullFileName()).second)
-                continue;
-            Preprocess(_pProgram, source.second);
+            for (const auto& source : GetSources())
+            {
+                ++m_uPendingReached;
+                // A pending source that an earlier one already included
+                // would add its declarations twice, and the module would
+                // not build.
+                if (!m_IncludedSet.insert(source.first.GetFullFileName()).second)
+                    continue;
+                Preprocess(_pProgram, source.second);
+            }
+        }
+        catch (...)
+        {
+            m_pBuildBound.reset();
+            throw;
         }
         m_strText.clear();
         m_IncludedSet.clear();
@@ -231,7 +348,10 @@ namespace Scripting
         CAngelScriptProgram* pProgram = Base::DynamicCast<CAngelScriptProgram>(_pProgram, true);
         m_strText = _hScript->GetText();
 
-        std::vector<Base::CFileName> vecIncludes;
+        // Each include with the row of its directive.
+        std::vector<std::pair<Base::CFileName, std::uint32_t>> vecIncludes;
+        std::uint32_t uRow = 1;
+        std::size_t uRowCounted = 0;
         std::size_t uPosition = 0;
         std::size_t uLength = 0;
         while (uPosition < m_strText.size())
@@ -276,7 +396,11 @@ namespace Scripting
                                   "Cannot include '" + strName + "' in " + _hScript->GetFileName().GetFileName() +
                                       ": it is not a file name"))
                     continue;
-                vecIncludes.push_back(Base::CFileName(strName));
+                uRow += static_cast<std::uint32_t>(
+                    std::count(m_strText.begin() + static_cast<std::ptrdiff_t>(uRowCounted),
+                               m_strText.begin() + static_cast<std::ptrdiff_t>(uStart), '\n'));
+                uRowCounted = uStart;
+                vecIncludes.emplace_back(Base::CFileName(strName), uRow);
                 BlankRange(uStart, uPosition - uStart);
             }
         }
@@ -284,39 +408,45 @@ namespace Scripting
         // The working text is reused for the next source.
         m_pEngine->SetEngineProperty(asEP_COPY_SCRIPT_SECTIONS, 1);
         const Base::CString strSection = _hScript->GetFileName().GetFileName();
-        const Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
-        const Engine::CResourceManager* pManager = pApplication ? pApplication->GetResourceManager() : nullptr;
-        m_SectionFiles[strSection] = pManager ? pManager->ResolveDataPath(_hScript->GetFileName()).GetFullFileName()
-                                              : _hScript->GetFileName().GetFullFileName();
-        pProgram->SetSectionFile(strSection, m_SectionFiles[strSection]);
+        const Base::CString strFile = OnDiskName(_hScript->GetFileName());
+        m_SectionFiles[strSection] = strFile;
+        pProgram->SetSectionFile(strSection, strFile);
+        if (m_pBuildBound)
+            UpdateBuildEnd(_pProgram, m_uPendingReached);
         m_pSourceCheck->CheckSection(strSection, m_strText);
         // A refused section never reaches the engine.
         asIScriptModule* pModule = pProgram->GetModule();
         if (ReportRefusals() && pModule)
             pModule->AddScriptSection(strSection.c_str(), m_strText.data(), m_strText.size(), 0);
 
-        for (const Base::CFileName& include : vecIncludes)
+        const Engine::CApplication* pApplication = Engine::CApplication::GetInstance();
+        for (const auto& include : vecIncludes)
         {
-            if (!m_IncludedSet.insert(include.GetFullFileName()).second)
+            const Base::CFileName& includeName = include.first;
+            if (!m_IncludedSet.insert(includeName.GetFullFileName()).second)
                 continue;
 
+            // A report of the load, its end for a file that cannot be read
+            // included, names the file that asked for it and where.
+            const Base::CFatalContext including("including \"" + includeName.GetFullFileName() + "\" at " + strFile +
+                                                ", line " + Base::CString(std::to_string(include.second)));
             Engine::CResourceManager* pIncludeManager = pApplication ? pApplication->GetResourceManager() : nullptr;
             Engine::CResourceHandle hInclude;
             if (Engine::CResourceManager* pManager = pIncludeManager)
             {
                 const bool bDeferred = pManager->IsDeferredLoading();
                 pManager->SetDeferredLoading(false);
-                hInclude = pManager->LoadResource(include);
+                hInclude = pManager->LoadResource(includeName);
                 pManager->SetDeferredLoading(bDeferred);
             }
             const bool bScript = hInclude.IsValidHandle() &&
                                  hInclude.GetResource()->IsTypeOf(Base::CTypeInfo<Engine::CScript>::GetID());
             if (!Base::Verify(bScript, "hInclude.IsValidHandle()",
-                              "Cannot include '" + Base::ToOsPath(include.GetFullFileName()) + "' in " + strSection +
+                              "Cannot include '" + Base::ToOsPath(includeName.GetFullFileName()) + "' in " + strSection +
                                   ": it is not a script file"))
                 continue;
             Engine::CTypedResourceHandle<Engine::CScript> hScript(hInclude);
-            hScript->SetFileName(include);
+            hScript->SetFileName(includeName);
             Preprocess(_pProgram, hScript);
         }
     }

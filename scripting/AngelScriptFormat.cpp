@@ -1,9 +1,10 @@
 #include "scripting/AngelScriptFormat.h"
 
+#include "scripting/AngelScript.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 // The script library's string class, declared here only as far as this file
 // uses it: the library's headers do not declare it, and it lives outside the
@@ -29,8 +30,13 @@ namespace Scripting
 }
 
 // Formats the text whole, however long: measured first on a copy of the
-// arguments, then written into a buffer of that size. Returns the text's
-// length; a format the C library cannot write leaves the string empty.
+// arguments, then written into a buffer of that size, which the string then
+// takes. Returns the text's length; a format the C library cannot write, or
+// a buffer the library's allocator refuses, leaves the string empty. The
+// buffer is the library's own memory (the arguments may point into this
+// very string, so it cannot be written in place): a build left part-way
+// inside the library's allocation (see CAngelScriptProgram::SetBuildRunner)
+// leaves nothing of the program's behind.
 std::size_t asCString::Format(const char* _szFormat, ...)
 {
     s_uFormatCount.fetch_add(1, std::memory_order_relaxed);
@@ -50,9 +56,18 @@ std::size_t asCString::Format(const char* _szFormat, ...)
     else if (iLength >= 0)
     {
         uLength = static_cast<std::size_t>(iLength);
-        std::vector<char> whole(uLength + 1);
-        std::vsnprintf(whole.data(), whole.size(), _szFormat, args);
-        Assign(whole.data(), uLength);
+        char* pWhole = static_cast<char*>(AngelScript::asAllocMem(uLength + 1));
+        if (pWhole)
+        {
+            std::vsnprintf(pWhole, uLength + 1, _szFormat, args);
+            Assign(pWhole, uLength);
+            AngelScript::asFreeMem(pWhole);
+        }
+        else
+        {
+            uLength = 0;
+            Assign("", 0);
+        }
     }
     else
         Assign("", 0);

@@ -12,13 +12,14 @@ namespace Scripting
         // The module's user data that points to its program.
         constexpr asPWORD s_uProgramData = 0x48'4d'50'52;
 
-        // The fatal contexts of a build: one line for each file.
-        void AppendCompiledFiles(const void* _pData, std::vector<Base::CString>& _vecLines)
-        {
-            const auto* pFiles = static_cast<const std::vector<Base::CString>*>(_pData);
-            for (const Base::CString& strFile : *pFiles)
-                _vecLines.push_back("compiling " + strFile);
-        }
+        CAngelScriptProgram::BuildRunner s_pBuildRunner = nullptr;
+    }
+
+    void CAngelScriptProgram::AppendCompiledFiles(const void* _pFiles, std::vector<Base::CString>& _vecLines)
+    {
+        const auto* pFiles = static_cast<const std::vector<Base::CString>*>(_pFiles);
+        for (const Base::CString& strFile : *pFiles)
+            _vecLines.push_back("compiling " + strFile);
     }
 
     CAngelScriptObject::~CAngelScriptObject()
@@ -74,6 +75,24 @@ namespace Scripting
         return true;
     }
 
+    void CAngelScriptProgram::SetBuildRunner(BuildRunner _pRunner)
+    {
+        s_pBuildRunner = _pRunner;
+    }
+
+    void CAngelScriptProgram::LetGoOfEngine()
+    {
+        m_pModule = nullptr;
+        m_pEngine = nullptr;
+        m_pFunction = nullptr;
+        m_FunctionID = -1;
+        m_pMethod = nullptr;
+        m_MethodID = -1;
+        m_pSelectedObject = nullptr;
+        m_bCompiled = false;
+        m_bEngineLost = true;
+    }
+
     // Throws Base::CException ("Cannot compile scripts") when the module
     // does not build; the engine's messages have logged why.
     bool CAngelScriptProgram::Compile()
@@ -81,11 +100,21 @@ namespace Scripting
         Base::CLogger::GetInstance().Log("Compiling " + GetName(), 0, 0);
         // A file emptied or cut short shows only in the messages about
         // the others, which miss what it declared: the end names them all.
-        std::vector<Base::CString> vecFiles;
-        for (const Base::CString& strSection : m_vecSections)
-            vecFiles.push_back(GetSectionFile(strSection));
+        const std::vector<Base::CString> vecFiles = GetSectionFiles();
         const Base::CFatalContext compiling(&AppendCompiledFiles, &vecFiles);
-        const int r = m_pModule ? m_pModule->Build() : asNO_MODULE;
+        int r = asNO_MODULE;
+        if (m_pModule)
+        {
+            try
+            {
+                r = s_pBuildRunner ? s_pBuildRunner(m_pModule) : m_pModule->Build();
+            }
+            catch (...)
+            {
+                LetGoOfEngine();
+                throw;
+            }
+        }
         m_bCompiled = r >= 0;
         if (!m_bCompiled)
             throw Base::CException("m_bCompiled", "Cannot compile scripts");
@@ -127,6 +156,14 @@ namespace Scripting
     {
         const auto it = m_SectionFiles.find(_strSection);
         return it != m_SectionFiles.end() ? it->second : _strSection;
+    }
+
+    std::vector<Base::CString> CAngelScriptProgram::GetSectionFiles() const
+    {
+        std::vector<Base::CString> vecFiles;
+        for (const Base::CString& strSection : m_vecSections)
+            vecFiles.push_back(GetSectionFile(strSection));
+        return vecFiles;
     }
 
     const CAngelScriptProgram* CAngelScriptProgram::OfModule(const asIScriptModule* _pModule)

@@ -48,6 +48,8 @@ namespace Scripting
         // Logs "Compiling <name>" and builds the module; a failed build
         // throws "Cannot compile scripts" after the engine's messages, with
         // a context naming each file of the build ("compiling <file>").
+        // The build runner's exception (see SetBuildRunner) passes on, after
+        // the program has let go of its engine (LetGoOfEngine).
         bool Compile() override;
         // Runs the entry point, or the selected method, in a context of its
         // own; false when it did not finish. What ExecuteContext throws
@@ -70,11 +72,33 @@ namespace Scripting
         void GetClassProperties(const Base::CString& _strClassName, std::vector<Base::CString>& _vecNames,
                                 std::vector<std::uint32_t>& _vecKinds) const override;
 
+        // How Compile has the library build the module: the module's own
+        // Build unless a runner is set (null: the module's Build again),
+        // for every program of the process. A runner returns what the
+        // library's Build returned, or leaves the build part-way by
+        // throwing (a harness whose build passed its time); the library's
+        // state is then not known, so its engine must never be called again.
+        using BuildRunner = int (*)(asIScriptModule* _pModule);
+        static void SetBuildRunner(BuildRunner _pRunner);
+
+        // Forgets the module and the engine without another call to them
+        // (the engine's build did not finish): the program is not compiled,
+        // runs nothing and its Release does nothing.
+        void LetGoOfEngine();
+        // Whether the program let go of its engine.
+        bool HasLostEngine() const { return m_bEngineLost; }
+
         // The file a section of the module was read from, as it lies on
         // disk (the compiler tells each); a section not told is its own
         // name.
         void SetSectionFile(const Base::CString& _strSection, const Base::CString& _strFile);
         Base::CString GetSectionFile(const Base::CString& _strSection) const;
+        // The files of every section told, in the order they were told.
+        std::vector<Base::CString> GetSectionFiles() const;
+        // A build's fatal context (Base::CFatalContext's lines function):
+        // one "compiling" line for each file of _pFiles, a
+        // std::vector<Base::CString>.
+        static void AppendCompiledFiles(const void* _pFiles, std::vector<Base::CString>& _vecLines);
         // The program whose module this is; null for a module of no program.
         static const CAngelScriptProgram* OfModule(const asIScriptModule* _pModule);
 
@@ -95,5 +119,6 @@ namespace Scripting
         std::map<Base::CString, Base::CString> m_SectionFiles;
         // The sections in the order they were told.
         std::vector<Base::CString> m_vecSections;
+        bool m_bEngineLost = false;
     };
 }

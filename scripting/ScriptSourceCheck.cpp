@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
 
 namespace Scripting
@@ -44,13 +43,6 @@ namespace Scripting
             }
             return false;
         }
-
-        // The types whose variables need no clean-up.
-        bool IsPrimitiveType(const Base::CString& _strToken)
-        {
-            return IsOneOf(_strToken, {"void", "bool", "int", "int8", "int16", "int32", "int64", "uint", "uint8",
-                                       "uint16", "uint32", "uint64", "float", "double"});
-        }
     }
 
     CScriptSourceCheck::CScriptSourceCheck(asIScriptEngine* _pEngine) : m_pEngine(_pEngine)
@@ -76,7 +68,7 @@ namespace Scripting
 
     // One walk over a section's tokens. It follows the brackets, the
     // declarations at global, namespace and class level, and the statements
-    // of code, whose nesting, chains and variables it counts.
+    // of code, whose nesting and rows of operators it counts.
     class CScriptSourceCheck::CWalk
     {
     public:
@@ -116,9 +108,8 @@ namespace Scripting
         {
             Global,
             Namespace,
+            // A class, an interface or a mixin.
             Class,
-            Mixin,
-            Interface,
             Enum,
             Property,
             Code,
@@ -128,49 +119,25 @@ namespace Scripting
             Template
         };
 
-        // A function's variables that need a clean-up, in scope where the
-        // walk stands, and the clean-ups of its exits so far.
-        struct CExits
-        {
-            std::size_t m_uInScope = 0;
-            std::size_t m_uCleanups = 0;
-            bool m_bRefused = false;
-        };
-
         struct CFrame
         {
             explicit CFrame(EFrame _eKind) : m_eKind(_eKind) {}
 
             EFrame m_eKind;
-            // The statement counts when the frame opened.
+            // The levels of nesting the frame opens: one, or a namespace's
+            // parts; the first part's token.
+            std::size_t m_uLevels = 1;
+            std::size_t m_uFirstPart = None;
+            // The counts of the statement being read when the frame opened,
+            // given back when it closes.
             std::size_t m_uConditionals = 0;
             std::size_t m_uAssignments = 0;
             std::size_t m_uStatements = 0;
-            // The chain of postfix operators at this level.
-            std::size_t m_uIndexes = 0;
-            bool m_bPostfix = false;
             // Parentheses: a call's arguments (or a declaration's
             // parameters), or an anonymous function's parameters.
             bool m_bCall = false;
             bool m_bLambda = false;
-            // The parentheses of an if, for, while or switch, whose
-            // expressions are no operand of what follows.
-            bool m_bCondition = false;
             std::size_t m_uOpen = 0;
-            // The binary operators on the path being read, and the most on
-            // the paths before it at this level (arguments, list elements,
-            // enum values), each ended by a comma.
-            std::size_t m_uOperators = 0;
-            std::size_t m_uMostOperators = 0;
-            // A declaration statement at this level: each further name it
-            // declares is a variable of the same type.
-            bool m_bDeclaring = false;
-            bool m_bObjectType = false;
-            // Code: the variables its statements declared that need a
-            // clean-up. A function's body keeps the counts of the function
-            // around it (an anonymous function's), given back at its end.
-            std::size_t m_uObjects = 0;
-            std::optional<CExits> m_OuterExits;
             // An anonymous function's body, and its "function" keyword
             // while where it stands is still to be checked.
             bool m_bLambdaBody = false;
@@ -179,8 +146,7 @@ namespace Scripting
 
         bool IsDeclarationLevel(EFrame _eKind) const
         {
-            return _eKind == EFrame::Global || _eKind == EFrame::Namespace || _eKind == EFrame::Class ||
-                   _eKind == EFrame::Mixin || _eKind == EFrame::Interface;
+            return _eKind == EFrame::Global || _eKind == EFrame::Namespace || _eKind == EFrame::Class;
         }
 
         bool IsBrace(EFrame _eKind) const
@@ -262,41 +228,37 @@ namespace Scripting
             return m_vecFrames[m_uHeadFrames > 0 ? m_uHeadFrames - 1 : 0];
         }
 
+        // Opens the frame at the token; the limit is passed at the token, or
+        // at the namespace's part that passes it.
         void Push(CFrame _frame, std::size_t _uAt)
         {
             _frame.m_uConditionals = m_uConditionals;
             _frame.m_uAssignments = m_uAssignments;
             _frame.m_uStatements = m_uStatements;
-            m_vecFrames.push_back(std::move(_frame));
-            if (m_vecFrames.back().m_eKind == EFrame::Template)
+            const std::size_t uBefore = m_uNesting;
+            m_uNesting += _frame.m_uLevels;
+            if (uBefore <= NestingDepth && m_uNesting > NestingDepth)
             {
-                if (++m_uTemplates == TemplateDepth + 1)
-                    Refuse(_uAt, "TemplateDepth",
-                           "The type is nested too deeply: at most " + Number(TemplateDepth) +
-                               " levels of template arguments");
-                return;
-            }
-            if (++m_uNesting == NestingDepth + 1)
-                Refuse(_uAt, "NestingDepth",
+                const std::size_t uAt = _frame.m_uFirstPart != None
+                                            ? std::min(_frame.m_uFirstPart + 2 * (NestingDepth - uBefore), _uAt)
+                                            : _uAt;
+                Refuse(uAt, "NestingDepth",
                        "The text is nested too deeply: at most " + Number(NestingDepth) +
-                           " levels of parentheses, brackets and braces");
+                           " levels of parentheses, brackets, braces, template arguments and namespaces");
+            }
+            m_vecFrames.push_back(std::move(_frame));
         }
 
-        // Parentheses, brackets and lists hand the longest path of
-        // operators inside them on to the expression around them.
+        // Closes the top frame: what it counted belongs to the brackets it
+        // closes.
         void Pop()
         {
             const CFrame& top = Top();
-            const bool bPath = (top.m_eKind == EFrame::Paren && !top.m_bCondition) ||
-                               top.m_eKind == EFrame::Bracket || top.m_eKind == EFrame::InitList;
-            const std::size_t uPath = std::max(top.m_uOperators, top.m_uMostOperators);
-            if (top.m_eKind != EFrame::Template)
-                --m_uNesting;
-            else
-                --m_uTemplates;
+            m_uConditionals = top.m_uConditionals;
+            m_uAssignments = top.m_uAssignments;
+            m_uStatements = top.m_uStatements;
+            m_uNesting -= top.m_uLevels;
             m_vecFrames.pop_back();
-            if (bPath && uPath > 0)
-                AddOperators(uPath);
         }
 
         void PopTemplates()
@@ -317,15 +279,9 @@ namespace Scripting
                 if (strToken != "else")
                     m_uStatements = Block().m_uStatements;
             }
-            if (m_bStatementStart)
-            {
-                m_bStatementStart = false;
-                StartStatement(i);
-            }
 
             if (bIdentifier && m_vecTokens[i].m_uLength >= TypeNameLength)
                 m_vecLongNames.push_back(i);
-            ReadDeclaredNames(i, strToken, bIdentifier);
 
             if (Top().m_eKind == EFrame::Template)
             {
@@ -333,7 +289,6 @@ namespace Scripting
                 {
                     for (std::size_t n = strToken.size(); n > 0 && Top().m_eKind == EFrame::Template; --n)
                         Pop();
-                    Note(i, strToken);
                     return;
                 }
                 if (strToken == ";" || strToken == "{" || strToken == "}" || strToken == "(" || strToken == ")" ||
@@ -358,7 +313,7 @@ namespace Scripting
             if (strToken == "(")
                 OpenParen(i);
             else if (strToken == "[")
-                OpenBracket(i);
+                Push(CFrame(EFrame::Bracket), i);
             else if (strToken == "{")
                 OpenBrace(i);
             else if (strToken == ")" || strToken == "]")
@@ -377,142 +332,42 @@ namespace Scripting
             }
             else if (strToken == "<" && i > 0 && IsIdentifier(i - 1) &&
                      m_Check.m_TemplateNames.count(Text(i - 1)) > 0)
-            {
                 Push(CFrame(EFrame::Template), i);
-                return;
-            }
             else
                 Operator(i, strToken);
-
-            Note(i, strToken);
         }
 
         void CountAssignment(std::size_t _uIndex)
         {
             if (++m_uAssignments == AssignmentCount + 1)
                 Refuse(_uIndex, "AssignmentCount",
-                       "The statement has too many assignments: at most " + Number(AssignmentCount));
-        }
-
-        // Adds to the path of operators being read at this level.
-        void AddOperators(std::size_t _uCount)
-        {
-            CFrame& frame = Top();
-            frame.m_uOperators += _uCount;
-            if (frame.m_uOperators > OperatorChain && !m_bOperatorsRefused)
-            {
-                m_bOperatorsRefused = true;
-                Refuse(m_uIndex, "OperatorChain",
-                       "The expression has too many operators in a row: at most " + Number(OperatorChain) +
-                           " binary operators on one path through it, its parentheses and calls included");
-            }
-        }
-
-        // A comma at this level ends one path of operators and starts the
-        // next.
-        void EndPath(CFrame& _frame)
-        {
-            _frame.m_uMostOperators = std::max(_frame.m_uMostOperators, _frame.m_uOperators);
-            _frame.m_uOperators = 0;
-        }
-
-        // A statement (or a value of an enum, or a global's declarator)
-        // ends: its counts start again.
-        void EndStatementCounts(CFrame& _frame)
-        {
-            _frame.m_uOperators = 0;
-            _frame.m_uMostOperators = 0;
-            m_bOperatorsRefused = false;
+                       "The statement has too many assignments in a row: at most " + Number(AssignmentCount));
         }
 
         void Operator(std::size_t _uIndex, const Base::CString& _strToken)
         {
             if (IsOneOf(_strToken, {"=", "+=", "-=", "*=", "/=", "%=", "**=", "&=", "|=", "^=", "<<=", ">>=", ">>>="}))
-            {
                 CountAssignment(_uIndex);
-                return;
-            }
-            CFrame& frame = Top();
-            if (_strToken == ",")
+            else if (_strToken == ",")
             {
-                if (frame.m_eKind == EFrame::Enum)
-                {
-                    m_uConditionals = frame.m_uConditionals;
-                    m_uAssignments = frame.m_uAssignments;
-                    EndStatementCounts(frame);
-                }
-                else
-                    EndPath(frame);
-                if (frame.m_bDeclaring && frame.m_bObjectType)
-                    DeclareObject();
+                // The next argument, declarator, element or enum value: what
+                // the one before it counted does not nest it.
+                m_uConditionals = Top().m_uConditionals;
+                m_uAssignments = Top().m_uAssignments;
             }
             else if (_strToken == "?")
             {
-                ++m_uLabelConditionals;
                 if (++m_uConditionals == ConditionalCount + 1)
                     Refuse(_uIndex, "ConditionalCount",
-                           "The statement has too many conditional operators: at most " + Number(ConditionalCount));
+                           "The statement has too many conditional operators in a row: at most " +
+                               Number(ConditionalCount));
             }
-            else if (_strToken == ":" && m_bLabel && frame.m_eKind == EFrame::Code)
-            {
-                if (m_uLabelConditionals > 0)
-                    --m_uLabelConditionals;
-                else
-                {
-                    m_bLabel = false;
-                    m_bStatementStart = true;
-                }
-            }
-            else if (_strToken == "if" || _strToken == "else" || _strToken == "for" || _strToken == "while" ||
-                     _strToken == "do" || _strToken == "switch")
+            else if (IsOneOf(_strToken, {"if", "for", "while", "do", "switch"}))
             {
                 if (++m_uStatements == StatementDepth + 1)
                     Refuse(_uIndex, "StatementDepth",
                            "The statement is nested too deeply: at most " + Number(StatementDepth) +
-                               " levels of if, else, for, while, do and switch");
-            }
-            else if (_strToken == "return" || _strToken == "break" || _strToken == "continue")
-                CountExit(_uIndex);
-            else if (!m_bHead && IsBinaryOperator(_strToken, frame))
-                AddOperators(1);
-        }
-
-        // "-", "+" and "&" are binary only after an operand.
-        bool IsBinaryOperator(const Base::CString& _strToken, const CFrame& _frame) const
-        {
-            if (_strToken == "-" || _strToken == "+" || _strToken == "&")
-                return _frame.m_bPostfix;
-            return IsOneOf(_strToken, {"*", "/", "%", "**", "|", "^", "<<", ">>", ">>>", "&&", "||", "^^", "==",
-                                       "!=", "<", ">", "<=", ">=", "is", "!is", "and", "or", "xor"});
-        }
-
-        // What may follow at this level as a postfix: a name, a value or a
-        // closed bracket; the chain of indexes goes on over members and
-        // calls.
-        void Note(std::size_t _uIndex, const Base::CString& _strToken)
-        {
-            CFrame& frame = Top();
-            if (_strToken == "." || _strToken == "::" || _strToken == "(" || _strToken == "[")
-                return;
-            const bool bAfterMember = _uIndex > 0 && (Is(_uIndex - 1, ".") || Is(_uIndex - 1, "::"));
-            if (IsIdentifier(_uIndex) || _strToken == "this" || _strToken == "super")
-            {
-                if (!bAfterMember)
-                    frame.m_uIndexes = 0;
-                frame.m_bPostfix = true;
-            }
-            else if (m_vecTokens[_uIndex].m_eClass == asTC_VALUE)
-            {
-                frame.m_uIndexes = 0;
-                frame.m_bPostfix = true;
-            }
-            else if (_strToken == ")" || _strToken == "]" || _strToken == "}" || _strToken == ">" ||
-                     _strToken == ">>" || _strToken == ">>>")
-                frame.m_bPostfix = _strToken != "}" || frame.m_eKind != EFrame::Code;
-            else
-            {
-                frame.m_uIndexes = 0;
-                frame.m_bPostfix = false;
+                               " levels of if, for, while, do and switch (each else if of a chain counts)");
             }
         }
 
@@ -526,24 +381,7 @@ namespace Scripting
                             (bHeadLevel || (_uIndex > 0 && (IsIdentifier(_uIndex - 1) || Is(_uIndex - 1, ")") ||
                                                             Is(_uIndex - 1, "]") || Is(_uIndex - 1, ">") ||
                                                             Is(_uIndex - 1, "this") || Is(_uIndex - 1, "super"))));
-            const bool bForInit = _uIndex > 0 && Is(_uIndex - 1, "for");
-            frame.m_bCondition = _uIndex > 0 && (bForInit || Is(_uIndex - 1, "if") || Is(_uIndex - 1, "while") ||
-                                                 Is(_uIndex - 1, "switch"));
             Push(std::move(frame), _uIndex);
-            // A declaration in a for statement's first part lives in the
-            // block around it, as far as the check counts.
-            if (bForInit)
-                m_bStatementStart = true;
-        }
-
-        void OpenBracket(std::size_t _uIndex)
-        {
-            CFrame& frame = Top();
-            frame.m_uIndexes = frame.m_bPostfix ? frame.m_uIndexes + 1 : 1;
-            if (frame.m_uIndexes == IndexChain + 1)
-                Refuse(_uIndex, "IndexChain",
-                       "The expression has too many indexes in a row: at most " + Number(IndexChain));
-            Push(CFrame(EFrame::Bracket), _uIndex);
         }
 
         void OpenBrace(std::size_t _uIndex)
@@ -554,25 +392,18 @@ namespace Scripting
             {
                 frame = AnalyseHead(_uIndex, '{');
                 m_bHead = false;
-                if (frame.m_eKind == EFrame::Code)
-                    OpenFunction(frame);
             }
-            else if (top.m_eKind == EFrame::Property || m_uLambdaBody == _uIndex)
+            else if (m_uLambdaBody == _uIndex)
             {
-                if (m_uLambdaBody == _uIndex)
-                {
-                    frame.m_bLambdaBody = true;
-                    frame.m_uLambdaKeyword = m_bLambdaRefused ? None : m_uLambdaKeyword;
-                }
-                OpenFunction(frame);
+                frame.m_bLambdaBody = true;
+                frame.m_uLambdaKeyword = m_bLambdaRefused ? None : m_uLambdaKeyword;
             }
-            else if (_uIndex > 0 && (Is(_uIndex - 1, "=") || Is(_uIndex - 1, ",") || Is(_uIndex - 1, "(") ||
-                                     Is(_uIndex - 1, "[") || top.m_eKind == EFrame::InitList ||
-                                     top.m_eKind == EFrame::Paren || top.m_eKind == EFrame::Bracket))
+            else if (top.m_eKind != EFrame::Property &&
+                     (Is(_uIndex - 1, "=") || Is(_uIndex - 1, ",") || Is(_uIndex - 1, "(") || Is(_uIndex - 1, "[") ||
+                      top.m_eKind == EFrame::InitList || top.m_eKind == EFrame::Paren ||
+                      top.m_eKind == EFrame::Bracket))
                 frame.m_eKind = EFrame::InitList;
             Push(std::move(frame), _uIndex);
-            if (Top().m_eKind == EFrame::Code)
-                m_bStatementStart = true;
         }
 
         void Close(std::size_t _uIndex, EFrame _eKind)
@@ -620,29 +451,13 @@ namespace Scripting
                 return;
             while (m_vecFrames.size() > uMatch + 1)
                 Pop();
-            CFrame& closed = Top();
-            const EFrame eClosed = closed.m_eKind;
-            const bool bLambdaBody = closed.m_bLambdaBody;
-            const std::size_t uLambdaKeyword = closed.m_uLambdaKeyword;
-            m_uConditionals = closed.m_uConditionals;
-            m_uAssignments = closed.m_uAssignments;
-            m_uStatements = closed.m_uStatements;
-            m_Exits.m_uInScope -= std::min(m_Exits.m_uInScope, closed.m_uObjects);
-            if (closed.m_OuterExits)
-                m_Exits = *closed.m_OuterExits;
+            const EFrame eClosed = Top().m_eKind;
+            const bool bLambdaBody = Top().m_bLambdaBody;
+            const std::size_t uLambdaKeyword = Top().m_uLambdaKeyword;
             Pop();
-            if (eClosed == EFrame::Class || eClosed == EFrame::Interface || eClosed == EFrame::Mixin)
-            {
-                if (m_uClass < m_Check.m_vecClasses.size())
-                    m_Check.m_vecClasses[m_uClass].m_uText = m_vecTokens[_uIndex].m_uPosition - m_uClassOpen;
-                m_uClass = None;
-            }
+            // A block ends the statement it is the body of.
             if (eClosed == EFrame::Code && Top().m_eKind == EFrame::Code && !bLambdaBody)
-            {
                 m_bStatementEnd = true;
-                m_bStatementStart = true;
-                EndStatementCounts(Top());
-            }
             if (uLambdaKeyword != None)
                 EndLambda(uLambdaKeyword, _uIndex + 1);
             if (IsDeclarationLevel(Top().m_eKind) && !m_bInitialiser)
@@ -651,27 +466,19 @@ namespace Scripting
 
         void EndStatement(std::size_t _uIndex)
         {
-            Top().m_bDeclaring = false;
             if (m_bHead && m_vecFrames.size() == m_uHeadFrames)
             {
                 AnalyseHead(_uIndex, ';');
                 m_bHead = false;
             }
             if (m_bInitialiser && m_vecFrames.size() <= m_uInitialiserFrames)
-            {
                 m_bInitialiser = false;
-                m_uGlobal = None;
-                m_bGlobalValue = false;
-                m_bNextDeclarator = false;
-            }
             if (!IsBrace(Top().m_eKind))
                 return;
-            CFrame& block = Top();
+            const CFrame& block = Top();
             m_uConditionals = block.m_uConditionals;
             m_uAssignments = block.m_uAssignments;
-            EndStatementCounts(block);
             m_bStatementEnd = true;
-            m_bStatementStart = block.m_eKind == EFrame::Code;
         }
 
         // An anonymous function must stand alone: the whole of an argument,
@@ -704,130 +511,9 @@ namespace Scripting
                    "element of a list: the engine cannot compile it as an operand");
         }
 
-        // A function's body: the variables of the function around it are out
-        // of its reach.
-        void OpenFunction(CFrame& _frame)
-        {
-            _frame.m_OuterExits = m_Exits;
-            m_Exits = CExits();
-        }
-
-        // At the first token of a statement: a case label, or a declaration
-        // of variables, whose type the tokens before the first name give
-        // ("const N::T<int>@[] name").
-        void StartStatement(std::size_t _uIndex)
-        {
-            if (Is(_uIndex, "case") || Is(_uIndex, "default"))
-            {
-                m_bLabel = true;
-                m_uLabelConditionals = 0;
-                return;
-            }
-            std::size_t j = _uIndex;
-            if (Is(j, "const"))
-                ++j;
-            if (Is(j, "::"))
-                ++j;
-            if (j >= m_vecTokens.size())
-                return;
-            bool bObject = !IsPrimitiveType(Text(j));
-            if (bObject && !IsIdentifier(j) && !Is(j, "auto"))
-                return;
-            while (IsIdentifier(j) && Is(j + 1, "::") && IsIdentifier(j + 2))
-                j += 2;
-            ++j;
-            if (Is(j, "<"))
-            {
-                // Template arguments, as far as the statement goes.
-                bObject = true;
-                std::size_t uDepth = 0;
-                for (; j < m_vecTokens.size(); ++j)
-                {
-                    if (Is(j, "<"))
-                        ++uDepth;
-                    else if (Is(j, ">") || Is(j, ">>") || Is(j, ">>>"))
-                        uDepth -= std::min(uDepth, m_vecTokens[j].m_uLength);
-                    else if (Is(j, ";") || Is(j, "{") || Is(j, "}") || Is(j, "(") || Is(j, "="))
-                        return;
-                    if (uDepth == 0)
-                        break;
-                }
-                ++j;
-            }
-            while (Is(j, "@") || Is(j, "&") || Is(j, "const") || (Is(j, "[") && Is(j + 1, "]")))
-            {
-                bObject |= !Is(j, "const");
-                j += Is(j, "[") ? 2 : 1;
-            }
-            if (!IsIdentifier(j))
-                return;
-            CFrame& frame = Top();
-            frame.m_bDeclaring = true;
-            frame.m_bObjectType = bObject;
-            if (bObject)
-                DeclareObject();
-        }
-
-        void DeclareObject()
-        {
-            ++Block().m_uObjects;
-            ++m_Exits.m_uInScope;
-        }
-
-        void CountExit(std::size_t _uIndex)
-        {
-            m_Exits.m_uCleanups += m_Exits.m_uInScope;
-            if (m_Exits.m_uCleanups > ExitCleanups && !m_Exits.m_bRefused)
-            {
-                m_Exits.m_bRefused = true;
-                Refuse(_uIndex, "ExitCleanups",
-                       "The function has too many variables to clean up at its exits: the variables in scope at " +
-                           Base::CString("each return, break and continue, added up, must be at most ") +
-                           Number(ExitCleanups) + " (variables of primitive types not counted)");
-            }
-        }
-
-        // The names a global's or an enum value's initialiser reads, and the
-        // further declarators of a global ("int a = b, c = d;").
-        void ReadDeclaredNames(std::size_t _uIndex, const Base::CString& _strToken, bool _bIdentifier)
-        {
-            const bool bMember = _uIndex > 0 && Is(_uIndex - 1, ".");
-            if (Top().m_eKind == EFrame::Enum)
-            {
-                if (_bIdentifier && _uIndex > 0 && (Is(_uIndex - 1, "{") || Is(_uIndex - 1, ",")))
-                {
-                    m_uEnumValue = m_Check.m_vecInitialisers.size();
-                    m_Check.m_vecInitialisers.push_back(CInitialiser{Place(_uIndex), true, {}});
-                    return;
-                }
-                if (_strToken == "," || _strToken == "}")
-                    m_uEnumValue = None;
-            }
-            if (_bIdentifier && !bMember && m_uEnumValue < m_Check.m_vecInitialisers.size())
-                m_Check.m_vecInitialisers[m_uEnumValue].m_vecNames.push_back(_strToken);
-            if (m_uGlobal == None && !m_bNextDeclarator)
-                return;
-            const bool bOwnLevel = m_bInitialiser && m_vecFrames.size() == m_uInitialiserFrames;
-            if (bOwnLevel && _strToken == ",")
-            {
-                m_bGlobalValue = false;
-                m_bNextDeclarator = true;
-            }
-            else if (bOwnLevel && m_bNextDeclarator && _bIdentifier)
-            {
-                m_bNextDeclarator = false;
-                m_uGlobal = m_Check.m_vecInitialisers.size();
-                m_Check.m_vecInitialisers.push_back(CInitialiser{Place(_uIndex), false, {}});
-            }
-            else if (bOwnLevel && _strToken == "=")
-                m_bGlobalValue = true;
-            else if (_bIdentifier && !bMember && m_bGlobalValue && m_uGlobal < m_Check.m_vecInitialisers.size())
-                m_Check.m_vecInitialisers[m_uGlobal].m_vecNames.push_back(_strToken);
-        }
-
         // Reads the head of a declaration that ends at the token: what it
-        // declares, the limits on its names and default values. Makes the
-        // frame the head opens.
+        // declares, the length of its names, the calls in its default values.
+        // Makes the frame the head opens.
         CFrame AnalyseHead(std::size_t _uEnd, char _cEnd)
         {
             const CFrame& owner = Owner();
@@ -849,7 +535,12 @@ namespace Scripting
             const std::size_t uName = uFirst + 1 < _uEnd && IsIdentifier(uFirst + 1) ? uFirst + 1 : _uEnd;
             if (strKind == "namespace")
             {
+                // "namespace a::b::c" opens a namespace in a namespace in a
+                // namespace.
                 frame.m_eKind = EFrame::Namespace;
+                frame.m_uFirstPart = uName < _uEnd ? uName : None;
+                for (std::size_t i = uFirst + 1; i < _uEnd; ++i)
+                    frame.m_uLevels += Is(i, "::") ? 1 : 0;
                 return frame;
             }
             if (strKind == "class" || strKind == "interface" || strKind == "enum")
@@ -865,27 +556,7 @@ namespace Scripting
                     else if (name.m_uLength >= TypeNameLength && strKind == "interface")
                         DeclareLongType(uName);
                 }
-                frame.m_eKind = strKind == "enum"        ? EFrame::Enum
-                                : strKind == "interface" ? EFrame::Interface
-                                : bMixin                 ? EFrame::Mixin
-                                                         : EFrame::Class;
-                if (strKind != "enum" && uName < _uEnd)
-                {
-                    CClass record;
-                    record.m_Place = Place(uName);
-                    record.m_bMixin = bMixin;
-                    // The bases: the last name of each item after ":".
-                    bool bBases = false;
-                    for (std::size_t i = uName + 1; i < _uEnd; ++i)
-                    {
-                        bBases |= Is(i, ":");
-                        if (bBases && IsIdentifier(i) && (i + 1 >= _uEnd || !Is(i + 1, "::")))
-                            record.m_vecBases.push_back(Text(i));
-                    }
-                    m_uClass = m_Check.m_vecClasses.size();
-                    m_uClassOpen = m_vecTokens[_uEnd].m_uPosition;
-                    m_Check.m_vecClasses.push_back(std::move(record));
-                }
+                frame.m_eKind = strKind == "enum" ? EFrame::Enum : EFrame::Class;
                 return frame;
             }
             if (strKind == "typedef")
@@ -924,16 +595,11 @@ namespace Scripting
                     }
                 }
             }
-            const bool bMember = owner.m_eKind == EFrame::Class || owner.m_eKind == EFrame::Interface ||
-                                 owner.m_eKind == EFrame::Mixin;
             const bool bGlobalLevel = owner.m_eKind == EFrame::Global || owner.m_eKind == EFrame::Namespace;
-            if (bMember && m_uClass < m_Check.m_vecClasses.size())
-                ++m_Check.m_vecClasses[m_uClass].m_uMembers;
 
-            // The default values of the parameters: their tokens, and the
-            // functions they call.
-            std::size_t uDefaults = 0;
-            std::size_t uDefaultAt = _uEnd;
+            // The default values of the parameters: whether there are any,
+            // and the functions they call.
+            bool bDefaults = false;
             int iDepth = 0;
             bool bDefault = false;
             for (std::size_t i = uFirst; i < uHeadEnd; ++i)
@@ -944,23 +610,11 @@ namespace Scripting
                     bDefault = false;
                 if (iDepth == 1 && Is(i, ","))
                     bDefault = false;
-                if (bDefault)
-                {
-                    ++uDefaults;
-                    if (IsIdentifier(i) && i + 1 < uHeadEnd && Is(i + 1, "("))
-                        m_Check.m_vecDefaultCalls.push_back(Place(i, Text(uAt)));
-                }
+                if (bDefault && IsIdentifier(i) && i + 1 < uHeadEnd && Is(i + 1, "("))
+                    m_Check.m_vecDefaultCalls.push_back(Place(i, Text(uAt)));
                 if (iDepth == 1 && Is(i, "="))
-                {
-                    bDefault = true;
-                    if (uDefaultAt == _uEnd)
-                        uDefaultAt = i + 1;
-                }
+                    bDefault = bDefaults = true;
             }
-            if (uDefaults > DefaultTokens)
-                Refuse(uDefaultAt, "DefaultTokens",
-                       "The default values of " + ShortName(Text(uAt)) + " are too long: at most " +
-                           Number(DefaultTokens) + " tokens, as each call that leaves them out compiles them again");
 
             if (_cEnd == '{' && !bFunction)
             {
@@ -975,12 +629,10 @@ namespace Scripting
                 return frame;
             }
             const bool bVariableWithArguments = bFunction && _cEnd == ';' && !bFuncdef && !bImport && !bExternal;
-            if (bGlobalLevel && (!bFunction || bVariableWithArguments))
-                DeclareGlobals(uFirst, uHeadEnd, uAt, _cEnd, bVariableWithArguments ? uOpen : None);
-            else if (bFunction)
+            if (bFunction && !(bGlobalLevel && bVariableWithArguments))
             {
                 const Base::CString strName = Text(uAt);
-                if (uDefaults > 0)
+                if (bDefaults)
                     m_Check.m_FunctionsWithDefaults.insert(strName);
                 if (bFuncdef && m_vecTokens[uAt].m_uLength >= TypeNameLength)
                     DeclareLongType(uAt);
@@ -988,40 +640,6 @@ namespace Scripting
                     m_Check.m_LongFunctionDeclarations.insert(strName);
             }
             return frame;
-        }
-
-        // The globals a head declares, in their order: each name before a
-        // "," outside brackets, and the last; the head's "=" starts the last
-        // one's initialiser, and a variable made with arguments ("T x(a);")
-        // reads the names between its parentheses.
-        void DeclareGlobals(std::size_t _uFirst, std::size_t _uEnd, std::size_t _uLast, char _cEnd,
-                            std::size_t _uArguments)
-        {
-            std::size_t uDepth = 0;
-            for (std::size_t i = _uFirst; i < _uLast && _uArguments == None; ++i)
-            {
-                if (Is(i, "<") || Is(i, "(") || Is(i, "["))
-                    ++uDepth;
-                else if (Is(i, ">") || Is(i, ")") || Is(i, "]"))
-                    uDepth -= std::min<std::size_t>(uDepth, 1);
-                else if (uDepth == 0 && IsIdentifier(i) && Is(i + 1, ","))
-                    m_Check.m_vecInitialisers.push_back(CInitialiser{Place(i), false, {}});
-            }
-            CInitialiser last{Place(_uLast), false, {}};
-            if (_uArguments != None)
-            {
-                for (std::size_t i = _uArguments; i < _uEnd; ++i)
-                {
-                    if (IsIdentifier(i) && !Is(i - 1, "."))
-                        last.m_vecNames.push_back(Text(i));
-                }
-            }
-            m_Check.m_vecInitialisers.push_back(std::move(last));
-            if (_cEnd == '=')
-            {
-                m_uGlobal = m_Check.m_vecInitialisers.size() - 1;
-                m_bGlobalValue = true;
-            }
         }
 
         void DeclareLongType(std::size_t _uIndex)
@@ -1036,36 +654,22 @@ namespace Scripting
         std::vector<CToken> m_vecTokens;
         std::vector<CFrame> m_vecFrames;
         std::size_t m_uIndex = 0;
+        // What the walk stands in: the levels of nesting, and the counts of
+        // the statement being read.
         std::size_t m_uNesting = 0;
-        std::size_t m_uTemplates = 0;
         std::size_t m_uConditionals = 0;
         std::size_t m_uAssignments = 0;
         std::size_t m_uStatements = 0;
+        // A statement has ended: unless an "else" follows, the next one
+        // stands at its block's level.
         bool m_bStatementEnd = false;
-        bool m_bOperatorsRefused = false;
-        // The next token starts a statement of code; a case label is being
-        // read (its conditional operators pair the colons up to its own).
-        bool m_bStatementStart = false;
-        bool m_bLabel = false;
-        std::size_t m_uLabelConditionals = 0;
-        // The function being read.
-        CExits m_Exits;
         // The declaration head being read.
         bool m_bHead = false;
         std::size_t m_uHeadFrames = 0;
         std::size_t m_uHeadStart = 0;
-        // The build's record of the class being read, and where its body
-        // opens.
-        std::size_t m_uClass = None;
-        std::size_t m_uClassOpen = 0;
+        // A global's or a member's initialiser is being read.
         bool m_bInitialiser = false;
         std::size_t m_uInitialiserFrames = 0;
-        // The global or enum value whose initialiser is being read, and
-        // whether a further declarator's name comes next.
-        std::size_t m_uGlobal = None;
-        bool m_bGlobalValue = false;
-        bool m_bNextDeclarator = false;
-        std::size_t m_uEnumValue = None;
         // The anonymous function being read: its parameters' "(", its
         // body's "{" and its keyword.
         std::size_t m_uLambdaAt = None;
@@ -1097,149 +701,17 @@ namespace Scripting
                            "makes a type of a function used as a value, and names of types must be shorter than " +
                            Number(TypeNameLength) + " characters");
         }
+        // The library compiles a default value into each call that leaves it
+        // out, recursively: a default value that reaches its own function
+        // again recurses until the stack overflows.
         for (const CPlace& call : m_vecDefaultCalls)
         {
             if (m_FunctionsWithDefaults.count(call.m_strName) > 0)
-                Refuse(call, "DefaultTokens",
+                Refuse(call, "DefaultCalls",
                        "The default value of " + ShortName(call.m_strOwner) + " calls " + ShortName(call.m_strName) +
                            ", which has default values of its own: the engine compiles them into each other");
         }
-        CheckInitialisers();
-        CheckInheritance();
-        m_vecClasses.clear();
         m_vecLongNameUses.clear();
         m_vecDefaultCalls.clear();
-        m_vecInitialisers.clear();
-    }
-
-    void CScriptSourceCheck::CheckInitialisers()
-    {
-        // Where each name is declared last, globals and enum values apart.
-        std::map<Base::CString, std::size_t> lastGlobal;
-        std::map<Base::CString, std::size_t> lastValue;
-        for (std::size_t i = 0; i < m_vecInitialisers.size(); ++i)
-        {
-            const CInitialiser& item = m_vecInitialisers[i];
-            (item.m_bEnumValue ? lastValue : lastGlobal)[item.m_Place.m_strName] = i;
-        }
-        std::set<Base::CString> putOffGlobals;
-        std::set<Base::CString> putOffValues;
-        std::size_t uPutOff = 0;
-        for (std::size_t i = 0; i < m_vecInitialisers.size(); ++i)
-        {
-            const CInitialiser& item = m_vecInitialisers[i];
-            const std::map<Base::CString, std::size_t>& last = item.m_bEnumValue ? lastValue : lastGlobal;
-            std::set<Base::CString>& putOff = item.m_bEnumValue ? putOffValues : putOffGlobals;
-            bool bPutOff = false;
-            for (const Base::CString& strName : item.m_vecNames)
-            {
-                const auto it = last.find(strName);
-                if ((it != last.end() && it->second > i) || putOff.count(strName) > 0)
-                {
-                    bPutOff = true;
-                    break;
-                }
-            }
-            if (!bPutOff)
-                continue;
-            putOff.insert(item.m_Place.m_strName);
-            if (++uPutOff == ForwardInitialisers + 1)
-                Refuse(item.m_Place, "ForwardInitialisers",
-                       "Too many globals and enum values are initialised from ones declared after them: at most " +
-                           Number(ForwardInitialisers) + " in all the scripts, " +
-                           "counting those initialised from one that waits, as the engine compiles each again until " +
-                           "the ones it reads have their values");
-        }
-    }
-
-    void CScriptSourceCheck::CheckInheritance()
-    {
-        std::map<Base::CString, std::size_t> byName;
-        for (std::size_t i = 0; i < m_vecClasses.size(); ++i)
-            byName.emplace(m_vecClasses[i].m_Place.m_strName, i);
-        // Each class's depth and its members with its bases', in an order
-        // that puts bases first; a cycle (which the library refuses) ends
-        // the walk up.
-        std::vector<std::size_t> vecDepth(m_vecClasses.size(), 0);
-        std::vector<std::size_t> vecMembers(m_vecClasses.size(), 0);
-        std::vector<int> vecState(m_vecClasses.size(), 0);
-        for (std::size_t uRoot = 0; uRoot < m_vecClasses.size(); ++uRoot)
-        {
-            std::vector<std::size_t> vecStack{uRoot};
-            while (!vecStack.empty())
-            {
-                const std::size_t uClass = vecStack.back();
-                if (vecState[uClass] == 2)
-                {
-                    vecStack.pop_back();
-                    continue;
-                }
-                bool bWaiting = false;
-                if (vecState[uClass] == 0)
-                {
-                    vecState[uClass] = 1;
-                    for (const Base::CString& strBase : m_vecClasses[uClass].m_vecBases)
-                    {
-                        const auto it = byName.find(strBase);
-                        if (it != byName.end() && vecState[it->second] == 0)
-                        {
-                            vecStack.push_back(it->second);
-                            bWaiting = true;
-                        }
-                    }
-                }
-                if (bWaiting)
-                    continue;
-                std::size_t uDepth = 1;
-                std::size_t uMembers = m_vecClasses[uClass].m_uMembers;
-                for (const Base::CString& strBase : m_vecClasses[uClass].m_vecBases)
-                {
-                    const auto it = byName.find(strBase);
-                    if (it == byName.end() || vecState[it->second] != 2)
-                        continue;
-                    uDepth = std::max(uDepth, vecDepth[it->second] + 1);
-                    uMembers = std::min(uMembers + vecMembers[it->second], InheritedMembers * 4);
-                }
-                vecDepth[uClass] = uDepth;
-                vecMembers[uClass] = uMembers;
-                vecState[uClass] = 2;
-                vecStack.pop_back();
-            }
-        }
-        std::size_t uInherited = 0;
-        std::size_t uMixedIn = 0;
-        bool bInherited = false;
-        bool bMixedIn = false;
-        for (std::size_t i = 0; i < m_vecClasses.size(); ++i)
-        {
-            const CClass& record = m_vecClasses[i];
-            if (vecDepth[i] == InheritanceDepth + 1)
-                Refuse(record.m_Place, "InheritanceDepth",
-                       ShortName(record.m_Place.m_strName) + " derives from too many classes in a row: at most " +
-                           Number(InheritanceDepth));
-            uInherited += vecMembers[i] - std::min(vecMembers[i], record.m_uMembers);
-            if (uInherited > InheritedMembers && !bInherited)
-            {
-                bInherited = true;
-                Refuse(record.m_Place, "InheritedMembers",
-                       "The classes inherit too many members, " + ShortName(record.m_Place.m_strName) +
-                           " reaching " + Number(uInherited) + ": at most " + Number(InheritedMembers) +
-                           " in all, as each class copies those of its bases");
-            }
-            for (const Base::CString& strBase : record.m_vecBases)
-            {
-                const auto it = byName.find(strBase);
-                if (it != byName.end() && m_vecClasses[it->second].m_bMixin)
-                    uMixedIn += m_vecClasses[it->second].m_uText;
-            }
-            if (uMixedIn > MixinText && !bMixedIn)
-            {
-                bMixedIn = true;
-                Refuse(record.m_Place, "MixinText",
-                       "The classes include too much of their mixins, " + ShortName(record.m_Place.m_strName) +
-                           " reaching " + Number(uMixedIn) + " characters: at most " + Number(MixinText) +
-                           " in all, as each class compiles its mixins again");
-            }
-        }
     }
 }

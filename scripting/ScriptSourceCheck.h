@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,14 +17,22 @@ namespace Scripting
                                    std::size_t& _uLength);
 
     // What the script library cannot take, found in a build's sources before
-    // the library sees them: what makes it assert, run out of stack, or
-    // compile for seconds. Each limit below was measured on the installed
-    // library and set well below where it fails, and low enough that 16 KB
-    // of script at the limit compiles in well under a second.
+    // the library sees them: what makes it fail an assertion (which ends the
+    // process) or run out of stack. Nothing here bounds the time a build
+    // takes; the build's processor time is bounded as a whole.
+    //
+    // The library parses and compiles nested code recursively, on the
+    // calling thread's stack (8 MB for the game's main thread). Each depth
+    // limit below was measured on the installed library, alone and together
+    // with the others: the library overflows the stack at about 1,750
+    // nested initialisation lists (the deepest frames per level), 5,500
+    // conditional operators in a row, 12,500 assignments in a row and 10,000
+    // statements inside each other; all four limits reached at once take
+    // under 3.5 MB of it.
     //
     // Each section is walked once over its tokens (CheckSection); what
-    // depends on the whole build (names declared in another section, the
-    // order of all globals, the classes' bases) is judged by Finish.
+    // depends on the whole build (names declared in another section) is
+    // judged by Finish.
     class CScriptSourceCheck
     {
     public:
@@ -34,45 +41,18 @@ namespace Scripting
         // makes of a function that is used as a value (a handle of it) rather
         // than called.
         static constexpr std::size_t TypeNameLength = 100;
-        // Parentheses, brackets and braces of every kind, nested.
+        // Parentheses, brackets, braces and template argument lists of every
+        // kind, nested; each part of a namespace's scoped name
+        // ("namespace a::b::c") opens a level of its own.
         static constexpr std::size_t NestingDepth = 256;
-        // Template arguments (the time to compile doubles with each level).
-        static constexpr std::size_t TemplateDepth = 8;
-        // Conditional operators and assignments in one statement.
-        static constexpr std::size_t ConditionalCount = 64;
+        // Conditional operators and assignments inside each other in one
+        // statement: a comma outside brackets (an argument, a declarator)
+        // starts a new row.
+        static constexpr std::size_t ConditionalCount = 512;
         static constexpr std::size_t AssignmentCount = 1024;
-        // if, else, for, while, do and switch inside each other.
+        // if, for, while, do and switch inside each other; each "else if"
+        // of a chain is one more level.
         static constexpr std::size_t StatementDepth = 1024;
-        // Indexes in one chain (a[0][0]...), whose time grows with its cube.
-        static constexpr std::size_t IndexChain = 32;
-        // The tokens of one function's default values, compiled again at
-        // every call that leaves them out.
-        static constexpr std::size_t DefaultTokens = 32;
-        // Classes and interfaces derived from each other (the time grows
-        // with the cube of the chain), the members all classes together
-        // inherit (each class copies its bases' members), and the text of
-        // the mixins all classes together include (each compiles it again).
-        static constexpr std::size_t InheritanceDepth = 64;
-        static constexpr std::size_t InheritedMembers = 4096;
-        static constexpr std::size_t MixinText = 65536;
-        // Binary operators on one path through an expression, its
-        // parentheses, calls and indexes included (the operators of the
-        // arguments of one call, or the elements of one list, are separate
-        // paths): the time grows with the cube of the path when a global or
-        // a member is read at its far end.
-        static constexpr std::size_t OperatorChain = 64;
-        // Globals, and enum values, whose initialiser reads one declared
-        // after it or one that is itself put off, in the whole build: the
-        // library puts each off and compiles all of them again on every
-        // round, so the time grows with the square of their number.
-        static constexpr std::size_t ForwardInitialisers = 64;
-        // In one function, the variables in scope at each return, break and
-        // continue, summed: the library writes the clean-up of each at each
-        // exit, and the time grows faster than that sum. Only variables of
-        // object types need a clean-up, but the check cannot tell an object
-        // type from an enum by its tokens: it counts every variable whose
-        // type is not one of the primitive types, handles included.
-        static constexpr std::size_t ExitCleanups = 4096;
 
         struct CRefusal
         {
@@ -124,29 +104,7 @@ namespace Scripting
             bool m_bValue;
         };
 
-        // A global variable or an enum value, in the order of the build, with
-        // the names its initialiser reads.
-        struct CInitialiser
-        {
-            CPlace m_Place;
-            bool m_bEnumValue;
-            std::vector<Base::CString> m_vecNames;
-        };
-
-        // A class, interface or mixin of the build and what it derives from.
-        struct CClass
-        {
-            CPlace m_Place;
-            std::vector<Base::CString> m_vecBases;
-            std::size_t m_uMembers = 0;
-            bool m_bMixin = false;
-            std::size_t m_uText = 0;
-        };
-
         class CWalk;
-
-        void CheckInitialisers();
-        void CheckInheritance();
 
         void Refuse(const Base::CString& _strSection, const CToken& _token, const char* _szCheck,
                     const Base::CString& _strMessage);
@@ -161,7 +119,5 @@ namespace Scripting
         std::vector<CLongNameUse> m_vecLongNameUses;
         std::set<Base::CString> m_FunctionsWithDefaults;
         std::vector<CPlace> m_vecDefaultCalls;
-        std::vector<CInitialiser> m_vecInitialisers;
-        std::vector<CClass> m_vecClasses;
     };
 }

@@ -2,6 +2,7 @@
 
 #include "base/FileName.h"
 #include "base/Logger.h"
+#include "engine/platform/SignalSafeWrite.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -105,20 +106,6 @@ namespace Engine
             }
         }
 
-        void WriteAll(int _iHandle, const char* _pBytes, std::size_t _uLength)
-        {
-            while (_uLength > 0)
-            {
-                const ssize_t iWritten = ::write(_iHandle, _pBytes, _uLength);
-                if (iWritten < 0 && errno == EINTR)
-                    continue;
-                if (iWritten <= 0)
-                    return;
-                _pBytes += iWritten;
-                _uLength -= static_cast<std::size_t>(iWritten);
-            }
-        }
-
         // One entry of the log file, as the logger writes it for the system
         // mask 0: "[level] text" and CR LF. Nothing without a log file.
         void WriteLogEntry(int _iLog, const char* _szLevel, const char* _szText, std::size_t _uLength)
@@ -132,7 +119,7 @@ namespace Engine
             text.Append("] ");
             text.Append(_szText, _uLength);
             text.Append("\r\n");
-            WriteAll(_iLog, line, text.GetLength());
+            WriteWholeSignalSafe(_iLog, line, text.GetLength());
         }
 
         // Opens the logger's file for appending, its name turned into the
@@ -264,7 +251,7 @@ namespace Engine
                 ::close(iLog);
 
             static const char s_szMessage[] = "Error: Unhandle Exception\n";
-            WriteAll(STDERR_FILENO, s_szMessage, sizeof(s_szMessage) - 1);
+            WriteWholeSignalSafe(STDERR_FILENO, s_szMessage, sizeof(s_szMessage) - 1);
             ::_exit(kExitCode);
         }
     }

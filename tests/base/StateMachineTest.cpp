@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ namespace
         void Init(Base::CStateParams* _pParams) override
         {
             Journal().push_back(m_strName + ".Init(" + (_pParams ? "params" : "null") + ")");
+            ThrowIfAsked("Init");
             m_pParams = _pParams;
         }
         bool Update(float _fDt) override
@@ -53,15 +56,24 @@ namespace
         void Enter(Base::CState* _pPreviousState) override
         {
             Journal().push_back(m_strName + ".Enter(" + NameOf(_pPreviousState) + ")");
+            ThrowIfAsked("Enter");
             Base::CState::Enter(_pPreviousState);
         }
         void Exit(Base::CState* _pNextState) override
         {
             Journal().push_back(m_strName + ".Exit(" + NameOf(_pNextState) + ")");
+            ThrowIfAsked("Exit");
             Base::CState::Exit(_pNextState);
+        }
+        // Throws from the hook of that name ("Init", "Enter", "Exit").
+        void ThrowIfAsked(const std::string& _strHook) const
+        {
+            if (m_strThrowIn == _strHook)
+                throw std::runtime_error(m_strName + "." + _strHook);
         }
 
         std::string m_strName;
+        std::string m_strThrowIn;
         std::function<void(CTestState&)> m_OnUpdate;
         bool m_bUpdateResult = true;
         Base::CStateParams* m_pParams = nullptr;
@@ -84,7 +96,11 @@ namespace
         void OnStateChanged(Base::CState* _pPreviousState, Base::CState* _pNewState) override
         {
             Journal().push_back("OnStateChanged(" + NameOf(_pPreviousState) + "," + NameOf(_pNewState) + ")");
+            if (m_bThrowOnChange)
+                throw std::runtime_error("OnStateChanged");
         }
+
+        bool m_bThrowOnChange = false;
     };
 
     using Lines = std::vector<std::string>;
@@ -276,6 +292,58 @@ TEST_F(StateMachineTest, DestructorDeletesStackTopDownWithoutExitThenQueue)
         Take();
     }
     EXPECT_EQ(Take(), (Lines{"C.Detach", "~C", "B.Detach", "~B", "A.Detach", "~A"}));
+}
+
+// A hook that throws in the middle of a change, push or pop (an error that
+// ends the program, which then deletes nothing) leaves no state lost: the
+// machine still deletes each one, once.
+TEST_F(StateMachineTest, AHookThatThrowsLeavesEveryStateToTheMachine)
+{
+    struct CCase
+    {
+        // "change" (A to B), "push" (B over A) or "pop" (B from over A).
+        std::string m_strOperation;
+        // "A.<hook>" or "B.<hook>": the state and its hook that throw;
+        // "machine" for OnStateChanged.
+        std::string m_strThrower;
+    };
+    const CCase cases[] = {
+        {"change", "A.Exit"}, {"change", "B.Init"}, {"change", "B.Enter"}, {"change", "machine"},
+        {"push", "B.Init"},   {"push", "B.Enter"},  {"push", "machine"},   {"pop", "B.Exit"},
+        {"pop", "A.Enter"},   {"pop", "machine"},
+    };
+    for (const CCase& test : cases)
+    {
+        SCOPED_TRACE(test.m_strOperation + ", thrown by " + test.m_strThrower);
+        {
+            CTestMachine machine;
+            machine.Activate();
+            CTestState* pA = new CTestState("A");
+            machine.PushState(pA);
+            CTestState* pB = new CTestState("B");
+            if (test.m_strOperation == "pop")
+                machine.PushState(pB);
+            if (test.m_strThrower == "machine")
+                machine.m_bThrowOnChange = true;
+            else
+                (test.m_strThrower[0] == 'A' ? pA : pB)->m_strThrowIn = test.m_strThrower.substr(2);
+            Base::CStateParams params;
+            EXPECT_THROW(
+                {
+                    if (test.m_strOperation == "change")
+                        machine.ChangeState(pB, &params);
+                    else if (test.m_strOperation == "push")
+                        machine.PushState(pB, &params);
+                    else
+                        machine.PopState();
+                },
+                std::runtime_error);
+            Take();
+        }
+        const Lines deleted = Take();
+        EXPECT_EQ(std::count(deleted.begin(), deleted.end(), "~A"), 1) << ::testing::PrintToString(deleted);
+        EXPECT_EQ(std::count(deleted.begin(), deleted.end(), "~B"), 1) << ::testing::PrintToString(deleted);
+    }
 }
 
 TEST_F(StateMachineTest, TypedFactoryCreatesWithTheIdAndDestroysAndClears)

@@ -1,11 +1,23 @@
 #include "scripting/AngelScriptCompiler.h"
 
+#include "base/Logger.h"
 #include "base/PosixPath.h"
+#include "scripting/AngelScriptProgram.h"
 #include "scripting/ScriptingTestSupport.h"
+#include "scripting/StringFactory.h"
+#include "scripting/StringType.h"
+#include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -251,4 +263,185 @@ namespace
         EXPECT_EQ(CompileError("config", "void main() {}\n"), "Cannot compile scripts");
         EXPECT_TRUE(m_Log.HasContaining("ERROR: Invalid configuration. Verify the registered application interface."));
     }
+
+    using namespace std::chrono_literals;
+
+    // Classes enough for a build of a second or more.
+    std::string ManyClasses(std::size_t _uCount)
+    {
+        std::string strText;
+        for (std::size_t i = 0; i < _uCount; ++i)
+            strText += "class HmC" + std::to_string(i) + " {}\n";
+        return strText;
+    }
+
+    double ThreadSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    }
+
+    TEST_F(AngelScriptCompilerTest, ABuildPastItsProcessorTimeEndsTheProgramNamingEveryFileOfTheBuild)
+    {
+        EXPECT_EQ(Compiler().GetBuildTimeLimit(), Scripting::CAngelScriptCompiler::DefaultBuildTimeLimit);
+        // a.kvass includes c.kvass at its line 2; b.kvass holds the classes.
+        Write("c.kvass", "void C() {}\n");
+        const auto hA = Source("a.kvass", "// a\n#include \"" + m_Dir.File("c.kvass") + "\"\nvoid main() {}\n");
+        const auto hB = Source("b.kvass", ManyClasses(40000));
+        const std::string strLog = m_Dir.File("event.log");
+        const ::Test::CChildEnd end = ::Test::RunInChild(
+            [&] {
+                Base::CLogger::GetLogFileName() = Base::CFileName(strLog);
+                Compiler().SetBuildTimeLimit(250ms);
+                Compiler().AddSource(hB);
+                Compiler().Compile("slow", hA);
+                return std::string("built");
+            },
+            true);
+        EXPECT_EQ(end.m_iStatus, 255);
+        EXPECT_TRUE(std::regex_match(
+            end.m_strError,
+            std::regex("Fatal error: Cannot compile scripts\n"
+                       "  the build took longer than 0\\.25 s of processor time\n"
+                       "  while compiling " + m_Dir.File("a") + "\\.kvass\n"
+                       "  while compiling " + m_Dir.File("c") + "\\.kvass\n"
+                       "  while compiling " + m_Dir.File("b") + "\\.kvass\n"
+                       "Developer details: check \"build processor time <= 0\\.25 s\" at "
+                       "scripting/AngelScriptCompiler\\.cpp, line [0-9]+\n")))
+            << end.m_strError;
+        // The log gets the check's report line and the block after it.
+        const std::string strLogText = ::Test::ReadWholeFile(strLog);
+        const std::size_t uReport = strLogText.find("[][Error] build processor time <= 0.25 s failed\n"
+                                                    " Cannot compile scripts \n"
+                                                    "in scripting/AngelScriptCompiler.cpp at line ");
+        const std::size_t uBlock = strLogText.find("\r\n[][Error] Fatal error: Cannot compile scripts\n"
+                                                   "  the build took longer than 0.25 s of processor time\n"
+                                                   "  while compiling " + m_Dir.File("a.kvass") + "\n");
+        EXPECT_NE(uReport, std::string::npos) << strLogText;
+        EXPECT_NE(uBlock, std::string::npos) << strLogText;
+        EXPECT_LT(uReport, uBlock);
+        EXPECT_EQ(strLogText.substr(strLogText.size() - 3), "\n\r\n");
+    }
+
+    TEST_F(AngelScriptCompilerTest, TheBoundEndsWithTheBuildHoweverTheBuildEnds)
+    {
+        EXPECT_EXIT(
+            {
+                Compiler().SetBuildTimeLimit(250ms);
+                Compile("built", "void main() {}\n");
+                CompileError("broken", "void main() { int x = ; }\n");
+                const double dEnd = ThreadSeconds() + 0.5;
+                while (ThreadSeconds() < dEnd)
+                {
+                }
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "^$");
+    }
+
+    TEST_F(AngelScriptCompilerTest, ATerminationSignalDuringABuildEndsTheProgramAtOnceWithTheStatusOfAQuit)
+    {
+        const auto hSlow = Source("slow.kvass", ManyClasses(40000));
+        EXPECT_EXIT(
+            {
+                // Sent once the build has taken the signal over.
+                std::thread sender([] {
+                    struct sigaction current = {};
+                    do
+                    {
+                        std::this_thread::sleep_for(10ms);
+                        sigaction(SIGTERM, nullptr, &current);
+                    } while (current.sa_handler == SIG_DFL);
+                    std::this_thread::sleep_for(100ms);
+                    kill(getpid(), SIGTERM);
+                });
+                sender.detach();
+                Compiler().Compile("slow", hSlow);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(255), "^$");
+    }
+
+    TEST_F(AngelScriptCompilerTest, ABuildTheLibraryDidNotFinishLeavesItsEngineUntouched)
+    {
+        Scripting::RegisterStringType(&Compiler());
+        // In a child of its own: the engine let go of is left behind, as the
+        // process that let go of it does.
+        const ::Test::CChildEnd end = ::Test::RunInChild([&] {
+            Scripting::CAngelScriptProgram* pEarlier = Compile("earlier", "CString s = \"an earlier constant\";\n"
+                                                                          "void main() {}\n");
+            std::string strSeen = pEarlier->IsCompiled() ? "compiled" : "not compiled";
+            strSeen += Compiler().GetStringFactory().GetLiveCount() > 0 ? ", constants" : ", no constants";
+            struct CRunner
+            {
+                static int LeaveThrowing(AngelScript::asIScriptModule*) { throw std::runtime_error("left"); }
+                CRunner() { Scripting::CAngelScriptProgram::SetBuildRunner(&LeaveThrowing); }
+                ~CRunner() { Scripting::CAngelScriptProgram::SetBuildRunner(nullptr); }
+            };
+            try
+            {
+                const CRunner runner;
+                Compile("left", "CString t = \"a constant\";\nvoid main() {}\n");
+            }
+            catch (const std::runtime_error& _error)
+            {
+                strSeen += std::string(", ") + _error.what();
+            }
+            // Nothing the engine made is used again: its programs run
+            // nothing, its constants are gone, and the compiler builds no
+            // more.
+            strSeen += Compiler().GetEngine() ? ", an engine" : ", no engine";
+            strSeen += pEarlier->HasLostEngine() ? ", lost" : ", not lost";
+            strSeen += pEarlier->IsCompiled() ? ", compiled" : ", not compiled";
+            strSeen += pEarlier->Execute(nullptr, false, false) ? ", ran" : ", did not run";
+            strSeen += Compiler().GetStringFactory().GetLiveCount() > 0 ? ", constants" : ", no constants";
+            try
+            {
+                Compile("after", "void main() {}\n");
+            }
+            catch (const Base::CException& _exception)
+            {
+                strSeen += ", " + _exception.GetMessage();
+                for (const Base::CString& strDetail : _exception.GetDetails())
+                    strSeen += ": " + strDetail;
+            }
+            return strSeen;
+        });
+        EXPECT_EQ(end.m_iStatus, 0);
+        EXPECT_EQ(end.m_strReturned, "compiled, constants, left, no engine, lost, not compiled, did not run, "
+                                     "no constants, Cannot compile scripts: the script engine is gone: an earlier "
+                                     "build did not finish");
+    }
+
+    TEST_F(AngelScriptCompilerTest, AnIncludeThatCannotBeReadEndsTheProgramNamingTheFileAndEveryFileThatAskedOnItsLine)
+    {
+        const std::string strMissing = m_Dir.File("missing.kvass");
+        std::filesystem::create_directory(m_Dir.File("folder.kvass"));
+        struct
+        {
+            const char* m_szName;
+            std::string m_strLooked;
+            const char* m_szWhy;
+        } const cases[] = {
+            {"missing", strMissing, "Cannot open file [^\n]*/missing\\.kvass for read\\."},
+            {"folder", m_Dir.File("folder.kvass"), "[^\n]*folder\\.kvass[^\n]*"},
+        };
+        for (const auto& testCase : cases)
+        {
+            SCOPED_TRACE(testCase.m_szName);
+            Write("inner.kvass", "// inner\n\n\n#include \"" + testCase.m_strLooked + "\"\n");
+            const auto hOuter =
+                Source("outer.kvass", "void main() {}\n#include \"" + m_Dir.File("inner.kvass") + "\"\n");
+            EXPECT_EXIT(Compiler().Compile("include", hOuter), ::testing::ExitedWithCode(1),
+                        std::string("^Fatal error: ") + testCase.m_szWhy +
+                            "\n"
+                            "  while loading /[^\n]*/" + testCase.m_szName + "\\.kvass\n"
+                            "  while including \"/[^\n]*/" + testCase.m_szName +
+                            "\\.kvass\" at /[^\n]*/inner\\.kvass, line 4\n"
+                            "  while including \"/[^\n]*/inner\\.kvass\" at /[^\n]*/outer\\.kvass, line 2\n"
+                            "Developer details: ");
+        }
+    }
 }
+

@@ -1,6 +1,9 @@
-// Scripts at, below and far above each limit of the source check, each
-// compiled in a child process: a crash or a stall of the script library ends
-// one row, not the test program.
+// Scripts at, below and far above each limit of the source check, and shapes
+// that only cost the library time, each compiled in a child process with a
+// ceiling on its processor time: a crash or a stall of the script library
+// ends one row, not the test program. A row builds, ends in the library's
+// own error it names, or is refused by the check it names; any other outcome
+// fails it.
 #include "scripting/ScriptSourceCheck.h"
 
 #include "base/PosixPath.h"
@@ -12,7 +15,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <regex>
 #include <string>
 #include <sys/resource.h>
@@ -27,12 +32,12 @@ namespace
 
     enum class EExpect
     {
-        // Passes the check: built, or refused by the library's own errors.
-        Passes,
+        // The library compiles it without an error.
+        Builds,
+        // The check named refuses it before the library sees it.
         Refused,
-        // Between a limit and where the library fails: refused or built,
-        // whichever the check's count gives.
-        Either
+        // The library's own error named ends the build.
+        LibraryError
     };
 
     // What the child registers before it compiles.
@@ -40,7 +45,10 @@ namespace
     {
         Nothing = 0,
         Arrays = 1,
-        Strings = 2
+        Strings = 2,
+        // "L", a value type made from a list of L: lists of it nest as deep
+        // as the text nests them.
+        Lists = 4
     };
 
     struct CRow
@@ -48,8 +56,8 @@ namespace
         std::string m_strName;
         std::string m_strText;
         EExpect m_eExpect;
-        // The check that refuses the row (when refused).
-        std::string m_strCheck;
+        // Refused: the check. A library error: the start of its message.
+        std::string m_strWhat = std::string();
         unsigned m_uRegister = Nothing;
         // A second script file of the same build, when not empty.
         std::string m_strSecond = std::string();
@@ -68,19 +76,22 @@ namespace
     }
 
     const std::string T99(99, 'T');
-    constexpr std::size_t Always = static_cast<std::size_t>(-1);
+    constexpr std::size_t Never = static_cast<std::size_t>(-1);
+    // Processor seconds a row's child may take.
+    constexpr int Ceiling = 10;
 
-    // A shape: its text for a count, the counts tried, and up to which
-    // count it builds and from which it is refused (by the check named).
+    // A shape: its text for a count, the counts tried, and from which count
+    // it is refused (by the check named); below that it builds, or ends in
+    // the library's error when one is named.
     struct CShape
     {
         const char* m_szName;
         std::string (*m_pMake)(std::size_t);
         std::vector<std::size_t> m_vecCounts;
-        std::size_t m_uCompilesUpTo;
         std::size_t m_uRefusedFrom;
         const char* m_szCheck;
         unsigned m_uRegister;
+        const char* m_szLibraryError = "";
     };
 
     // "a + a + ... + a", n operators long.
@@ -89,15 +100,15 @@ namespace
         return "a" + Repeat(" + a", _uOperators);
     }
 
-    // Globals initialised each from the next one, the last from a number.
+    // Globals initialised each from the next one, the last from the value.
     std::string ForwardGlobals(const std::string& _strType, std::size_t _uCount, const std::string& _strTail,
-                               const std::string& _strName = "g")
+                               const std::string& _strLast, const std::string& _strName = "g")
     {
         const std::string strDeclare = _strType + " " + _strName;
         std::string strText;
         for (std::size_t i = 0; i < _uCount; ++i)
             strText += strDeclare + std::to_string(i) + " = " + _strName + std::to_string(i + 1) + _strTail + ";\n";
-        return strText + strDeclare + std::to_string(_uCount) + " = 1;\n";
+        return strText + strDeclare + std::to_string(_uCount) + " = " + _strLast + ";\n";
     }
 
     // A function whose n exits each have n variables of the type in scope.
@@ -111,6 +122,30 @@ namespace
         return strText + Repeat("  if (b) " + _strExit + ";\n", _uCount) + _strClose + "}\n";
     }
 
+    // A mixin whose body has at least the size, included by the classes.
+    std::string Mixed(std::size_t _uSize, std::size_t _uClasses)
+    {
+        std::string strText = "mixin class M {\n  int m() {\n    int x = 0;\n";
+        while (strText.size() < _uSize + 16)
+            strText += "    x = x + 1;\n";
+        strText += "    return x;\n  }\n}\n";
+        for (std::size_t i = 0; i < _uClasses; ++i)
+            strText += "class C" + std::to_string(i) + " : M {}\n";
+        return strText;
+    }
+
+    // Every depth limit reached in one statement, or passed by one each:
+    // loops inside each other around a row of assignments whose value is
+    // calls inside each other around a row of conditional operators.
+    std::string Deepest(std::size_t _uMore)
+    {
+        return "int g(int x) { return x; }\nvoid main() {\n  int a = 0;\n  " +
+               Repeat("for (; a == 1;) ", Check::StatementDepth + _uMore) +
+               Repeat("a = ", Check::AssignmentCount + _uMore) + Repeat("g(", Check::NestingDepth - 1 + _uMore) +
+               Repeat("true ? 1 : ", Check::ConditionalCount + _uMore) + "1" +
+               Repeat(")", Check::NestingDepth - 1 + _uMore) + ";\n}\n";
+    }
+
     std::vector<CRow> Rows()
     {
         std::vector<CRow> rows;
@@ -120,115 +155,165 @@ namespace
             {"function with parameters of a 99-character class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid f(" +
                         List(n, [](std::size_t i) { return T99 + "@ p" + std::to_string(i); }) + ") {}\n";
-             }, {9, 40}, Always, Always, "", Nothing},
+             }, {9, 40}, Never, "", Nothing},
             {"method taking handles of its class", [](std::size_t n) {
                  return "class " + T99 + " {\n  void m(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n";
-             }, {12}, Always, Always, "", Nothing},
+             }, {12}, Never, "", Nothing},
             {"constructor", [](std::size_t n) {
                  return "class " + T99 + " {\n  " + T99 + "(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n";
-             }, {12}, Always, Always, "", Nothing},
-            {"interface method", [](std::size_t n) {
+             }, {12}, Never, "", Nothing},
+            {"interface method left out", [](std::size_t n) {
                  return "class " + T99 + " {}\ninterface I { void m(" +
                         List(n, [](std::size_t) { return T99 + "@"; }) + "); }\nclass X : I {}\n";
-             }, {12}, Always, Always, "", Nothing},
+             }, {12}, Never, "", Nothing, "Missing implementation of 'void I::m("},
             {"funcdef", [](std::size_t n) {
                  return "class " + T99 + " {}\nfuncdef void F(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ");\nvoid main() { F@ f; }\n";
-             }, {12}, Always, Always, "", Nothing},
+             }, {12}, Never, "", Nothing},
             {"method in a namespace", [](std::size_t n) {
                  return "namespace " + std::string(120, 'n') + " { namespace " + std::string(40, 'm') +
                         " {\nclass " + T99 + " {\n  void m(" + List(n, [](std::size_t) { return T99 + "@"; }) +
                         ") {}\n}\n}\n}\n";
-             }, {12}, Always, Always, "", Nothing},
+             }, {12}, Never, "", Nothing},
             {"global property accessor, by its name", [](std::size_t n) {
                  return "int " + std::string(n, 'p') + " { get { return 1; } }\nvoid main() { int x = " +
                         std::string(n, 'p') + "; }\n";
-             }, {1004, 50000}, Always, Always, "", Nothing},
+             }, {1004, 50000}, Never, "", Nothing},
             {"property accessor in a class, by its name", [](std::size_t n) {
                  return "class K {\n  int " + std::string(n, 'p') + " { get { return 1; } set {} }\n}\n";
-             }, {1001}, Always, Always, "", Nothing},
-            {"method of a 99-character class, by its name", [](std::size_t n) {
+             }, {1001}, Never, "", Nothing},
+            {"method of a 99-character class called with an argument too many, by its name", [](std::size_t n) {
                  return "class " + T99 + " {\n  void " + std::string(n, 'm') + "() {}\n}\nvoid main() { " + T99 +
                         " k; k." + std::string(n, 'm') + "(1); }\n";
-             }, {950, 5000}, Always, Always, "", Nothing},
+             }, {950, 5000}, Never, "", Nothing, "No matching signatures to '"},
             {"call matching nothing with arguments of a 99-character class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid f() {}\nvoid main() {\n  " + T99 + " a;\n  f(" +
                         List(n, [](std::size_t) { return std::string("a"); }) + ");\n}\n";
-             }, {7, 80}, Always, Always, "", Nothing},
-            {"constructor call with arguments of its class", [](std::size_t n) {
+             }, {7, 80}, Never, "", Nothing, "No matching signatures to 'f("},
+            {"constructor call matching nothing with arguments of its class", [](std::size_t n) {
                  return "class " + T99 + " {}\nvoid main() {\n  " + T99 + " a;\n  " + T99 + " b(" +
                         List(n, [](std::size_t) { return std::string("a"); }) + ");\n}\n";
-             }, {20}, Always, Always, "", Nothing},
-            {"named arguments", [](std::size_t n) {
+             }, {20}, Never, "", Nothing, "No matching signatures to '"},
+            {"named arguments a function does not have", [](std::size_t n) {
                  return "void f(int a) {}\nvoid main() {\n  f(" +
                         List(n, [](std::size_t i) { return std::string(60, 'a') + std::to_string(i) + ": 1"; }) +
                         ");\n}\n";
-             }, {100}, Always, Always, "", Nothing},
+             }, {100}, Never, "", Nothing, "No matching signatures to 'f("},
             {"nested anonymous functions", [](std::size_t n) {
                  return "funcdef void F();\nvoid " + std::string(200, 'f') + "(" +
                         List(3, [](std::size_t) { return T99 + "@"; }) + ") {\n  F@ f = " +
                         Repeat("function() { F@ g = ", n) + "null;" + Repeat(" };", n) + "\n}\nclass " + T99 +
                         " {}\n";
-             }, {60}, Always, Always, "", Nothing},
+             }, {60}, Never, "", Nothing},
             {"a qualified name, by its namespaces", [](std::size_t n) {
                  return Repeat("namespace a { ", n) + "int x;" + Repeat(" }", n) + "\nvoid main() { " +
                         Repeat("a::", n) + "x = 1; }\n";
-             }, {200}, Always, Always, "", Nothing},
+             }, {200}, Never, "", Nothing},
             {"an unknown qualified name", [](std::size_t n) {
                  return "void main() { " + Repeat("a::", n) + "x = 1; }\n";
-             }, {1000}, Always, Always, "", Nothing},
+             }, {1000}, Never, "", Nothing, "No matching symbol 'a::a::"},
+            // Default values: each call that leaves them out compiles them
+            // again, which costs time only.
             {"default values, by their tokens", [](std::size_t n) {
                  return "int f(int a = 1" + Repeat(" + 1", n / 2) + ") { return a; }\nvoid main() {\n" +
                         Repeat("  f();\n", 2000) + "}\n";
-             }, {31, 33, 401}, 32, 33, "DefaultTokens", Nothing},
-            // Nesting: the library compiles it recursively.
+             }, {33, 401}, Never, "", Nothing},
+            {"parameters each defaulting to -1", [](std::size_t n) {
+                 return "int f(" + List(n, [](std::size_t i) { return "int p" + std::to_string(i) + " = -1"; }) +
+                        ") { return p0; }\nvoid main() {\n" + Repeat("  f();\n", 200) + "}\n";
+             }, {17, 64}, Never, "", Nothing},
+            // Nesting: the library parses and compiles it recursively, and
+            // runs out of stack at about 1,750 levels (lists) to 35,000
+            // (blocks). The body of main is one level.
             {"parentheses", [](std::size_t n) {
                  return "void main() { int x = " + Repeat("(", n) + "1" + Repeat(")", n) + "; }\n";
-             }, {254, 256, 3000, 4000}, 254, 256, "NestingDepth", Nothing},
+             }, {255, 256, 4000}, 256, "NestingDepth", Nothing},
             {"calls in calls", [](std::size_t n) {
                  return "int g(int a) { return a; }\nvoid main() { int x = " + Repeat("g(", n) + "1" +
                         Repeat(")", n) + "; }\n";
-             }, {254, 256, 3000}, 254, 256, "NestingDepth", Nothing},
+             }, {255, 256, 3000}, 256, "NestingDepth", Nothing},
             {"indexes in indexes", [](std::size_t n) {
                  return "class A { int opIndex(int i) { return i; } }\nvoid main() { A a; int x = " +
                         Repeat("a[", n) + "0" + Repeat("]", n) + "; }\n";
-             }, {254, 256, 3000}, 254, 256, "NestingDepth", Nothing},
+             }, {255, 256, 3000}, 256, "NestingDepth", Nothing},
             {"blocks", [](std::size_t n) {
                  return "void main() { " + Repeat("{", n) + Repeat("}", n) + " }\n";
-             }, {254, 256, 120000}, 254, 256, "NestingDepth", Nothing},
+             }, {255, 256, 120000}, 256, "NestingDepth", Nothing},
             {"initialisation lists", [](std::size_t n) {
-                 return "array<int> x = " + Repeat("{", n) + "1" + Repeat("}", n) + ";\n";
-             }, {256, 257, 120000}, 256, 257, "NestingDepth", Arrays},
+                 return "L x = " + Repeat("{", n) + Repeat("}", n) + ";\n";
+             }, {256, 257, 120000}, 257, "NestingDepth", Lists},
+            // Template arguments: the time doubles with each level (the
+            // time bound's business); 22,000 levels overflow the stack.
             {"template arguments", [](std::size_t n) {
                  return "void main() { " + Repeat("array<", n) + "int" + Repeat(" >", n) + " x; }\n";
-             }, {8, 9, 30}, 8, 9, "TemplateDepth", Arrays},
+             }, {16, 256, 30000}, 256, "NestingDepth", Arrays},
+            {"namespaces in namespaces", [](std::size_t n) {
+                 return Repeat("namespace a { ", n) + "int x;" + Repeat(" }", n) + "\n";
+             }, {256, 257, 30000}, 257, "NestingDepth", Nothing},
+            {"a namespace of a scoped name, by its parts", [](std::size_t n) {
+                 return "namespace a" + Repeat("::a", n - 1) + " { int x; }\n";
+             }, {256, 257, 8000}, 257, "NestingDepth", Nothing},
+            {"a scoped namespace in namespaces", [](std::size_t n) {
+                 return "namespace a { namespace b::c" + Repeat("::d", n - 3) + " { int x; } }\n";
+             }, {256, 257}, 257, "NestingDepth", Nothing},
+            // Rows of operators, each nested in the one before: the stack
+            // runs out at about 5,500 conditional operators and 12,500
+            // assignments.
             {"conditional operators", [](std::size_t n) {
                  return "void main() { int x = " + Repeat("true ? 1 : ", n) + "1; }\n";
-             }, {64, 65, 1400}, 64, 65, "ConditionalCount", Nothing},
+             }, {512, 513, 6000}, 513, "ConditionalCount", Nothing},
+            {"conditional operators in the middle", [](std::size_t n) {
+                 return "void main() { int x = " + Repeat("true ? ", n) + "1" + Repeat(" : 1", n) + "; }\n";
+             }, {512, 513}, 513, "ConditionalCount", Nothing},
+            {"conditional operators, each an element of a list", [](std::size_t n) {
+                 return "array<int> x = {" + List(n, [](std::size_t) { return std::string("true ? 1 : 2"); }) + "};\n";
+             }, {2000}, Never, "", Arrays},
+            {"conditional operators, each in parentheses of its own", [](std::size_t n) {
+                 return "void main() { int x = 0" + Repeat(" + (true ? 1 : 2)", n) + "; }\n";
+             }, {2000}, Never, "", Nothing},
             {"assignments", [](std::size_t n) {
                  return "void main() { int a; " + Repeat("a = ", n) + "1; }\n";
-             }, {1023, 1025, 20000}, 1023, 1025, "AssignmentCount", Nothing},
+             }, {1024, 1025, 20000}, 1025, "AssignmentCount", Nothing},
+            {"initialised declarators in one statement", [](std::size_t n) {
+                 return "void main() { int " + List(n, [](std::size_t i) { return "a" + std::to_string(i) + " = 1"; }) +
+                        "; }\n";
+             }, {1025, 5000}, Never, "", Nothing},
+            {"initialised globals in one declaration", [](std::size_t n) {
+                 return "int " + List(n, [](std::size_t i) { return "a" + std::to_string(i) + " = 1"; }) + ";\n";
+             }, {1025, 5000}, Never, "", Nothing},
+            // Statements inside each other: the stack runs out at about
+            // 10,000.
             {"if in if", [](std::size_t n) {
                  return "void main() { int x = 0; " + Repeat("if (x == 0) ", n) + "x = 1; }\n";
-             }, {1024, 1025, 20000}, 1024, 1025, "StatementDepth", Nothing},
+             }, {1024, 1025, 20000}, 1025, "StatementDepth", Nothing},
             {"else if", [](std::size_t n) {
                  return "void main() { int x = 0; if (x == 0) {} " + Repeat("else if (x == 1) {} ", n) + "}\n";
-             }, {500, 1025, 20000}, 500, 1025, "StatementDepth", Nothing},
+             }, {512, 1023, 1024, 20000}, 1024, "StatementDepth", Nothing},
+            {"loops in loops", [](std::size_t n) {
+                 return "void main() { int x = 0; " + Repeat("for (; x == 1;) while (x == 2) ", n / 2) +
+                        "x = 1; }\n";
+             }, {1024, 1026, 20000}, 1026, "StatementDepth", Nothing},
+            // What costs the library time only, however far it goes: the
+            // time bound's business.
             {"indexes in a row", [](std::size_t n) {
                  return "class A { A@ opIndex(int i) { return this; } }\nvoid main() { A a; a" + Repeat("[0]", n) +
                         "; }\n";
-             }, {32, 33, 2000}, 32, 33, "IndexChain", Nothing},
-            // Inheritance: each class copies its bases' members, chains of
-            // interfaces take the cube of their length, mixins are compiled
-            // again in each class.
+             }, {33, 300}, Never, "", Nothing},
             {"interfaces derived in a row", [](std::size_t n) {
                  std::string strText = "interface I0 { void m(); }\n";
                  for (std::size_t i = 1; i < n; ++i)
                      strText += "interface I" + std::to_string(i) + " : I" + std::to_string(i - 1) + " {}\n";
                  return strText + "class C : I" + std::to_string(n - 1) + " { void m() {} }\n";
-             }, {63, 64, 700}, 63, 64, "InheritanceDepth", Nothing},
+             }, {65, 200}, Never, "", Nothing},
+            {"interfaces named I derived in a row, each in a namespace", [](std::size_t n) {
+                 std::string strText = "namespace n0 { interface I { void m(); } }\n";
+                 for (std::size_t i = 1; i < n; ++i)
+                     strText += "namespace n" + std::to_string(i) + " { interface I : n" + std::to_string(i - 1) +
+                                "::I {} }\n";
+                 return strText + "class C : n" + std::to_string(n - 1) + "::I { void m() {} }\n";
+             }, {65, 100}, Never, "", Nothing},
             {"classes derived in a row from one of 300 methods", [](std::size_t n) {
                  std::string strText = "class C0 {\n";
                  for (std::size_t i = 0; i < 300; ++i)
@@ -237,103 +322,121 @@ namespace
                  for (std::size_t i = 1; i <= n; ++i)
                      strText += "class C" + std::to_string(i) + " : C" + std::to_string(i - 1) + " {}\n";
                  return strText;
-             }, {13, 14, 400}, 13, 14, "InheritedMembers", Nothing},
-            {"classes including a mixin of 8,000 characters", [](std::size_t n) {
-                 std::string strText = "mixin class M {\n  int m() {\n    int x = 0;\n";
-                 while (strText.size() < 7980)
-                     strText += "    x = x + 1;\n";
-                 strText += "    return x;\n  }\n}\n";
+             }, {14, 41, 400}, Never, "", Nothing},
+            {"classes derived from one of 100 fields", [](std::size_t n) {
+                 std::string strText = "class B {\n";
+                 for (std::size_t i = 0; i < 100; ++i)
+                     strText += "  int f" + std::to_string(i) + ";\n";
+                 strText += "}\n";
                  for (std::size_t i = 0; i < n; ++i)
-                     strText += "class C" + std::to_string(i) + " : M {}\n";
+                     strText += "class C" + std::to_string(i) + " : B {}\n";
                  return strText;
-             }, {8, 9, 500}, 8, 9, "MixinText", Nothing},
-            // Compile time: an operator chain costs the cube of its length
-            // when a global is read at its far end.
+             }, {41, 300}, Never, "", Nothing},
+            {"classes including a mixin of 8,000 characters", [](std::size_t n) { return Mixed(8000, n); },
+             {9, 33}, Never, "", Nothing},
+            {"classes including a mixin of 2,000 characters", [](std::size_t n) { return Mixed(2000, n); },
+             {33, 100}, Never, "", Nothing},
             {"an operator chain from a global", [](std::size_t n) {
                  return "int a = 1;\nint g = " + Chain(n) + ";\n";
-             }, {64, 65, 40000}, 64, 65, "OperatorChain", Nothing},
+             }, {65, 300}, Never, "", Nothing},
             {"an operator chain through a call and parentheses", [](std::size_t n) {
                  return "int a = 1;\nint f(int x) { return x; }\nvoid main() { int x = f(" + Chain(n / 2) +
                         ") + (" + Chain(n - n / 2 - 1) + "); }\n";
-             }, {64, 65, 4000}, 64, 65, "OperatorChain", Nothing},
-            {"operator chains at the limit, 16 KB, by their number", [](std::size_t n) {
+             }, {65, 300}, Never, "", Nothing},
+            {"operator chains of 64, 16 KB, by their number", [](std::size_t n) {
                  std::string strText = "int a = 1;\n";
                  for (std::size_t i = 0; i < n; ++i)
-                     strText += "int g" + std::to_string(i) + " = " + Chain(Check::OperatorChain) + ";\n";
+                     strText += "int g" + std::to_string(i) + " = " + Chain(64) + ";\n";
                  return strText;
-             }, {62}, Always, Always, "", Nothing},
-            {"eight arguments, each a chain at the limit", [](std::size_t n) {
+             }, {62}, Never, "", Nothing},
+            {"eight arguments, each a chain", [](std::size_t n) {
                  return "int a = 1;\nint f(int, int, int, int, int, int, int, int) { return 0; }\nint g = f(" +
                         List(8, [n](std::size_t) { return Chain(n); }) + ");\n";
-             }, {64}, Always, Always, "", Nothing},
+             }, {64, 200}, Never, "", Nothing},
             {"member functions' operator chains", [](std::size_t n) {
                  return "class K { int a; int f() { return " + Chain(n) + "; } }\n";
-             }, {64, 65, 8000}, 64, 65, "OperatorChain", Nothing},
-            // Globals put off until the ones they read have their values:
-            // each round compiles all that wait again.
+             }, {65, 300}, Never, "", Nothing},
+            {"comparisons joined by ||", [](std::size_t n) {
+                 std::string strText = "bool f(int x) { return x == 1";
+                 for (std::size_t i = 2; i <= n; ++i)
+                     strText += " || x == " + std::to_string(i);
+                 return strText + "; }\n";
+             }, {33, 1000}, Never, "", Nothing},
+            {"a sum of constants", [](std::size_t n) {
+                 std::string strText = "int g = 1";
+                 for (std::size_t i = 2; i <= n; ++i)
+                     strText += " + " + std::to_string(i);
+                 return strText + ";\n";
+             }, {66, 5000}, Never, "", Nothing},
             {"globals initialised each from the next", [](std::size_t n) {
-                 return ForwardGlobals("int", n, Repeat(" + 1", 64));
-             }, {64, 65, 500}, 64, 65, "ForwardInitialisers", Nothing},
+                 return ForwardGlobals("int", n, Repeat(" + 1", 64), "1");
+             }, {65, 150}, Never, "", Nothing},
             {"strings initialised each from the next", [](std::size_t n) {
-                 return ForwardGlobals("CString", n, "");
-             }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Strings},
+                 return ForwardGlobals("CString", n, "", "\"\"");
+             }, {64, 65, 150}, Never, "", Strings},
             {"globals declared together, each from the next", [](std::size_t n) {
                  return "int " + List(n, [](std::size_t i) {
                             return "g" + std::to_string(i) + " = g" + std::to_string(i + 1);
                         }) + ", g" + std::to_string(n) + " = 1;\n";
-             }, {64, 65, 1000}, 64, 65, "ForwardInitialisers", Nothing},
+             }, {65, 150}, Never, "", Nothing},
             {"globals made with arguments, each from the next", [](std::size_t n) {
                  std::string strText;
                  for (std::size_t i = 0; i < n; ++i)
                      strText += "CString g" + std::to_string(i) + "(g" + std::to_string(i + 1) + ");\n";
                  return strText + "CString g" + std::to_string(n) + " = \"\";\n";
-             }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Strings},
-            {"globals waiting for one that waits, 16 KB", [](std::size_t n) {
+             }, {65, 150}, Never, "", Strings},
+            {"globals waiting for one that waits", [](std::size_t n) {
                  std::string strText = "int w = g;\nint g = 1;\n";
                  for (std::size_t i = 0; i < n; ++i)
                      strText += "int h" + std::to_string(i) + " = w" + Repeat(" + 1", 53) + ";\n";
                  return strText;
-             }, {63, 64, 500}, 63, 64, "ForwardInitialisers", Nothing},
+             }, {64, 500}, Never, "", Nothing},
             {"enum values set each from the next", [](std::size_t n) {
                  std::string strText = "enum E {\n";
                  for (std::size_t i = 0; i < n; ++i)
                      strText += "  e" + std::to_string(i) + " = e" + std::to_string(i + 1) + " + 1,\n";
                  return strText + "  e" + std::to_string(n) + " = 1\n}\n";
-             }, {64, 65, 2000}, 64, 65, "ForwardInitialisers", Nothing},
-            // Clean-ups: each exit of a function destroys the variables in
-            // scope.
+             }, {65, 150}, Never, "", Nothing},
+            // Each exit of a function destroys the variables in scope.
             {"returns among CString variables", [](std::size_t n) { return Exits(n, "CString", "return"); },
-             {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
+             {65, 200}, Never, "", Strings},
             {"breaks among CString variables", [](std::size_t n) {
                  return Exits(n, "CString", "break", "while (b) {\n", "}\n");
-             }, {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
-            {"functions of breaks at the limit, 16 KB, by their number", [](std::size_t n) {
+             }, {65, 200}, Never, "", Strings},
+            {"functions of breaks among 64 variables, 16 KB, by their number", [](std::size_t n) {
                  std::string strText;
                  for (std::size_t i = 0; i < n; ++i)
                      strText += Exits(64, "CString", "break", "while (b) {\n", "}\n", "f" + std::to_string(i));
                  return strText;
-             }, {9}, Always, Always, "", Strings},
+             }, {9}, Never, "", Strings},
             {"continues among CString variables declared together", [](std::size_t n) {
                  return "void f(bool b) {\n  for (CString " +
                         List(n, [](std::size_t i) { return "s" + std::to_string(i); }) + "; b; ) {\n" +
                         Repeat("    if (b) continue;\n", n) + "  }\n}\n";
-             }, {64, 65, 800}, 64, 65, "ExitCleanups", Strings},
+             }, {65, 200}, Never, "", Strings},
             {"returns among handles", [](std::size_t n) { return "class K {}\n" + Exits(n, "K@", "return"); },
-             {64, 65, 800}, 64, 65, "ExitCleanups", Nothing},
-            {"returns among int variables", [](std::size_t n) { return Exits(n, "int", "return"); }, {800}, Always,
-             Always, "", Nothing},
+             {65, 200}, Never, "", Nothing},
+            {"returns among int variables", [](std::size_t n) { return Exits(n, "int", "return"); }, {800}, Never,
+             "", Nothing},
         };
         for (const CShape& shape : shapes)
         {
             for (std::size_t n : shape.m_vecCounts)
             {
-                const EExpect eExpect = n <= shape.m_uCompilesUpTo ? EExpect::Passes
-                                        : n >= shape.m_uRefusedFrom ? EExpect::Refused
-                                                                    : EExpect::Either;
-                rows.push_back(CRow{std::string(shape.m_szName) + " " + std::to_string(n), shape.m_pMake(n), eExpect,
-                                    shape.m_szCheck, shape.m_uRegister, ""});
+                const std::string strName = std::string(shape.m_szName) + " " + std::to_string(n);
+                if (n >= shape.m_uRefusedFrom)
+                    rows.push_back(CRow{strName, shape.m_pMake(n), EExpect::Refused, shape.m_szCheck,
+                                        shape.m_uRegister});
+                else if (*shape.m_szLibraryError)
+                    rows.push_back(CRow{strName, shape.m_pMake(n), EExpect::LibraryError, shape.m_szLibraryError,
+                                        shape.m_uRegister});
+                else
+                    rows.push_back(CRow{strName, shape.m_pMake(n), EExpect::Builds, "", shape.m_uRegister});
             }
         }
+        rows.push_back(CRow{"every depth limit reached in one statement", Deepest(0), EExpect::Builds});
+        rows.push_back(CRow{"every depth limit passed by one in one statement", Deepest(1), EExpect::Refused,
+                            "StatementDepth"});
 
         // A name of every kind: a type's name must be shorter than 100
         // characters, any other compiles however long.
@@ -342,40 +445,48 @@ namespace
             const char* m_szKind;
             std::string (*m_pMake)(const std::string&);
             bool m_bType;
+            const char* m_szLibraryError;
         };
         const CKind kinds[] = {
-            {"class", [](const std::string& s) { return "class " + s + " {}\nvoid main() { " + s + " x; }\n"; }, true},
-            {"enum", [](const std::string& s) { return "enum " + s + " { A }\n"; }, true},
+            {"class", [](const std::string& s) { return "class " + s + " {}\nvoid main() { " + s + " x; }\n"; }, true,
+             ""},
+            {"enum", [](const std::string& s) { return "enum " + s + " { A }\n"; }, true, ""},
             {"interface", [](const std::string& s) { return "interface " + s + " {}\nvoid f(" + s + "@ x) {}\n"; },
-             true},
+             true, ""},
             {"funcdef", [](const std::string& s) { return "funcdef void " + s + "();\nclass C { " + s + "@ m; }\n"; },
-             true},
+             true, ""},
             {"function", [](const std::string& s) { return "void " + s + "() {}\nvoid main() { " + s + "(); }\n"; },
-             false},
-            {"method", [](const std::string& s) { return "class C { void " + s + "() {} }\n"; }, false},
-            {"property", [](const std::string& s) { return "class C { int " + s + "; }\n"; }, false},
+             false, ""},
+            {"method", [](const std::string& s) { return "class C { void " + s + "() {} }\n"; }, false, ""},
+            {"property", [](const std::string& s) { return "class C { int " + s + "; }\n"; }, false, ""},
             {"global", [](const std::string& s) { return "int " + s + " = 1;\nvoid main() { " + s + " += 1; }\n"; },
-             false},
+             false, ""},
             {"variable", [](const std::string& s) {
                  return "void main() { int " + s + " = 1; { int " + s + " = 2; } }\n";
-             }, false},
+             }, false, ""},
             {"namespace", [](const std::string& s) {
                  return "namespace " + s + " { int v; }\nvoid main() { " + s + "::v = 1; }\n";
-             }, false},
-            {"parameter", [](const std::string& s) { return "void f(int " + s + ") { " + s + " = 1; }\n"; }, false},
+             }, false, ""},
+            {"parameter", [](const std::string& s) { return "void f(int " + s + ") { " + s + " = 1; }\n"; }, false,
+             ""},
             {"enum value", [](const std::string& s) { return "enum E { " + s + " }\nint x = E::" + s + ";\n"; },
-             false},
-            {"unknown name", [](const std::string& s) { return "void main() { int x = " + s + "; }\n"; }, false},
+             false, ""},
+            {"unknown name", [](const std::string& s) { return "void main() { int x = " + s + "; }\n"; }, false,
+             "No matching symbol 'nnnnnnnnnnnnnnnn"},
         };
         for (const CKind& kind : kinds)
         {
             for (std::size_t n : kind.m_bType ? std::vector<std::size_t>{99, 100, 1100}
                                                : std::vector<std::size_t>{999, 5000, 50000})
             {
-                const bool bRefused = kind.m_bType && n >= Check::TypeNameLength;
-                rows.push_back(CRow{std::string("name of a ") + kind.m_szKind + " " + std::to_string(n),
-                                    kind.m_pMake(std::string(n, 'n')), bRefused ? EExpect::Refused : EExpect::Passes,
-                                    "TypeNameLength"});
+                const std::string strName = std::string("name of a ") + kind.m_szKind + " " + std::to_string(n);
+                const std::string strText = kind.m_pMake(std::string(n, 'n'));
+                if (kind.m_bType && n >= Check::TypeNameLength)
+                    rows.push_back(CRow{strName, strText, EExpect::Refused, "TypeNameLength"});
+                else if (*kind.m_szLibraryError)
+                    rows.push_back(CRow{strName, strText, EExpect::LibraryError, kind.m_szLibraryError});
+                else
+                    rows.push_back(CRow{strName, strText, EExpect::Builds});
             }
         }
 
@@ -385,67 +496,72 @@ namespace
         {
             const char* m_szUse;
             std::string (*m_pMake)(const std::string&);
+            // Calls, and members, are not values.
+            bool m_bValue;
+            const char* m_szLibraryError;
         };
         const CHandleUse uses[] = {
             {"in a call matching nothing, once", [](const std::string& g) {
                  return "void H() {}\nvoid " + g + "(int8 a) {}\nvoid M() { H(@" + g + "); }\n";
-             }},
+             }, true, "No matching signatures to 'H("},
             {"in a call matching nothing, four times", [](const std::string& g) {
                  return "void H() {}\nvoid " + g + "(int8 a) {}\nvoid M() { H(" +
                         List(4, [&g](std::size_t) { return "@" + g; }) + "); }\n";
-             }},
+             }, true, "No matching signatures to 'H("},
             {"in a call matching nothing, eight times", [](const std::string& g) {
                  return "void H() {}\nvoid " + g + "(int8 a) {}\nvoid M() { H(" +
                         List(8, [&g](std::size_t) { return "@" + g; }) + "); }\n";
-             }},
+             }, true, "No matching signatures to 'H("},
             {"in a call that matches", [](const std::string& g) {
                  return "funcdef void F();\nvoid K(F@ f) {}\nvoid " + g + "() {}\nvoid M() { K(@" + g + "); }\n";
-             }},
-            {"without its @ in a call", [](const std::string& g) {
+             }, true, ""},
+            {"without its @ in a call matching nothing", [](const std::string& g) {
                  return "void H() {}\nvoid " + g + "() {}\nvoid M() { H(" + g + ", " + g + "); }\n";
-             }},
+             }, true, "No matching signatures to 'H("},
             {"compared in a global's initialiser", [](const std::string& g) {
                  return "void " + g + "() {}\nbool t = @" + g + " == @" + g + ";\n";
-             }},
+             }, true, ""},
             {"compared with null in a function", [](const std::string& g) {
                  return "void " + g + "() {}\nvoid M() { if (@" + g + " is null) {} }\n";
-             }},
-            {"added to", [](const std::string& g) { return "void " + g + "() {}\nint x = " + g + " + 1;\n"; }},
+             }, true, ""},
+            {"added to", [](const std::string& g) { return "void " + g + "() {}\nint x = " + g + " + 1;\n"; }, true,
+             "No conversion from '"},
             {"assigned", [](const std::string& g) {
                  return "funcdef void F();\nvoid " + g + "() {}\nvoid M() { F@ h; @h = @" + g + "; }\n";
-             }},
+             }, true, ""},
             {"compared in a namespace", [](const std::string& g) {
                  return "namespace N { void " + g + "() {} }\nvoid M() { bool t = @N::" + g + " == @N::" + g +
                         "; }\n";
-             }},
-            {"called in a namespace", [](const std::string& g) {
+             }, true, ""},
+            {"called in a namespace with an argument too many", [](const std::string& g) {
                  return "namespace N { void " + g + "() {} }\nvoid M() { N::" + g + "(); N::" + g + "(1); }\n";
-             }},
+             }, false, "No matching signatures to 'N::"},
             {"a method made a delegate", [](const std::string& g) {
                  return "funcdef void F();\nclass C { void " + g + "() {} }\nvoid M() { C c; F@ d = F(c." + g +
                         "); bool b = d is null; }\n";
-             }},
+             }, false, ""},
             {"a global property's accessor", [](const std::string& g) {
                  const std::string strProperty = g.substr(4);
                  return "int " + strProperty + " { get { return 1; } }\nvoid M() { bool b = @get_" + strProperty +
                         " is null; }\n";
-             }},
+             }, true, ""},
         };
         for (const CHandleUse& use : uses)
         {
             for (std::size_t n : {99, 100, 255, 999})
             {
-                const std::string strUse = use.m_szUse;
-                // Calls, and members, are not values.
-                const bool bValue = strUse.rfind("called", 0) != 0 && strUse.rfind("a method", 0) != 0;
-                rows.push_back(CRow{"a function of " + std::to_string(n) + " characters " + strUse,
-                                    use.m_pMake(std::string(n, 'g')),
-                                    bValue && n >= Check::TypeNameLength ? EExpect::Refused : EExpect::Passes,
-                                    "TypeNameLength"});
+                const std::string strName = "a function of " + std::to_string(n) + " characters " + use.m_szUse;
+                const std::string strText = use.m_pMake(std::string(n, 'g'));
+                if (use.m_bValue && n >= Check::TypeNameLength)
+                    rows.push_back(CRow{strName, strText, EExpect::Refused, "TypeNameLength"});
+                else if (*use.m_szLibraryError)
+                    rows.push_back(CRow{strName, strText, EExpect::LibraryError, use.m_szLibraryError});
+                else
+                    rows.push_back(CRow{strName, strText, EExpect::Builds});
             }
         }
         rows.push_back(CRow{"a function of 999 characters, called before it is declared, in another file",
-                            "void main() { " + std::string(999, 'g') + "(); }\n", EExpect::Passes, "", Nothing,
+                            "void main() { " + std::string(999, 'g') + "(); }\n", EExpect::Builds, "", Nothing,
                             "void " + std::string(999, 'g') + "() {}\n"});
         rows.push_back(CRow{"a function of 100 characters taken as a value in another file",
                             "void main() { bool b = @" + std::string(100, 'g') + " is null; }\n", EExpect::Refused,
@@ -464,34 +580,39 @@ namespace
             {"F@ f = cast<F>(" + strLambda + ");", true},
             {"array<F@> a = {" + strLambda + ", " + strLambda + "};", true},
         };
-        for (const auto& [strStatement, bPasses] : lambdas)
+        for (const auto& [strStatement, bBuilds] : lambdas)
             rows.push_back(CRow{"an anonymous function: " + strStatement,
                                 "funcdef void F();\nvoid G(F@ f, F@ g = null) {}\nF@ R() { return " + strLambda +
                                     "; }\nvoid main() { " + strStatement + " }\n",
-                                bPasses ? EExpect::Passes : EExpect::Refused, "AnonymousFunction", Arrays});
+                                bBuilds ? EExpect::Builds : EExpect::Refused, bBuilds ? "" : "AnonymousFunction",
+                                Arrays});
 
-        // What no longer counts against a build.
+        // What does not count against a build.
         rows.push_back(CRow{"a call of eight arguments beside a 99-character class",
                             "class " + T99 + " {}\nvoid f(int a, int b, int c, int d, int e, int f, int g, int h) {}\n"
                             "void main() { f(1, 2, 3, 4, 5, 6, 7, 8); }\n",
-                            EExpect::Passes, ""});
+                            EExpect::Builds});
         rows.push_back(CRow{"a 99-character class with a method of 950",
-                            "class " + T99 + " { void " + std::string(950, 'm') + "() {} }\n", EExpect::Passes, ""});
+                            "class " + T99 + " { void " + std::string(950, 'm') + "() {} }\n", EExpect::Builds});
         rows.push_back(CRow{"nine handles of a 99-character class",
                             "class " + T99 + " { void m(" + List(9, [](std::size_t) { return T99 + "@"; }) + ") {} }\n",
-                            EExpect::Passes, ""});
+                            EExpect::Builds});
+        // Default values that call: the library compiles them into each
+        // other, and one that reaches its own function again recurses until
+        // the stack overflows.
+        rows.push_back(CRow{"a default value that calls a function without default values",
+                            "int g() { return 1; }\nint f(int a = g()) { return a; }\nvoid main() { f(); }\n",
+                            EExpect::Builds});
         rows.push_back(CRow{"a default value that calls its own function",
                             "int f(int a = f()) { return a; }\nvoid main() { f(); }\n", EExpect::Refused,
-                            "DefaultTokens"});
+                            "DefaultCalls"});
         rows.push_back(CRow{"two default values that call each other",
                             "int f(int a = g()) { return a; }\nint g(int a = f()) { return a; }\nvoid main() { f(); }\n",
-                            EExpect::Refused, "DefaultTokens"});
-        // The globals waiting in two files count together.
-        for (std::size_t n : {32, 33})
-            rows.push_back(CRow{"globals initialised from the next, " + std::to_string(n) + " in each of two files",
-                                ForwardGlobals("int", n, "", "a"),
-                                n * 2 <= Check::ForwardInitialisers ? EExpect::Passes : EExpect::Refused,
-                                "ForwardInitialisers", Nothing, ForwardGlobals("int", n, "", "b")});
+                            EExpect::Refused, "DefaultCalls"});
+        // Globals waiting in two files.
+        rows.push_back(CRow{"globals initialised from the next, 65 in each of two files",
+                            ForwardGlobals("int", 65, "", "1", "a"), EExpect::Builds, "", Nothing,
+                            ForwardGlobals("int", 65, "", "1", "b")});
         return rows;
     }
 
@@ -503,11 +624,23 @@ namespace
         std::string m_strResult;
     };
 
+    // A value type made from a list of its own kind.
+    struct CNestedList
+    {
+        int m_iValue;
+    };
+
+    void ConstructNestedList(void* _pMemory, void*)
+    {
+        new (_pMemory) CNestedList{0};
+    }
+
     class ScriptSourceCheckTest : public ::Test::CScriptFixture
     {
     protected:
-        // Compiles the row in a child; what the child wrote back: "built",
-        // or "refused", the exception's expression and its first detail.
+        // Compiles the row in a child under the processor-time ceiling; what
+        // the child wrote back: "built", or "refused", the exception's
+        // expression, its first detail and its first error, one a line.
         pid_t Start(const CRow& _row, std::size_t _uIndex, int& _iRead)
         {
             int pipeEnds[2];
@@ -521,10 +654,22 @@ namespace
                 return pid;
             }
             close(pipeEnds[0]);
+            const rlimit ceiling{Ceiling, Ceiling + 5};
+            setrlimit(RLIMIT_CPU, &ceiling);
             if (_row.m_uRegister & Arrays)
                 AngelScript::RegisterScriptArray(Engine(), true);
             if (_row.m_uRegister & Strings)
                 Scripting::RegisterStringType(&Compiler());
+            if (_row.m_uRegister & Lists)
+            {
+                Engine()->RegisterObjectType("L", sizeof(CNestedList), AngelScript::asOBJ_VALUE |
+                                                                          AngelScript::asOBJ_POD |
+                                                                          AngelScript::asOBJ_APP_PRIMITIVE);
+                Engine()->RegisterObjectBehaviour("L", AngelScript::asBEHAVE_LIST_CONSTRUCT,
+                                                  "void f(int&in) {repeat L}",
+                                                  AngelScript::asFunctionPtr(&ConstructNestedList),
+                                                  AngelScript::asCALL_CDECL_OBJFIRST);
+            }
             std::string strResult = "built";
             try
             {
@@ -535,16 +680,28 @@ namespace
             }
             catch (const Base::CException& _exception)
             {
-                const std::string strDetail =
-                    _exception.GetDetails().empty() ? std::string() : Base::ToOsPath(_exception.GetDetails()[0]);
-                strResult = "refused\n" + std::string(_exception.GetExpression()) + "\n" + strDetail;
+                // Lines the pipe takes whole before the child ends.
+                const auto line = [](const Base::CString& _strLine) {
+                    return Base::ToOsPath(_strLine).substr(0, 2000);
+                };
+                std::string strFirst;
+                std::string strError;
+                for (const Base::CString& strDetail : _exception.GetDetails())
+                {
+                    if (strFirst.empty())
+                        strFirst = line(strDetail);
+                    if (strError.empty() && strDetail.find("): ERROR: ") != std::string::npos)
+                        strError = line(strDetail);
+                }
+                strResult = "refused\n" + std::string(_exception.GetExpression()) + "\n" + strFirst + "\n" + strError;
             }
             const ssize_t iWritten = write(pipeEnds[1], strResult.data(), strResult.size());
             _exit(iWritten == static_cast<ssize_t>(strResult.size()) ? 0 : 3);
         }
 
-        // Waits for the child, killing it after a minute; its time is the
-        // processor time it used, which a busy machine does not stretch.
+        // Waits for the child, killing it after two minutes on the clock;
+        // its time is the processor time it used, which a busy machine does
+        // not stretch.
         COutcome Finish(pid_t _pid, int _iRead)
         {
             COutcome outcome;
@@ -566,7 +723,7 @@ namespace
                                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
                     break;
                 }
-                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60))
+                if (std::chrono::steady_clock::now() - start > std::chrono::minutes(2))
                 {
                     kill(_pid, SIGKILL);
                     waitpid(_pid, &iStatus, 0);
@@ -584,38 +741,57 @@ namespace
         void Judge(const CRow& _row, std::size_t _uIndex, const COutcome& _outcome)
         {
             SCOPED_TRACE(_row.m_strName);
-            ASSERT_TRUE(_outcome.m_bEnded) << "still compiling after a minute";
+            ASSERT_TRUE(_outcome.m_bEnded) << "still running after two minutes";
+            ASSERT_FALSE(WIFSIGNALED(_outcome.m_iStatus) && WTERMSIG(_outcome.m_iStatus) == SIGXCPU)
+                << "still compiling after " << Ceiling << " s of processor time";
             ASSERT_FALSE(WIFSIGNALED(_outcome.m_iStatus)) << "killed by signal " << WTERMSIG(_outcome.m_iStatus);
             ASSERT_TRUE(WIFEXITED(_outcome.m_iStatus) && WEXITSTATUS(_outcome.m_iStatus) == 0);
-            EXPECT_LT(_outcome.m_dSeconds, 2.0);
             if (_outcome.m_strResult == "built")
             {
-                EXPECT_NE(_row.m_eExpect, EExpect::Refused) << "built";
+                EXPECT_EQ(_row.m_eExpect, EExpect::Builds) << "built";
                 return;
             }
-            // Refused: the first detail names the file (the row's, or its
-            // second), row and column.
-            const std::string strFile = m_Dir.File("row" + std::to_string(_uIndex));
-            const std::regex place(std::regex_replace(strFile, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                                   R"(b?\.kvass \([1-9][0-9]*, [1-9][0-9]*\): (ERROR|WARNING|INFO): .+)");
-            const std::size_t uLine = _outcome.m_strResult.find('\n', 8);
-            ASSERT_EQ(_outcome.m_strResult.rfind("refused\n", 0), 0u) << _outcome.m_strResult;
-            ASSERT_NE(uLine, std::string::npos) << _outcome.m_strResult;
-            const std::string strExpression = _outcome.m_strResult.substr(8, uLine - 8);
-            const std::string strDetail = _outcome.m_strResult.substr(uLine + 1);
-            EXPECT_TRUE(std::regex_match(strDetail, place)) << strDetail;
-            if (_row.m_eExpect == EExpect::Refused)
+            // Not built: the expression, the first detail and the first
+            // error, which name the file (the row's, or its second), row and
+            // column.
+            std::vector<std::string> vecLines;
+            for (std::size_t uStart = 0, uEnd = 0; uEnd != std::string::npos; uStart = uEnd + 1)
             {
-                EXPECT_EQ(strExpression, "CScriptSourceCheck::" + _row.m_strCheck) << strDetail;
+                uEnd = _outcome.m_strResult.find('\n', uStart);
+                vecLines.push_back(_outcome.m_strResult.substr(uStart, uEnd - uStart));
             }
-            else if (_row.m_eExpect == EExpect::Passes)
+            ASSERT_EQ(vecLines.size(), 4u) << _outcome.m_strResult;
+            ASSERT_EQ(vecLines[0], "refused") << _outcome.m_strResult;
+            const std::string& strExpression = vecLines[1];
+            const std::string& strError = vecLines[3];
+            const std::string strFile = m_Dir.File("row" + std::to_string(_uIndex));
+            const std::string strPlace =
+                std::regex_replace(strFile, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                R"(b?\.kvass \([1-9][0-9]*, [1-9][0-9]*\): )";
+            EXPECT_TRUE(std::regex_match(vecLines[2], std::regex(strPlace + "(ERROR|WARNING|INFO): .+")))
+                << vecLines[2];
+            EXPECT_TRUE(std::regex_match(strError, std::regex(strPlace + "ERROR: .+"))) << strError;
+            switch (_row.m_eExpect)
             {
-                EXPECT_EQ(strExpression, "m_bCompiled") << strDetail;
+            case EExpect::Builds:
+                ADD_FAILURE() << "did not build: " << strExpression << "\n" << strError;
+                break;
+            case EExpect::Refused:
+                EXPECT_EQ(strExpression, "CScriptSourceCheck::" + _row.m_strWhat) << strError;
+                // The check refuses before the library compiles anything,
+                // in one walk over the text.
+                EXPECT_EQ(strError, vecLines[2]);
+                EXPECT_LT(_outcome.m_dSeconds, 2.0);
+                break;
+            case EExpect::LibraryError:
+                EXPECT_EQ(strExpression, "m_bCompiled") << strError;
+                EXPECT_NE(strError.find("): ERROR: " + _row.m_strWhat), std::string::npos) << strError;
+                break;
             }
         }
     };
 
-    TEST_F(ScriptSourceCheckTest, EveryShapeBuildsOrIsRefusedAtItsPlaceAndNoneCrashesOrTakesTwoSeconds)
+    TEST_F(ScriptSourceCheckTest, EveryRowBuildsEndsInTheLibraryErrorItNamesOrIsRefusedByItsCheckAndNoneCrashes)
     {
         const std::vector<CRow> rows = Rows();
         // A few children at a time.
@@ -642,7 +818,14 @@ namespace
             running.erase(running.begin());
             outcomes[first.m_uIndex] = Finish(first.m_Pid, first.m_iRead);
         }
+        std::size_t uSlowest = 0;
         for (std::size_t i = 0; i < rows.size(); ++i)
+        {
             Judge(rows[i], i, outcomes[i]);
+            if (outcomes[i].m_dSeconds > outcomes[uSlowest].m_dSeconds)
+                uSlowest = i;
+        }
+        std::printf("slowest row: %s, %.2f s of processor time\n", rows[uSlowest].m_strName.c_str(),
+                    outcomes[uSlowest].m_dSeconds);
     }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -260,6 +261,24 @@ namespace
         EXPECT_EQ(Global<Base::CString>(pProgram, "g_Plain"), "hello");
         EXPECT_EQ(Global<Base::CString>(pProgram, "g_Cut"), "ab");
         EXPECT_EQ(Global<Base::CString>(pProgram, "g_Copy"), "hello");
+    }
+
+    // One text's constant serves every script that writes it: giving one
+    // program back leaves the literal whole for the others.
+    TEST_F(ScriptTypeRegistrarTest, ALiteralOutlivesTheReleaseOfAnotherProgramWithTheSameText)
+    {
+        RegisterValueTypes();
+        const std::string strSource = "CString g_Text;\nvoid main() { g_Text = \"a literal of two programs\"; }\n";
+        Scripting::CAngelScriptProgram* pFirst = Compile("first", strSource);
+        Scripting::CAngelScriptProgram* pSecond = Compile("second", strSource);
+        ASSERT_TRUE(pFirst->Execute(nullptr, false, false));
+        EXPECT_EQ(Global<Base::CString>(pFirst, "g_Text"), "a literal of two programs");
+
+        m_vecPrograms.erase(std::find(m_vecPrograms.begin(), m_vecPrograms.end(), pFirst));
+        Compiler().ReleaseProgram(pFirst);
+        Engine()->GarbageCollect(AngelScript::asGC_FULL_CYCLE);
+        ASSERT_TRUE(pSecond->Execute(nullptr, false, false));
+        EXPECT_EQ(Global<Base::CString>(pSecond, "g_Text"), "a literal of two programs");
     }
 
     TEST_F(ScriptTypeRegistrarTest, ACosIsRegisteredAsAGlobalFunction)

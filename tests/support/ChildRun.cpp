@@ -9,18 +9,23 @@
 
 namespace Test
 {
-    CChildEnd RunInChild(const std::function<std::string()>& _function)
+    CChildEnd RunInChild(const std::function<std::string()>& _function, bool _bCatchErrorOutput)
     {
         CChildEnd end;
         int aPipe[2];
         if (pipe(aPipe) != 0)
             return end;
+        // A file rather than a pipe: the child may write more than a pipe
+        // holds before the parent reads.
+        std::FILE* pError = _bCatchErrorOutput ? std::tmpfile() : nullptr;
         // What the parent's buffers hold would otherwise go out twice.
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0)
         {
             close(aPipe[0]);
+            if (pError)
+                dup2(fileno(pError), STDERR_FILENO);
             const std::string strReturned = _function();
             std::size_t uWritten = 0;
             while (uWritten < strReturned.size())
@@ -37,6 +42,8 @@ namespace Test
         if (child < 0)
         {
             close(aPipe[0]);
+            if (pError)
+                std::fclose(pError);
             return end;
         }
         std::string strReturned;
@@ -57,6 +64,13 @@ namespace Test
         do
             ended = wait4(child, &iStatus, 0, &usage);
         while (ended < 0 && errno == EINTR);
+        if (pError)
+        {
+            std::rewind(pError);
+            for (std::size_t uRead; (uRead = std::fread(acChunk, 1, sizeof(acChunk), pError)) > 0;)
+                end.m_strError.append(acChunk, uRead);
+            std::fclose(pError);
+        }
         if (ended != child)
             return end;
         end.m_lPeakKilobytes = usage.ru_maxrss;

@@ -16,12 +16,15 @@ namespace Test
         long m_lPeakKilobytes = 0;
         // What the function returned; empty when it did not return.
         std::string m_strReturned;
+        // What the child wrote to standard error, when it was caught.
+        std::string m_strError;
     };
 
     // Runs the function in a forked child, which sends back what it returns
     // and ends with status 0; a function that ends the process itself (a
     // fatal check: status 1) ends the child so. What the child logs reaches
     // the parent's log file. A child that cannot be started is reported as
-    // ended by a signal 0 with status -1.
-    CChildEnd RunInChild(const std::function<std::string()>& _function);
+    // ended by a signal 0 with status -1. With _bCatchErrorOutput the
+    // child's standard error goes to m_strError instead of the test's.
+    CChildEnd RunInChild(const std::function<std::string()>& _function, bool _bCatchErrorOutput = false);
 }

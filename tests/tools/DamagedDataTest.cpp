@@ -179,7 +179,7 @@ namespace
             SCOPED_TRACE(quit.m_szWhat);
             if (quit.m_bPointer && !display.IsRunning())
             {
-                ADD_FAILURE() << "no Xvfb and xdotool to quit with the pointer";
+                ADD_FAILURE() << display.GetFailure() << ": cannot quit with the pointer";
                 continue;
             }
             std::vector<std::string> environment;

@@ -164,7 +164,7 @@ namespace
         const ::Test::CVirtualDisplay display(_case.m_uScreenWidth, _case.m_uScreenHeight);
         if (!display.IsRunning())
         {
-            run.m_strError = "no Xvfb and xdotool";
+            run.m_strError = display.GetFailure();
             return run;
         }
         ::Test::CTempDir work;

@@ -45,7 +45,7 @@ namespace
     TEST(MessageBoxSignalTest, ASignalClosesTheDamagedSaveNoticeAndTheGameQuitsAsFromTheMenu)
     {
         const ::Test::CVirtualDisplay display;
-        ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
+        ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
         ::Test::CTempDir dataHome;
         const std::string strSaves = dataHome.GetPath() + "Morvandel Studio/Hollowmere/Saves/";
         fs::create_directories(strSaves);
@@ -100,7 +100,7 @@ namespace
     TEST(MessageBoxSignalTest, ASignalClosesAFatalChecksBoxAndTheGameEndsWithItsStatus)
     {
         const ::Test::CVirtualDisplay display;
-        ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
+        ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
         ::Test::CTempDir work;
         ::Test::CopyGeneratedData(work.GetPath() + "Data");
         // Music that cannot be decoded fails a check that ends the game.

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -37,7 +38,10 @@ namespace
     // test mounts what it needs (a small file system, a read-only folder)
     // without touching the machine's mounts and leaves nothing to clean: the
     // mounts go with the process. The test and the game reach them through
-    // the process's view of the files, /proc/<pid>/root.
+    // the process's view of the files, /proc/<pid>/root. With
+    // HM_TEST_REFUSE_MOUNT_NAMESPACE set (not empty), the namespace is
+    // refused as a machine without them refuses it, so that a test run can
+    // show how the tests that need one are reported there.
     class CPrivateMount
     {
     public:
@@ -56,6 +60,8 @@ namespace
             const std::string strUidMap = "0 " + std::to_string(::getuid()) + " 1";
             const std::string strGidMap = "0 " + std::to_string(::getgid()) + " 1";
             const std::string strOptions = "size=" + std::to_string(_uKilobytes) + "k";
+            const char* szRefuse = std::getenv("HM_TEST_REFUSE_MOUNT_NAMESPACE");
+            const bool bRefuse = szRefuse != nullptr && *szRefuse != '\0';
             int aiResult[2];
             int aiHold[2];
             if (::pipe2(aiResult, O_CLOEXEC) != 0 || ::pipe2(aiHold, O_CLOEXEC) != 0)
@@ -82,6 +88,11 @@ namespace
                         ::close(iFile);
                     return bWritten;
                 };
+                if (bRefuse)
+                {
+                    errno = EPERM;
+                    fail('u');
+                }
                 // Without the right to mount here, a namespace of users of
                 // its own, where this process is root, may still give it.
                 if (::unshare(CLONE_NEWNS) != 0)
@@ -262,8 +273,8 @@ namespace
             strFolder.pop_back();
             const CPrivateMount mount(CPrivateMount::Kind::ReadOnly, strFolder);
             if (!mount.GetRefusal().empty())
-                GTEST_SKIP() << "no read-only mount can be made here (" << mount.GetRefusal()
-                             << "); the unit tests of the refused saves stand in";
+                GTEST_SKIP() << "needs a read-only mount in a mount namespace of its own, which this machine refuses ("
+                             << mount.GetRefusal() << "); the unit tests of the refused saves stand in";
 
             const std::string strSeenHome = mount.Seen(dataHome.GetPath());
             const std::string strNotice = "Your progress could not be saved: " + mount.Seen(strSave) + ": Read-only file system";
@@ -291,8 +302,8 @@ namespace
         ::Test::CTempDir dataHome;
         const CPrivateMount mount(CPrivateMount::Kind::SmallFileSystem, dataHome.GetPath(), 1024);
         if (!mount.GetRefusal().empty())
-            GTEST_SKIP() << "no file system can be mounted here (" << mount.GetRefusal()
-                         << "); the unit tests of the refused saves stand in";
+            GTEST_SKIP() << "needs a small file system in a mount namespace of its own, which this machine refuses ("
+                         << mount.GetRefusal() << "); the unit tests of the refused saves stand in";
         const std::string strSeenHome = mount.Seen(dataHome.GetPath());
         const std::string strSaves = ::Test::MakeSavesFolderUnder(strSeenHome);
         const std::string strSave = strSaves + CodedName("Player") + ".kvshlmsave";
@@ -396,7 +407,7 @@ namespace
     TEST(PlaySavesTest, ADamagedSavesNoticeIsToldUntilThePlayerClosesIt)
     {
         const ::Test::CVirtualDisplay display;
-        ASSERT_TRUE(display.IsRunning()) << "no Xvfb and xdotool";
+        ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
         for (const bool bUnsafe : {false, true})
         {
             SCOPED_TRACE(bUnsafe ? "-unsafe" : "with data checks");

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -18,6 +20,15 @@ namespace Test
         std::string NameOf(const std::string& _strEntry)
         {
             return _strEntry.substr(0, _strEntry.find('='));
+        }
+
+        // The sanitizer options of the test's environment, with those of
+        // the program's starts after them (a later option wins).
+        std::string SanitizerOptions(const char* _szVariable, const std::string& _strOwn)
+        {
+            const char* szGiven = std::getenv(_szVariable);
+            const std::string strGiven = szGiven ? szGiven : "";
+            return std::string(_szVariable) + "=" + (strGiven.empty() ? "" : strGiven + ":") + _strOwn;
         }
 
         // The test's environment with the changes applied.
@@ -47,10 +58,25 @@ namespace Test
         : m_bOwnGroup(_bOwnGroup)
     {
         // OpenAL's device without output: the program never plays on the
-        // machine's sound hardware.
-        std::vector<std::string> changes = {"SDL_VIDEODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                                            "ASAN_OPTIONS=detect_leaks=0", "HOME=" + m_Home.GetPath(),
-                                            "XDG_DATA_HOME"};
+        // machine's sound hardware. In the sanitizer build the leak checker
+        // runs at every end but a fatal check's (which ends at once), as the
+        // environment sets it; a sanitizer's report ends the program with
+        // 23, a status none of its own ends has (255 a quit's or error's, 1
+        // a fatal check's), so that no test takes it for the end it
+        // expects.
+        std::vector<std::string> changes = {
+            "SDL_VIDEODRIVER=dummy",
+            "ALSOFT_DRIVERS=null",
+            SanitizerOptions("ASAN_OPTIONS", "exitcode=23"),
+            SanitizerOptions("UBSAN_OPTIONS", "exitcode=23"),
+            "HOME=" + m_Home.GetPath(),
+            "XDG_DATA_HOME",
+            // No session bus, on the test's own X server as headless: SDL
+            // would otherwise reach the user's, or have libdbus launch one
+            // for the display, which leaves a bus daemon behind where
+            // dbus-launch is installed and loses a buffer (a leak report)
+            // where it is not.
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_Home.GetPath() + "no-session-bus"};
         changes.insert(changes.end(), _environment.begin(), _environment.end());
         // Later changes of the same variable win.
         std::vector<std::string> unique;
@@ -130,8 +156,15 @@ namespace Test
 
     bool CHollowmereProcess::HasEnded()
     {
-        if (!m_bEnded && m_Pid > 0 && waitpid(m_Pid, &m_iStatus, WNOHANG) == m_Pid)
+        rusage usage = {};
+        if (!m_bEnded && m_Pid > 0 && wait4(m_Pid, &m_iStatus, WNOHANG, &usage) == m_Pid)
+        {
             m_bEnded = true;
+            const auto time = [](const timeval& _time) {
+                return std::chrono::seconds(_time.tv_sec) + std::chrono::microseconds(_time.tv_usec);
+            };
+            m_ProcessorTime = time(usage.ru_utime) + time(usage.ru_stime);
+        }
         return m_bEnded;
     }
 

@@ -17,6 +17,8 @@ namespace Test
     // the test's with a home of its own: HOME is a temporary folder and
     // XDG_DATA_HOME is unset unless the test sets them, so the program never
     // writes the real user's files. Standard output and standard error are kept apart.
+    // In the sanitizer build the leak checker runs at its end; a sanitizer's
+    // report ends it with status 23, which no end of its own gives.
     // A program still running at the end is killed.
     class CHollowmereProcess
     {
@@ -75,6 +77,9 @@ namespace Test
         bool IsGroupGone() const;
 
         int GetStatus() const { return m_iStatus; }
+        // The processor time the program used, its threads together, user
+        // and system: known once it ended, zero before.
+        std::chrono::microseconds GetProcessorTime() const { return m_ProcessorTime; }
         std::string GetOutput() const { return ReadWholeFile(m_Files.File("stdout.txt")); }
         std::string GetErrorOutput() const { return ReadWholeFile(m_Files.File("stderr.txt")); }
         // Both outputs and the log, for failure messages.
@@ -88,6 +93,7 @@ namespace Test
         pid_t m_Pid = -1;
         bool m_bOwnGroup = false;
         int m_iStatus = 0;
+        std::chrono::microseconds m_ProcessorTime{0};
         bool m_bEnded = false;
     };
 

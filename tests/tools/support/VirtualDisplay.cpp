@@ -22,32 +22,67 @@ namespace Test
             }
             return strOutput;
         }
+
+        // A window can go between listing it and asking about it (the game
+        // makes a new one when it switches modes): Xlib's own handler ends
+        // the whole test program on that error, while every query here
+        // already takes a failed answer as a window that is not there.
+        int IgnoreError(Display*, XErrorEvent*)
+        {
+            return 0;
+        }
+
+        Display* OpenDisplay(const std::string& _strDisplay)
+        {
+            XSetErrorHandler(IgnoreError);
+            return XOpenDisplay(_strDisplay.c_str());
+        }
     }
 
     CVirtualDisplay::CVirtualDisplay(std::uint32_t _uWidth, std::uint32_t _uHeight)
     {
         if (Shell("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && echo yes") != "yes\n")
-            return;
-        const std::string strNumberFile = m_Files.File("display");
-        // -noreset: a server that resets whenever its last client leaves
-        // drops the connections not yet set up, and the program's first
-        // one can come just as a short-lived client of the test (or one
-        // the program starts) leaves.
-        // -fbdir: the screen is kept in a file of ours (XWD), which
-        // Screenshot reads.
-        m_strPid = Shell("Xvfb -displayfd 9 -screen 0 " + std::to_string(_uWidth) + "x" + std::to_string(_uHeight) +
-                         "x24 -fbdir '" + m_Files.GetPath() + "' -nolisten tcp -noreset 9>'" + strNumberFile +
-                         "' >/dev/null 2>&1 & echo $!");
-        while (!m_strPid.empty() && m_strPid.back() == '\n')
-            m_strPid.pop_back();
-        for (int i = 0; i < 200 && m_strDisplay.empty(); ++i)
         {
-            const std::string strNumber = ReadWholeFile(strNumberFile);
-            if (!strNumber.empty() && strNumber.back() == '\n')
-                m_strDisplay = ":" + strNumber.substr(0, strNumber.size() - 1);
-            else
-                usleep(50000);
+            m_strFailure = "no Xvfb and xdotool";
+            return;
         }
+        const std::string strNumberFile = m_Files.File("display");
+        const std::string strLogFile = m_Files.File("Xvfb.log");
+        // A server that gives up (it lost a race for a display number with
+        // one started beside it) is started again; one that is slow to come
+        // up on a loaded machine is waited for, as long as it lives.
+        for (int iStart = 0; iStart < 3 && m_strDisplay.empty(); ++iStart)
+        {
+            // -noreset: a server that resets whenever its last client leaves
+            // drops the connections not yet set up, and the program's first
+            // one can come just as a short-lived client of the test (or one
+            // the program starts) leaves.
+            // -fbdir: the screen is kept in a file of ours (XWD), which
+            // Screenshot reads.
+            m_strPid = Shell("Xvfb -displayfd 9 -screen 0 " + std::to_string(_uWidth) + "x" +
+                             std::to_string(_uHeight) + "x24 -fbdir '" + m_Files.GetPath() +
+                             "' -nolisten tcp -noreset 9>'" + strNumberFile + "' >/dev/null 2>'" + strLogFile +
+                             "' & echo $!");
+            while (!m_strPid.empty() && m_strPid.back() == '\n')
+                m_strPid.pop_back();
+            for (int i = 0; i < 1200 && m_strDisplay.empty(); ++i)
+            {
+                const std::string strNumber = ReadWholeFile(strNumberFile);
+                if (!strNumber.empty() && strNumber.back() == '\n')
+                    m_strDisplay = ":" + strNumber.substr(0, strNumber.size() - 1);
+                else if (m_strPid.empty() || Shell("kill -0 " + m_strPid + " 2>/dev/null && echo alive") != "alive\n")
+                    break;
+                else
+                    usleep(50000);
+            }
+            if (m_strDisplay.empty() && !m_strPid.empty())
+            {
+                Shell("kill " + m_strPid + " 2>/dev/null");
+                m_strPid.clear();
+            }
+        }
+        if (m_strDisplay.empty())
+            m_strFailure = "Xvfb did not start: " + ReadWholeFile(strLogFile);
     }
 
     CVirtualDisplay::~CVirtualDisplay()
@@ -66,7 +101,7 @@ namespace Test
         // Xlib rather than xdotool, which misses the windows of SDL's
         // message boxes.
         std::vector<std::string> result;
-        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        Display* pDisplay = OpenDisplay(m_strDisplay);
         if (!pDisplay)
             return result;
         Window root = 0;
@@ -124,7 +159,7 @@ namespace Test
     CWindowPlace CVirtualDisplay::GetPlace(const std::string& _strWindow) const
     {
         CWindowPlace place;
-        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        Display* pDisplay = OpenDisplay(m_strDisplay);
         if (!pDisplay)
             return place;
         const Window window = std::stoul(_strWindow);
@@ -145,7 +180,7 @@ namespace Test
 
     bool CVirtualDisplay::HasFixedSize(const std::string& _strWindow) const
     {
-        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        Display* pDisplay = OpenDisplay(m_strDisplay);
         if (!pDisplay)
             return false;
         XSizeHints hints{};
@@ -211,7 +246,7 @@ namespace Test
 
     void CVirtualDisplay::Close(const std::string& _strWindow) const
     {
-        Display* pDisplay = XOpenDisplay(m_strDisplay.c_str());
+        Display* pDisplay = OpenDisplay(m_strDisplay);
         if (!pDisplay)
             return;
         XEvent event{};

@@ -47,6 +47,9 @@ namespace Test
         CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
 
         bool IsRunning() const { return !m_strDisplay.empty(); }
+        // Why the display is not running: no Xvfb or xdotool on the
+        // machine, or what the server said as it failed.
+        const std::string& GetFailure() const { return m_strFailure; }
         // For the program: SDL's X11 driver on this display.
         std::vector<std::string> Environment() const;
         // The ids of the top-level windows whose title holds the text; with
@@ -78,5 +81,6 @@ namespace Test
         CTempDir m_Files;
         std::string m_strPid;
         std::string m_strDisplay;
+        std::string m_strFailure;
     };
 }
