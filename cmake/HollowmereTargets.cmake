@@ -78,7 +78,9 @@ endfunction()
 # (hm_discover_tests).
 # Sub-folders named in EXCLUDE are left to a test program of their own.
 # The sources compile in batches like the libraries' (the test programs are
-# most of a cold build); UNITY_SKIP names those whose file-local helpers
+# most of a cold build), of 16 rather than 8: a third less processor time
+# for the test programs, as most of a test file's cost is the headers it
+# shares with the others. UNITY_SKIP names those whose file-local helpers
 # clash with another file's.
 function(hm_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SLOW;SKIPS;UNITY_SKIP" ${ARGN})
@@ -96,7 +98,7 @@ function(hm_test name)
     if(ARG_UNITY_SKIP)
       set_source_files_properties(${ARG_UNITY_SKIP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     # Fixtures in an anonymous namespace are right in a source file; in a
     # batch the compiler takes the file for a header and warns of them.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
