@@ -37,6 +37,7 @@
 #include <limits>
 #include <malloc.h>
 #include <string>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -321,7 +322,7 @@ namespace
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
-    // The limits the alarm and the count of bytes can hold.
+    // The limits the timer and the count of bytes can hold.
     constexpr std::uint64_t kMaxSeconds = std::numeric_limits<unsigned>::max();
     constexpr std::uint64_t kMaxMegabytes = SIZE_MAX >> 20;
     std::uint64_t uSeconds = 10;
@@ -349,7 +350,7 @@ int main(int argc, char** argv)
     struct sigaction action = {};
     action.sa_handler = &OnTimeOut;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
+    sigaction(SIGPROF, &action, nullptr);
 
     using Clock = std::chrono::steady_clock;
     double dSlowest = 0.0;
@@ -371,16 +372,23 @@ int main(int argc, char** argv)
         std::copy(bytes.begin(), bytes.end(), pData);
 
         std::snprintf(s_szInput, sizeof(s_szInput), "%s", file.c_str());
-        std::snprintf(s_szTimeOutMessage, sizeof(s_szTimeOutMessage), "finding: %s runs longer than %llu s\n",
-                      s_szInput, static_cast<unsigned long long>(uSeconds));
+        std::snprintf(s_szTimeOutMessage, sizeof(s_szTimeOutMessage),
+                      "finding: %s runs longer than %llu s of processor time\n", s_szInput,
+                      static_cast<unsigned long long>(uSeconds));
         const std::int64_t iBefore = s_iHeld.load(std::memory_order_relaxed);
         s_iPeak.store(iBefore, std::memory_order_relaxed);
         s_iBefore.store(iBefore, std::memory_order_relaxed);
         s_uLimit.store(static_cast<std::size_t>(uMegabytes) << 20, std::memory_order_relaxed);
         const Clock::time_point start = Clock::now();
-        alarm(static_cast<unsigned>(uSeconds));
+        // Processor time, the process's threads together, rather than the
+        // time on the clock: the test command replays beside other tests
+        // on busy cores, where an input's second can take ten.
+        itimerval limit = {};
+        limit.it_value.tv_sec = static_cast<time_t>(uSeconds);
+        setitimer(ITIMER_PROF, &limit, nullptr);
         LLVMFuzzerTestOneInput(pData, bytes.size());
-        alarm(0);
+        const itimerval stop = {};
+        setitimer(ITIMER_PROF, &stop, nullptr);
         const double dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         s_uLimit.store(SIZE_MAX, std::memory_order_relaxed);
         delete[] pData;

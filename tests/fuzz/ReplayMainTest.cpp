@@ -108,7 +108,18 @@ namespace
         ::Test::CTempDir folder;
         const ::Test::CProgramRun run = Replay(folder, {"spin\n"}, {"-timeout=1"});
         EXPECT_TRUE(EndedByAbort(run)) << Describe(run);
-        EXPECT_EQ(run.m_strError, "finding: " + folder.File("a-input") + " runs longer than 1 s\n") << Describe(run);
+        EXPECT_EQ(run.m_strError, "finding: " + folder.File("a-input") + " runs longer than 1 s of processor time\n")
+            << Describe(run);
+    }
+
+    // The limit is the input's processor time: an input that waits longer
+    // than it (as one does on cores busy with other tests) is no finding.
+    TEST(ReplayMainTest, AnInputThatWaitsPastItsTimeIsNoFinding)
+    {
+        ::Test::CTempDir folder;
+        const ::Test::CProgramRun run = Replay(folder, {"wait 1500\n"}, {"-timeout=1"});
+        EXPECT_TRUE(WIFEXITED(run.m_iStatus) && WEXITSTATUS(run.m_iStatus) == 0) << Describe(run);
+        EXPECT_EQ(run.m_strError.find("finding"), std::string::npos) << Describe(run);
     }
 
     // A value the limits cannot hold ends the replay before any input, with

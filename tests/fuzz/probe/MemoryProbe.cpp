@@ -10,10 +10,12 @@
 //     keep <MB>       one block kept after the input, until "release"
 //     release         releases the kept block
 //     spin            runs until the process is ended
+//     wait <ms>       sleeps that long, using no processor time
 //
 // The C functions are called as a shared library calls them, through the
 // names the dynamic linker gives the whole process (dlsym), never through
 // this program's own binding.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <dlfcn.h>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -102,6 +105,8 @@ namespace
             s_pFree(s_pKept);
             s_pKept = nullptr;
         }
+        else if (_strCommand == "wait")
+            std::this_thread::sleep_for(std::chrono::milliseconds(_uMegabytes));
         else if (_strCommand == "spin")
         {
             for (volatile std::uint64_t uTurn = 0;; uTurn = uTurn + 1)
