@@ -47,11 +47,12 @@ function(hm_library name)
 endfunction()
 
 # hm_test_build_faster(<target>)
-# A test program's own sources: GoogleTest precompiled as well, and, in the
-# optimised builds, -Og: the libraries under test keep their full
-# optimisation, while the tests' expanded assertions take most of the
-# compile time at -O2 and run no faster for it. -Og still does the flow
-# analysis behind -Wmaybe-uninitialized.
+# A test program's own sources: GoogleTest precompiled as well, and -O0 in
+# every build: the libraries under test keep the build's optimisation,
+# while the tests' expanded assertions take most of the compile time and
+# run no faster for it (-Og costs an eighth more in the optimised build and
+# half as much again under the sanitizers). The libraries' own code still
+# gets the optimised build's flow-analysis warnings.
 function(hm_test_build_faster target)
   # Every test program compiles with the test support library's options, so
   # all use its precompiled headers rather than each making the same again.
@@ -61,14 +62,7 @@ function(hm_test_build_faster target)
   else()
     target_precompile_headers(${target} REUSE_FROM hm_test_support)
   endif()
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
-  # Under the sanitizers, -O0: a test file's code generation is two thirds
-  # of its compile time there and -Og costs half as much again as -O0, while
-  # the libraries under test keep the build's -Og. The optimised build still
-  # warns of what -Og's flow analysis finds.
-  if(HM_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  target_compile_options(${target} PRIVATE -O0)
   # Line tables only: enough for a backtrace and a sanitizer's report, and a
   # quarter less compile time than full debug information.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
