@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace
@@ -90,30 +89,6 @@ namespace
         _display.MovePointer(iX, iY);
     }
 
-    // The screen once it holds still (the same for a second and a half,
-    // looked at every half second: a game held up by a busy machine shows
-    // no frame for a while) and is not black; empty when it does not
-    // within the time.
-    ::Test::CScreenshot StillScreen(const ::Test::CVirtualDisplay& _display)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + Seconds(60);
-        ::Test::CScreenshot previous = _display.Screenshot();
-        int iSame = 0;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            usleep(500000);
-            ::Test::CScreenshot current = _display.Screenshot();
-            bool bBlack = true;
-            for (std::uint8_t uByte : current.m_RGB)
-                bBlack &= uByte == 0;
-            iSame = !current.IsEmpty() && !bBlack && current == previous ? iSame + 1 : 0;
-            if (iSame == 3)
-                return current;
-            previous = std::move(current);
-        }
-        return ::Test::CScreenshot();
-    }
-
     // Where the window of a start in the mode lies: the whole screen in
     // full screen; else the picture's size, each side cut to the screen's,
     // centred. (The screens here are 4:3 or hold the whole picture, where
@@ -177,24 +152,15 @@ namespace
             args.push_back("OpenGL");
         }
         ::Test::CHollowmereProcess program(work.GetPath(), args, display.Environment(), true);
-        std::string strWindow;
-        const bool bMenu = program.WaitFor(
-            [&]() {
-                const std::vector<std::string> windows = display.GameWindows();
-                if (!windows.empty())
-                    strWindow = windows.front();
-                return !strWindow.empty() &&
-                       program.ReadHomeLog().find("Entering MainMenu") != std::string::npos;
-            },
-            Seconds(90));
-        if (!bMenu || program.HasEnded())
+        const std::string strWindow = ::Test::WaitForTheMainMenu(program, display, Seconds(90));
+        if (strWindow.empty())
         {
             run.m_strError = "no main menu:\n" + program.Describe();
             return run;
         }
 
         ParkPointer(display, strWindow);
-        run.m_Shots.push_back(StillScreen(display));
+        run.m_Shots.push_back(display.StillScreenshot());
         bool bFullScreen = _case.m_bFullScreen;
         for (const int iPresses : _rounds)
         {
@@ -219,7 +185,7 @@ namespace
                 return run;
             }
             ParkPointer(display, strWindow);
-            run.m_Shots.push_back(StillScreen(display));
+            run.m_Shots.push_back(display.StillScreenshot());
         }
         for (const ::Test::CScreenshot& shot : run.m_Shots)
             if (shot.IsEmpty())

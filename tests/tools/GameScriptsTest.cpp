@@ -88,65 +88,76 @@ namespace
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 
-    // A page of the menu closes, or opens, and leaves a button of the next
-    // screen under the pointer, which does not move: the button lights, and
-    // the player's press and release there, without a move, click it. Back
-    // on the achievements page lies where Quit lies on the menu; the menu's
-    // "Endless farm" where the endless page puts its second level's Play
-    // (shown once that level is open).
+    // A page of the menu opens and leaves a button of it under the pointer,
+    // which does not move: the button lights, and the player's press and
+    // release there, without a move, click it. The menu's "Endless farm"
+    // lies where the endless page puts its second level's Play (shown once
+    // that level is open).
     TEST(GameScriptsTest, AButtonThatComesUnderAStillPointerTakesTheNextClick)
     {
-        struct SCase
-        {
-            const char* m_szWhat;
-            const char* m_szOpen;
-            const char* m_szClickForm;
-            const char* m_szClick;
-            const char* m_szUnderForm;
-            const char* m_szUnder;
-        };
-        const SCase cases[] = {
-            {"Back, then Quit", "AchievementsButton", "AchievementsForm", "AchievementsBackButton", "MainMenuForm",
-             "QuitButton"},
-            {"Endless farm, then Play", nullptr, "MainMenuForm", "EndlessButton", "EndlessForm", "EndlessPlay1"},
-        };
-        for (const SCase& test : cases)
-        {
-            SCOPED_TRACE(test.m_szWhat);
-            ::Test::CGameRun run;
-            ASSERT_TRUE(run.Start());
-            Orx::CHaldrun& game = run.Game();
-            game.GetEndlessLevels()->GetLevelInfo(1)->Unlock();
-            if (test.m_szOpen)
-            {
-                ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", test.m_szOpen));
-            }
-            Maths::C2DVector<float> vClick;
-            ASSERT_TRUE(::Test::ScreenOfWindow("MainMenu", test.m_szClickForm, test.m_szClick, vClick));
-            ASSERT_TRUE(run.ClickScreen(vClick));
+        ::Test::CGameRun run;
+        ASSERT_TRUE(run.Start());
+        Orx::CHaldrun& game = run.Game();
+        game.GetEndlessLevels()->GetLevelInfo(1)->Unlock();
+        Maths::C2DVector<float> vClick;
+        ASSERT_TRUE(::Test::ScreenOfWindow("MainMenu", "MainMenuForm", "EndlessButton", vClick));
+        ASSERT_TRUE(run.ClickScreen(vClick));
 
-            const GUI::CWindow* pUnder = FindWindow("MainMenu", test.m_szUnderForm, test.m_szUnder);
-            ASSERT_NE(pUnder, nullptr);
-            ASSERT_TRUE(pUnder->IsShownInTree());
-            ASSERT_TRUE(pUnder->ContainsPoint(vClick)) << "the menu's picture is the screen's, pixel for pixel";
-            EXPECT_EQ(pUnder->GetStateFlags() & GUI::WindowState::Over, GUI::WindowState::Over);
-            EXPECT_FALSE(Engine::CApplication::IsQuitRequested());
-            EXPECT_EQ(game.GetRequestedState(), Game::CGame::s_iNoRequest);
+        const GUI::CWindow* pUnder = FindWindow("MainMenu", "EndlessForm", "EndlessPlay1");
+        ASSERT_NE(pUnder, nullptr);
+        ASSERT_TRUE(pUnder->IsShownInTree());
+        ASSERT_TRUE(pUnder->ContainsPoint(vClick)) << "the menu's picture is the screen's, pixel for pixel";
+        EXPECT_EQ(pUnder->GetStateFlags() & GUI::WindowState::Over, GUI::WindowState::Over);
+        EXPECT_EQ(game.GetRequestedState(), Game::CGame::s_iNoRequest);
 
-            ASSERT_TRUE(run.ClickInPlace(vClick));
-            if (test.m_szUnder == std::string("QuitButton"))
+        ASSERT_TRUE(run.ClickInPlace(vClick));
+        EXPECT_EQ(game.GetRequestedState(), Game::CGame::s_iRequestLevel);
+        EXPECT_EQ(game.GetLevelInfoToLaunch(), game.GetEndlessLevels()->GetLevelInfo(1));
+        run.Stop();
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // Each page's Back brings the menu back under a pointer that has not
+    // moved: no part of Back lies over a button of the menu, so a
+    // double-click on it leaves the menu up, nothing lit, the game running.
+    // Back lies on its page, clear of the page's other children.
+    TEST(GameScriptsTest, APagesBackLeavesAStillPointerOverNoButtonOfTheMenu)
+    {
+        ::Test::CGameRun run;
+        ASSERT_TRUE(run.Start());
+        const char* const menuButtons[] = {"PlayButton", "EndlessButton", "AchievementsButton", "QuitButton"};
+        const char* const pages[][3] = {{"AchievementsButton", "AchievementsForm", "AchievementsBackButton"},
+                                        {"EndlessButton", "EndlessForm", "EndlessBackButton"}};
+        for (const auto& page : pages)
+        {
+            SCOPED_TRACE(page[1]);
+            ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", page[0]));
+            const GUI::CWindow* pBack = FindWindow("MainMenu", page[1], page[2]);
+            ASSERT_NE(pBack, nullptr);
+            ASSERT_TRUE(pBack->IsShownInTree());
+            const Maths::CRect<float> back = pBack->GetAbsoluteRect();
+            const Maths::CRect<float> form = FindWindow("MainMenu", page[1], "")->GetAbsoluteRect();
+            EXPECT_TRUE(form.left <= back.left && back.right <= form.right && form.top <= back.top &&
+                        back.bottom <= form.bottom);
+            EXPECT_EQ(::Test::CrampedChildren("MainMenu", page[1]), "");
+            for (const char* szButton : menuButtons)
             {
-                EXPECT_TRUE(Engine::CApplication::IsQuitRequested());
-                EXPECT_EQ(Engine::CApplication::GetExitCode(), -1);
+                const Maths::CRect<float> button = FindWindow("MainMenu", "MainMenuForm", szButton)->GetAbsoluteRect();
+                // Edges included, as a click on one is the button's.
+                EXPECT_FALSE(back.left <= button.right && button.left <= back.right && back.top <= button.bottom &&
+                             button.top <= back.bottom)
+                    << szButton;
             }
-            else
-            {
-                EXPECT_EQ(game.GetRequestedState(), Game::CGame::s_iRequestLevel);
-                EXPECT_EQ(game.GetLevelInfoToLaunch(), game.GetEndlessLevels()->GetLevelInfo(1));
-            }
-            run.Stop();
-            EXPECT_EQ(run.GetErrorLines(), "");
+
+            ASSERT_TRUE(run.DoubleClickWindow("MainMenu", page[1], page[2]));
+            EXPECT_EQ(run.CheckGoesOnInTheMainMenu(), "");
+            EXPECT_FALSE(pBack->IsShownInTree());
+            for (const char* szButton : menuButtons)
+                EXPECT_EQ(FindWindow("MainMenu", "MainMenuForm", szButton)->GetStateFlags() & GUI::WindowState::Over, 0u)
+                    << szButton;
         }
+        run.Stop();
+        EXPECT_EQ(run.GetErrorLines(), "");
     }
 
     // The farm application of a whole program run that, once in the main

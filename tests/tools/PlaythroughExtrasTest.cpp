@@ -88,8 +88,10 @@ namespace
     // taken (the chosen button shows pressed, the other off, neither takes
     // another click), the pop-up stays while the cut-scene plays to its end
     // and the flow leaves the win at the next frame. The run's frames are
-    // watched by the CWinPanelWatch.
-    void ChooseOnTheWinPanelAtOnce(::Test::CGameRun& _run, const char* _szButton, const char* _szOther)
+    // watched by the CWinPanelWatch. A double-click's second click changes
+    // nothing.
+    void ChooseOnTheWinPanelAtOnce(::Test::CGameRun& _run, const char* _szButton, const char* _szOther,
+                                   bool _bDoubleClick = false)
     {
         ASSERT_EQ(_run.GetStateId(), Game::State::WinLevel);
         const std::uint64_t uWon = _run.GetFrameCount();
@@ -98,10 +100,16 @@ namespace
         EXPECT_TRUE(pWin->IsPlaying());
         CEndCount<Engine::CRtc> winEnds;
         pWin->RegisterToEventRtcEnded(&winEnds.m_Subscriber);
-        ASSERT_TRUE(_run.ClickWindow("Popups", "WinForm", _szButton));
-        EXPECT_EQ(ButtonFlags(_szButton), GUI::WindowState::Disabled | GUI::WindowState::Locked);
-        EXPECT_EQ(ButtonFlags(_szOther), GUI::WindowState::Disabled);
-        EXPECT_EQ(_run.GetStateId(), Game::State::WinLevel);
+        Maths::C2DVector<float> vButton;
+        ASSERT_TRUE(::Test::ScreenOfWindow("Popups", "WinForm", _szButton, vButton));
+        for (int iClick = 0; iClick < (_bDoubleClick ? 2 : 1); ++iClick)
+        {
+            SCOPED_TRACE(iClick == 0 ? "the click" : "a double-click's second click");
+            ASSERT_TRUE(iClick == 0 ? _run.ClickScreen(vButton) : _run.ClickAgainInPlace(vButton));
+            EXPECT_EQ(ButtonFlags(_szButton), GUI::WindowState::Disabled | GUI::WindowState::Locked);
+            EXPECT_EQ(ButtonFlags(_szOther), GUI::WindowState::Disabled);
+            EXPECT_EQ(_run.GetStateId(), Game::State::WinLevel);
+        }
         ASSERT_TRUE(_run.RunUntil([&] { return winEnds.m_uCount > 0 || _run.GetStateId() != Game::State::WinLevel; },
                                   64 * 3));
         pWin->UnregisterFromEventRtcEnded(&winEnds.m_Subscriber);
@@ -293,13 +301,14 @@ namespace
             EXPECT_TRUE(run.Game().GetEndlessLevels()->GetLevelInfo(1)->IsLocked());
 
             // The achievements' page lists them. Main menu, like Next
-            // level, waits for the cut-scene under the pop-up.
-            ChooseOnTheWinPanelAtOnce(run, "WinMainMenuButton", "NextLevelButton");
+            // level, waits for the cut-scene under the pop-up; double-clicked,
+            // it leads to the main menu alone.
+            ChooseOnTheWinPanelAtOnce(run, "WinMainMenuButton", "NextLevelButton", true);
             ASSERT_TRUE(run.RunUntilState(Game::State::MainMenu));
             EXPECT_FALSE(IsShownInAVisibleModule("Popups", "WinForm"));
             EXPECT_GE(watch.m_uFrames, 96u + 12u);
             EXPECT_EQ(watch.m_uWithoutPanel, 0u) << "of " << watch.m_uFrames << " frames";
-            ASSERT_TRUE(run.RunUntil([] { return !GUI::GetGuiManager()->IsFading(); }, 2000));
+            ASSERT_EQ(run.CheckGoesOnInTheMainMenu(), "");
             ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "AchievementsButton"));
             EXPECT_TRUE(IsShownInAVisibleModule("MainMenu", "AchievementsForm"));
             EXPECT_EQ(WindowText("MainMenu", "AchievementsForm", "AchievementName0"), "First sale");
@@ -422,6 +431,17 @@ namespace
         EXPECT_TRUE(IsUnlocked(second, "FirstSale"));
         EXPECT_TRUE(IsUnlocked(second, "GoldMedal"));
         EXPECT_FALSE(second.Game().GetEndlessLevels()->GetLevelInfo(0)->IsLocked());
+
+        // A run left alone ends out of lives; its pop-up's Main menu,
+        // double-clicked, leads to the main menu alone.
+        ASSERT_TRUE(second.ClickWindow("MainMenu", "MainMenuForm", "EndlessButton"));
+        ASSERT_TRUE(second.ClickWindow("MainMenu", "EndlessForm", "EndlessPlay0"));
+        ASSERT_TRUE(second.RunUntilState(Game::State::BeforeGameplay));
+        ASSERT_TRUE(second.Frame());
+        ASSERT_TRUE(second.ClickWindow("Upgrades", "UpgradeForm", "UpgradeStart"));
+        ASSERT_TRUE(second.RunUntil([] { return IsShownInAVisibleModule("Popups", "EndlessOverForm"); }, 64 * 135));
+        ASSERT_TRUE(second.DoubleClickWindow("Popups", "EndlessOverForm", "EndlessMenuButton"));
+        ASSERT_EQ(second.CheckGoesOnInTheMainMenu(), "");
         EXPECT_EQ(second.GetErrorLines(), "");
     }
 

@@ -3,7 +3,6 @@
 // generator placed them, and the win (or the loss) at its exact frame.
 #include "engine/animation/Rtc.h"
 #include "game/GameState.h"
-#include "gui/core/GuiManager.h"
 #include "gui/core/Window.h"
 #include "gui/widgets/Component.h"
 #include "gui/widgets/Text.h"
@@ -44,7 +43,9 @@ namespace
     }
 
     // The last level's win ends the story: the win screen says so and offers
-    // no next level, and the main menu's Play offers the last level again.
+    // no next level, its Main menu in Next level's place leads to the main
+    // menu alone when double-clicked, and the main menu's Play offers the
+    // last level again.
     void ExpectTheStoryComplete(::Test::CGameRun& _run)
     {
         EXPECT_TRUE(_run.Game().GetStoryLine()->IsOver());
@@ -52,10 +53,10 @@ namespace
         const GUI::CWindow* pNext = _run.FindWindow("Popups", "WinForm", "NextLevelButton");
         ASSERT_NE(pNext, nullptr);
         EXPECT_FALSE(pNext->IsVisible());
-        ASSERT_TRUE(_run.ClickWindow("Popups", "WinForm", "WinMainMenuButton"));
+        ASSERT_TRUE(_run.DoubleClickWindow("Popups", "WinForm", "WinMainMenuButton"));
         ASSERT_TRUE(_run.RunUntilState(Game::State::MainMenu));
         EXPECT_EQ(TextOf(_run.FindWindow("MainMenu", "MainMenuForm", "PlayButton")), "Play the last level again");
-        ASSERT_TRUE(_run.RunUntil([] { return !GUI::GetGuiManager()->IsFading(); }, 2000));
+        ASSERT_EQ(_run.CheckGoesOnInTheMainMenu(), "");
         ASSERT_TRUE(_run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton"));
         ASSERT_TRUE(_run.RunUntilState(Game::State::Gameplay));
         EXPECT_EQ(_run.GetLevel()->GetLevelInfo(), _run.GetStoryLevelInfo(Tools::StoryLevelCount - 1));

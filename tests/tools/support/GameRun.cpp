@@ -590,12 +590,30 @@ namespace Test
 
     bool CGameRun::ClickInPlace(const Maths::C2DVector<float>& _vScreen)
     {
+        m_uPressFrame = m_uFrames;
         for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
         {
             if (!PushMouseEvent(*m_pApplication, uType, _vScreen) || !Frame())
                 return false;
         }
         return true;
+    }
+
+    bool CGameRun::ClickAgainInPlace(const Maths::C2DVector<float>& _vScreen)
+    {
+        // The first whole frame that ends 150 ms after the last press.
+        const std::uint64_t uGap = (150000 + m_Options.m_uFrameMicroseconds - 1) / m_Options.m_uFrameMicroseconds;
+        while (m_uFrames < m_uPressFrame + uGap)
+        {
+            if (!Frame())
+                return false;
+        }
+        return ClickInPlace(_vScreen);
+    }
+
+    bool CGameRun::DoubleClickScreen(const Maths::C2DVector<float>& _vScreen)
+    {
+        return ClickScreen(_vScreen) && ClickAgainInPlace(_vScreen);
     }
 
     Maths::C2DVector<float> CGameRun::ScreenOfWorld(const Maths::C2DVector<float>& _vWorld) const
@@ -634,6 +652,15 @@ namespace Test
         return bFound && ClickScreen(vWhere);
     }
 
+    bool CGameRun::DoubleClickWindow(const std::string& _strModule, const std::string& _strForm,
+                                     const std::string& _strWindow)
+    {
+        Maths::C2DVector<float> vWhere;
+        const bool bFound = ScreenOfWindow(_strModule, _strForm, _strWindow, vWhere);
+        EXPECT_TRUE(bFound) << "no window " << _strModule << "/" << _strForm << "/" << _strWindow;
+        return bFound && DoubleClickScreen(vWhere);
+    }
+
     Engine::CRtc* CGameRun::GetCutScene(const char* _szName)
     {
         Orx::CLevel* pLevel = GetLevel();
@@ -641,6 +668,29 @@ namespace Test
         auto* pObject =
             pWorld ? dynamic_cast<Game::CGameResource<Engine::CRtc>*>(pWorld->GetGameObject(_szName)) : nullptr;
         return pObject ? pObject->GetRtc() : nullptr;
+    }
+
+    std::string CGameRun::CheckGoesOnInTheMainMenu()
+    {
+        const auto fadedIn = [this] {
+            const GUI::CGuiManager* pGui = m_pApplication->GetGuiManager();
+            return pGui && !pGui->IsFading();
+        };
+        RunUntil([&] { return GetStateId() == Game::State::MainMenu && fadedIn(); }, 64 * 4);
+        if (Engine::CApplication::IsQuitRequested())
+            return "the game is ending";
+        if (GetStateId() != Game::State::MainMenu)
+            return "the flow is in state " + std::to_string(GetStateId()) + ", not in the main menu";
+        if (!fadedIn())
+            return "the main menu has not faded in";
+        const std::int32_t iRequest = m_pApplication->GetRequestedState();
+        if (iRequest != Game::CGame::s_iNoRequest && iRequest != Game::CGame::s_iRequestConsumed)
+            return "the main menu asked the flow for state " + std::to_string(iRequest);
+        const GUI::CGuiModule* pModule = GUI::GetGuiManager()->GetModule("MainMenu");
+        const GUI::CWindow* pForm = FindWindow("MainMenu", "MainMenuForm", "");
+        if (!pModule || !pModule->IsVisible() || !pForm || !pForm->IsVisible())
+            return "the main menu's buttons are not shown";
+        return std::string();
     }
 
     Orx::CHaldrun& CGameRun::Game()

@@ -180,6 +180,13 @@ namespace Test
         // the screen position, one event a frame, as a player clicks who
         // does not touch the mouse (it is already there).
         bool ClickInPlace(const Maths::C2DVector<float>& _vScreen);
+        // A double-click's second click: the button goes down the double
+        // click's 150 ms after the last click's press (frames run until
+        // then), then up, at the screen position, the pointer still.
+        bool ClickAgainInPlace(const Maths::C2DVector<float>& _vScreen);
+        // Two clicks 150 ms apart at the screen position, the pointer moved
+        // there once, as a player double-clicks by habit.
+        bool DoubleClickScreen(const Maths::C2DVector<float>& _vScreen);
         // The screen position of a world position, through the game camera.
         Maths::C2DVector<float> ScreenOfWorld(const Maths::C2DVector<float>& _vWorld) const;
         // A click at the named object of the running level's world, at its
@@ -189,9 +196,19 @@ namespace Test
         // A click at the middle of a GUI window: module, form, child (an
         // empty child: the form itself).
         bool ClickWindow(const std::string& _strModule, const std::string& _strForm, const std::string& _strWindow);
+        // A double-click (DoubleClickScreen) at the middle of a GUI window.
+        bool DoubleClickWindow(const std::string& _strModule, const std::string& _strForm,
+                               const std::string& _strWindow);
         // The window, or null.
         static GUI::CWindow* FindWindow(const std::string& _strModule, const std::string& _strForm,
                                         const std::string& _strWindow);
+
+        // That the game goes on in its main menu after what was clicked:
+        // frames run until the flow is there and the screen has faded in
+        // (at most 4 s' worth); then nothing is asked of the flow (no level,
+        // no end) and the menu's buttons are shown, no page over them. An
+        // empty answer, or what is not so.
+        std::string CheckGoesOnInTheMainMenu();
 
         Orx::CHaldrun& Game();
         // The level-end cut-scene of the running level's world
@@ -228,6 +245,8 @@ namespace Test
         CFakeClock m_Clock;
         std::unique_ptr<CApplication> m_pApplication;
         std::uint64_t m_uFrames = 0;
+        // The frame the last click's press came in.
+        std::uint64_t m_uPressFrame = 0;
         bool m_bStarted = false;
         bool m_bStopped = false;
     };

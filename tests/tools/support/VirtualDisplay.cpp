@@ -1,9 +1,12 @@
 #include "tools/support/VirtualDisplay.h"
+#include "engine/support/HollowmereProcess.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 namespace Test
 {
@@ -140,6 +143,12 @@ namespace Test
               " " + std::to_string(_iY) + " click 1");
     }
 
+    void CVirtualDisplay::DoubleClick(const std::string& _strWindow, int _iX, int _iY) const
+    {
+        Shell("DISPLAY=" + m_strDisplay + " xdotool mousemove --window " + _strWindow + " " + std::to_string(_iX) +
+              " " + std::to_string(_iY) + " click --repeat 2 --delay 150 1");
+    }
+
     void CVirtualDisplay::ClickOnScreen(int _iX, int _iY) const
     {
         Shell("DISPLAY=" + m_strDisplay + " xdotool mousemove " + std::to_string(_iX) + " " + std::to_string(_iY) +
@@ -244,6 +253,26 @@ namespace Test
         return screenshot;
     }
 
+    CScreenshot CVirtualDisplay::StillScreenshot() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        CScreenshot previous = Screenshot();
+        int iSame = 0;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            usleep(500000);
+            CScreenshot current = Screenshot();
+            bool bBlack = true;
+            for (std::uint8_t uByte : current.m_RGB)
+                bBlack &= uByte == 0;
+            iSame = !current.IsEmpty() && !bBlack && current == previous ? iSame + 1 : 0;
+            if (iSame == 3)
+                return current;
+            previous = std::move(current);
+        }
+        return CScreenshot();
+    }
+
     void CVirtualDisplay::Close(const std::string& _strWindow) const
     {
         Display* pDisplay = OpenDisplay(m_strDisplay);
@@ -258,5 +287,20 @@ namespace Test
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(pDisplay, event.xclient.window, False, NoEventMask, &event);
         XCloseDisplay(pDisplay);
+    }
+
+    std::string WaitForTheMainMenu(CHollowmereProcess& _program, const CVirtualDisplay& _display,
+                                   std::chrono::seconds _timeout)
+    {
+        std::string strWindow;
+        const bool bMenu = _program.WaitFor(
+            [&]() {
+                const std::vector<std::string> windows = _display.GameWindows();
+                if (!windows.empty())
+                    strWindow = windows.front();
+                return !strWindow.empty() && _program.ReadHomeLog().find("Entering MainMenu") != std::string::npos;
+            },
+            _timeout);
+        return bMenu && !_program.HasEnded() ? strWindow : std::string();
     }
 }

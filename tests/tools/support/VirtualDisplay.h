@@ -2,12 +2,15 @@
 
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Test
 {
+    class CHollowmereProcess;
+
     // What the screen shows: three bytes a pixel (red, green, blue), rows
     // from the top.
     struct CScreenshot
@@ -59,6 +62,9 @@ namespace Test
         std::vector<std::string> GameWindows() const { return FindWindows("Hollowmere"); }
         // A left click at the place in the window.
         void Click(const std::string& _strWindow, int _iX, int _iY) const;
+        // Two left clicks 150 ms apart at the place in the window, the
+        // pointer moved there once, as a player double-clicks.
+        void DoubleClick(const std::string& _strWindow, int _iX, int _iY) const;
         // A left click at the place on the screen.
         void ClickOnScreen(int _iX, int _iY) const;
         void MovePointer(int _iX, int _iY) const;
@@ -73,6 +79,11 @@ namespace Test
         bool HasFixedSize(const std::string& _strWindow) const;
         // Empty when the screen cannot be read.
         CScreenshot Screenshot() const;
+        // The screen once it holds still (the same for a second and a half,
+        // looked at every half second: a game held up by a busy machine
+        // shows no frame for a while) and is not black; empty when it does
+        // not within a minute.
+        CScreenshot StillScreenshot() const;
         // What the window manager sends when the window's close box is
         // clicked.
         void Close(const std::string& _strWindow) const;
@@ -83,4 +94,10 @@ namespace Test
         std::string m_strDisplay;
         std::string m_strFailure;
     };
+
+    // Waits until the program shows its window on the display and has
+    // entered its main menu: the window's id, or empty when that did not
+    // come in time or the program ended.
+    std::string WaitForTheMainMenu(CHollowmereProcess& _program, const CVirtualDisplay& _display,
+                                   std::chrono::seconds _timeout);
 }
