@@ -173,10 +173,18 @@ namespace GUI
         return visit.m_pRootWindow;
     }
 
+    Base::CString CComponentFactory::ReportedName(const Base::CString& _strName)
+    {
+        if (_strName.size() <= MaxReportedName)
+            return _strName;
+        return "\"" + Base::CString(_strName.data(), MaxReportedName) + "\" (" +
+               Base::ConvertToString(_strName.size()) + " characters)";
+    }
+
     Base::CString CComponentFactory::NameOf(const Base::CCRCString& _typeName) const
     {
         const auto itText = m_TypeTexts.find(_typeName);
-        return itText != m_TypeTexts.end() ? itText->second : TypeText(_typeName);
+        return itText != m_TypeTexts.end() ? ReportedName(itText->second) : TypeText(_typeName);
     }
 
     void CComponentFactory::ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit)
@@ -304,7 +312,8 @@ namespace GUI
         if (!m_Reports.IsFirst(szExpression))
             return;
 
-        const Base::CString strBuilt = creation.GetTypeText().empty() ? NameOf(builtType) : creation.GetTypeText();
+        const Base::CString strBuilt =
+            creation.GetTypeText().empty() ? NameOf(builtType) : ReportedName(creation.GetTypeText());
         const Base::CString strWhat = !bKnown ? (bBase ? "base type " : "child type ") + strBuilt + " is unknown"
                                               : "a component of type " + strBuilt + " could not be built";
         Base::Verify(false, szExpression, CreationReport(m_vecBuilding.back(), creation, strWhat));
@@ -321,7 +330,8 @@ namespace GUI
         const Base::CCRCString& baseType = creation.GetTypeName();
         if (baseType == Base::CCRCString::Null() || FindType(baseType))
             return;
-        const Base::CString strBase = creation.GetTypeText().empty() ? NameOf(baseType) : creation.GetTypeText();
+        const Base::CString strBase =
+            creation.GetTypeText().empty() ? NameOf(baseType) : ReportedName(creation.GetTypeText());
         Base::Verify(false, "FindType(baseName)",
                      CreationReport(_name, creation, "base type " + strBase + " is unknown"));
     }
@@ -350,7 +360,8 @@ namespace GUI
         for (const auto& source : m_Sources)
             strLoaded += (strLoaded.empty() ? "" : ", ") + source.first;
         const Base::CString strMessage =
-            "Component type " + (_strTypeText.empty() ? TypeText(_typeName) : _strTypeText) + " is unknown: " +
+            "Component type " + (_strTypeText.empty() ? TypeText(_typeName) : ReportedName(_strTypeText)) +
+            " is unknown: " +
             (strLoaded.empty() ? Base::CString("no creation instructions are loaded")
                                : "the creation instructions loaded (" + strLoaded + ") do not describe it");
         Base::Verify(false, "FindType(_typeName)", strMessage);

@@ -62,6 +62,8 @@ namespace GUI
         // CGuiCommand::GetTextBytes) the lines of one instantiation may
         // give its windows, each of which keeps a copy.
         static constexpr std::size_t MaxTextBytes = 32u << 20;
+        // The longest name reports give whole.
+        static constexpr std::size_t MaxReportedName = 200;
 
         // What the last top-level instantiation did, or the one running.
         struct CInstanceWork
@@ -111,6 +113,12 @@ namespace GUI
         // type, or a name that is not registered.
         void ReportUnknownBase(const Base::CCRCString& _name) const;
 
+        // A name as reports give it: whole up to MaxReportedName characters,
+        // a longer one by its first MaxReportedName in double quotes and its
+        // length ("LLLL...LLL" (480000 characters)), so that what a report
+        // costs does not grow with the names it gives.
+        static Base::CString ReportedName(const Base::CString& _strName);
+
         // Builds a new instance of the type and gives its root window the
         // instance name. Null for a tree that makes no window. Null with a
         // report for a type that is not registered, asked for from outside
@@ -134,6 +142,7 @@ namespace GUI
         // root; a further window with nowhere to go is reported and
         // destroyed. Within one top-level instantiation a line makes each of
         // these reports once, however many windows run it (CBuildReports).
+        // Reports give long names shortened (ReportedName).
         CWindow* CreateComponent(const Base::CCRCString& _typeName, const Base::CCRCString& _instanceName,
                                  const Base::CString& _strTypeText = Base::CString());
         const CInstanceWork& GetInstanceWork() const { return m_Work; }
@@ -162,7 +171,8 @@ namespace GUI
         void ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
         // Runs the node's command; false when its subtree must not run.
         bool ExecuteNode(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
-        // The type's name as its file writes it, or its CRC in hexadecimal.
+        // The type's name as its file writes it (ReportedName), or its CRC
+        // in hexadecimal.
         Base::CString NameOf(const Base::CCRCString& _typeName) const;
         // Reports, once for its line, a creation that made no window.
         void ReportNotBuilt(const CCommandNode& _node);

@@ -498,4 +498,53 @@ Type GameForm Frame
                 << szCase << ::testing::PrintToString(log.ReadLines());
         }
     }
+
+    // Names of 5,000 characters and more whose first 200 end in "M", and
+    // how reports give them.
+    std::string LongName(const char* _szEnd = "")
+    {
+        return std::string(199, 'L') + "M" + std::string(4800, 'N') + _szEnd;
+    }
+    std::string QuotedName(std::size_t _uLength = 5000)
+    {
+        return "\"" + std::string(199, 'L') + "M\" (" + std::to_string(_uLength) + " characters)";
+    }
+
+    // A name of more than 200 characters is given by its first 200 and its
+    // length, whichever report gives it, so that what a report costs does
+    // not grow with the names of the file; a name of 200 is given whole.
+    TEST_F(ComponentCreationInstructionsLoaderTest, ReportsGiveALongNameByItsFirst200Characters)
+    {
+        const std::string strWhole(200, 'W');
+        std::string strDeep = "Type " + LongName("D") + " Frame\n";
+        for (int i = 1; i <= 130; ++i)
+            strDeep += std::string(static_cast<std::size_t>(i) * 2, ' ') + "Child Frame F\n";
+        ::Test::CLogFile log;
+        SetHandle hSet = LoadCci("Long.ahskvcci", "Type " + LongName() + " Frame\n  Child Nope c\n  Child " +
+                                                      LongName("C") + " c\nType Q " + LongName("B") + "\nType " +
+                                                      strWhole + " Frame\n  Child Nope c\n" + strDeep);
+        const std::string strFile = hSet->GetName();
+        WindowPtr pLong = Create(LongName().c_str(), "X");
+        ASSERT_NE(pLong, nullptr);
+        EXPECT_EQ(Create("Q", "Q"), nullptr);
+        WindowPtr pWhole = Create(strWhole.c_str(), "W");
+        ASSERT_NE(pWhole, nullptr);
+        EXPECT_EQ(Factory().CreateComponent(Base::CCRCString(LongName("U")), Base::CCRCString("U"), LongName("U")),
+                  nullptr);
+
+        const std::string astrReports[] = {
+            "Type " + QuotedName(5001) + " nests more than 128 levels in " + strFile,
+            "Component type Q: base type " + QuotedName(5001) + " is unknown in " + strFile,
+            "Component type " + QuotedName() + ": child type Nope is unknown in " + strFile,
+            "Component type " + QuotedName() + ": child type " + QuotedName(5001) + " is unknown in " + strFile,
+            "Component type " + strWhole + ": child type Nope is unknown in " + strFile,
+            "Component type " + QuotedName(5001) + " is unknown: the creation instructions loaded",
+        };
+        for (const std::string& strReport : astrReports)
+            EXPECT_TRUE(log.Contains(strReport)) << strReport;
+        // The unknown base is reported at the load and by the build.
+        EXPECT_EQ(log.Count("base type " + QuotedName(5001) + " is unknown"), 2u);
+        // Nothing past a long name's first 200 characters.
+        EXPECT_FALSE(log.Contains("MN")) << ::testing::PrintToString(log.ReadLines());
+    }
 }
