@@ -74,6 +74,7 @@ namespace GUI
             m_SourceFiles.erase(itSource);
         }
         m_TypeTexts.erase(_name);
+        m_UnknownBasesReported.erase(_name);
         m_Types.erase(oIter);
         ReleaseCommands(*pRoot);
         pRoot->DestroyAllChildren();
@@ -310,6 +311,10 @@ namespace GUI
         static const char s_szNotBuilt[] = "pWindow";
         const char* szExpression = bKnown ? s_szNotBuilt : bBase ? s_szUnknownBase : s_szUnknownChild;
         if (!m_Reports.IsFirst(szExpression))
+            return;
+        // Every instance of every type built on this one meets the same
+        // base: what the type lacks is told once.
+        if (szExpression == s_szUnknownBase && !m_UnknownBasesReported.insert(m_vecBuilding.back()).second)
             return;
 
         const Base::CString strBuilt =

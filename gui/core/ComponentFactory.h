@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace GUI
@@ -141,8 +142,10 @@ namespace GUI
         // window of the nearest ancestor node that made one, or becomes the
         // root; a further window with nowhere to go is reported and
         // destroyed. Within one top-level instantiation a line makes each of
-        // these reports once, however many windows run it (CBuildReports).
-        // Reports give long names shortened (ReportedName).
+        // these reports once, however many windows run it (CBuildReports);
+        // a type's unknown base is reported once from the type's AddType
+        // on, however many instances build it. Reports give long names
+        // shortened (ReportedName).
         CWindow* CreateComponent(const Base::CCRCString& _typeName, const Base::CCRCString& _instanceName,
                                  const Base::CString& _strTypeText = Base::CString());
         const CInstanceWork& GetInstanceWork() const { return m_Work; }
@@ -187,6 +190,9 @@ namespace GUI
         // The file each type read from a file comes from.
         std::map<Base::CCRCString, Base::CString> m_SourceFiles;
         std::map<Base::CCRCString, Base::CString> m_TypeTexts;
+        // The types whose unknown base a build has reported since they were
+        // added.
+        std::set<Base::CCRCString> m_UnknownBasesReported;
         // The sources the registered types come from, each with how many
         // of them it holds: those a report of a type nobody describes names.
         struct CSource

@@ -547,4 +547,28 @@ Type GameForm Frame
         // Nothing past a long name's first 200 characters.
         EXPECT_FALSE(log.Contains("MN")) << ::testing::PrintToString(log.ReadLines());
     }
+
+    // A type whose base nobody describes is reported when its file is
+    // loaded and by the first instance built from it or from a type built
+    // on it, whatever the line: not by every instance, which would each
+    // give the base's name again. A new load of the file reports it anew.
+    TEST_F(ComponentCreationInstructionsLoaderTest, AnUnknownBaseIsReportedOnceForEachLoadOfItsFile)
+    {
+        const std::string strTypes = "Type Q " + LongName() + "\nType A0 Q\nType A1 Q\n";
+        const std::string strBase = "base type " + QuotedName() + " is unknown";
+        ::Test::CLogFile log;
+        SetHandle hSet = LoadCci("Bases.ahskvcci", strTypes);
+        EXPECT_EQ(log.Count(strBase), 1u);
+        for (const char* szType : {"A0", "A1", "Q", "A0", "Q"})
+            EXPECT_EQ(Create(szType, "X"), nullptr) << szType;
+        EXPECT_EQ(log.Count(strBase), 2u) << ::testing::PrintToString(log.ReadLines());
+        // Each instance still reports its own line that could not be built.
+        EXPECT_EQ(log.Count("a component of type Q could not be built"), 3u);
+
+        hSet.Release();
+        hSet = LoadCci("Bases.ahskvcci", strTypes);
+        EXPECT_EQ(Create("A1", "X"), nullptr);
+        EXPECT_EQ(Create("A0", "X"), nullptr);
+        EXPECT_EQ(log.Count(strBase), 4u);
+    }
 }
