@@ -74,6 +74,7 @@ namespace GUI
             m_SourceFiles.erase(itSource);
         }
         m_TypeTexts.erase(_name);
+        m_Origins.erase(_name);
         m_UnknownBasesReported.erase(_name);
         m_Types.erase(oIter);
         ReleaseCommands(*pRoot);
@@ -169,7 +170,13 @@ namespace GUI
         {
             visit.m_pRootWindow->SetName(_instanceName);
             if (itSource != m_SourceFiles.end() && visit.m_pRootWindow->GetOrigin().empty())
-                visit.m_pRootWindow->SetOrigin(NameOf(_typeName) + " of " + itSource->second);
+            {
+                // Made by the type's first window, shared by the others.
+                std::shared_ptr<const Base::CString>& pOrigin = m_Origins[_typeName];
+                if (!pOrigin)
+                    pOrigin = std::make_shared<const Base::CString>(NameOf(_typeName) + " of " + itSource->second);
+                visit.m_pRootWindow->SetOrigin(pOrigin);
+            }
         }
         return visit.m_pRootWindow;
     }

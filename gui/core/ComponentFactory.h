@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -91,7 +92,8 @@ namespace GUI
         // given, is named by every report its instantiation makes ("while
         // applying <file>").
         // _strTypeText: the type's name as its file writes it, which the
-        // components built from it give in late reports (CWindow::SetOrigin).
+        // components built from it give in late reports (CWindow::SetOrigin,
+        // one text that every window of the type shares).
         // _bSourceOnDisk: the source is a file on disk, loaded in the
         // context "loading <file>", rather than data the program holds (the
         // built-in "DefaultCCI"): a report of a type nobody describes is
@@ -190,6 +192,10 @@ namespace GUI
         // The file each type read from a file comes from.
         std::map<Base::CCRCString, Base::CString> m_SourceFiles;
         std::map<Base::CCRCString, Base::CString> m_TypeTexts;
+        // "<name> of <file>" of the types read from a file that have built
+        // a window, which every window built from the type shares
+        // (CWindow::GetOrigin).
+        std::map<Base::CCRCString, std::shared_ptr<const Base::CString>> m_Origins;
         // The types whose unknown base a build has reported since they were
         // added.
         std::set<Base::CCRCString> m_UnknownBasesReported;

@@ -571,4 +571,37 @@ Type GameForm Frame
         EXPECT_EQ(Create("A0", "X"), nullptr);
         EXPECT_EQ(log.Count(strBase), 4u);
     }
+
+    // Every window built from a type gives the type and its file as its
+    // origin, one text they share however many windows there are (a
+    // nested type's window gives the nested type's); the windows built
+    // before the type is replaced keep theirs.
+    TEST_F(ComponentCreationInstructionsLoaderTest, WindowsShareTheirTypesOrigin)
+    {
+        SetHandle hSet = LoadCci("Origins.ahskvcci", "Type " + LongName() +
+                                                         " Frame\nType P " + LongName() +
+                                                         "\nType Holder Frame\n  Child P a\n  Child P b\n");
+        const std::string strFile = hSet->GetName();
+        WindowPtr pFirst = Create("Holder", "H");
+        WindowPtr pSecond = Create("Holder", "H");
+        ASSERT_NE(pFirst, nullptr);
+        ASSERT_NE(pSecond, nullptr);
+        ASSERT_EQ(pFirst->GetChildCount(), 2u);
+        ASSERT_EQ(pSecond->GetChildCount(), 2u);
+        EXPECT_EQ(pFirst->GetOrigin(), "Holder of " + strFile);
+        EXPECT_EQ(&pFirst->GetOrigin(), &pSecond->GetOrigin());
+        const Base::CString& strLeaf = pFirst->GetChild(0)->GetOrigin();
+        EXPECT_EQ(strLeaf, QuotedName() + " of " + strFile);
+        for (const WindowPtr* pHolder : {&pFirst, &pSecond})
+            for (std::uint32_t i = 0; i < 2; ++i)
+                EXPECT_EQ(&(*pHolder)->GetChild(i)->GetOrigin(), &strLeaf) << i;
+        EXPECT_EQ(pFirst->GetChild(1)->DescribeOrigin(),
+                  "the component " + QuotedName() + " of " + strFile + ", in Holder of " + strFile);
+
+        SetHandle hLater = LoadCci("Later.ahskvcci", "Type Holder Frame\n");
+        WindowPtr pThird = Create("Holder", "H");
+        ASSERT_NE(pThird, nullptr);
+        EXPECT_EQ(pThird->GetOrigin(), "Holder of " + hLater->GetName());
+        EXPECT_EQ(pFirst->GetOrigin(), "Holder of " + strFile);
+    }
 }
