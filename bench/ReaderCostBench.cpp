@@ -13,6 +13,17 @@
 // - BM_ReaderCostGuiLeafLinesAndText: the same chain whose leaf type is a
 //   Text carrying 75 lines its kind does not take and a 6 KB text; n is
 //   the windows, as above.
+// - BM_ReaderCostGuiLongOriginLeaves: the same chain whose leaf type is
+//   built on a type of a long name; n is the windows, as above, and the
+//   name 55,000 characters (8n: 440,000).
+// - BM_ReaderCostGuiLongOwnerReports: GUI creation instructions of one
+//   type of a long name whose lines each name a type nobody describes,
+//   every type built as the fuzz target builds them; n is 4,750 lines and
+//   a name of 60,000 characters.
+// - BM_ReaderCostGuiLongUnknownBase: GUI creation instructions of a type
+//   whose base, of a long name, nobody describes, and of many types built
+//   on that type, every type built as the fuzz target builds them; n is
+//   3,250 types and a name of 62,500 characters.
 // - BM_ReaderCostAhsWriteBack: AHS text of chains nested s_uAhsDepth blocks
 //   deep (the root's block included), read and written back; n is 16
 //   chains.
@@ -70,11 +81,13 @@
 // program under its own name.
 extern "C" int HmBenchArgumentsFile(const std::uint8_t* _pData, std::size_t _uSize);
 
-// The work of the world and GUI style fuzz targets, built into this program.
+// The work of the world, GUI style and GUI creation-instruction fuzz
+// targets, built into this program.
 namespace Fuzz
 {
     std::size_t LoadWorldFiles(const std::uint8_t* _pData, std::size_t _uSize);
     std::size_t ApplyGuiStyle(const std::uint8_t* _pData, std::size_t _uSize);
+    GUI::CComponentFactory::CInstanceWork BuildGuiTypes(const std::uint8_t* _pData, std::size_t _uSize);
 }
 
 namespace
@@ -217,6 +230,95 @@ namespace
                                  std::to_string(s_uGuiLeafTextBytes / 1024) + " KB of text");
     }
     BENCHMARK(BM_ReaderCostGuiLeafLinesAndText)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+    // The length of the long type name of the chain at s_uGuiDepth.
+    constexpr std::size_t s_uGuiLongNameAtN = 55000;
+
+    // The GUI chain whose leaf type is built on a type of a long name,
+    // s_uGuiLongNameAtN characters at s_uGuiDepth and twice as long a
+    // level deeper: every leaf window comes from that type.
+    std::string GuiLongOriginChain(std::uint32_t _uDepth)
+    {
+        std::string strText = GuiTypeChain(_uDepth);
+        const std::string strLeaf = "\tType T" + std::to_string(_uDepth) + " Frame\r\n";
+        const std::string strName(s_uGuiLongNameAtN << (_uDepth - s_uGuiDepth), 'L');
+        const std::string strLongBase = "\tType T" + std::to_string(_uDepth) + " P\r\n\tType P " + strName +
+                                        "\r\n\tType " + strName + " Frame\r\n";
+        return strText.replace(strText.rfind(strLeaf), strLeaf.size(), strLongBase);
+    }
+
+    void BM_ReaderCostGuiLongOriginLeaves(benchmark::State& _state)
+    {
+        ReportGuiChainRatios(_state, GuiLongOriginChain,
+                             ", each leaf built on a type whose name is " + std::to_string(s_uGuiLongNameAtN) +
+                                 " characters (8n: " + std::to_string(8 * s_uGuiLongNameAtN) + ")");
+    }
+    BENCHMARK(BM_ReaderCostGuiLongOriginLeaves)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+    // Builds every type of the text as the GUI creation-instruction fuzz
+    // target does, and says what went wrong: the instances must have run
+    // the lines the shape holds.
+    std::string BuildEveryGuiType(const std::string& _strText, std::uint32_t _uLines)
+    {
+        const GUI::CComponentFactory::CInstanceWork work = Fuzz::BuildGuiTypes(Bytes(_strText), _strText.size());
+        return work.m_uLines == _uLines
+                   ? std::string()
+                   : "ran " + std::to_string(work.m_uLines) + " lines of " + std::to_string(_uLines);
+    }
+
+    // Measures the GUI creation instructions the function writes for n
+    // and for 8n, every type built; the function gives the lines they run.
+    void ReportGuiTypesRatios(benchmark::State& _state, std::uint32_t _uCount, std::size_t _uNameLength,
+                              std::string (*_pWrite)(std::uint32_t, std::size_t, std::uint32_t&),
+                              const char* _szWhat)
+    {
+        std::uint32_t uLinesAtN = 0;
+        std::uint32_t uLinesAt8N = 0;
+        const std::string strAtN = _pWrite(_uCount, _uNameLength, uLinesAtN);
+        const std::string strAt8N = _pWrite(8 * _uCount, 8 * _uNameLength, uLinesAt8N);
+        ReportRatios(
+            _state,
+            std::to_string(_uCount) + " " + _szWhat + " and a name of " + std::to_string(_uNameLength) +
+                " characters (" + std::to_string(strAtN.size() / 1000) + " KB)",
+            [&] { return BuildEveryGuiType(strAtN, uLinesAtN); },
+            [&] { return BuildEveryGuiType(strAt8N, uLinesAt8N); });
+    }
+
+    // One type of a long name whose lines each name a type nobody
+    // describes: each line is reported naming the type.
+    std::string GuiLongOwner(std::uint32_t _uLines, std::size_t _uNameLength, std::uint32_t& _uRun)
+    {
+        std::string strText = "ROOT\r\n{\r\n\tType " + std::string(_uNameLength, 'L') + " Frame\r\n\t{\r\n";
+        for (std::uint32_t i = 0; i < _uLines; ++i)
+            strText += "\t\tChild Nope c\r\n";
+        // The type's line and its base's, then each "Child" line.
+        _uRun = 2 + _uLines;
+        return strText + "\t}\r\n}\r\n";
+    }
+
+    void BM_ReaderCostGuiLongOwnerReports(benchmark::State& _state)
+    {
+        ReportGuiTypesRatios(_state, 4750, 60000, GuiLongOwner, "lines naming an undescribed type");
+    }
+    BENCHMARK(BM_ReaderCostGuiLongOwnerReports)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+    // A type Q built on a base of a long name nobody describes, and types
+    // built on Q: every instance of them meets the unknown base.
+    std::string GuiLongUnknownBase(std::uint32_t _uTypes, std::size_t _uNameLength, std::uint32_t& _uRun)
+    {
+        std::string strText = "ROOT\r\n{\r\n\tType Q " + std::string(_uNameLength, 'B') + "\r\n";
+        for (std::uint32_t i = 0; i < _uTypes; ++i)
+            strText += "\tType A" + std::to_string(i) + " Q\r\n";
+        // Q's line, then each type's and Q's again.
+        _uRun = 1 + 2 * _uTypes;
+        return strText + "}\r\n";
+    }
+
+    void BM_ReaderCostGuiLongUnknownBase(benchmark::State& _state)
+    {
+        ReportGuiTypesRatios(_state, 3250, 62500, GuiLongUnknownBase, "types built on it");
+    }
+    BENCHMARK(BM_ReaderCostGuiLongUnknownBase)->Iterations(1)->Unit(benchmark::kMillisecond);
 
     // The chains under the root, each an entry "A" in a block of its own
     // down to the depth.

@@ -93,8 +93,8 @@ namespace GUI
             if (DepthOf(*pEntry, MaxDepth) > MaxDepth)
             {
                 Base::Verify(false, "depth <= MaxDepth",
-                             "Type " + vecWords[0] + " nests more than " + Base::ConvertToString(MaxDepth) +
-                                 " levels in " + strFileName);
+                             "Type " + CComponentFactory::ReportedName(vecWords[0]) + " nests more than " +
+                                 Base::ConvertToString(MaxDepth) + " levels in " + strFileName);
                 continue;
             }
 

@@ -74,6 +74,8 @@ namespace GUI
             m_SourceFiles.erase(itSource);
         }
         m_TypeTexts.erase(_name);
+        m_Origins.erase(_name);
+        m_UnknownBasesReported.erase(_name);
         m_Types.erase(oIter);
         ReleaseCommands(*pRoot);
         pRoot->DestroyAllChildren();
@@ -168,15 +170,29 @@ namespace GUI
         {
             visit.m_pRootWindow->SetName(_instanceName);
             if (itSource != m_SourceFiles.end() && visit.m_pRootWindow->GetOrigin().empty())
-                visit.m_pRootWindow->SetOrigin(NameOf(_typeName) + " of " + itSource->second);
+            {
+                // Made by the type's first window, shared by the others.
+                std::shared_ptr<const Base::CString>& pOrigin = m_Origins[_typeName];
+                if (!pOrigin)
+                    pOrigin = std::make_shared<const Base::CString>(NameOf(_typeName) + " of " + itSource->second);
+                visit.m_pRootWindow->SetOrigin(pOrigin);
+            }
         }
         return visit.m_pRootWindow;
+    }
+
+    Base::CString CComponentFactory::ReportedName(const Base::CString& _strName)
+    {
+        if (_strName.size() <= MaxReportedName)
+            return _strName;
+        return "\"" + Base::CString(_strName.data(), MaxReportedName) + "\" (" +
+               Base::ConvertToString(_strName.size()) + " characters)";
     }
 
     Base::CString CComponentFactory::NameOf(const Base::CCRCString& _typeName) const
     {
         const auto itText = m_TypeTexts.find(_typeName);
-        return itText != m_TypeTexts.end() ? itText->second : TypeText(_typeName);
+        return itText != m_TypeTexts.end() ? ReportedName(itText->second) : TypeText(_typeName);
     }
 
     void CComponentFactory::ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit)
@@ -303,8 +319,13 @@ namespace GUI
         const char* szExpression = bKnown ? s_szNotBuilt : bBase ? s_szUnknownBase : s_szUnknownChild;
         if (!m_Reports.IsFirst(szExpression))
             return;
+        // Every instance of every type built on this one meets the same
+        // base: what the type lacks is told once.
+        if (szExpression == s_szUnknownBase && !m_UnknownBasesReported.insert(m_vecBuilding.back()).second)
+            return;
 
-        const Base::CString strBuilt = creation.GetTypeText().empty() ? NameOf(builtType) : creation.GetTypeText();
+        const Base::CString strBuilt =
+            creation.GetTypeText().empty() ? NameOf(builtType) : ReportedName(creation.GetTypeText());
         const Base::CString strWhat = !bKnown ? (bBase ? "base type " : "child type ") + strBuilt + " is unknown"
                                               : "a component of type " + strBuilt + " could not be built";
         Base::Verify(false, szExpression, CreationReport(m_vecBuilding.back(), creation, strWhat));
@@ -321,7 +342,8 @@ namespace GUI
         const Base::CCRCString& baseType = creation.GetTypeName();
         if (baseType == Base::CCRCString::Null() || FindType(baseType))
             return;
-        const Base::CString strBase = creation.GetTypeText().empty() ? NameOf(baseType) : creation.GetTypeText();
+        const Base::CString strBase =
+            creation.GetTypeText().empty() ? NameOf(baseType) : ReportedName(creation.GetTypeText());
         Base::Verify(false, "FindType(baseName)",
                      CreationReport(_name, creation, "base type " + strBase + " is unknown"));
     }
@@ -350,7 +372,8 @@ namespace GUI
         for (const auto& source : m_Sources)
             strLoaded += (strLoaded.empty() ? "" : ", ") + source.first;
         const Base::CString strMessage =
-            "Component type " + (_strTypeText.empty() ? TypeText(_typeName) : _strTypeText) + " is unknown: " +
+            "Component type " + (_strTypeText.empty() ? TypeText(_typeName) : ReportedName(_strTypeText)) +
+            " is unknown: " +
             (strLoaded.empty() ? Base::CString("no creation instructions are loaded")
                                : "the creation instructions loaded (" + strLoaded + ") do not describe it");
         Base::Verify(false, "FindType(_typeName)", strMessage);

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace GUI
@@ -62,6 +64,8 @@ namespace GUI
         // CGuiCommand::GetTextBytes) the lines of one instantiation may
         // give its windows, each of which keeps a copy.
         static constexpr std::size_t MaxTextBytes = 32u << 20;
+        // The longest name reports give whole.
+        static constexpr std::size_t MaxReportedName = 200;
 
         // What the last top-level instantiation did, or the one running.
         struct CInstanceWork
@@ -88,7 +92,8 @@ namespace GUI
         // given, is named by every report its instantiation makes ("while
         // applying <file>").
         // _strTypeText: the type's name as its file writes it, which the
-        // components built from it give in late reports (CWindow::SetOrigin).
+        // components built from it give in late reports (CWindow::SetOrigin,
+        // one text that every window of the type shares).
         // _bSourceOnDisk: the source is a file on disk, loaded in the
         // context "loading <file>", rather than data the program holds (the
         // built-in "DefaultCCI"): a report of a type nobody describes is
@@ -110,6 +115,12 @@ namespace GUI
         // may never be built. Nothing for a known base, a root that names no
         // type, or a name that is not registered.
         void ReportUnknownBase(const Base::CCRCString& _name) const;
+
+        // A name as reports give it: whole up to MaxReportedName characters,
+        // a longer one by its first MaxReportedName in double quotes and its
+        // length ("LLLL...LLL" (480000 characters)), so that what a report
+        // costs does not grow with the names it gives.
+        static Base::CString ReportedName(const Base::CString& _strName);
 
         // Builds a new instance of the type and gives its root window the
         // instance name. Null for a tree that makes no window. Null with a
@@ -133,7 +144,10 @@ namespace GUI
         // window of the nearest ancestor node that made one, or becomes the
         // root; a further window with nowhere to go is reported and
         // destroyed. Within one top-level instantiation a line makes each of
-        // these reports once, however many windows run it (CBuildReports).
+        // these reports once, however many windows run it (CBuildReports);
+        // a type's unknown base is reported once from the type's AddType
+        // on, however many instances build it. Reports give long names
+        // shortened (ReportedName).
         CWindow* CreateComponent(const Base::CCRCString& _typeName, const Base::CCRCString& _instanceName,
                                  const Base::CString& _strTypeText = Base::CString());
         const CInstanceWork& GetInstanceWork() const { return m_Work; }
@@ -162,7 +176,8 @@ namespace GUI
         void ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
         // Runs the node's command; false when its subtree must not run.
         bool ExecuteNode(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
-        // The type's name as its file writes it, or its CRC in hexadecimal.
+        // The type's name as its file writes it (ReportedName), or its CRC
+        // in hexadecimal.
         Base::CString NameOf(const Base::CCRCString& _typeName) const;
         // Reports, once for its line, a creation that made no window.
         void ReportNotBuilt(const CCommandNode& _node);
@@ -177,6 +192,13 @@ namespace GUI
         // The file each type read from a file comes from.
         std::map<Base::CCRCString, Base::CString> m_SourceFiles;
         std::map<Base::CCRCString, Base::CString> m_TypeTexts;
+        // "<name> of <file>" of the types read from a file that have built
+        // a window, which every window built from the type shares
+        // (CWindow::GetOrigin).
+        std::map<Base::CCRCString, std::shared_ptr<const Base::CString>> m_Origins;
+        // The types whose unknown base a build has reported since they were
+        // added.
+        std::set<Base::CCRCString> m_UnknownBasesReported;
         // The sources the registered types come from, each with how many
         // of them it holds: those a report of a type nobody describes names.
         struct CSource

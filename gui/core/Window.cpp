@@ -388,10 +388,10 @@ namespace GUI
         Base::CString strText;
         for (const CWindow* pWindow = this; pWindow; pWindow = pWindow->GetParent())
         {
-            if (pWindow->m_strOrigin.empty())
+            if (pWindow->GetOrigin().empty())
                 continue;
             strText += strText.empty() ? "the component " : ", in ";
-            strText += pWindow->m_strOrigin;
+            strText += pWindow->GetOrigin();
         }
         return strText;
     }

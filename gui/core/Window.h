@@ -16,6 +16,8 @@
 #include "maths/Vector2D.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace GUI
 {
@@ -131,8 +133,9 @@ namespace GUI
         // Where a window built by the component factory comes from: its
         // type and file ("GameButton of Data\GUI\Game.ahskvcci"); empty for
         // the others.
-        const Base::CString& GetOrigin() const { return m_strOrigin; }
-        void SetOrigin(const Base::CString& _strOrigin) { m_strOrigin = _strOrigin; }
+        const Base::CString& GetOrigin() const { return m_pOrigin ? *m_pOrigin : Base::CString::Empty(); }
+        // The text is shared: every window of a type holds the type's one.
+        void SetOrigin(std::shared_ptr<const Base::CString> _pOrigin) { m_pOrigin = std::move(_pOrigin); }
         // The origin of the window or of its nearest ancestor that has one,
         // with the origins of the ancestors above it: "the component
         // GameButton of Data\GUI\Game.ahskvcci, in MainMenu of ...". Empty
@@ -228,7 +231,7 @@ namespace GUI
         std::uint32_t m_uStateFlags = 0;
         std::uint32_t m_uAnchors = CAnchorType::Default;
         Base::CCRCString m_Name;
-        Base::CString m_strOrigin;
+        std::shared_ptr<const Base::CString> m_pOrigin;
         std::int64_t m_iSiblingOrder = 0;
         // The windows of the subtree, this one included, that tick.
         std::uint32_t m_uTickingWindows = 0;

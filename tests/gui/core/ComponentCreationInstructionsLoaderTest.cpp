@@ -498,4 +498,110 @@ Type GameForm Frame
                 << szCase << ::testing::PrintToString(log.ReadLines());
         }
     }
+
+    // Names of 5,000 characters and more whose first 200 end in "M", and
+    // how reports give them.
+    std::string LongName(const char* _szEnd = "")
+    {
+        return std::string(199, 'L') + "M" + std::string(4800, 'N') + _szEnd;
+    }
+    std::string QuotedName(std::size_t _uLength = 5000)
+    {
+        return "\"" + std::string(199, 'L') + "M\" (" + std::to_string(_uLength) + " characters)";
+    }
+
+    // A name of more than 200 characters is given by its first 200 and its
+    // length, whichever report gives it, so that what a report costs does
+    // not grow with the names of the file; a name of 200 is given whole.
+    TEST_F(ComponentCreationInstructionsLoaderTest, ReportsGiveALongNameByItsFirst200Characters)
+    {
+        const std::string strWhole(200, 'W');
+        std::string strDeep = "Type " + LongName("D") + " Frame\n";
+        for (int i = 1; i <= 130; ++i)
+            strDeep += std::string(static_cast<std::size_t>(i) * 2, ' ') + "Child Frame F\n";
+        ::Test::CLogFile log;
+        SetHandle hSet = LoadCci("Long.ahskvcci", "Type " + LongName() + " Frame\n  Child Nope c\n  Child " +
+                                                      LongName("C") + " c\nType Q " + LongName("B") + "\nType " +
+                                                      strWhole + " Frame\n  Child Nope c\n" + strDeep);
+        const std::string strFile = hSet->GetName();
+        WindowPtr pLong = Create(LongName().c_str(), "X");
+        ASSERT_NE(pLong, nullptr);
+        EXPECT_EQ(Create("Q", "Q"), nullptr);
+        WindowPtr pWhole = Create(strWhole.c_str(), "W");
+        ASSERT_NE(pWhole, nullptr);
+        EXPECT_EQ(Factory().CreateComponent(Base::CCRCString(LongName("U")), Base::CCRCString("U"), LongName("U")),
+                  nullptr);
+
+        const std::string astrReports[] = {
+            "Type " + QuotedName(5001) + " nests more than 128 levels in " + strFile,
+            "Component type Q: base type " + QuotedName(5001) + " is unknown in " + strFile,
+            "Component type " + QuotedName() + ": child type Nope is unknown in " + strFile,
+            "Component type " + QuotedName() + ": child type " + QuotedName(5001) + " is unknown in " + strFile,
+            "Component type " + strWhole + ": child type Nope is unknown in " + strFile,
+            "Component type " + QuotedName(5001) + " is unknown: the creation instructions loaded",
+        };
+        for (const std::string& strReport : astrReports)
+            EXPECT_TRUE(log.Contains(strReport)) << strReport;
+        // The unknown base is reported at the load and by the build.
+        EXPECT_EQ(log.Count("base type " + QuotedName(5001) + " is unknown"), 2u);
+        // Nothing past a long name's first 200 characters.
+        EXPECT_FALSE(log.Contains("MN")) << ::testing::PrintToString(log.ReadLines());
+    }
+
+    // A type whose base nobody describes is reported when its file is
+    // loaded and by the first instance built from it or from a type built
+    // on it, whatever the line: not by every instance, which would each
+    // give the base's name again. A new load of the file reports it anew.
+    TEST_F(ComponentCreationInstructionsLoaderTest, AnUnknownBaseIsReportedOnceForEachLoadOfItsFile)
+    {
+        const std::string strTypes = "Type Q " + LongName() + "\nType A0 Q\nType A1 Q\n";
+        const std::string strBase = "base type " + QuotedName() + " is unknown";
+        ::Test::CLogFile log;
+        SetHandle hSet = LoadCci("Bases.ahskvcci", strTypes);
+        EXPECT_EQ(log.Count(strBase), 1u);
+        for (const char* szType : {"A0", "A1", "Q", "A0", "Q"})
+            EXPECT_EQ(Create(szType, "X"), nullptr) << szType;
+        EXPECT_EQ(log.Count(strBase), 2u) << ::testing::PrintToString(log.ReadLines());
+        // Each instance still reports its own line that could not be built.
+        EXPECT_EQ(log.Count("a component of type Q could not be built"), 3u);
+
+        hSet.Release();
+        hSet = LoadCci("Bases.ahskvcci", strTypes);
+        EXPECT_EQ(Create("A1", "X"), nullptr);
+        EXPECT_EQ(Create("A0", "X"), nullptr);
+        EXPECT_EQ(log.Count(strBase), 4u);
+    }
+
+    // Every window built from a type gives the type and its file as its
+    // origin, one text they share however many windows there are (a
+    // nested type's window gives the nested type's); the windows built
+    // before the type is replaced keep theirs.
+    TEST_F(ComponentCreationInstructionsLoaderTest, WindowsShareTheirTypesOrigin)
+    {
+        SetHandle hSet = LoadCci("Origins.ahskvcci", "Type " + LongName() +
+                                                         " Frame\nType P " + LongName() +
+                                                         "\nType Holder Frame\n  Child P a\n  Child P b\n");
+        const std::string strFile = hSet->GetName();
+        WindowPtr pFirst = Create("Holder", "H");
+        WindowPtr pSecond = Create("Holder", "H");
+        ASSERT_NE(pFirst, nullptr);
+        ASSERT_NE(pSecond, nullptr);
+        ASSERT_EQ(pFirst->GetChildCount(), 2u);
+        ASSERT_EQ(pSecond->GetChildCount(), 2u);
+        EXPECT_EQ(pFirst->GetOrigin(), "Holder of " + strFile);
+        EXPECT_EQ(&pFirst->GetOrigin(), &pSecond->GetOrigin());
+        const Base::CString& strLeaf = pFirst->GetChild(0)->GetOrigin();
+        EXPECT_EQ(strLeaf, QuotedName() + " of " + strFile);
+        for (const WindowPtr* pHolder : {&pFirst, &pSecond})
+            for (std::uint32_t i = 0; i < 2; ++i)
+                EXPECT_EQ(&(*pHolder)->GetChild(i)->GetOrigin(), &strLeaf) << i;
+        EXPECT_EQ(pFirst->GetChild(1)->DescribeOrigin(),
+                  "the component " + QuotedName() + " of " + strFile + ", in Holder of " + strFile);
+
+        SetHandle hLater = LoadCci("Later.ahskvcci", "Type Holder Frame\n");
+        WindowPtr pThird = Create("Holder", "H");
+        ASSERT_NE(pThird, nullptr);
+        EXPECT_EQ(pThird->GetOrigin(), "Holder of " + hLater->GetName());
+        EXPECT_EQ(pFirst->GetOrigin(), "Holder of " + strFile);
+    }
 }
