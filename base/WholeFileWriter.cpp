@@ -363,13 +363,31 @@ namespace Base
     // False, _bytes unchanged, for anything but a regular file read whole.
     bool ReadFileWhole(const CFileName& _fileName, CBuffer& _bytes)
     {
+        CString strReason;
+        return ReadFileWhole(_fileName, _bytes, strReason);
+    }
+
+    // False, _bytes unchanged and the reason given, for anything but a
+    // regular file read whole.
+    bool ReadFileWhole(const CFileName& _fileName, CBuffer& _bytes, CString& _strReason)
+    {
         const std::string strPath = ToOsPath(_fileName.GetFullFileName());
         // Without O_NONBLOCK a pipe of that name would wait for a writer.
         const int iHandle = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (iHandle < 0)
+        {
+            _strReason = std::strerror(errno);
             return false;
+        }
         struct stat info;
-        bool bRead = ::fstat(iHandle, &info) == 0 && S_ISREG(info.st_mode);
+        int iError = 0;
+        if (::fstat(iHandle, &info) != 0)
+            iError = errno;
+        else if (S_ISDIR(info.st_mode))
+            iError = EISDIR;
+        else if (!S_ISREG(info.st_mode))
+            _strReason = "Not a regular file";
+        bool bRead = iError == 0 && S_ISREG(info.st_mode);
         std::string strBytes;
         while (bRead)
         {
@@ -378,17 +396,71 @@ namespace Base
             if (iCount == 0)
                 break;
             if (iCount < 0)
-                bRead = errno == EINTR;
+            {
+                iError = errno;
+                bRead = iError == EINTR;
+            }
             else if (strBytes.size() + static_cast<std::size_t>(iCount) > std::numeric_limits<std::uint32_t>::max())
+            {
+                iError = EFBIG;
                 bRead = false;
+            }
             else
                 strBytes.append(acBlock, static_cast<std::size_t>(iCount));
         }
         ::close(iHandle);
         if (!bRead)
+        {
+            if (iError != 0)
+                _strReason = std::strerror(iError);
             return false;
+        }
         _bytes = CBuffer(strBytes.data(), static_cast<std::uint32_t>(strBytes.size()));
         return true;
+    }
+
+    // A name the system cannot look at counts as taken.
+    bool IsNameTaken(const CFileName& _fileName)
+    {
+        struct stat info;
+        return ::lstat(ToOsPath(_fileName.GetFullFileName()).c_str(), &info) == 0 ||
+               (errno != ENOENT && errno != ENOTDIR);
+    }
+
+    // Empty for anything but a readable link.
+    CString LinkTargetOnDisk(const CFileName& _fileName)
+    {
+        const std::string strPath = ToOsPath(_fileName.GetFullFileName());
+        std::string strTarget(256, '\0');
+        for (;;)
+        {
+            const ssize_t iLength = ::readlink(strPath.c_str(), strTarget.data(), strTarget.size());
+            if (iLength <= 0)
+                return CString();
+            if (static_cast<std::size_t>(iLength) < strTarget.size())
+            {
+                strTarget.resize(static_cast<std::size_t>(iLength));
+                break;
+            }
+            // Cut at the buffer's end: read again with room to spare.
+            strTarget.resize(strTarget.size() * 2);
+        }
+        if (strTarget.front() == '/')
+            return CString(strTarget);
+        const std::string strFolder = FolderOf(strPath);
+        return CString((strFolder == "/" ? "" : strFolder) + "/" + strTarget);
+    }
+
+    // The process's own rights, as its effective ids and capabilities give
+    // them.
+    bool CanNameFilesIn(const CDirName& _folder)
+    {
+        std::string strFolder = ToOsPath(_folder);
+        if (strFolder.empty())
+            strFolder = ".";
+        struct stat info;
+        return ::stat(strFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+               ::faccessat(AT_FDCWD, strFolder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
     }
 
     // False at the first difference, without reading on past the bytes.

@@ -64,6 +64,27 @@ namespace Base
     // else: a name that is missing, a folder, a device or pipe (never
     // waited on), a file that cannot be opened or read. Never throws.
     bool ReadFileWhole(const CFileName& _fileName, CBuffer& _bytes);
+    // The same, giving on a failure its reason in the system's words
+    // ("Permission denied"; "No such file or directory" for a link whose
+    // target is missing; "Is a directory"), or "Not a regular file" for a
+    // device or pipe.
+    bool ReadFileWhole(const CFileName& _fileName, CBuffer& _bytes, CString& _strReason);
+
+    // Whether anything lies at the name, a symbolic link counting as itself
+    // whatever it points to. False only when the system answers that nothing
+    // does; a name it cannot look at (a folder on the way that cannot be
+    // searched, a read error) counts as taken.
+    bool IsNameTaken(const CFileName& _fileName);
+
+    // Where the symbolic link of that name points, as it lies on disk (a
+    // relative target joined to the link's folder); empty when the name is
+    // not a link or the link cannot be read.
+    CString LinkTargetOnDisk(const CFileName& _fileName);
+
+    // Whether this process may give names in the folder, make files there
+    // and move them, as its permissions and a read-only file system allow;
+    // free space is not looked at. False for a folder that is missing.
+    bool CanNameFilesIn(const CDirName& _folder);
 
     // Whether the name is a regular file holding exactly these bytes. The
     // sizes are compared before anything is read, and no more than _bytes

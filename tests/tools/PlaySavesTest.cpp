@@ -194,6 +194,23 @@ namespace
             .c_str();
     }
 
+    // A file of that name that takes every byte left on its file system.
+    ::testing::AssertionResult FillsTheDisk(const std::string& _strPath)
+    {
+        const int iFill = ::open(_strPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (iFill < 0)
+            return ::testing::AssertionFailure() << _strPath << ": " << std::strerror(errno);
+        const std::string strBlock(4096, 'f');
+        std::size_t uSize = strBlock.size();
+        while (uSize > 0)
+        {
+            if (::write(iFill, strBlock.data(), uSize) < 0)
+                uSize = errno == ENOSPC ? uSize / 2 : 0;
+        }
+        ::close(iFill);
+        return ::testing::AssertionSuccess();
+    }
+
     // The game on the generated data with its user folder under _strDataHome,
     // without data checks when asked; headless, or in a window on the
     // display, in a process group of its own that goes whole with the
@@ -201,10 +218,13 @@ namespace
     struct CGame
     {
         // An earlier start's log goes first: its menu is not this one's.
-        CGame(const std::string& _strDataHome, bool _bUnsafe, const ::Test::CVirtualDisplay* _pDisplay = nullptr)
+        // With _bOrdinaryUser, without a superuser's power over file
+        // permissions.
+        CGame(const std::string& _strDataHome, bool _bUnsafe, const ::Test::CVirtualDisplay* _pDisplay = nullptr,
+              bool _bOrdinaryUser = false)
             : m_strLog(RemovedLog(_strDataHome)),
               m_Program(_strDataHome, Arguments(_bUnsafe, _pDisplay), Environment(_strDataHome, _pDisplay),
-                        _pDisplay != nullptr)
+                        _pDisplay != nullptr, _bOrdinaryUser)
         {
         }
         static std::vector<std::string> Environment(const std::string& _strDataHome,
@@ -256,19 +276,29 @@ namespace
 
     // Saves refused by a read-only folder: with a save there, the quit's;
     // without one, the new game's at the first main menu and the quit's
-    // again. The player is told once, on the terminal (headless, the box
-    // returns at once) and in the log, with the file as it lies on disk and
-    // the system's reason; the old save stays byte for byte.
+    // again; with a damaged one, of which no copy can be kept, the new
+    // game's too, never written over it. The player is told once, on the
+    // terminal (headless, the box returns at once) and in the log, with the
+    // file as it lies on disk and the reason; a damaged save is told as
+    // well. The old save stays byte for byte.
     TEST(PlaySavesTest, ASaveToAReadOnlyFolderIsToldOnceAndTheOldSaveStays)
     {
-        for (const bool bOldSave : {true, false})
+        enum class Old
         {
-            SCOPED_TRACE(bOldSave ? "a save there" : "no save yet");
+            Sound,
+            None,
+            Damaged,
+        };
+        for (const Old eOld : {Old::Sound, Old::None, Old::Damaged})
+        {
+            SCOPED_TRACE(eOld == Old::Sound ? "a save there" : eOld == Old::None ? "no save yet" : "a damaged save");
             ::Test::CTempDir dataHome;
             const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
             const std::string strSave = strSaves + CodedName("Player") + ".kvshlmsave";
-            if (bOldSave)
-                ::Test::WriteWholeFile(strSave, SaveOf("Player"));
+            const std::string strOld =
+                eOld == Old::Damaged ? SaveOf("Player").substr(0, SaveOf("Player").size() / 2) : SaveOf("Player");
+            if (eOld != Old::None)
+                ::Test::WriteWholeFile(strSave, strOld);
             std::string strFolder = strSaves;
             strFolder.pop_back();
             const CPrivateMount mount(CPrivateMount::Kind::ReadOnly, strFolder);
@@ -277,20 +307,112 @@ namespace
                              << mount.GetRefusal() << "); the unit tests of the refused saves stand in";
 
             const std::string strSeenHome = mount.Seen(dataHome.GetPath());
-            const std::string strNotice = "Your progress could not be saved: " + mount.Seen(strSave) + ": Read-only file system";
+            const std::string strNotice =
+                "Your progress could not be saved: " + mount.Seen(strSave) + ": " +
+                (eOld == Old::Damaged ? "it holds a damaged save of which no copy could be kept" : "Read-only file system");
+            const std::string strDamagedNotice =
+                "Your saved game \"Player\" could not be read, and no copy of it could be kept: Read-only file system. "
+                "It was left as it is at " +
+                mount.Seen(strSave) + " and a new game was started.";
             CGame game(strSeenHome, false);
-            ASSERT_TRUE(game.ReachesTheMenu(bOldSave ? std::vector<std::string>{} : std::vector<std::string>{strNotice}));
+            ASSERT_TRUE(game.ReachesTheMenu());
             ASSERT_TRUE(game.Quits());
-            EXPECT_EQ(game.Errors(), strNotice + "\n") << game.Describe();
+            EXPECT_EQ(game.Errors(), strNotice + "\n" + (eOld == Old::Damaged ? strDamagedNotice + "\n" : ""))
+                << game.Describe();
             const std::string strLog = ::Test::ReadWholeFile(game.m_strLog);
             EXPECT_EQ(::Test::CountOf(strLog, "[Warning] " + strNotice), 1u) << strLog;
-            // Each failure keeps its report line.
-            EXPECT_EQ(::Test::CountOf(strLog, "Read-only file system"), bOldSave ? 2u : 3u) << strLog;
-            if (bOldSave)
+            // Each failure keeps its report line: the creation's save and
+            // the quit's, but for the sound save the quit's only.
+            if (eOld == Old::Damaged)
             {
-                EXPECT_EQ(::Test::ReadWholeFile(strSave), SaveOf("Player"));
+                EXPECT_EQ(::Test::CountOf(strLog, "Cannot write file " + mount.Seen(strSave) +
+                                                      ": it holds a damaged save of which no copy could be kept"),
+                          2u)
+                    << strLog;
             }
-            EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), bOldSave ? 1 : 0);
+            else
+            {
+                EXPECT_EQ(::Test::CountOf(strLog, "Read-only file system"), eOld == Old::Sound ? 2u : 3u) << strLog;
+            }
+            if (eOld != Old::None)
+            {
+                EXPECT_EQ(::Test::ReadWholeFile(strSave), strOld);
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), eOld == Old::None ? 0 : 1);
+        }
+    }
+
+    // The player's save as a restore or a removable disk may leave it: a
+    // file without read permission (the game runs as an ordinary user), or
+    // a link whose target is missing. Each is left as it is through a start
+    // and a quit, the link itself too: the player is told once, naming the
+    // file, where the link points and the system's reason, and the new game
+    // of the session is not written over it. A link whose target is there
+    // is followed: the quit writes the target and keeps the link.
+    TEST(PlaySavesTest, ASaveThatCannotBeOpenedIsLeftAsItIsAndALinkToOneIsFollowed)
+    {
+        enum class Kind
+        {
+            NoPermission,
+            MissingTarget,
+            Target,
+        };
+        for (const Kind eKind : {Kind::NoPermission, Kind::MissingTarget, Kind::Target})
+        {
+            SCOPED_TRACE(eKind == Kind::NoPermission    ? "no read permission"
+                         : eKind == Kind::MissingTarget ? "a link whose target is missing"
+                                                        : "a link to a save");
+            ::Test::CTempDir dataHome;
+            const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
+            const std::string strSave = strSaves + CodedName("Player") + ".kvshlmsave";
+            const std::string strDisk = dataHome.GetPath() + "disk";
+            const std::string strTarget = strDisk + "/Player.kvshlmsave";
+            if (eKind == Kind::NoPermission)
+            {
+                ::Test::WriteWholeFile(strSave, SaveOf("Player"));
+                fs::permissions(strSave, fs::perms::none);
+            }
+            else
+            {
+                fs::create_symlink(strTarget, strSave);
+            }
+            if (eKind == Kind::Target)
+            {
+                fs::create_directory(strDisk);
+                ::Test::WriteWholeFile(strTarget, SaveOf("Player"));
+            }
+
+            CGame game(dataHome.GetPath(), false, nullptr, true);
+            ASSERT_TRUE(game.ReachesTheMenu());
+            ASSERT_TRUE(game.Quits());
+            const std::string strNotice =
+                eKind == Kind::Target
+                    ? ""
+                    : "Your saved game \"Player\" could not be opened: " + strSave +
+                          (eKind == Kind::MissingTarget ? ", a link to " + strTarget + ": No such file or directory"
+                                                        : std::string(": Permission denied")) +
+                          ". It was left as it is, and this session's progress will not be written over it.\n";
+            EXPECT_EQ(game.Errors(), strNotice) << game.Describe();
+            EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 1);
+            if (eKind == Kind::NoPermission)
+            {
+                EXPECT_EQ(fs::status(strSave).permissions(), fs::perms::none);
+                fs::permissions(strSave, fs::perms::owner_read | fs::perms::owner_write);
+                EXPECT_EQ(::Test::ReadWholeFile(strSave), SaveOf("Player"));
+                continue;
+            }
+            ASSERT_EQ(fs::symlink_status(strSave).type(), fs::file_type::symlink);
+            EXPECT_EQ(fs::read_symlink(strSave), strTarget);
+            if (eKind == Kind::MissingTarget)
+            {
+                EXPECT_FALSE(fs::exists(strDisk));
+                continue;
+            }
+            // The quit stored this session's play time.
+            const std::string strWritten = ::Test::ReadWholeFile(strTarget);
+            EXPECT_EQ(DamageOf(strWritten), "");
+            EXPECT_NE(strWritten, SaveOf("Player"));
+            EXPECT_EQ(std::distance(fs::directory_iterator(strDisk), fs::directory_iterator()), 1);
         }
     }
 
@@ -311,18 +433,7 @@ namespace
 
         CGame game(strSeenHome, false);
         ASSERT_TRUE(game.ReachesTheMenu());
-        {
-            const int iFill = ::open((strSeenHome + "fill").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-            ASSERT_GE(iFill, 0);
-            const std::string strBlock(4096, 'f');
-            std::size_t uSize = strBlock.size();
-            while (uSize > 0)
-            {
-                if (::write(iFill, strBlock.data(), uSize) < 0)
-                    uSize = errno == ENOSPC ? uSize / 2 : 0;
-            }
-            ::close(iFill);
-        }
+        ASSERT_TRUE(FillsTheDisk(strSeenHome + "fill"));
         ASSERT_TRUE(game.Quits());
         EXPECT_EQ(game.Errors(), "Your progress could not be saved: " + strSave + ": No space left on device\n")
             << game.Describe();
@@ -562,5 +673,51 @@ namespace
             }
             EXPECT_EQ(DamageOf(::Test::ReadWholeFile(strPlayer + ".kvshlmsave")), "");
         }
+    }
+
+    // The player's save cut in half on a full disk, where no copy of it can
+    // be made: it keeps its name until the player has closed its notice. A
+    // start killed while the notice's box is up leaves it as it was, and,
+    // space freed, the next start tells it again and keeps its copy.
+    TEST(PlaySavesTest, OnAFullDiskADamagedSaveKeepsItsNameUntilItsNoticeIsClosed)
+    {
+        ::Test::CTempDir dataHome;
+        std::string strFolder = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
+        strFolder.pop_back();
+        const CPrivateMount mount(CPrivateMount::Kind::SmallFileSystem, strFolder, 64);
+        if (!mount.GetRefusal().empty())
+            GTEST_SKIP() << "needs a small file system in a mount namespace of its own, which this machine refuses ("
+                         << mount.GetRefusal() << "); the unit tests of the refused saves stand in";
+        const ::Test::CVirtualDisplay display;
+        ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
+        const std::string strSeenHome = mount.Seen(dataHome.GetPath());
+        const std::string strPlayer = mount.Seen(strFolder) + "/" + CodedName("Player");
+        const std::string strCut = SaveOf("Player").substr(0, SaveOf("Player").size() / 2);
+        ::Test::WriteWholeFile(strPlayer + ".kvshlmsave", strCut);
+        ASSERT_TRUE(FillsTheDisk(mount.Seen(strFolder) + "/fill"));
+
+        const std::string strNotice = "Your saved game \"Player\" could not be read. It was kept as " + strPlayer +
+                                      ".damaged and a new game was started.\n";
+        {
+            CGame killed(strSeenHome, false, &display);
+            const bool bBoxUp = killed.m_Program.WaitFor(
+                [&]() {
+                    return !killed.m_Program.GetChildren().empty() &&
+                           display.FindWindows(s_szCaption, true).size() >= 2;
+                },
+                std::chrono::seconds(60));
+            ASSERT_TRUE(bBoxUp && !killed.m_Program.HasEnded()) << killed.Describe();
+            EXPECT_EQ(killed.Errors(), strNotice) << killed.Describe();
+        }
+        EXPECT_EQ(::Test::ReadWholeFile(strPlayer + ".kvshlmsave"), strCut);
+        EXPECT_FALSE(fs::exists(strPlayer + ".damaged"));
+
+        fs::remove(mount.Seen(strFolder) + "/fill");
+        CGame next(strSeenHome, false);
+        ASSERT_TRUE(next.ReachesTheMenu());
+        ASSERT_TRUE(next.Quits());
+        EXPECT_EQ(next.Errors(), strNotice) << next.Describe();
+        EXPECT_EQ(::Test::ReadWholeFile(strPlayer + ".damaged"), strCut);
+        EXPECT_EQ(DamageOf(::Test::ReadWholeFile(strPlayer + ".kvshlmsave")), "");
     }
 }

@@ -96,17 +96,35 @@ namespace Orx
 
     // The null CRC, after a report naming the file and the player told,
     // when it could not be written; nothing without data or application.
-    // The null CRC, logged only, for the held own file.
+    // The null CRC for the held own file: logged only, but for a damaged
+    // save that could not be kept, which is a failure told.
     Base::CCRC32 CSave::SaveAs(const Base::CFileName& _fileName)
     {
         CHaldrun* pGame = GetGame();
         if (!m_hData.Get() || !pGame || !pGame->GetResourceManager())
             return Base::CCRC32();
-        if (m_bOwnFileHeld && _fileName == GetFileName())
+        if (m_eOwnFileHold != FileHold::None && _fileName == GetFileName())
         {
-            Base::CLogger::GetInstance().Log("The save file " + Base::ToOsPath(_fileName.GetFullFileName()) +
-                                                 " was not written: it holds a damaged save whose notice was not closed",
-                                             0, 0);
+            const Base::CString strFile = Base::ToOsPath(_fileName.GetFullFileName());
+            switch (m_eOwnFileHold)
+            {
+            case FileHold::AwaitingNotice:
+                Base::CLogger::GetInstance().Log(
+                    "The save file " + strFile + " was not written: it holds a damaged save whose notice was not closed",
+                    0, 0);
+                break;
+            case FileHold::Unread:
+                Base::CLogger::GetInstance().Log(
+                    "The save file " + strFile + " was not written: it holds a save that could not be opened", 0, 0);
+                break;
+            default:
+            {
+                const Base::CString strReason = "it holds a damaged save of which no copy could be kept";
+                Base::Verify(false, "!bHeld", "Cannot write file " + strFile + ": " + strReason);
+                pGame->TellFailedSave(_fileName, strReason);
+                break;
+            }
+            }
             return Base::CCRC32();
         }
         Base::CString strError;

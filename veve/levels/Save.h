@@ -30,12 +30,25 @@ namespace Orx
         // or not at all. A failure is reported with the file's name, told
         // to the player (CHaldrun::TellFailedSave) and gives the null CRC;
         // play goes on. While the data's own file is held, a write to it is
-        // left out (logged, the null CRC, no failure told).
+        // left out and gives the null CRC: logged only, or, for a damaged
+        // save that could not be kept, reported and told as a failure.
         Base::CCRC32 SaveAs(const Base::CFileName& _fileName) override;
-        // The data's own file holds a damaged save whose notice the player
-        // has not closed yet: nothing may be written over it until then
-        // (CSaveManager::SettleToldSave lets go of it).
-        void HoldOwnFile(bool _bHeld) { m_bOwnFileHeld = _bHeld; }
+
+        // Why nothing may be written over the data's own file.
+        enum class FileHold
+        {
+            None,
+            // A damaged save whose notice the player has not closed yet
+            // (CSaveManager::SettleToldSave lets go of it).
+            AwaitingNotice,
+            // A save that could not be opened, left as it is for the
+            // session; the player was told so.
+            Unread,
+            // A damaged save of which no copy could be kept, left as it is
+            // for the session.
+            NotKept,
+        };
+        void HoldOwnFile(FileHold _eHold) { m_eOwnFileHold = _eHold; }
         // Game -> data: cogs, volumes, casual mode, the results of every
         // unlocked level of the story line and then of the endless
         // collection, the unlocked achievements and the play time.
@@ -49,6 +62,6 @@ namespace Orx
 
     private:
         Engine::CTypedResourceHandle<CSaveData> m_hData;
-        bool m_bOwnFileHeld = false;
+        FileHold m_eOwnFileHold = FileHold::None;
     };
 }

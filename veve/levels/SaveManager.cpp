@@ -36,6 +36,15 @@ namespace Orx
             return Base::ToOsPath(_fileName.GetFullFileName());
         }
 
+        // The kept name of that number: "<name>.damaged", "<name>1.damaged"...
+        Base::CFileName KeptName(const Base::CFileName& _fileName, int _iNumber)
+        {
+            const Base::CString strNumber = _iNumber == 0 ? Base::CString() : Base::CString(std::to_string(_iNumber));
+            return Base::CFileName::Combine(
+                _fileName.GetDirName(),
+                Base::CFileName(_fileName.GetFileNameNoExt() + strNumber + "." + CSaveManager::s_szDamagedExtension));
+        }
+
         void UnlockAndWinAll(CLevelProgression* _pProgression)
         {
             if (!_pProgression)
@@ -122,14 +131,23 @@ namespace Orx
         }
         const Base::CFileName fileName = Base::CFileName::Combine(GetSaveFolder(), Base::CFileName(strFileName));
         // A damaged save that no profile goes on with stays only until its
-        // notice is closed; the new game takes its place then.
-        const SDamagedSave* pAwaiting = FindAwaitingNotice(fileName);
-        const bool bTakesItsPlace = pAwaiting && !pAwaiting->m_bCarriedOn;
-        if (!bTakesItsPlace && Base::CFileSystem::GetInstance().DoesFileExist(fileName))
+        // notice is closed; the new game takes its place then. Over a save
+        // left as it is the new game writes nothing.
+        const SAwaitingNotice* pAwaiting = FindAwaitingNotice(fileName);
+        const bool bTakesItsPlace = (pAwaiting && !pAwaiting->m_Save.m_bCarriedOn) || FindLeftFile(fileName);
+        if (!bTakesItsPlace && Base::IsNameTaken(fileName))
         {
-            Report("!DoesFileExist(fileName)", "Cannot create the profile \"" + _strProfileName + "\": the file " +
-                                                   DiskPath(fileName) + " exists already");
-            return nullptr;
+            // Only a file that was read may be replaced: what cannot be
+            // opened may be the player's save all the same.
+            Base::CBuffer bytes;
+            Base::CString strReason;
+            if (pAwaiting || Base::ReadFileWhole(fileName, bytes, strReason))
+            {
+                Report("!IsNameTaken(fileName)", "Cannot create the profile \"" + _strProfileName + "\": the file " +
+                                                     DiskPath(fileName) + " exists already");
+                return nullptr;
+            }
+            LeaveFile(fileName, Keeping::Unread, strReason);
         }
 
         CSave* pSave = static_cast<CSave*>(CreateProfile(fileName, _strProfileName));
@@ -158,9 +176,10 @@ namespace Orx
         if (!pManager)
             return nullptr;
         Base::CBuffer bytes;
-        if (!Base::ReadFileWhole(_fileName, bytes))
+        Base::CString strReason;
+        if (!Base::ReadFileWhole(_fileName, bytes, strReason))
         {
-            Report("bRead", "The save file " + DiskPath(_fileName) + " cannot be read; it was left as it is");
+            LeaveFile(_fileName, Keeping::Unread, strReason);
             return nullptr;
         }
         const Base::CString strDamage = CKvsSaveLoader::CheckFile(bytes);
@@ -173,26 +192,23 @@ namespace Orx
             hData = pManager->TryLoadResource(_fileName);
         if (hData.IsValidHandle() && strDamage.empty() && !hData->m_bDamaged)
             return new CSave(hData);
-        const bool bCarryOn = hData.IsValidHandle() && !bChecked && hData->m_bAnyChunkRead;
+        bool bCarryOn = hData.IsValidHandle() && !bChecked && hData->m_bAnyChunkRead;
+        // Only what a kept copy holds may go on.
+        bCarryOn = KeepDamagedFile(_fileName, bytes, bCarryOn) == Keeping::Copy && bCarryOn;
         // Without its data listed, a new profile of the name starts afresh.
         if (!bCarryOn)
-            hData.Release();
-        if (KeepDamagedFile(_fileName, &bytes, bCarryOn))
         {
-            if (!bCarryOn)
-                return nullptr;
-            // Kept aside: the data may be written over the file once the
-            // player has closed the notice.
-            hData->m_bDamaged = false;
-            if (hData->m_strProfileName.empty())
-                hData->m_strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
-            CSave* pSave = new CSave(hData);
-            pSave->HoldOwnFile(true);
-            return pSave;
+            hData.Release();
+            return nullptr;
         }
-        hData.Release();
-        KeepDamagedFile(_fileName, nullptr, false);
-        return nullptr;
+        // Kept aside: the data may be written over the file once the player
+        // has closed the notice.
+        hData->m_bDamaged = false;
+        if (hData->m_strProfileName.empty())
+            hData->m_strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
+        CSave* pSave = new CSave(hData);
+        pSave->HoldOwnFile(CSave::FileHold::AwaitingNotice);
+        return pSave;
     }
 
     std::vector<CSaveManager::SDamagedSave> CSaveManager::TakeDamagedSaves()
@@ -217,7 +233,10 @@ namespace Orx
         hData->SetLoaded();
         hData->SetReady();
         CSave* pSave = new CSave(hData);
-        pSave->HoldOwnFile(FindAwaitingNotice(_fileName) != nullptr);
+        if (FindAwaitingNotice(_fileName))
+            pSave->HoldOwnFile(CSave::FileHold::AwaitingNotice);
+        else if (const SDamagedSave* pLeft = FindLeftFile(_fileName))
+            pSave->HoldOwnFile(pLeft->m_eKeeping == Keeping::Unread ? CSave::FileHold::Unread : CSave::FileHold::NotKept);
         return pSave;
     }
 
@@ -226,60 +245,98 @@ namespace Orx
         return OpenProfile(_fileName);
     }
 
-    // False, after a report, when every name tried is taken, or the rename
-    // or the copy is refused.
-    bool CSaveManager::KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes, bool _bCarriedOn)
+    // None, after a report, when no copy can be made and the folder takes
+    // no rename, or every name tried is taken.
+    CSaveManager::Keeping CSaveManager::KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer& _bytes,
+                                                        bool _bCarriedOn)
     {
         // Met again before its notice was closed (the folder listed twice):
         // its copy and its notice stand.
-        if (_pBytes && FindAwaitingNotice(_fileName))
-            return true;
-        Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
-        if (!_pBytes && !fileSystem.DoesFileExist(_fileName))
-            return false;
+        if (const SAwaitingNotice* pAwaiting = FindAwaitingNotice(_fileName))
+            return pAwaiting->m_Save.m_eKeeping;
+        if (const SDamagedSave* pLeft = FindLeftFile(_fileName))
+            return pLeft->m_eKeeping;
+        const Base::CString strDecoded = DecodeProfileName(_fileName.GetFileNameNoExt());
+        const Base::CString strProfileName = strDecoded.empty() ? _fileName.GetFileNameNoExt() : strDecoded;
         Base::CString strError;
+        Base::CFileName freeName;
         for (int i = 0; i < s_iMaxDamagedNumbers; ++i)
         {
-            const Base::CString strNumber = i == 0 ? Base::CString() : Base::CString(std::to_string(i));
-            const Base::CFileName damaged = Base::CFileName::Combine(
-                _fileName.GetDirName(),
-                Base::CFileName(_fileName.GetFileNameNoExt() + strNumber + "." + s_szDamagedExtension));
+            const Base::CFileName damaged = KeptName(_fileName, i);
             bool bNameTaken = true;
-            bool bKept = _pBytes ? Base::CreateFileWhole(damaged, *_pBytes, strError, bNameTaken)
-                                 : fileSystem.RenameFile(_fileName, damaged);
+            bool bKept = Base::CreateFileWhole(damaged, _bytes, strError, bNameTaken);
             // A start that ended before the notice was closed copied the
             // same bytes; anything else of the name (a folder, a link, other
             // bytes, a file that cannot be read) passes it on to the next
             // number.
-            if (_pBytes && bNameTaken && Base::FileHoldsBytes(damaged, *_pBytes))
+            if (bNameTaken && Base::FileHoldsBytes(damaged, _bytes))
                 bKept = true;
             if (bKept)
             {
-                const Base::CString strProfileName = DecodeProfileName(_fileName.GetFileNameNoExt());
-                const SDamagedSave save{strProfileName.empty() ? _fileName.GetFileNameNoExt() : strProfileName,
-                                        _fileName, damaged, _bCarriedOn};
+                SDamagedSave save{strProfileName, _fileName, damaged, _bCarriedOn, Keeping::Copy, {}, {}};
                 m_DamagedSaves.push_back(save);
-                if (_pBytes)
-                    m_AwaitingNotice.push_back(save);
+                m_AwaitingNotice.push_back(SAwaitingNotice{save, _bytes});
                 Report("bLoaded", "The save file " + DiskPath(_fileName) +
                                       (_bCarriedOn ? " is damaged; a copy was kept as " + DiskPath(damaged) +
                                                          ", and what could be read of it is used"
-                                       : _pBytes   ? " could not be loaded; a copy was kept as " + DiskPath(damaged)
-                                                   : " could not be loaded; it was kept as " + DiskPath(damaged)));
-                return true;
+                                                   : " could not be loaded; a copy was kept as " + DiskPath(damaged)));
+                return Keeping::Copy;
             }
             if (!bNameTaken)
+            {
+                freeName = damaged;
                 break;
+            }
         }
-        Report("bKept", "The save file " + DiskPath(_fileName) +
-                            (_pBytes ? " is damaged, and no copy of it could be kept: " + strError
-                                     : " could not be loaded, nor renamed out of the way"));
-        return false;
+        Report("bKept", "The save file " + DiskPath(_fileName) + " is damaged, and no copy of it could be kept: " +
+                            (freeName.IsValid() ? strError : Base::CString("every name it could take is taken")));
+        // A rename needs no room on the disk. It waits for the notice, as a
+        // copy's file does, so that a start that ends before then finds the
+        // file again and tells it again.
+        if (freeName.IsValid() && Base::CanNameFilesIn(_fileName.GetDirName()))
+        {
+            const SDamagedSave save{strProfileName, _fileName, freeName, false, Keeping::Rename, {}, {}};
+            m_DamagedSaves.push_back(save);
+            m_AwaitingNotice.push_back(SAwaitingNotice{save, _bytes});
+            Report("bLoaded", "The save file " + DiskPath(_fileName) + " could not be loaded; it will be kept as " +
+                                  DiskPath(freeName) + " once its notice is closed");
+            return Keeping::Rename;
+        }
+        LeaveFile(_fileName, Keeping::None,
+                  freeName.IsValid() ? Base::WriteFailureReason(strError) : Base::CString("every name it could take is taken"));
+        return Keeping::None;
     }
 
-    const CSaveManager::SDamagedSave* CSaveManager::FindAwaitingNotice(const Base::CFileName& _fileName) const
+    void CSaveManager::LeaveFile(const Base::CFileName& _fileName, Keeping _eKeeping, const Base::CString& _strReason)
     {
-        for (const SDamagedSave& save : m_AwaitingNotice)
+        if (FindLeftFile(_fileName))
+            return;
+        const Base::CString strDecoded = DecodeProfileName(_fileName.GetFileNameNoExt());
+        SDamagedSave save{strDecoded.empty() ? _fileName.GetFileNameNoExt() : strDecoded, _fileName, Base::CFileName(),
+                          false, _eKeeping, _strReason, Base::CString()};
+        if (_eKeeping == Keeping::Unread)
+            save.m_strLinkTarget = Base::LinkTargetOnDisk(_fileName);
+        m_DamagedSaves.push_back(save);
+        m_LeftFiles.push_back(save);
+        const Base::CString strLink = save.m_strLinkTarget.empty() ? Base::CString() : " (a link to " + save.m_strLinkTarget + ")";
+        Report("bRead", "The save file " + DiskPath(_fileName) + strLink +
+                            (_eKeeping == Keeping::Unread ? " cannot be read: " : " cannot be kept aside: ") + _strReason +
+                            "; it was left as it is, and nothing is written over it this session");
+    }
+
+    const CSaveManager::SAwaitingNotice* CSaveManager::FindAwaitingNotice(const Base::CFileName& _fileName) const
+    {
+        for (const SAwaitingNotice& awaiting : m_AwaitingNotice)
+        {
+            if (awaiting.m_Save.m_SaveFile == _fileName)
+                return &awaiting;
+        }
+        return nullptr;
+    }
+
+    const CSaveManager::SDamagedSave* CSaveManager::FindLeftFile(const Base::CFileName& _fileName) const
+    {
+        for (const SDamagedSave& save : m_LeftFiles)
         {
             if (save.m_SaveFile == _fileName)
                 return &save;
@@ -287,58 +344,90 @@ namespace Orx
         return nullptr;
     }
 
-    // False when the profile that goes on with the file could not be
-    // written (reported and told as any failed save is).
+    // False when the file could not be renamed (reported, and left as it
+    // is), or the profile that goes on with it could not be written
+    // (reported and told as any failed save is).
     bool CSaveManager::SettleToldSave(const SDamagedSave& _save)
     {
         const auto itAwaiting =
             std::find_if(m_AwaitingNotice.begin(), m_AwaitingNotice.end(),
-                         [&](const SDamagedSave& _awaiting) { return _awaiting.m_SaveFile == _save.m_SaveFile; });
+                         [&](const SAwaitingNotice& _awaiting) { return _awaiting.m_Save.m_SaveFile == _save.m_SaveFile; });
         if (itAwaiting == m_AwaitingNotice.end())
             return true;
-        const SDamagedSave awaiting = *itAwaiting;
+        const SAwaitingNotice awaiting = *itAwaiting;
+        const SDamagedSave& save = awaiting.m_Save;
         m_AwaitingNotice.erase(itAwaiting);
 
-        CSave* pWriter = nullptr;
+        Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
+        // Moved aside only while it holds the bytes the player was told of.
+        Base::CBuffer bytes;
+        const bool bUnchanged = Base::ReadFileWhole(save.m_SaveFile, bytes) && bytes == awaiting.m_Bytes;
+        // A file that changed since is not moved, nor written over.
+        const bool bNotRenamed =
+            save.m_eKeeping == Keeping::Rename && (bUnchanged ? !fileSystem.RenameFile(save.m_SaveFile, save.m_KeptFile)
+                                                              : Base::IsNameTaken(save.m_SaveFile));
+        std::vector<CSave*> writers;
         for (std::uint32_t i = 0; i < GetProfileCount(); ++i)
         {
             CSave* pSave = static_cast<CSave*>(GetSave(i));
-            if (pSave->GetFileName() != awaiting.m_SaveFile)
-                continue;
-            pSave->HoldOwnFile(false);
-            if (!pWriter)
-                pWriter = pSave;
+            if (pSave->GetFileName() == save.m_SaveFile)
+                writers.push_back(pSave);
         }
-        Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
+        if (bNotRenamed)
+        {
+            Report("bRenamed", "The save file " + DiskPath(save.m_SaveFile) +
+                                   (bUnchanged ? " could not be renamed to " + DiskPath(save.m_KeptFile)
+                                               : Base::CString(" changed after it was read")) +
+                                   "; it was left as it is, and nothing is written over it this session");
+            SDamagedSave left = save;
+            left.m_eKeeping = Keeping::None;
+            m_LeftFiles.push_back(left);
+            for (CSave* pSave : writers)
+                pSave->HoldOwnFile(CSave::FileHold::NotKept);
+            return false;
+        }
+        for (CSave* pSave : writers)
+            pSave->HoldOwnFile(CSave::FileHold::None);
+        CSave* pWriter = writers.empty() ? nullptr : writers.front();
         if (!pWriter)
         {
-            // Nothing goes on with the file: it goes, unless it no longer
-            // holds the bytes its copy keeps.
-            Base::CBuffer bytes;
-            if (Base::ReadFileWhole(awaiting.m_SaveFile, bytes) && Base::FileHoldsBytes(awaiting.m_KeptFile, bytes))
-                fileSystem.RemoveFile(awaiting.m_SaveFile);
+            // Nothing goes on with a copied file: it goes, unless it no
+            // longer holds the bytes its copy keeps.
+            if (save.m_eKeeping == Keeping::Copy && bUnchanged && Base::FileHoldsBytes(save.m_KeptFile, bytes))
+                fileSystem.RemoveFile(save.m_SaveFile);
             return true;
         }
-        if (!awaiting.m_bCarriedOn)
-            return !pWriter->SaveAs(awaiting.m_SaveFile).IsNull();
+        if (!save.m_bCarriedOn)
+            return !pWriter->SaveAs(save.m_SaveFile).IsNull();
         // Written back, the profile keeps its place among the newest: this
         // is no progress of the player's.
         Base::CFileSystemFile file;
-        const std::int64_t iTime = fileSystem.GetFileInfo(file, awaiting.m_SaveFile).GetLastWriteTime();
-        if (pWriter->SaveAs(awaiting.m_SaveFile).IsNull())
+        const std::int64_t iTime = fileSystem.GetFileInfo(file, save.m_SaveFile).GetLastWriteTime();
+        if (pWriter->SaveAs(save.m_SaveFile).IsNull())
             return false;
         if (iTime != 0)
-            fileSystem.SetLastWriteTime(awaiting.m_SaveFile, iTime);
+            fileSystem.SetLastWriteTime(save.m_SaveFile, iTime);
         return true;
     }
 
     Base::CString CSaveManager::SDamagedSave::GetNotice() const
     {
+        const Base::CString strSaved = "Your saved game \"" + m_strProfileName + "\"";
+        switch (m_eKeeping)
+        {
+        case Keeping::None:
+            return strSaved + " could not be read, and no copy of it could be kept: " + m_strReason +
+                   ". It was left as it is at " + DiskPath(m_SaveFile) + " and a new game was started.";
+        case Keeping::Unread:
+            return strSaved + " could not be opened: " + DiskPath(m_SaveFile) +
+                   (m_strLinkTarget.empty() ? Base::CString() : ", a link to " + m_strLinkTarget) + ": " + m_strReason +
+                   ". It was left as it is, and this session's progress will not be written over it.";
+        default:
+            break;
+        }
         const Base::CString strKept = DiskPath(m_KeptFile);
         if (m_bCarriedOn)
-            return "Your saved game \"" + m_strProfileName + "\" is damaged. It was kept as " + strKept +
-                   ", and what could be read of it was carried on.";
-        return "Your saved game \"" + m_strProfileName + "\" could not be read. It was kept as " + strKept +
-               " and a new game was started.";
+            return strSaved + " is damaged. It was kept as " + strKept + ", and what could be read of it was carried on.";
+        return strSaved + " could not be read. It was kept as " + strKept + " and a new game was started.";
     }
 }

@@ -29,7 +29,26 @@ namespace Orx
         // The longest file name the file systems take, in bytes.
         static constexpr std::uint32_t s_uMaxFileNameLength = 255;
 
-        // A save file that failed its checks and was kept aside.
+        // How a save file the game could not go on with as it was is dealt
+        // with.
+        enum class Keeping
+        {
+            // A copy of its bytes kept; the file itself is let go of once
+            // the player has closed the notice.
+            Copy,
+            // No copy could be made (a full disk): the file is renamed to
+            // the kept name once the player has closed the notice.
+            Rename,
+            // Damaged, and neither copied nor renamed: left as it is, and
+            // nothing is written over it this session.
+            None,
+            // Not opened at all: left as it is, and nothing is written over
+            // it this session.
+            Unread,
+        };
+
+        // A save file that failed its checks, or could not be opened, and
+        // that the player is told of.
         struct SDamagedSave
         {
             // From the file's name; the name itself when it is not a coded
@@ -37,12 +56,19 @@ namespace Orx
             Base::CString m_strProfileName;
             // The file it was read from.
             Base::CFileName m_SaveFile;
+            // Empty when nothing is kept (None, Unread).
             Base::CFileName m_KeptFile;
             // The profile goes on with what could be read of the file;
             // otherwise it is not listed, and a new game may start.
             bool m_bCarriedOn = false;
+            Keeping m_eKeeping = Keeping::Copy;
+            // Why nothing is kept (None) or the file was not opened
+            // (Unread), in the system's words.
+            Base::CString m_strReason;
+            // Where the save file, a symbolic link, points (Unread).
+            Base::CString m_strLinkTarget;
 
-            // What the player is told, naming the kept file as it lies on
+            // What the player is told, naming the files as they lie on
             // disk.
             Base::CString GetNotice() const;
         };
@@ -64,10 +90,13 @@ namespace Orx
         // makes a developer profile: current, every level of both
         // progressions unlocked, won once and played once, and saved.
         // Reports and returns null, writing nothing, for an empty name, a
-        // name listed already, a save file that exists already and a file
-        // name over 255 bytes. A damaged save of the name that no profile
-        // goes on with does not refuse it: the new profile takes its file
-        // once the notice is closed, and writes nothing there before.
+        // name listed already, a save file of the name that can be read and
+        // a file name over 255 bytes. A save of the name met damaged, or
+        // unopened, that no profile goes on with does not refuse it: the new
+        // profile takes a damaged file's place once its notice is closed,
+        // and writes nothing there before; over a file left as it is it
+        // writes nothing this session. Anything else at the name that cannot
+        // be opened is left so too, and told (TakeDamagedSaves).
         CSave* CreateNewSave(const Base::CString& _strProfileName);
 
         // The coded name back as the profile name; empty for a text that is
@@ -86,28 +115,34 @@ namespace Orx
         // - without data checks ("-unsafe"), the profile goes on with what
         //   could be read, its name taken from the file name when the
         //   file's is lost; its own file is held (CSave::HoldOwnFile).
-        // When no copy can be made, the file is renamed to the kept name
-        // instead and null returned. Either way it is listed once for
-        // TakeDamagedSaves. A kept name that is taken by anything but a
-        // regular file of the same bytes (an earlier start's copy, which
-        // serves again) moves on to the next number. A file that cannot be
-        // read at all is reported, left as it is, and gives null.
+        // When no copy can be made but the folder takes renames (a full
+        // disk), the file is renamed to the kept name once the notice is
+        // closed, and null returned; when neither can be done (a read-only
+        // folder), the file is left as it is for the session and null
+        // returned. A kept name that is taken by anything but a regular file
+        // of the same bytes (an earlier start's copy, which serves again)
+        // moves on to the next number. A file that cannot be opened or read
+        // at all is reported, left as it is for the session, and gives null.
+        // Each is listed once for TakeDamagedSaves.
         CSave* OpenProfile(const Base::CFileName& _fileName);
 
         // The files set aside since the last call, oldest first; the list
         // starts empty again.
         std::vector<SDamagedSave> TakeDamagedSaves();
         // Once the player has closed the notice of a damaged save left in
-        // place, lets go of its file: the profile that goes on with it is
-        // written there (a save carried on without data checks keeps the
-        // file's last-write time, so the newest profile stays the newest; a
-        // new game of the name is written as new), or, with no such
-        // profile, the file is removed, unless it no longer holds the bytes
-        // its copy keeps. Until then the file stays as it was found: a
-        // start that ends before the notice is closed tells it again at the
-        // next, the kept copy of the same bytes serving again. Nothing for a
-        // save renamed aside, or one settled already. False when the write
-        // failed, which is reported and told as any failed save is.
+        // place, lets go of its file: a file that no copy could be made of
+        // is renamed to its kept name; then the profile that goes on with
+        // it is written there (a save carried on without data checks keeps
+        // the file's last-write time, so the newest profile stays the
+        // newest; a new game of the name is written as new), or, with no
+        // such profile, the copied file is removed, unless it no longer
+        // holds the bytes its copy keeps. Until then the file stays as it
+        // was found: a start that ends before the notice is closed tells it
+        // again at the next, the kept copy of the same bytes serving again.
+        // Nothing for a file left as it is, or one settled already. False
+        // when the rename failed (reported; the file is then left as it is
+        // for the session) or the write failed (reported and told as any
+        // failed save is).
         bool SettleToldSave(const SDamagedSave& _save);
 
     protected:
@@ -118,19 +153,35 @@ namespace Orx
         Game::IProfile* LoadProfile(const Base::CFileName& _fileName) override;
 
     private:
+        // A damaged save left in its file until the player has closed its
+        // notice, with the bytes it held.
+        struct SAwaitingNotice
+        {
+            SDamagedSave m_Save;
+            Base::CBuffer m_Bytes;
+        };
+
         // Keeps the damaged file as "<name>.damaged", else "<name>1.damaged"
-        // and so on: a copy of _pBytes when given (a kept regular file
-        // holding the same bytes already serves), the file then awaiting
-        // its notice; else the file renamed. Lists it for TakeDamagedSaves;
-        // false, after a report, when it could not be kept.
-        bool KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer* _pBytes, bool _bCarriedOn);
+        // and so on: a copy of the bytes (a kept regular file holding the
+        // same bytes already serves), or, when no copy can be made, the
+        // name the file takes once its notice is closed; else the file is
+        // left as it is. Lists it for TakeDamagedSaves, once, after a
+        // report, and returns how it was kept.
+        Keeping KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer& _bytes, bool _bCarriedOn);
+        // Lists a file left as it is for the session, and reports it.
+        void LeaveFile(const Base::CFileName& _fileName, Keeping _eKeeping, const Base::CString& _strReason);
         // The damaged save left in that file until its notice is closed;
         // null when none is.
-        const SDamagedSave* FindAwaitingNotice(const Base::CFileName& _fileName) const;
+        const SAwaitingNotice* FindAwaitingNotice(const Base::CFileName& _fileName) const;
+        // The save left as it is in that file for the session; null when
+        // none is.
+        const SDamagedSave* FindLeftFile(const Base::CFileName& _fileName) const;
 
         std::vector<SDamagedSave> m_DamagedSaves;
         // Damaged saves left in their files until the player has closed
         // their notices, oldest first.
-        std::vector<SDamagedSave> m_AwaitingNotice;
+        std::vector<SAwaitingNotice> m_AwaitingNotice;
+        // Saves left as they are for the session (Keeping None and Unread).
+        std::vector<SDamagedSave> m_LeftFiles;
     };
 }

@@ -5,13 +5,12 @@
 #include "engine/resources/ResourceTestSupport.h"
 #include "support/FatalEnd.h"
 #include "support/LogFile.h"
+#include "support/PermissionOverride.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,19 +85,6 @@ namespace
         manager.GetLoaderManager()->RemoveLoader("kvstst");
         manager.Release();
         return strResult;
-    }
-
-    // The superuser ignores permissions: this process gives up that power,
-    // so a folder without write permission refuses it as it would anybody.
-    bool DropPermissionOverride()
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2] = {};
-        if (::syscall(SYS_capget, &header, data) != 0)
-            return false;
-        for (const int iCapability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            data[0].effective &= ~(1u << iCapability);
-        return ::syscall(SYS_capset, &header, data) == 0;
     }
 
     // An AHS chain as many levels below the root as its resource's data says.
@@ -228,7 +214,7 @@ namespace
         const pid_t pid = ::fork();
         if (pid == 0)
         {
-            if (!DropPermissionOverride())
+            if (!::Test::DropPermissionOverride())
                 ::_exit(3);
             Save(strPath, MakeData('a', 1000));
             ::_exit(0);

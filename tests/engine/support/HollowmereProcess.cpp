@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <filesystem>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -54,7 +56,8 @@ namespace Test
     }
 
     CHollowmereProcess::CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
-                                           const std::vector<std::string>& _environment, bool _bOwnGroup)
+                                           const std::vector<std::string>& _environment, bool _bOwnGroup,
+                                           bool _bOrdinaryUser)
         : m_bOwnGroup(_bOwnGroup)
     {
         // OpenAL's device without output: the program never plays on the
@@ -111,6 +114,16 @@ namespace Test
                 _exit(126);
             dup2(iOutput, 1);
             dup2(iError, 2);
+            // Out of the bounding set, the power is not given to the
+            // program on its start.
+            if (_bOrdinaryUser)
+            {
+                for (const int iCapability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                {
+                    if (prctl(PR_CAPBSET_DROP, iCapability, 0, 0, 0) != 0 && geteuid() == 0)
+                        _exit(125);
+                }
+            }
             execve(HM_HOLLOWMERE_PATH, argv.data(), envp.data());
             _exit(127);
         }

@@ -29,8 +29,13 @@ namespace Test
         // every process it starts joins (see IsGroupGone) and which is
         // killed whole when the program still runs at the end; a signal sent
         // to the test's group, as a terminal's Ctrl+C is, then misses it.
+        // With _bOrdinaryUser a superuser's program runs without its power
+        // over file permissions, so that a file without read permission
+        // refuses it as it would anybody (a program started so cannot
+        // regain it).
         CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
-                           const std::vector<std::string>& _environment = {}, bool _bOwnGroup = false);
+                           const std::vector<std::string>& _environment = {}, bool _bOwnGroup = false,
+                           bool _bOrdinaryUser = false);
         ~CHollowmereProcess();
         CHollowmereProcess(const CHollowmereProcess&) = delete;
         CHollowmereProcess& operator=(const CHollowmereProcess&) = delete;

@@ -13,6 +13,8 @@
 #include "veve/levels/Player.h"
 #include "veve/levels/Save.h"
 #include "veve/levels/SaveData.h"
+#include "support/ChildRun.h"
+#include "support/PermissionOverride.h"
 #include "support/RefusingDisk.h"
 #include "support/TempDir.h"
 #include "veve/support/HaldrunFixture.h"
@@ -1317,5 +1319,160 @@ namespace
         EXPECT_EQ(data.m_strProfileName, "Ann");
         ASSERT_EQ(data.m_LevelRecords.size(), 1u);
         EXPECT_EQ(data.m_LevelRecords[0].m_Results.m_uWonCount, 5u);
+    }
+
+    // What may lie at a profile's save name and cannot be opened: a link
+    // whose target is missing (a disk not mounted), a folder, a pipe. It is
+    // left as it is, listed or not, and told once, naming it, where a link
+    // points and the system's reason. The new profile of the name is the
+    // current one, but neither its first save, nor a later one, nor the
+    // closed notice writes over the file, and no failure is told.
+    TEST_F(CSaveFixture, ASaveNameThatCannotBeOpenedIsLeftAsItIsAndToldOnce)
+    {
+        const std::string strPath = SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave");
+        struct
+        {
+            const char* m_szWhat;
+            // What a link holds; empty for no link.
+            std::string m_strLink;
+            bool m_bFolder;
+            std::string m_strShown;
+        } const cases[] = {
+            {"a link to a disk not mounted", "/hm-no-such-disk/Saves/ann.kvshlmsave", false,
+             strPath + ", a link to /hm-no-such-disk/Saves/ann.kvshlmsave: No such file or directory"},
+            {"a relative link whose target is missing", "../gone/ann.kvshlmsave", false,
+             strPath + ", a link to " + SaveFolder() + "../gone/ann.kvshlmsave: No such file or directory"},
+            {"a folder", "", true, strPath + ": Is a directory"},
+            {"a pipe", "", false, strPath + ": Not a regular file"},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_szWhat);
+            std::filesystem::remove_all(SaveFolder());
+            std::filesystem::create_directories(SaveFolder());
+            if (!test.m_strLink.empty())
+                std::filesystem::create_symlink(test.m_strLink, strPath);
+            else if (test.m_bFolder)
+                std::filesystem::create_directory(strPath);
+            else
+                ASSERT_EQ(::mkfifo(strPath.c_str(), 0600), 0);
+            const auto occupant = std::filesystem::symlink_status(strPath).type();
+
+            ::testing::internal::CaptureStderr();
+            Orx::CSaveManager saves;
+            saves.ParseDirForSaves();
+            EXPECT_EQ(saves.GetProfileCount(), 0u);
+            Orx::CSave* pAnn = saves.CreateNewSave("Ann");
+            ASSERT_NE(pAnn, nullptr);
+            EXPECT_EQ(saves.GetCurrentProfile(), pAnn);
+            saves.SaveCurrentSave();
+            const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].GetNotice(), "Your saved game \"Ann\" could not be opened: " + test.m_strShown +
+                                               ". It was left as it is, and this session's progress will not be "
+                                               "written over it.");
+            EXPECT_TRUE(saves.TakeDamagedSaves().empty());
+            EXPECT_TRUE(saves.SettleToldSave(told[0]));
+            saves.SaveCurrentSave();
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+            ASSERT_EQ(std::filesystem::symlink_status(strPath).type(), occupant);
+            if (!test.m_strLink.empty())
+            {
+                EXPECT_EQ(std::filesystem::read_symlink(strPath), test.m_strLink);
+            }
+            if (test.m_bFolder)
+            {
+                EXPECT_TRUE(std::filesystem::is_empty(strPath));
+            }
+            EXPECT_EQ(FileCount(), 1);
+        }
+        std::filesystem::remove_all(SaveFolder());
+    }
+
+    // No copy of a damaged save can be made on a full disk: the save keeps
+    // its name until the player has closed its notice, and the new game
+    // writes nothing there before. A start that ends first leaves it as it
+    // was; once the notice is closed, the save takes its kept name, and the
+    // new game's save, refused by the full disk, is told.
+    TEST_F(CSaveFixture, ADamagedSaveThatCannotBeCopiedIsRenamedOnlyOnceItsNoticeIsClosed)
+    {
+        const std::string strBytes = ProgressFile("Ann").substr(0, 100);
+        const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Ann");
+        const std::string strPath = SavePath(strCoded + ".kvshlmsave");
+        const std::string strKept = SavePath(strCoded + ".damaged");
+        std::filesystem::create_directories(SaveFolder());
+        ::Test::WriteWholeFile(strPath, strBytes);
+        for (const bool bClosed : {false, true})
+        {
+            SCOPED_TRACE(bClosed ? "the notice closed" : "a start ended before the notice was closed");
+            ::testing::internal::CaptureStderr();
+            {
+                const ::Test::CRefusingDisk disk(::Test::CRefusingDisk::Step::Write, ENOSPC);
+                Orx::CSaveManager saves;
+                saves.ParseDirForSaves();
+                ASSERT_NE(saves.CreateNewSave("Ann"), nullptr);
+                saves.SaveCurrentSave();
+                const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_EQ(told[0].GetNotice(),
+                          "Your saved game \"Ann\" could not be read. It was kept as " + strKept + " and a new game was started.");
+                EXPECT_EQ(ReadFile(strPath), strBytes);
+                EXPECT_FALSE(std::filesystem::exists(strKept));
+                if (bClosed)
+                {
+                    EXPECT_FALSE(saves.SettleToldSave(told[0]));
+                }
+            }
+            const std::string strError = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(strError, bClosed ? "Your progress could not be saved: " + strPath + ": No space left on device\n" : "");
+            EXPECT_EQ(std::filesystem::exists(strPath), !bClosed);
+            EXPECT_EQ(FileCount(), 1);
+        }
+        EXPECT_EQ(ReadFile(strKept), strBytes);
+    }
+
+    // A damaged save in a folder that takes no new file: neither copied nor
+    // renamed, it is left as it is and told, and the session has a new game
+    // of the name. Its saves are told as failed, the first only, and none
+    // is written over the damaged file, even once the folder takes files
+    // again.
+    TEST_F(CSaveFixture, ADamagedSaveThatCanBeNeitherCopiedNorMovedIsToldAndNeverWrittenOver)
+    {
+        const std::string strBytes = ProgressFile("Ann").substr(0, 100);
+        const std::string strPath = SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave");
+        std::filesystem::create_directories(SaveFolder());
+        ::Test::WriteWholeFile(strPath, strBytes);
+        ASSERT_EQ(::chmod(SaveFolder().c_str(), 0555), 0);
+        // The process's own state: in a child, so that the test's process
+        // keeps its power.
+        const ::Test::CChildEnd end = ::Test::RunInChild(
+            [&]() -> std::string {
+                if (!::Test::DropPermissionOverride())
+                    return "the power over permissions could not be given up";
+                Orx::CSaveManager saves;
+                saves.ParseDirForSaves();
+                Orx::CSave* pAnn = saves.CreateNewSave("Ann");
+                if (!pAnn || saves.GetCurrentProfile() != pAnn)
+                    return "no new game";
+                const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
+                if (told.size() != 1)
+                    return std::to_string(told.size()) + " told";
+                if (::chmod(SaveFolder().c_str(), 0755) != 0)
+                    return "the folder was not made writable";
+                saves.SettleToldSave(told[0]);
+                saves.SaveCurrentSave();
+                return told[0].GetNotice();
+            },
+            true);
+        ::chmod(SaveFolder().c_str(), 0755);
+        EXPECT_EQ(end.m_iStatus, 0);
+        EXPECT_EQ(end.m_strReturned, "Your saved game \"Ann\" could not be read, and no copy of it could be kept: "
+                                     "Permission denied. It was left as it is at " +
+                                         strPath + " and a new game was started.");
+        EXPECT_EQ(end.m_strError, "Your progress could not be saved: " + strPath +
+                                      ": it holds a damaged save of which no copy could be kept\n");
+        EXPECT_EQ(ReadFile(strPath), strBytes);
+        EXPECT_EQ(FileCount(), 1);
     }
 }
