@@ -143,6 +143,11 @@ namespace Engine
         s_bActive.store(false);
     }
 
+    const Base::CPreparedFatalEnd* CProcessorTimeBound::GetEndInForce()
+    {
+        return s_pEnd.load(std::memory_order_acquire);
+    }
+
     void CProcessorTimeBound::SetEnd(const Base::CPreparedFatalEnd& _end)
     {
         if (!m_pEnd)

@@ -41,6 +41,10 @@ namespace Engine
         // What the end writes from now on (the step found more to name).
         void SetEnd(const Base::CPreparedFatalEnd& _end);
 
+        // The end of the bound in force, for a crash report that names the
+        // step; null when none is. Async-signal-safe.
+        static const Base::CPreparedFatalEnd* GetEndInForce();
+
     private:
         // Null for a bound that bounds nothing (another was in force).
         std::unique_ptr<Base::CPreparedFatalEnd> m_pEnd;

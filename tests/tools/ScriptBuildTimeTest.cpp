@@ -1,7 +1,8 @@
 // The real program on a copy of the generated data whose script file
 // Cogs.kvass ends in text the script library takes long to build, or in an
 // include that cannot be read: the start ends within the build's bound, or
-// at once on a termination signal, or names what it could not read.
+// at once on a termination signal, names its script files after a crash
+// during the build, or names what it could not read.
 #include "tools/support/GameRun.h"
 #include "engine/support/HollowmereProcess.h"
 #include "scripting/AngelScriptCompiler.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -193,6 +195,40 @@ namespace
         ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
         EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255);
         EXPECT_EQ(program.GetErrorOutput(), "");
+    }
+
+    TEST(ScriptBuildTimeTest, ACrashDuringTheBuildNamesEveryScriptFileAfterTheCrashReport)
+    {
+        // 10,000 empty classes: seconds of build inside the library.
+        const CAppendedData data(NumberedLines("class HmEmpty", " {}\n", 10000));
+        const auto pProgram = data.Start();
+        ::Test::CHollowmereProcess& program = *pProgram;
+        const auto compiling = [&] {
+            return program.ReadHomeLog().find("[Information] Compiling Game\r\n") != std::string::npos;
+        };
+        ASSERT_TRUE(program.WaitFor(compiling, 120s)) << program.Describe();
+        // A fault no check foresaw, as the processor would raise it.
+        program.Signal(SIGSEGV);
+        ASSERT_TRUE(program.WaitForEnd(30s)) << program.Describe();
+        EXPECT_TRUE(program.IsGroupGone());
+        ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
+        EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255);
+        const std::string strError = program.GetErrorOutput();
+        EXPECT_EQ(strError.rfind("Error: Unhandle Exception\n", 0), 0u) << strError;
+        const std::string strLog = program.ReadHomeLog();
+        const std::size_t uReport = strLog.find("\r\n[Error] ACCESS_VIOLATION (0xc0000005) at ");
+        const std::size_t uNamed = strLog.find("\r\n[Error] Unhandle Exception\n");
+        EXPECT_NE(uReport, std::string::npos) << strLog.substr(0, 3000);
+        EXPECT_NE(uNamed, std::string::npos) << strLog.substr(0, 3000);
+        EXPECT_LT(uReport, uNamed);
+        // Every script file of the build, as each lies on disk, on the
+        // terminal and in the log.
+        for (const char* szFile : {"Achievements", "Cogs", "Endless", "Game"})
+        {
+            const std::string strLine = "\n  while compiling " + data.GetData() + "Scripts/" + szFile + ".kvass\n";
+            EXPECT_NE(strError.find(strLine), std::string::npos) << szFile << "\n" << strError;
+            EXPECT_NE(strLog.find(strLine, uNamed), std::string::npos) << szFile;
+        }
     }
 
     TEST(ScriptBuildTimeTest, AnIncludeThatCannotBeReadNamesTheFileLookedForAndTheLineThatAskedForIt)

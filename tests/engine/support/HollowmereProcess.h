@@ -64,6 +64,8 @@ namespace Test
         }
         // Sends the termination signal, which SDL turns into a close request.
         void Terminate();
+        // Sends the signal to the program.
+        void Signal(int _iSignal);
         // Whether SDL has taken over the termination signal (the platform
         // layer is up).
         bool CatchesTermination() const;
