@@ -62,12 +62,13 @@ namespace Test
             }
             return false;
         }
-        // Sends the termination signal, which SDL turns into a close request.
+        // Sends the termination signal, which the program turns into a close
+        // request.
         void Terminate();
         // Sends the signal to the program.
         void Signal(int _iSignal);
-        // Whether SDL has taken over the termination signal (the platform
-        // layer is up).
+        // Whether the program has taken over the termination signal (the
+        // platform layer is up).
         bool CatchesTermination() const;
         // The program's child processes while it runs (none once it ended).
         std::vector<pid_t> GetChildren() const;
