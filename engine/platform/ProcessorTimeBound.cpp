@@ -1,6 +1,7 @@
 #include "engine/platform/ProcessorTimeBound.h"
 
 #include "engine/platform/SignalSafeWrite.h"
+#include "engine/platform/TerminationDeadline.h"
 
 #include <atomic>
 #include <cerrno>
@@ -97,6 +98,11 @@ namespace Engine
             action.sa_handler = s_aiTakenSignals[i] == s_iTimerSignal ? &OnProcessorTimeUp : &OnTermination;
             sigaction(s_aiTakenSignals[i], &action, &s_aFound[i]);
         }
+        // A quit a signal asked for just before, which the frame loop did not
+        // take yet, would wait for the whole step: it ends the step as a
+        // signal during it does.
+        if (CTerminationDeadline::IsPending())
+            OnTermination(0);
 
         if (_limit <= std::chrono::nanoseconds::zero())
             return;
