@@ -230,14 +230,26 @@ namespace Base
         FatalContexts().pop_back();
     }
 
+    namespace
+    {
+        // The block's "while" lines: "  while <what>" and a line feed for
+        // each context, in the order given.
+        CString FormatContextLines(const std::vector<CString>& _vecContexts)
+        {
+            CString strLines;
+            for (const CString& strContext : _vecContexts)
+                strLines += "  while " + ToOsPath(strContext) + "\n";
+            return strLines;
+        }
+    }
+
     CString FormatErrorBlock(const CString& _strMessage, const std::vector<CString>& _vecDetails,
                              const std::vector<CString>& _vecContexts, const CString& _strDeveloper)
     {
         CString strBlock = "Fatal error: " + ToOsPath(_strMessage) + "\n";
         for (const CString& strDetail : _vecDetails)
             strBlock += "  " + ToOsPath(strDetail) + "\n";
-        for (const CString& strContext : _vecContexts)
-            strBlock += "  while " + ToOsPath(strContext) + "\n";
+        strBlock += FormatContextLines(_vecContexts);
         strBlock += EarlierReportLines(_strMessage, _vecContexts);
         strBlock += "Developer details: " + _strDeveloper + "\n";
         return strBlock;
@@ -313,6 +325,7 @@ namespace Base
         CPreparedFatalEnd end;
         end.m_strBlock = FormatErrorBlock(_strMessage, _vecDetails, _vecContexts,
                                           CheckDeveloperText(_strExpression, strFile, _uLine));
+        end.m_strContextLines = FormatContextLines(_vecContexts);
         const CLogger& logger = CLogger::GetInstance();
         end.m_strLogEntries = logger.FormatLine(FormatReport(_strExpression, _strMessage, strFile, _uLine), 2, 1) +
                               "\r\n" + logger.FormatLine(end.m_strBlock, 2, 1) + "\r\n";

@@ -84,11 +84,14 @@ namespace Base
     // can fail, for a signal handler that ends the program and may neither
     // allocate nor log: the block (FormatErrorBlock, with the details and
     // the contexts given) for standard error, and the log's two entries,
-    // the check's report line and the block, as the log file takes them.
+    // the check's report line and the block, as the log file takes them;
+    // the block's "while" lines apart too, for another end of the same
+    // step (a crash) to name what the step was doing.
     struct CPreparedFatalEnd
     {
         CString m_strBlock;
         CString m_strLogEntries;
+        CString m_strContextLines;
         // The log file as it lies on disk; empty when there is none.
         CString m_strLogFile;
     };

@@ -14,6 +14,7 @@
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/System.h"
+#include "engine/platform/TerminationDeadline.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Renderer.h"
@@ -73,6 +74,17 @@ namespace Engine
 
     bool CApplication::Update(float _fDt)
     {
+        // An update that ends with a quit requested has taken it, however it
+        // ends: a termination signal's limit stops there, and what the game
+        // does after (its quit save) has none.
+        struct CQuitTaken
+        {
+            ~CQuitTaken()
+            {
+                if (IsQuitRequested())
+                    CTerminationDeadline::Disarm();
+            }
+        } const quitTaken;
         if (!Base::CActor::Update(_fDt))
         {
             SleepUnfocused();

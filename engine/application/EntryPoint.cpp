@@ -5,6 +5,7 @@
 #include "base/Exception.h"
 #include "base/Logger.h"
 #include "engine/application/Application.h"
+#include "engine/platform/TerminationDeadline.h"
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -66,14 +67,18 @@ namespace Engine
                 _pDestroy();
         }
         // Each end gives a person the same block as a fatal check: on
-        // standard error and in the log, after the error's own line.
+        // standard error and in the log, after the error's own line. The
+        // error keeps its status: a termination signal's limit no longer
+        // runs.
         catch (const Base::CException& exception)
         {
+            CTerminationDeadline::Disarm();
             Base::ReportExceptionEnd(exception);
             iResult = -1;
         }
         catch (const std::exception& exception)
         {
+            CTerminationDeadline::Disarm();
             Base::CLogger::GetInstance().Log(exception.what(), 2, GetLogSystemsMask());
             // No box for these; where they were thrown is not known.
             Base::ReportErrorEnd(Base::FormatErrorBlock(exception.what(), {}, {},
@@ -84,6 +89,7 @@ namespace Engine
         }
         catch (...)
         {
+            CTerminationDeadline::Disarm();
             Base::ReportErrorEnd(Base::FormatErrorBlock("Unhandle Exception", {}, {},
                                                         "an exception of unknown type caught by the entry point"));
             iResult = -1;

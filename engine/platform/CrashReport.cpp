@@ -1,7 +1,7 @@
 #include "engine/platform/CrashReport.h"
 
-#include "base/FileName.h"
 #include "base/Logger.h"
+#include "engine/platform/ProcessorTimeBound.h"
 #include "engine/platform/SignalSafeWrite.h"
 
 #include <execinfo.h>
@@ -10,7 +10,6 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 namespace Engine
@@ -106,47 +105,11 @@ namespace Engine
             }
         }
 
-        // One entry of the log file, as the logger writes it for the system
-        // mask 0: "[level] text" and CR LF. Nothing without a log file.
-        void WriteLogEntry(int _iLog, const char* _szLevel, const char* _szText, std::size_t _uLength)
-        {
-            if (_iLog < 0)
-                return;
-            char line[kTextSize + 32];
-            CFixedText text(line, sizeof(line));
-            text.Append("[");
-            text.Append(_szLevel);
-            text.Append("] ");
-            text.Append(_szText, _uLength);
-            text.Append("\r\n");
-            WriteWholeSignalSafe(_iLog, line, text.GetLength());
-        }
-
-        // Opens the logger's file for appending, its name turned into the
-        // operating system's form; -1 when there is no log file or it cannot
-        // be opened.
+        // The handler's log file, opened for appending; -1 without one.
         int OpenLogFile()
         {
             static char s_szPath[kPathSize];
-            const Base::CFileName& fileName = Base::CLogger::GetLogFileName();
-            CFixedText path(s_szPath, sizeof(s_szPath));
-            path.Append(fileName.GetDirName().data(), fileName.GetDirName().size());
-            path.Append(fileName.GetFileNameNoExt().data(), fileName.GetFileNameNoExt().size());
-            if (!fileName.GetExtension().empty())
-            {
-                path.Append(".");
-                path.Append(fileName.GetExtension().data(), fileName.GetExtension().size());
-            }
-            if (path.GetLength() == 0)
-                return -1;
-            for (std::size_t i = 0; i < path.GetLength(); ++i)
-                if (s_szPath[i] == '\\')
-                    s_szPath[i] = '/';
-            int iHandle;
-            do
-                iHandle = ::open(s_szPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-            while (iHandle < 0 && errno == EINTR);
-            return iHandle;
+            return OpenLogFileSignalSafe(s_szPath, sizeof(s_szPath));
         }
 
         // The faulting instruction and, for a bad memory access, whether it
@@ -216,7 +179,7 @@ namespace Engine
                     text.AppendHex(reinterpret_cast<std::uintptr_t>(frames[i]));
                     uLength = text.GetLength();
                 }
-                WriteLogEntry(_iLog, "Information", line, uLength);
+                WriteLogEntrySignalSafe(_iLog, "Information", line, uLength);
             }
             if (bPipe)
             {
@@ -243,15 +206,31 @@ namespace Engine
                 CCrashReport::FormatExceptionText(text, sizeof(text), CCrashReport::GetExceptionCode(_iSignal, iSignalCode),
                                                   uInstruction, bWrite, uAccessed);
             const int iLog = OpenLogFile();
-            WriteLogEntry(iLog, "Error", text, uLength);
+            WriteLogEntrySignalSafe(iLog, "Error", text, uLength);
             static const char s_szDump[] = "Error Dump:";
-            WriteLogEntry(iLog, "Information", s_szDump, sizeof(s_szDump) - 1);
+            WriteLogEntrySignalSafe(iLog, "Information", s_szDump, sizeof(s_szDump) - 1);
             WriteCallStack(iLog, uInstruction);
-            if (iLog >= 0)
-                ::close(iLog);
 
             static const char s_szMessage[] = "Error: Unhandle Exception\n";
             WriteWholeSignalSafe(STDERR_FILENO, s_szMessage, sizeof(s_szMessage) - 1);
+            // A step that prepared its end (a script build) is named too, as
+            // its own end would name it: the report alone says nothing of
+            // the data that made the program fault.
+            const Base::CPreparedFatalEnd* pStep = CProcessorTimeBound::GetEndInForce();
+            if (pStep && !pStep->m_strContextLines.empty())
+            {
+                const Base::CString& strLines = pStep->m_strContextLines;
+                WriteWholeSignalSafe(STDERR_FILENO, strLines.data(), strLines.size());
+                if (iLog >= 0)
+                {
+                    static const char s_szEntry[] = "[Error] Unhandle Exception\n";
+                    WriteWholeSignalSafe(iLog, s_szEntry, sizeof(s_szEntry) - 1);
+                    WriteWholeSignalSafe(iLog, strLines.data(), strLines.size());
+                    WriteWholeSignalSafe(iLog, "\r\n", 2);
+                }
+            }
+            if (iLog >= 0)
+                ::close(iLog);
             ::_exit(kExitCode);
         }
     }
@@ -281,6 +260,10 @@ namespace Engine
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         for (const int iSignal : s_handledSignals)
+            sigaddset(&action.sa_mask, iSignal);
+        // Nor does an ending of another kind (a termination signal, a
+        // deadline, a bound's time) cut the report short.
+        for (const int iSignal : {SIGTERM, SIGINT, SIGALRM, SIGXCPU})
             sigaddset(&action.sa_mask, iSignal);
         for (const int iSignal : s_handledSignals)
             ::sigaction(iSignal, &action, nullptr);

@@ -13,8 +13,13 @@ namespace Engine
     // for a fault without a name), then "Error Dump:" and one line per
     // call-stack entry from the faulting instruction outwards, at level
     // Information. Then "Unhandle Exception" goes to standard error and the
-    // process ends with exit code 255. Everything the handler does is
-    // async-signal-safe: it writes the log file itself instead of going
+    // process ends with exit code 255. During a step bounded by a
+    // CProcessorTimeBound (a script build) the "while" lines of the step's
+    // prepared end follow it, on standard error and, after "Unhandle
+    // Exception", in an entry of the log at level Error, so that a fault no
+    // check foresaw still names the files the step read. Nothing else ends
+    // the process while the report is written. Everything the handler does
+    // is async-signal-safe: it writes the log file itself instead of going
     // through the logger.
     class CCrashReport
     {

@@ -1,6 +1,7 @@
 #include "engine/platform/ProcessorTimeBound.h"
 
 #include "engine/platform/SignalSafeWrite.h"
+#include "engine/platform/TerminationDeadline.h"
 
 #include <atomic>
 #include <cerrno>
@@ -97,6 +98,11 @@ namespace Engine
             action.sa_handler = s_aiTakenSignals[i] == s_iTimerSignal ? &OnProcessorTimeUp : &OnTermination;
             sigaction(s_aiTakenSignals[i], &action, &s_aFound[i]);
         }
+        // A quit a signal asked for just before, which the frame loop did not
+        // take yet, would wait for the whole step: it ends the step as a
+        // signal during it does.
+        if (CTerminationDeadline::IsPending())
+            OnTermination(0);
 
         if (_limit <= std::chrono::nanoseconds::zero())
             return;
@@ -141,6 +147,11 @@ namespace Engine
         pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
         s_pEnd.store(nullptr, std::memory_order_release);
         s_bActive.store(false);
+    }
+
+    const Base::CPreparedFatalEnd* CProcessorTimeBound::GetEndInForce()
+    {
+        return s_pEnd.load(std::memory_order_acquire);
     }
 
     void CProcessorTimeBound::SetEnd(const Base::CPreparedFatalEnd& _end)

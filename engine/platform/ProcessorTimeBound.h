@@ -18,7 +18,9 @@ namespace Engine
     //   log file, and the process ends at once with the status given;
     // - a termination signal (SIGTERM, SIGINT) ends the process at once with
     //   the status of a quit, 255, writing nothing, as a quit ends the game
-    //   before its first menu.
+    //   before its first menu; so does, as the object is made, one that came
+    //   before and that the frame loop has not taken yet
+    //   (CTerminationDeadline).
     // Both endings happen inside a signal handler: no destructor, handler
     // of the program or shut-down step runs after them, and no message box
     // can be shown. The handlers and the timer are the object's own; the
@@ -40,6 +42,10 @@ namespace Engine
 
         // What the end writes from now on (the step found more to name).
         void SetEnd(const Base::CPreparedFatalEnd& _end);
+
+        // The end of the bound in force, for a crash report that names the
+        // step; null when none is. Async-signal-safe.
+        static const Base::CPreparedFatalEnd* GetEndInForce();
 
     private:
         // Null for a bound that bounds nothing (another was in force).

@@ -4,6 +4,7 @@
 #include "engine/application/Application.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/TerminationDeadline.h"
 #include "engine/platform/TextConversion.h"
 #include "engine/render/PresentRect.h"
 #include "engine/render/Renderer.h"
@@ -489,6 +490,9 @@ namespace Engine
             while (SDL_PollEvent(&event))
                 TranslateEvent(event, m_uWindowID);
         }
+        // A termination signal closes the game as the close box does.
+        if (CTerminationDeadline::IsPending())
+            SendToWindow(m_uWindowID, WindowMessage::Destroy, 0, 0);
 
         GetMouse()->Dispatch();
         GetKeyboard()->Dispatch();

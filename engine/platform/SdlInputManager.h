@@ -76,8 +76,11 @@ namespace Engine
         ~CSdlInputManager() override;
 
         // Ages the devices, pumps every pending event, then dispatches mouse,
-        // keyboard and typed characters. Returns false, doing nothing, while
-        // the manager is not active.
+        // keyboard and typed characters. A termination signal the frame loop
+        // has not taken yet (CTerminationDeadline) reaches the window
+        // procedure as the window's destroy message, as SDL's quit event
+        // does. Returns false, doing nothing, while the manager is not
+        // active.
         bool Update(float _fDt) override;
         void Poll() override {}
 

@@ -11,6 +11,7 @@
 #include "engine/platform/CrashReport.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/StdConsole.h"
+#include "engine/platform/TerminationDeadline.h"
 #include "engine/platform/TextConversion.h"
 #include "engine/render/d3d9/D3D9Renderer.h"
 #include "engine/render/opengl/SdlOpenGLRenderer.h"
@@ -136,9 +137,14 @@ namespace Engine
     {
         // From here on a crash leaves its report in the log.
         CCrashReport::Install();
+        // The termination signals are the game's own: the input pump turns
+        // them into the close request SDL's handlers would have queued, and
+        // a game that does not take it in time ends all the same.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         m_bVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!m_bVideoStarted)
             Base::CLogger::GetInstance().Log(Base::CString("Cannot start the SDL video: ") + SDL_GetError(), 2, 0);
+        CTerminationDeadline::Install();
     }
 
     CSdlSystem::~CSdlSystem()
@@ -597,6 +603,9 @@ namespace Engine
 
     void ShowSdlErrorBox(const Base::CString& _strText)
     {
+        // The error's end is under way: a termination signal's limit must
+        // not end it with another status.
+        CTerminationDeadline::Disarm();
         // The text is on standard error already.
         if (IsHeadlessVideo())
             return;

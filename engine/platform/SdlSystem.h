@@ -23,6 +23,8 @@ namespace Engine
 
         // Starts SDL's video. When it cannot start, the failure is logged and
         // the desktop, cursor and clipboard answer as if there were none.
+        // The crash report is installed before, the termination signals'
+        // deadline after (CCrashReport, CTerminationDeadline).
         CSdlSystem();
         // Closes the main window and stops SDL's video again.
         ~CSdlSystem() override;
@@ -141,7 +143,9 @@ namespace Engine
     // The fatal-error box: shows the cursor and a modal box captioned
     // "Error" with the text. Install it with Base::SetErrorBoxFunction.
     // Without a display, and with SDL's headless video drivers, it returns
-    // at once; a termination signal while it is up closes it.
+    // at once; a termination signal while it is up closes it. Either way
+    // the error ends the game with its own status: a signal that came
+    // before no longer ends it on its deadline.
     void ShowSdlErrorBox(const Base::CString& _strText);
 
     // SDL's message boxes break lines only at line feeds, so a long notice

@@ -171,7 +171,7 @@ namespace
                  for (const std::string& strWindow : display.GameWindows())
                      display.Close(strWindow);
              }},
-            // SDL turns it into the quit event the close box sends.
+            // The input pump turns it into the quit the close box sends.
             {"the termination signal", false, [](::Test::CHollowmereProcess& _program) { _program.Terminate(); }},
         };
         for (const CQuit& quit : quits)

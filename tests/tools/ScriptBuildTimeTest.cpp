@@ -1,7 +1,9 @@
 // The real program on a copy of the generated data whose script file
 // Cogs.kvass ends in text the script library takes long to build, or in an
 // include that cannot be read: the start ends within the build's bound, or
-// at once on a termination signal, or names what it could not read.
+// at once on a termination signal during the build or just before it,
+// names its script files after a crash during the build, or names what it
+// could not read.
 #include "tools/support/GameRun.h"
 #include "engine/support/HollowmereProcess.h"
 #include "scripting/AngelScriptCompiler.h"
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -42,12 +46,12 @@ namespace
         std::size_t GetFirstRow() const { return m_uFirstRow; }
 
         // The game started on the data under -unsafe, in a process group of
-        // its own.
-        std::unique_ptr<::Test::CHollowmereProcess> Start() const
+        // its own, with the environment entries given.
+        std::unique_ptr<::Test::CHollowmereProcess> Start(const std::vector<std::string>& _environment = {}) const
         {
             return std::make_unique<::Test::CHollowmereProcess>(
                 GetWork(), std::vector<std::string>{"-windowed", "-unsafe", "-datadir", GetWork() + "Data"},
-                std::vector<std::string>{}, true);
+                _environment, true);
         }
 
     private:
@@ -193,6 +197,72 @@ namespace
         ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
         EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255);
         EXPECT_EQ(program.GetErrorOutput(), "");
+    }
+
+    TEST(ScriptBuildTimeTest, ATerminationSignalJustBeforeTheBuildEndsTheStartAtOnce)
+    {
+        // The program signals itself as it logs the last line before the
+        // build: the frame loop cannot take that quit before the build.
+        const char* szAsanOptions = std::getenv("ASAN_OPTIONS");
+        const std::string strAsanOptions = szAsanOptions && *szAsanOptions ? szAsanOptions + std::string(":") : "";
+        const CAppendedData data(NumberedLines("class HmEmpty", " {}\n", 40000));
+        const auto pProgram = data.Start({
+            "LD_PRELOAD=" HM_SIGNAL_ON_WRITE_PATH,
+            "HM_TEST_SIGNAL_TEXT=Calling init Game Scripts",
+            "HM_TEST_SIGNAL=" + std::to_string(SIGTERM),
+            // The sanitizers' runtime, loaded with the program, is not the
+            // first library then.
+            "ASAN_OPTIONS=" + strAsanOptions + "verify_asan_link_order=0",
+        });
+        ::Test::CHollowmereProcess& program = *pProgram;
+        const std::string strLastLine = "[System][Information] Calling init Game Scripts";
+        const auto signalled = [&] { return program.ReadHomeLog().find(strLastLine + "\r\n") != std::string::npos; };
+        ASSERT_TRUE(program.WaitFor(signalled, 120s)) << program.Describe();
+        const auto seen = std::chrono::steady_clock::now();
+        ASSERT_TRUE(program.WaitForEnd(60s)) << program.Describe();
+        EXPECT_LE(std::chrono::steady_clock::now() - seen, 2s);
+        EXPECT_TRUE(program.IsGroupGone());
+        ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
+        EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255);
+        EXPECT_EQ(program.GetErrorOutput(), "");
+        // Ended as the build began: the library never compiled.
+        const std::vector<std::string> lines = program.ReadHomeLogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), strLastLine) << program.Describe();
+    }
+
+    TEST(ScriptBuildTimeTest, ACrashDuringTheBuildNamesEveryScriptFileAfterTheCrashReport)
+    {
+        // 10,000 empty classes: seconds of build inside the library.
+        const CAppendedData data(NumberedLines("class HmEmpty", " {}\n", 10000));
+        const auto pProgram = data.Start();
+        ::Test::CHollowmereProcess& program = *pProgram;
+        const auto compiling = [&] {
+            return program.ReadHomeLog().find("[Information] Compiling Game\r\n") != std::string::npos;
+        };
+        ASSERT_TRUE(program.WaitFor(compiling, 120s)) << program.Describe();
+        // A fault no check foresaw, as the processor would raise it.
+        program.Signal(SIGSEGV);
+        ASSERT_TRUE(program.WaitForEnd(30s)) << program.Describe();
+        EXPECT_TRUE(program.IsGroupGone());
+        ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
+        EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255);
+        const std::string strError = program.GetErrorOutput();
+        EXPECT_EQ(strError.rfind("Error: Unhandle Exception\n", 0), 0u) << strError;
+        const std::string strLog = program.ReadHomeLog();
+        const std::size_t uReport = strLog.find("\r\n[Error] ACCESS_VIOLATION (0xc0000005) at ");
+        const std::size_t uNamed = strLog.find("\r\n[Error] Unhandle Exception\n");
+        EXPECT_NE(uReport, std::string::npos) << strLog.substr(0, 3000);
+        EXPECT_NE(uNamed, std::string::npos) << strLog.substr(0, 3000);
+        EXPECT_LT(uReport, uNamed);
+        // Every script file of the build, as each lies on disk, on the
+        // terminal and in the log.
+        for (const char* szFile : {"Achievements", "Cogs", "Endless", "Game"})
+        {
+            const std::string strLine = "\n  while compiling " + data.GetData() + "Scripts/" + szFile + ".kvass\n";
+            EXPECT_NE(strError.find(strLine), std::string::npos) << szFile << "\n" << strError;
+            EXPECT_NE(strLog.find(strLine, uNamed), std::string::npos) << szFile;
+        }
     }
 
     TEST(ScriptBuildTimeTest, AnIncludeThatCannotBeReadNamesTheFileLookedForAndTheLineThatAskedForIt)

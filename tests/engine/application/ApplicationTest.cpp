@@ -5,12 +5,17 @@
 #include "engine/application/MainActor.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/TerminationDeadline.h"
 #include "engine/support/AppTestSupport.h"
+#include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -413,6 +418,32 @@ namespace
         EXPECT_FALSE(log.HasContaining("Stopping"));
         EXPECT_NE(m_Application.GetRenderer(), nullptr);
         m_Application.RemoveUpdatable(&quitter);
+    }
+
+    // A frame whose update ends with a quit requested has taken it: a
+    // termination signal's limit stops there, and what the game does after
+    // the update (its quit save) may take longer. In a child process of its
+    // own, as the limit ends the process.
+    TEST_F(CApplicationFixture, AnUpdateThatEndsWithAQuitStopsATerminationSignalsLimit)
+    {
+        for (const bool bQuit : {true, false})
+        {
+            SCOPED_TRACE(bQuit ? "quit" : "no quit");
+            const ::Test::CChildEnd end = ::Test::RunInChild(
+                [&] {
+                    Engine::CTerminationDeadline::Install(std::chrono::milliseconds(100));
+                    raise(SIGTERM);
+                    CQuitter quitter(-1);
+                    if (bQuit)
+                        m_Application.AddUpdatable(&quitter);
+                    m_Application.Update(0.016f);
+                    // A slow quit save.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    return std::string("went on");
+                },
+                true);
+            EXPECT_EQ(end.m_iStatus, bQuit ? 0 : Engine::CTerminationDeadline::Status) << end.m_strError;
+        }
     }
 
     TEST_F(CApplicationFixture, AQuitBeforeRunPlacesTheActionsButRunsNoFrame)

@@ -2,13 +2,18 @@
 
 #include "base/Assert.h"
 #include "base/Exception.h"
+#include "engine/platform/TerminationDeadline.h"
 #include "engine/support/AppTestSupport.h"
+#include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -26,6 +31,9 @@ namespace
     };
 
     EBehaviour s_eBehaviour = EBehaviour::QuitWithZero;
+    // Whether the frame takes a termination signal first, with a limit of a
+    // tenth of a second.
+    bool s_bSignalFirst = false;
 
     std::vector<std::string>& ErrorBoxes()
     {
@@ -58,6 +66,13 @@ namespace
         {
             void Update(float) override
             {
+                if (s_bSignalFirst)
+                {
+                    // A short limit, whatever the platform layer made
+                    // meanwhile installed.
+                    Engine::CTerminationDeadline::Install(std::chrono::milliseconds(100));
+                    raise(SIGTERM);
+                }
                 switch (s_eBehaviour)
                 {
                 case EBehaviour::QuitWithZero:
@@ -205,5 +220,28 @@ namespace
                             "Developer details: an exception of unknown type caught by the entry point\n");
 
         EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{strError}));
+    }
+
+    // An error's end keeps its own status though a termination signal came
+    // just before, in the frame that fails: what follows the report (the
+    // error's box, the end of the process) may outlast the signal's limit.
+    // In a child process of its own, as the limit ends the process.
+    TEST_F(CEntryPointFixture, AnErrorsEndKeepsItsStatusAfterATerminationSignal)
+    {
+        for (const EBehaviour eBehaviour :
+             {EBehaviour::ThrowException, EBehaviour::ThrowStandardException, EBehaviour::ThrowSomethingElse})
+        {
+            SCOPED_TRACE(static_cast<int>(eBehaviour));
+            const ::Test::CChildEnd end = ::Test::RunInChild(
+                [&] {
+                    s_bSignalFirst = true;
+                    const std::int32_t iResult = Run(eBehaviour);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    return std::to_string(iResult);
+                },
+                true);
+            EXPECT_EQ(end.m_iStatus, 0) << end.m_strError;
+            EXPECT_EQ(end.m_strReturned, "-1");
+        }
     }
 }

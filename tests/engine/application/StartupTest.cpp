@@ -108,8 +108,9 @@ namespace
         program.WaitFor([&]() { return Contains(lines = program.ReadHomeLogLines(), strStarted); }, std::chrono::seconds(60));
         ASSERT_FALSE(program.HasEnded()) << "the program ended by itself:\n" << program.Describe();
 
-        // A close request (SDL turns the termination signal into one) ends
-        // the program with exit code -1, which the process reports as 255.
+        // A close request (the input pump turns the termination signal into
+        // one) ends the program with exit code -1, which the process reports
+        // as 255.
         program.Terminate();
         ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << "the program did not end after the close";
         ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();

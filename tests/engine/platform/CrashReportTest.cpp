@@ -1,15 +1,19 @@
 #include "engine/platform/CrashReport.h"
 
+#include "base/Assert.h"
 #include "base/Logger.h"
+#include "engine/platform/ProcessorTimeBound.h"
 #include "support/LogFile.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -177,5 +181,61 @@ TEST(CCrashReportTest, FaultsLeaveTheReportInTheLog)
                 EXPECT_EQ(std::stoull(frame[1].str(), nullptr, 16), std::stoull(match[1].str(), nullptr, 16));
             }
         }
+    }
+}
+
+// A fault while a step is bounded (a script build) names the files the step
+// read after the report, as the step's own end would; once the step is over
+// the report is as before.
+TEST(CCrashReportTest, AFaultDuringABoundedStepNamesWhatTheStepWasDoing)
+{
+    const struct
+    {
+        const char* m_szName;
+        bool m_bBoundGone;
+        const char* m_szError;
+    } cases[] = {
+        {"bound in force", false,
+         "^Error: Unhandle Exception\n  while compiling /data/Scripts/a.kvass\n  while compiling "
+         "/data/Scripts/b.kvass\n$"},
+        {"bound gone", true, "^Error: Unhandle Exception\n$"},
+    };
+    CSanitizerSignalsOff sanitizerSignalsOff;
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.m_szName);
+        ::Test::CLogFile log;
+        EXPECT_EXIT(
+            {
+                Engine::CCrashReport::Install();
+                const Base::CPreparedFatalEnd end =
+                    Base::PrepareFatalEnd("step", "Cannot compile scripts", {"the step took too long"},
+                                          {"compiling /data/Scripts/a.kvass", "compiling \\data\\Scripts\\b.kvass"});
+                std::optional<Engine::CProcessorTimeBound> bound;
+                bound.emplace(std::chrono::seconds(30), end, 9);
+                if (testCase.m_bBoundGone)
+                    bound.reset();
+                ReadAddressZero();
+            },
+            ::testing::ExitedWithCode(255), testCase.m_szError);
+
+        const std::vector<std::string> lines = log.ReadLines();
+        const std::string strEntry = "[Error] Unhandle Exception\n  while compiling /data/Scripts/a.kvass\n  while "
+                                     "compiling /data/Scripts/b.kvass\n";
+        if (testCase.m_bBoundGone)
+        {
+            EXPECT_FALSE(log.Contains("Unhandle Exception"));
+            continue;
+        }
+        // The report comes whole first. No ASSERT: a death test's child runs
+        // this loop again.
+        if (lines.size() < 4)
+        {
+            ADD_FAILURE() << "the log has " << lines.size() << " entries";
+            continue;
+        }
+        EXPECT_EQ(lines[0].rfind("[Error] ACCESS_VIOLATION", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], "[Information] Error Dump:");
+        EXPECT_EQ(lines.back(), strEntry);
     }
 }

@@ -161,8 +161,8 @@ namespace
         ASSERT_EQ(mkdir(work.File("Data").c_str(), 0755), 0);
         ::Test::WriteGameScripts(work.GetPath());
         CHollowmereProcess program(work.GetPath(), {"-unsafe"});
-        // Running: SDL has taken over the termination signal (the platform
-        // layer is up) and the input pump runs.
+        // Running: the program has taken over the termination signal (the
+        // platform layer is up) and the input pump runs.
         EXPECT_TRUE(program.WaitFor(
             [&]() {
                 return program.CatchesTermination() && Holds(program.ReadHomeLog(), "Input Manager Started");
@@ -171,8 +171,8 @@ namespace
             << program.Describe();
         ASSERT_FALSE(program.HasEnded()) << "the program ended by itself:\n" << program.Describe();
 
-        // SDL turns the termination request into the same quit event as the
-        // window's close button.
+        // The input pump turns the termination request into the same quit as
+        // the window's close button.
         program.Terminate();
         ASSERT_TRUE(program.WaitForEnd(Seconds(60))) << "the program did not end after the close";
 

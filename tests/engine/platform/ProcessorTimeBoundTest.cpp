@@ -2,6 +2,7 @@
 // process it is in.
 #include "engine/platform/ProcessorTimeBound.h"
 
+#include "engine/platform/TerminationDeadline.h"
 #include "support/ChildRun.h"
 #include "support/TempDir.h"
 
@@ -131,6 +132,19 @@ namespace
                 },
                 ::testing::ExitedWithCode(Engine::CProcessorTimeBound::TerminationStatus), "^$");
         }
+    }
+
+    TEST(ProcessorTimeBoundTest, ATerminationSignalTheFrameLoopHasNotTakenYetEndsItAsOneDuringIt)
+    {
+        EXPECT_EXIT(
+            {
+                Engine::CTerminationDeadline::Install(30s);
+                raise(SIGTERM);
+                const Engine::CProcessorTimeBound bound(30s, End("not this\n", ""), 9);
+                Spin(10.0);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(Engine::CProcessorTimeBound::TerminationStatus), "^$");
     }
 
     int s_iFoundHandlerCalls = 0;

@@ -5,8 +5,10 @@
 #include "engine/platform/PlatformTestSetup.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/StdConsole.h"
+#include "engine/platform/TerminationDeadline.h"
 #include "engine/render/Renderer.h"
 #include "engine/support/AppTestSupport.h"
+#include "support/ChildRun.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -360,6 +363,25 @@ namespace
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
         system.ShowCursor();
+    }
+
+    // The box of an error (a fatal check's, whose end follows it) ends
+    // the game with the error's status though a termination signal came
+    // before that the frame loop never took. In a child process of its own,
+    // as the signal's limit ends the process.
+    TEST(SdlSystem, TheErrorBoxKeepsTheErrorsOwnEndAfterATerminationSignal)
+    {
+        const ::Test::CChildEnd end = ::Test::RunInChild(
+            [] {
+                Engine::CTerminationDeadline::Install(std::chrono::milliseconds(100));
+                raise(SIGTERM);
+                Engine::ShowSdlErrorBox("Fatal error: test");
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return std::string("its own end");
+            },
+            true);
+        EXPECT_EQ(end.m_iStatus, 0) << end.m_strError;
+        EXPECT_EQ(end.m_strReturned, "its own end");
     }
 
     TEST(SdlSystem, TheMainWindowIsOpenedOnceAtTheClientSizeWithTheCaption)

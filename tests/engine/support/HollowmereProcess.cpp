@@ -188,8 +188,13 @@ namespace Test
 
     void CHollowmereProcess::Terminate()
     {
+        Signal(SIGTERM);
+    }
+
+    void CHollowmereProcess::Signal(int _iSignal)
+    {
         if (m_Pid > 0 && !m_bEnded)
-            kill(m_Pid, SIGTERM);
+            kill(m_Pid, _iSignal);
     }
 
     bool CHollowmereProcess::CatchesTermination() const

@@ -67,10 +67,13 @@ namespace Test
             }
             return false;
         }
-        // Sends the termination signal, which SDL turns into a close request.
+        // Sends the termination signal, which the program turns into a close
+        // request.
         void Terminate();
-        // Whether SDL has taken over the termination signal (the platform
-        // layer is up).
+        // Sends the signal to the program.
+        void Signal(int _iSignal);
+        // Whether the program has taken over the termination signal (the
+        // platform layer is up).
         bool CatchesTermination() const;
         // The program's child processes while it runs (none once it ended).
         std::vector<pid_t> GetChildren() const;
