@@ -52,6 +52,14 @@ namespace Scripting
             const asITypeInfo* pType = m_pEngine->GetObjectTypeByIndex(i);
             if (pType->GetFlags() & asOBJ_TEMPLATE)
                 m_TemplateNames.insert(pType->GetName());
+            for (asUINT uProperty = 0; uProperty < pType->GetPropertyCount(); ++uProperty)
+            {
+                const char* szName = nullptr;
+                if (pType->GetProperty(uProperty, &szName) >= 0 && szName)
+                    m_DefaultValues.AddApplicationMember(szName, true);
+            }
+            for (asUINT uMethod = 0; uMethod < pType->GetMethodCount(); ++uMethod)
+                m_DefaultValues.AddApplicationMember(pType->GetMethodByIndex(uMethod)->GetName(), false);
         }
     }
 
@@ -142,6 +150,10 @@ namespace Scripting
             // while where it stands is still to be checked.
             bool m_bLambdaBody = false;
             std::size_t m_uLambdaKeyword = None;
+            // The namespace and the class (None outside one) the frame
+            // declares in.
+            std::size_t m_uNamespace = CScriptDefaultValues::Global;
+            std::size_t m_uClass = None;
         };
 
         bool IsDeclarationLevel(EFrame _eKind) const
@@ -235,6 +247,11 @@ namespace Scripting
             _frame.m_uConditionals = m_uConditionals;
             _frame.m_uAssignments = m_uAssignments;
             _frame.m_uStatements = m_uStatements;
+            if (_frame.m_eKind != EFrame::Namespace && _frame.m_eKind != EFrame::Class)
+            {
+                _frame.m_uNamespace = Top().m_uNamespace;
+                _frame.m_uClass = Top().m_uClass;
+            }
             const std::size_t uBefore = m_uNesting;
             m_uNesting += _frame.m_uLevels;
             if (uBefore <= NestingDepth && m_uNesting > NestingDepth)
@@ -354,6 +371,9 @@ namespace Scripting
                 // the one before it counted does not nest it.
                 m_uConditionals = Top().m_uConditionals;
                 m_uAssignments = Top().m_uAssignments;
+                if (m_bVariables && m_bInitialiser && m_vecFrames.size() == m_uInitialiserFrames &&
+                    IsIdentifier(_uIndex + 1))
+                    DeclareVariable(_uIndex + 1);
             }
             else if (_strToken == "?")
             {
@@ -512,12 +532,14 @@ namespace Scripting
         }
 
         // Reads the head of a declaration that ends at the token: what it
-        // declares, the length of its names, the calls in its default values.
-        // Makes the frame the head opens.
+        // declares, the length of its names, its default values. Makes the
+        // frame the head opens.
         CFrame AnalyseHead(std::size_t _uEnd, char _cEnd)
         {
             const CFrame& owner = Owner();
+            const std::size_t uNamespace = owner.m_uNamespace;
             CFrame frame(EFrame::Code);
+            m_bVariables = false;
             std::size_t uFirst = m_uHeadStart;
             bool bMixin = false;
             bool bExternal = false;
@@ -539,8 +561,13 @@ namespace Scripting
                 // namespace.
                 frame.m_eKind = EFrame::Namespace;
                 frame.m_uFirstPart = uName < _uEnd ? uName : None;
+                frame.m_uNamespace = uNamespace;
                 for (std::size_t i = uFirst + 1; i < _uEnd; ++i)
+                {
                     frame.m_uLevels += Is(i, "::") ? 1 : 0;
+                    if (IsIdentifier(i))
+                        frame.m_uNamespace = m_Check.m_DefaultValues.Namespace(frame.m_uNamespace, Text(i));
+                }
                 return frame;
             }
             if (strKind == "class" || strKind == "interface" || strKind == "enum")
@@ -557,6 +584,10 @@ namespace Scripting
                         DeclareLongType(uName);
                 }
                 frame.m_eKind = strKind == "enum" ? EFrame::Enum : EFrame::Class;
+                frame.m_uNamespace = uNamespace;
+                if (strKind != "enum" && uName < _uEnd && IsDeclarationLevel(owner.m_eKind) &&
+                    owner.m_eKind != EFrame::Class)
+                    frame.m_uClass = m_Check.m_DefaultValues.AddClass(uNamespace, Text(uName), Bases(uName + 1, _uEnd));
                 return frame;
             }
             if (strKind == "typedef")
@@ -597,25 +628,6 @@ namespace Scripting
             }
             const bool bGlobalLevel = owner.m_eKind == EFrame::Global || owner.m_eKind == EFrame::Namespace;
 
-            // The default values of the parameters: whether there are any,
-            // and the functions they call.
-            bool bDefaults = false;
-            int iDepth = 0;
-            bool bDefault = false;
-            for (std::size_t i = uFirst; i < uHeadEnd; ++i)
-            {
-                if (Is(i, "("))
-                    ++iDepth;
-                else if (Is(i, ")") && --iDepth <= 0)
-                    bDefault = false;
-                if (iDepth == 1 && Is(i, ","))
-                    bDefault = false;
-                if (bDefault && IsIdentifier(i) && i + 1 < uHeadEnd && Is(i + 1, "("))
-                    m_Check.m_vecDefaultCalls.push_back(Place(i, Text(uAt)));
-                if (iDepth == 1 && Is(i, "="))
-                    bDefault = bDefaults = true;
-            }
-
             if (_cEnd == '{' && !bFunction)
             {
                 // A property with accessors, which the library names
@@ -626,20 +638,313 @@ namespace Scripting
                     m_Check.m_LongFunctionDeclarations.insert("get_" + Text(uAt));
                     m_Check.m_LongFunctionDeclarations.insert("set_" + Text(uAt));
                 }
+                ReadVariables(uFirst, _uEnd);
+                m_bVariables = false;
                 return frame;
             }
             const bool bVariableWithArguments = bFunction && _cEnd == ';' && !bFuncdef && !bImport && !bExternal;
-            if (bFunction && !(bGlobalLevel && bVariableWithArguments))
+            if (!bFunction || (bGlobalLevel && bVariableWithArguments))
             {
-                const Base::CString strName = Text(uAt);
-                if (bDefaults)
-                    m_Check.m_FunctionsWithDefaults.insert(strName);
-                if (bFuncdef && m_vecTokens[uAt].m_uLength >= TypeNameLength)
-                    DeclareLongType(uAt);
-                else if (bGlobalLevel && m_vecTokens[uAt].m_uLength >= TypeNameLength)
-                    m_Check.m_LongFunctionDeclarations.insert(strName);
+                ReadVariables(uFirst, _uEnd);
+                return frame;
             }
+            if (bFuncdef)
+            {
+                // The library never compiles a function definition's default
+                // values: a call through a handle gives every argument.
+                if (m_vecTokens[uAt].m_uLength >= TypeNameLength)
+                    DeclareLongType(uAt);
+                return frame;
+            }
+            const Base::CString strName = Text(uAt);
+            if (bGlobalLevel && m_vecTokens[uAt].m_uLength >= TypeNameLength)
+                m_Check.m_LongFunctionDeclarations.insert(strName);
+            if (bGlobalLevel)
+                m_Check.m_DefaultValues.AddGlobalFunctionName(uNamespace, strName);
+            else if (owner.m_uClass == None)
+                return frame;
+            else
+                m_Check.m_DefaultValues.AddMethodName(owner.m_uClass, strName);
+            CScriptDefaultValues::CFunction function;
+            function.m_strName = strName;
+            function.m_uClass = bGlobalLevel ? None : owner.m_uClass;
+            // A constructor's default values are compiled in the global
+            // namespace, any other function's in its own.
+            const bool bConstructor = !bGlobalLevel && IsIdentifier(uAt) && !(uAt > 0 && Is(uAt - 1, "~")) &&
+                                      strName == m_Check.m_DefaultValues.ClassName(owner.m_uClass);
+            function.m_uContext = bConstructor ? CScriptDefaultValues::Global : uNamespace;
+            if (ReadParameters(uOpen, uHeadEnd, function))
+                m_Check.m_DefaultValues.AddFunction(std::move(function));
             return frame;
+        }
+
+        // The base classes, interfaces and mixins named from the token to
+        // the end, after a ":".
+        std::vector<CScriptDefaultValues::CName> Bases(std::size_t _uFrom, std::size_t _uEnd) const
+        {
+            std::vector<CScriptDefaultValues::CName> vecBases;
+            std::size_t i = _uFrom;
+            while (i < _uEnd && !Is(i, ":"))
+                ++i;
+            while (i < _uEnd)
+            {
+                ++i;
+                CScriptDefaultValues::CName name;
+                if (Is(i, "::"))
+                {
+                    name.m_bAbsolute = true;
+                    ++i;
+                }
+                for (; IsIdentifier(i) && Is(i + 1, "::") && i + 1 < _uEnd; i += 2)
+                    name.m_vecScope.push_back(Text(i));
+                if (i < _uEnd && IsIdentifier(i))
+                {
+                    name.m_strName = Text(i);
+                    vecBases.push_back(std::move(name));
+                }
+                while (i < _uEnd && !Is(i, ","))
+                    ++i;
+            }
+            return vecBases;
+        }
+
+        // Reads the type and the names of a variable declaration (globals,
+        // members, properties) from the token to the end; the variables
+        // declared after an initialiser are added as the walk meets them.
+        void ReadVariables(std::size_t _uFirst, std::size_t _uEnd)
+        {
+            const CFrame& owner = Owner();
+            const bool bGlobalLevel = owner.m_eKind == EFrame::Global || owner.m_eKind == EFrame::Namespace;
+            if (!bGlobalLevel && owner.m_uClass == None)
+                return;
+            std::size_t i = _uFirst;
+            if (Is(i, "const"))
+                ++i;
+            CScriptDefaultValues::CType type;
+            if (Is(i, "::"))
+            {
+                type.m_Name.m_bAbsolute = true;
+                ++i;
+            }
+            for (; IsIdentifier(i) && Is(i + 1, "::") && i + 1 < _uEnd; i += 2)
+                type.m_Name.m_vecScope.push_back(Text(i));
+            if (i >= _uEnd)
+                return;
+            type.m_Name.m_strName = Text(i);
+            type.m_bScriptClass = IsIdentifier(i);
+            type.m_bUnknown = Is(i, "auto");
+            ++i;
+            while (i < _uEnd)
+            {
+                if (Is(i, "<"))
+                {
+                    // A template's instance is the application's type.
+                    type.m_bScriptClass = false;
+                    for (std::size_t uDepth = 0; i < _uEnd; ++i)
+                    {
+                        uDepth += Is(i, "<") ? 1 : 0;
+                        for (const char* szClose : {">", ">>", ">>>"})
+                            uDepth -= Is(i, szClose) ? std::min(uDepth, std::strlen(szClose)) : 0;
+                        if (uDepth == 0)
+                            break;
+                    }
+                    ++i;
+                }
+                else if (Is(i, "[") && Is(i + 1, "]"))
+                {
+                    type.m_bScriptClass = false;
+                    i += 2;
+                }
+                else if (Is(i, "@") || Is(i, "&") || Is(i, "const"))
+                    ++i;
+                else
+                    break;
+            }
+            m_VariableType = type;
+            m_bVariables = true;
+            std::size_t uDepth = 0;
+            bool bName = true;
+            for (; i < _uEnd; ++i)
+            {
+                if (uDepth == 0 && bName && IsIdentifier(i))
+                {
+                    DeclareVariable(i);
+                    bName = false;
+                }
+                else if (Is(i, "(") || Is(i, "[") || Is(i, "{"))
+                    ++uDepth;
+                else if ((Is(i, ")") || Is(i, "]") || Is(i, "}")) && uDepth > 0)
+                    --uDepth;
+                else if (uDepth == 0 && Is(i, ","))
+                    bName = true;
+            }
+        }
+
+        void DeclareVariable(std::size_t _uName)
+        {
+            const CFrame& owner = Owner();
+            if (owner.m_eKind == EFrame::Class)
+                m_Check.m_DefaultValues.AddField(owner.m_uClass, Text(_uName), m_VariableType);
+            else
+                m_Check.m_DefaultValues.AddGlobalVariable(owner.m_uNamespace, Text(_uName), m_VariableType);
+        }
+
+        // Reads the parameters from the "(" to the end of the head into the
+        // function: their number, names and default values. Returns whether
+        // any has a default value.
+        bool ReadParameters(std::size_t _uOpen, std::size_t _uEnd, CScriptDefaultValues::CFunction& _function)
+        {
+            bool bDefaults = false;
+            std::size_t uDepth = 0;
+            std::size_t uStart = _uOpen + 1;
+            std::size_t uValue = None;
+            for (std::size_t i = _uOpen; i < _uEnd; ++i)
+            {
+                if (Is(i, "(") || Is(i, "[") || Is(i, "{"))
+                    ++uDepth;
+                else if (Is(i, ")") || Is(i, "]") || Is(i, "}"))
+                    --uDepth;
+                if (uDepth == 1 && Is(i, "=") && uValue == None)
+                    uValue = i;
+                if (uDepth > 1 || (uDepth == 1 && !Is(i, ",")) || i == _uOpen)
+                    continue;
+                // A parameter ends: none when the list is empty or "void".
+                const bool bNone = _function.m_uParameters == 0 && uDepth == 0 &&
+                                   (i == uStart || (i == uStart + 1 && Is(uStart, "void")));
+                if (!bNone)
+                {
+                    const std::size_t uNameEnd = uValue != None ? uValue : i;
+                    _function.m_vecParameterNames.push_back(
+                        uNameEnd > uStart && IsIdentifier(uNameEnd - 1) ? Text(uNameEnd - 1) : Base::CString());
+                    _function.m_vecHasDefault.push_back(uValue != None);
+                    _function.m_vecDefaults.push_back(uValue != None ? ReadDefault(uValue + 1, i)
+                                                                     : CScriptDefaultValues::CDefault());
+                    bDefaults |= uValue != None;
+                    ++_function.m_uParameters;
+                }
+                uStart = i + 1;
+                uValue = None;
+                if (uDepth == 0)
+                    break;
+            }
+            return bDefaults;
+        }
+
+        // Reads a default value, its tokens from the first to the end: the
+        // calls in it, and the depth of its compilation.
+        CScriptDefaultValues::CDefault ReadDefault(std::size_t _uFirst, std::size_t _uEnd)
+        {
+            CScriptDefaultValues::CDefault value;
+            // The brackets open at the token, with the call each makes.
+            struct COpen
+            {
+                std::size_t m_uCall;
+                std::size_t m_uPositional;
+                bool m_bArgument;
+            };
+            std::vector<COpen> vecOpen;
+            std::size_t uOperators = 0;
+            for (std::size_t i = _uFirst; i < _uEnd; ++i)
+            {
+                const bool bClose = Is(i, ")") || Is(i, "]") || Is(i, "}");
+                if (!vecOpen.empty() && vecOpen.back().m_bArgument && !bClose)
+                {
+                    // An argument starts: named ("name: value") or not.
+                    COpen& open = vecOpen.back();
+                    open.m_bArgument = false;
+                    if (open.m_uCall != None && IsIdentifier(i) && Is(i + 1, ":"))
+                        value.m_vecCalls[open.m_uCall].m_vecNamed.push_back(Text(i));
+                    else if (open.m_uCall != None && value.m_vecCalls[open.m_uCall].m_vecNamed.empty())
+                        ++open.m_uPositional;
+                }
+                if (Is(i, "(") || Is(i, "[") || Is(i, "{"))
+                {
+                    const std::size_t uCall = i > _uFirst ? ReadCall(i, _uFirst, vecOpen.size() + uOperators, value)
+                                                          : None;
+                    vecOpen.push_back(COpen{uCall, 0, true});
+                    value.m_uDepth = std::max(value.m_uDepth, vecOpen.size() + uOperators);
+                }
+                else if (bClose && !vecOpen.empty())
+                {
+                    if (vecOpen.back().m_uCall != None)
+                        value.m_vecCalls[vecOpen.back().m_uCall].m_uPositional = vecOpen.back().m_uPositional;
+                    vecOpen.pop_back();
+                }
+                else if (Is(i, ",") && !vecOpen.empty())
+                    vecOpen.back().m_bArgument = true;
+                else if (Is(i, "?") || IsOneOf(Text(i), {"=", "+=", "-=", "*=", "/=", "%=", "**=", "&=", "|=", "^=",
+                                                         "<<=", ">>=", ">>>="}))
+                {
+                    ++uOperators;
+                    value.m_uDepth = std::max(value.m_uDepth, vecOpen.size() + uOperators);
+                }
+            }
+            return value;
+        }
+
+        // The call the bracket at the token makes, added to the default
+        // value; None when it makes none (a cast, a conversion, brackets
+        // around an expression).
+        std::size_t ReadCall(std::size_t _uOpen, std::size_t _uFirst, std::size_t _uDepth,
+                             CScriptDefaultValues::CDefault& _value)
+        {
+            if (Is(_uOpen, "{"))
+                return None;
+            const bool bCall = Is(_uOpen, "(");
+            const std::size_t uBefore = _uOpen - 1;
+            CScriptDefaultValues::CCall call;
+            call.m_uWeight = 1 + _uDepth;
+            if (Is(uBefore, ")") || Is(uBefore, "]"))
+            {
+                call.m_eKind = bCall ? CScriptDefaultValues::ECall::Invoke
+                                     : CScriptDefaultValues::ECall::IndexExpression;
+                call.m_strText = bCall ? "opCall" : "opIndex";
+                call.m_Place = Where(_uOpen);
+            }
+            else if (IsIdentifier(uBefore))
+            {
+                const std::size_t uStart = ReadName(uBefore, _uFirst, call.m_Name);
+                call.m_strText = Text(uBefore);
+                call.m_Place = Where(uBefore);
+                const bool bMember = uStart > _uFirst && Is(uStart - 1, ".");
+                if (bCall)
+                    call.m_eKind = bMember ? CScriptDefaultValues::ECall::Member : CScriptDefaultValues::ECall::Name;
+                else
+                    call.m_eKind =
+                        bMember ? CScriptDefaultValues::ECall::IndexMember : CScriptDefaultValues::ECall::IndexName;
+                // The object of a member named by a global's name.
+                if (bMember && uStart - 1 > _uFirst && IsIdentifier(uStart - 2))
+                {
+                    const std::size_t uReceiver = ReadName(uStart - 2, _uFirst, call.m_Receiver);
+                    call.m_bReceiver = !(uReceiver > _uFirst && Is(uReceiver - 1, "."));
+                }
+            }
+            else
+                return None;
+            _value.m_vecCalls.push_back(std::move(call));
+            return _value.m_vecCalls.size() - 1;
+        }
+
+        // The name that ends at the token, with its scope; returns its first
+        // token.
+        std::size_t ReadName(std::size_t _uLast, std::size_t _uFirst, CScriptDefaultValues::CName& _name) const
+        {
+            _name.m_strName = Text(_uLast);
+            std::size_t uStart = _uLast;
+            for (; uStart >= _uFirst + 2 && Is(uStart - 1, "::") && IsIdentifier(uStart - 2); uStart -= 2)
+                _name.m_vecScope.insert(_name.m_vecScope.begin(), Text(uStart - 2));
+            if (uStart > _uFirst && Is(uStart - 1, "::"))
+            {
+                _name.m_bAbsolute = true;
+                --uStart;
+            }
+            return uStart;
+        }
+
+        CScriptDefaultValues::CPlace Where(std::size_t _uIndex) const
+        {
+            const CToken& token = m_vecTokens[_uIndex];
+            return CScriptDefaultValues::CPlace{m_strSection, token.m_uRow, token.m_uColumn};
         }
 
         void DeclareLongType(std::size_t _uIndex)
@@ -676,6 +981,9 @@ namespace Scripting
         std::size_t m_uLambdaBody = None;
         std::size_t m_uLambdaKeyword = 0;
         bool m_bLambdaRefused = false;
+        // The type of the variables the declaration being read declares.
+        bool m_bVariables = false;
+        CScriptDefaultValues::CType m_VariableType;
         std::vector<std::size_t> m_vecLongNames;
         std::set<std::size_t> m_DeclaredLong;
     };
@@ -701,17 +1009,29 @@ namespace Scripting
                            "makes a type of a function used as a value, and names of types must be shorter than " +
                            Number(TypeNameLength) + " characters");
         }
-        // The library compiles a default value into each call that leaves it
-        // out, recursively: a default value that reaches its own function
-        // again recurses until the stack overflows.
-        for (const CPlace& call : m_vecDefaultCalls)
+        for (const CScriptDefaultValues::CRefusal& refusal : m_DefaultValues.Judge(DefaultDepth))
         {
-            if (m_FunctionsWithDefaults.count(call.m_strName) > 0)
-                Refuse(call, "DefaultCalls",
-                       "The default value of " + ShortName(call.m_strOwner) + " calls " + ShortName(call.m_strName) +
-                           ", which has default values of its own: the engine compiles them into each other");
+            const CPlace place{refusal.m_Place.m_strSection, refusal.m_Place.m_uRow, refusal.m_Place.m_uColumn,
+                               refusal.m_strCall, refusal.m_strOwner};
+            if (std::strcmp(refusal.m_szCheck, "DefaultCalls") == 0)
+                Refuse(place, refusal.m_szCheck,
+                       "The default value of " + ShortName(refusal.m_strOwner) + " calls " +
+                           ShortName(refusal.m_strCall) + ", which leads back to it through default values: the " +
+                           "engine compiles each default value into every call that leaves it out, without end");
+            else if (std::strcmp(refusal.m_szCheck, "DefaultMemberCall") == 0)
+                Refuse(place, refusal.m_szCheck,
+                       "The default value of " + ShortName(refusal.m_strOwner) + " calls the member " +
+                           ShortName(refusal.m_strCall) + " of an object, a variable rather than a method: the " +
+                           "engine cannot compile that in a default value");
+            else
+                Refuse(place, refusal.m_szCheck,
+                       "The default values compiled into each other from the default value of " +
+                           ShortName(refusal.m_strOwner) + " through its call of " + ShortName(refusal.m_strCall) +
+                           " go too deep: at most " + Number(DefaultDepth) +
+                           " levels, each call counting one and one for each bracket, conditional operator and " +
+                           "assignment around it or before it in its default value");
         }
+        m_DefaultValues.Clear();
         m_vecLongNameUses.clear();
-        m_vecDefaultCalls.clear();
     }
 }

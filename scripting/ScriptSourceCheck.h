@@ -2,6 +2,7 @@
 
 #include "base/String.h"
 #include "scripting/AngelScript.h"
+#include "scripting/ScriptDefaultValues.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,10 @@ namespace Scripting
     // nested initialisation lists (the deepest frames per level), 5,500
     // conditional operators in a row, 12,500 assignments in a row and 10,000
     // statements inside each other; all four limits reached at once take
-    // under 3.5 MB of it.
+    // under 3.5 MB of it. Default values compiled into each other add to
+    // that: 2,300 in a row (constructors) overflow it, fewer with brackets
+    // around each call (180 with nine calls around each, at 4.3 KB for each
+    // level); all five limits reached at once take under 4.6 MB.
     //
     // Each section is walked once over its tokens (CheckSection); what
     // depends on the whole build (names declared in another section) is
@@ -53,6 +57,11 @@ namespace Scripting
         // if, for, while, do and switch inside each other; each "else if"
         // of a chain is one more level.
         static constexpr std::size_t StatementDepth = 1024;
+        // Default values compiled into each other (see
+        // CScriptDefaultValues): each call counts one, and one for each
+        // bracket, conditional operator and assignment of its default value
+        // before it or around it; the last default value counts its own.
+        static constexpr std::size_t DefaultDepth = 256;
 
         struct CRefusal
         {
@@ -117,7 +126,6 @@ namespace Scripting
         std::set<Base::CString> m_LongTypeDeclarations;
         std::set<Base::CString> m_LongFunctionDeclarations;
         std::vector<CLongNameUse> m_vecLongNameUses;
-        std::set<Base::CString> m_FunctionsWithDefaults;
-        std::vector<CPlace> m_vecDefaultCalls;
+        CScriptDefaultValues m_DefaultValues;
     };
 }

@@ -136,14 +136,29 @@ namespace
 
     // Every depth limit reached in one statement, or passed by one each:
     // loops inside each other around a row of assignments whose value is
-    // calls inside each other around a row of conditional operators.
-    std::string Deepest(std::size_t _uMore)
+    // calls inside each other around a row of conditional operators around
+    // the value, a call when it is not 1.
+    std::string Deepest(std::size_t _uMore, const std::string& _strValue = "1")
     {
+        const std::size_t uCalls = Check::NestingDepth - 1 + _uMore - (_strValue == "1" ? 0 : 1);
         return "int g(int x) { return x; }\nvoid main() {\n  int a = 0;\n  " +
                Repeat("for (; a == 1;) ", Check::StatementDepth + _uMore) +
-               Repeat("a = ", Check::AssignmentCount + _uMore) + Repeat("g(", Check::NestingDepth - 1 + _uMore) +
-               Repeat("true ? 1 : ", Check::ConditionalCount + _uMore) + "1" +
-               Repeat(")", Check::NestingDepth - 1 + _uMore) + ";\n}\n";
+               Repeat("a = ", Check::AssignmentCount + _uMore) + Repeat("g(", uCalls) +
+               Repeat("true ? 1 : ", Check::ConditionalCount + _uMore) + _strValue + Repeat(")", uCalls) +
+               ";\n}\n";
+    }
+
+    // Functions f0 to fn, the default value of each calling the next
+    // inside calls of g (declared elsewhere), the last one's value 1 inside
+    // calls of g.
+    std::string DefaultChain(std::size_t _uCount, std::size_t _uCalls, std::size_t _uLastCalls = 0)
+    {
+        std::string strText;
+        for (std::size_t i = 0; i < _uCount; ++i)
+            strText += "int f" + std::to_string(i) + "(int a = " + Repeat("g(", _uCalls) + "f" +
+                       std::to_string(i + 1) + "()" + Repeat(")", _uCalls) + ") { return a; }\n";
+        return strText + "int f" + std::to_string(_uCount) + "(int a = " + Repeat("g(", _uLastCalls) + "1" +
+               Repeat(")", _uLastCalls) + ") { return a; }\n";
     }
 
     std::vector<CRow> Rows()
@@ -224,6 +239,23 @@ namespace
                  return "int f(" + List(n, [](std::size_t i) { return "int p" + std::to_string(i) + " = -1"; }) +
                         ") { return p0; }\nvoid main() {\n" + Repeat("  f();\n", 200) + "}\n";
              }, {17, 64}, Never, "", Nothing},
+            // Default values compiled into each other: the stack runs out
+            // at about 2,300 in a row (constructors), or 180 with nine calls
+            // around each call.
+            {"default values each calling the next", [](std::size_t n) {
+                 return DefaultChain(n, 0) + "void main() { f0(); }\n";
+             }, {256, 257, 3000}, 257, "DefaultDepth", Nothing},
+            {"default values each calling the next inside nine calls", [](std::size_t n) {
+                 return "int g(int x) { return x; }\n" + DefaultChain(n, 9) + "void main() { f0(); }\n";
+             }, {25, 26, 300}, 26, "DefaultDepth", Nothing},
+            {"constructors' default values each constructing the next", [](std::size_t n) {
+                 std::string strText;
+                 for (std::size_t i = 0; i < n; ++i)
+                     strText += "class K" + std::to_string(i) + " { int v; K" + std::to_string(i) + "(int a = K" +
+                                std::to_string(i + 1) + "().v) {} }\n";
+                 return strText + "class K" + std::to_string(n) + " { int v; K" + std::to_string(n) +
+                        "(int a = 1) {} }\nvoid main() { K0 k; }\n";
+             }, {256, 257, 3000}, 257, "DefaultDepth", Nothing},
             // Nesting: the library parses and compiles it recursively, and
             // runs out of stack at about 1,750 levels (lists) to 35,000
             // (blocks). The body of main is one level.
@@ -437,6 +469,14 @@ namespace
         rows.push_back(CRow{"every depth limit reached in one statement", Deepest(0), EExpect::Builds});
         rows.push_back(CRow{"every depth limit passed by one in one statement", Deepest(1), EExpect::Refused,
                             "StatementDepth"});
+        // 25 default values of ten levels each, the last one's of six.
+        rows.push_back(CRow{"every depth limit reached in one statement, its value compiling default values "
+                            "at their limit",
+                            DefaultChain(25, 9, 6) + Deepest(0, "f0()"), EExpect::Builds});
+        rows.push_back(CRow{"every depth limit reached in one statement, its value compiling default values "
+                            "one past their limit",
+                            DefaultChain(25, 9, 7) + Deepest(0, "f0()"), EExpect::Refused,
+                            "DefaultDepth"});
 
         // A name of every kind: a type's name must be shorter than 100
         // characters, any other compiles however long.
@@ -597,18 +637,125 @@ namespace
         rows.push_back(CRow{"nine handles of a 99-character class",
                             "class " + T99 + " { void m(" + List(9, [](std::size_t) { return T99 + "@"; }) + ") {} }\n",
                             EExpect::Builds});
-        // Default values that call: the library compiles them into each
-        // other, and one that reaches its own function again recurses until
-        // the stack overflows.
-        rows.push_back(CRow{"a default value that calls a function without default values",
-                            "int g() { return 1; }\nint f(int a = g()) { return a; }\nvoid main() { f(); }\n",
-                            EExpect::Builds});
-        rows.push_back(CRow{"a default value that calls its own function",
-                            "int f(int a = f()) { return a; }\nvoid main() { f(); }\n", EExpect::Refused,
-                            "DefaultCalls"});
-        rows.push_back(CRow{"two default values that call each other",
-                            "int f(int a = g()) { return a; }\nint g(int a = f()) { return a; }\nvoid main() { f(); }\n",
-                            EExpect::Refused, "DefaultCalls"});
+        // Default values that call: the library compiles each into every
+        // call that leaves its parameter out, and the calls in it the same
+        // way. One that reaches its own default value again recurses until
+        // the stack overflows; main leaves it out. The library resolves
+        // names in a default value from its function's namespace (a
+        // constructor's from the global one), opCall and opIndex by the
+        // object's class; a call that gives every argument compiles none.
+        struct CDefaultCalls
+        {
+            const char* m_szWhat;
+            const char* m_szText;
+            bool m_bRefused;
+        };
+        const CDefaultCalls defaultCalls[] = {
+            {"a function without default values", "int g() { return 1; }\nint f(int a = g()) { return a; }\n"
+             "void main() { f(); }\n", false},
+            {"its own function", "int f(int a = f()) { return a; }\nvoid main() { f(); }\n", true},
+            {"each other", "int f(int a = g()) { return a; }\nint g(int a = f()) { return a; }\n"
+             "void main() { f(); }\n", true},
+            {"its own function with every argument", "int f(int a = f(1)) { return a; }\nvoid main() { f(); }\n",
+             false},
+            {"its own function, leaving out another parameter",
+             "int f(int a = f(1), int b = 2) { return a; }\nvoid main() { f(); }\n", false},
+            {"its own function, leaving out its parameter",
+             "int f(int a = 1, int b = f(1)) { return a; }\nvoid main() { f(); }\n", true},
+            {"its own function, naming its parameter",
+             "int f(int a = 1, int b = f(b: 1)) { return a; }\nvoid main() { f(); }\n", false},
+            {"its own function, naming another parameter",
+             "int f(int a = f(b: 1), int b = 2) { return a; }\nvoid main() { f(); }\n", true},
+            {"a function whose default values reach other functions",
+             "int h() { return 1; }\nint g(int b = h()) { return b; }\nint f(int a = g()) { return a; }\n"
+             "void main() { f(); }\n", false},
+            {"a namespace's function without default values, another's with",
+             "namespace A { int G(int a = f()) { return a; } }\nnamespace B { int G() { return 1; } }\n"
+             "int f(int a = B::G()) { return a; }\nvoid main() { f(); A::G(); }\n", false},
+            {"a function of its namespace hiding a global one",
+             "int g(int x = A::f()) { return x; }\nnamespace A {\n  int g() { return 2; }\n"
+             "  int f(int a = g()) { return a; }\n}\nvoid main() { A::f(); }\n", false},
+            {"a function of its namespace",
+             "namespace A {\n  int g(int b = f()) { return b; }\n  int f(int a = g()) { return a; }\n}\n"
+             "void main() { A::f(); }\n", true},
+            {"a function of a namespace inside its own",
+             "namespace A {\n  namespace B { int g(int x = A::f()) { return x; } }\n"
+             "  int f(int a = B::g()) { return a; }\n}\nvoid main() { A::f(); }\n", true},
+            {"a global function past one of its namespace",
+             "int g(int x = A::f()) { return x; }\nnamespace A {\n  int g() { return 2; }\n"
+             "  int f(int a = ::g()) { return a; }\n}\nvoid main() { A::f(); }\n", true},
+            {"a constructor whose default value calls a global function",
+             "int g(int z = A::h()) { return z; }\nnamespace A {\n  int g() { return 2; }\n"
+             "  class K { int v; K(int a = g()) {} }\n  int h(int y = K().v) { return y; }\n}\n"
+             "void main() { A::h(); }\n", true},
+            {"a constructor of its class, as a declaration does",
+             "class K { int v; K(int a = K().v) {} }\nvoid main() { K k; }\n", true},
+            {"a global object's opCall",
+             "class K { int opCall(int a, int b = k(1)) { return a; } }\nK k;\nvoid main() { int x = k(0); }\n",
+             true},
+            {"a global object's opIndex",
+             "class K { int opIndex(int a, int b = k[1]) { return a; } }\nK k;\nvoid main() { int x = k[0]; }\n",
+             true},
+            {"the opCall of an object of another class",
+             "class J { int opCall(int a, int b = f()) { return a; } }\nclass K { int opCall(int a) { return a; } }\n"
+             "K k;\nJ j;\nint f(int a = k(1)) { return a; }\nvoid main() { f(); j(1); }\n", false},
+            {"the opCall of a global declared after another's initialiser",
+             "class K { int opCall(int a = k2()) { return a; } }\nK k1 = K(), k2;\nvoid main() { k2(); }\n", true},
+            {"the opCall of an auto global",
+             "class K { int opCall(int a = k()) { return a; } }\nauto k = K();\nvoid main() { k(); }\n", true},
+            {"the opCall of a property's value",
+             "class K { int opCall(int a = p()) { return a; } }\nK p { get { return K(); } }\nvoid main() { p(); }\n",
+             true},
+            {"the opCall of a returned object",
+             "class K { int opCall(int a, int b = r()(1)) { return a; } }\nK@ r() { return null; }\n"
+             "void main() { r()(0); }\n", true},
+            {"the opIndex of a member",
+             "class H { int opIndex(int a, int b = g.h[1]) { return a; } }\nclass K { H h; }\nK g;\n"
+             "void main() { g.h[0]; }\n", true},
+            {"a method of a global handle",
+             "class K { int m(int a = h.m()) { return a; } }\nK@ h;\nvoid main() { h.m(); }\n", true},
+            {"an interface's method",
+             "interface I { int m(int a = g.m()); }\nclass K : I { int m(int a) { return a; } }\nI@ g;\n"
+             "void main() { g.m(); }\n", true},
+            {"an inherited method", "class B { int m(int a = g.m()) { return a; } }\nclass D : B {}\nD@ g;\n"
+             "void main() { g.m(); }\n", true},
+            {"a method a derived class overrides, of a base handle",
+             "class B { int m(int a = 1) { return a; } }\nclass D : B { int m(int a = g.m()) override { return a; } }\n"
+             "B@ g;\nvoid main() { g.m(); D d; d.m(); }\n", false},
+            {"a mixin's method", "mixin class M { int m(int a = g.m()) { return a; } }\nclass K : M {}\nK@ g;\n"
+             "void main() { g.m(); }\n", true},
+            {"a method of a member", "class H { int m(int a = g.h.m()) { return a; } }\nclass K { H h; }\nK g;\n"
+             "void main() { g.h.m(); }\n", true},
+            {"a method of a returned handle",
+             "class K { int m(int a = r().m()) { return a; } }\nK@ r() { return null; }\nvoid main() { r().m(); }\n",
+             true},
+        };
+        // A member variable called in a default value, an object with an
+        // opCall or a function handle, makes the library fail an assertion.
+        const CDefaultCalls memberCalls[] = {
+            {"the opCall of a member", "class H { int opCall(int a) { return a; } }\nclass K { H h; }\nK g;\n"
+             "int f(int a = g.h(1)) { return a; }\nvoid main() { f(); }\n", true},
+            {"a function handle of a member of a returned object",
+             "funcdef int F();\nclass K { F@ h; }\nK@ r() { return null; }\nint f(int a = r().h()) { return a; }\n"
+             "void main() { f(); }\n", true},
+            {"a method of a global named as another class's member variable",
+             "class K { int n() { return 1; } }\nclass J { int n; }\nK k;\nint f(int a = k.n()) { return a; }\n"
+             "void main() { f(); }\n", false},
+            {"a method named as another class's member variable",
+             "class K { int n() { return 1; } }\nclass J { int n; }\nK@ r() { return K(); }\n"
+             "int f(int a = r().n()) { return a; }\nvoid main() { f(); }\n", false},
+        };
+        for (const CDefaultCalls& calls : memberCalls)
+            rows.push_back(CRow{std::string("a default value that calls ") + calls.m_szWhat, calls.m_szText,
+                                calls.m_bRefused ? EExpect::Refused : EExpect::Builds,
+                                calls.m_bRefused ? "DefaultMemberCall" : ""});
+        for (const CDefaultCalls& calls : defaultCalls)
+            rows.push_back(CRow{std::string("a default value that calls ") + calls.m_szWhat, calls.m_szText,
+                                calls.m_bRefused ? EExpect::Refused : EExpect::Builds,
+                                calls.m_bRefused ? "DefaultCalls" : ""});
+        rows.push_back(CRow{"two default values that call each other from two files",
+                            "int f(int a = g()) { return a; }\nvoid main() { f(); }\n", EExpect::Refused,
+                            "DefaultCalls", Nothing, "int g(int b = f()) { return b; }\n"});
         // Globals waiting in two files.
         rows.push_back(CRow{"globals initialised from the next, 65 in each of two files",
                             ForwardGlobals("int", 65, "", "1", "a"), EExpect::Builds, "", Nothing,

@@ -61,6 +61,12 @@ namespace
         return static_cast<std::uint32_t>(_uFirst + _uWidth * (_uItem - 1));
     }
 
+    // The column of the text's first occurrence in a one-line script.
+    std::uint32_t ColumnOf(const std::string& _strScript, const char* _szText)
+    {
+        return static_cast<std::uint32_t>(_strScript.find(_szText) + 1);
+    }
+
     // The scripts that compile: long names and declarations, and shapes the
     // library takes however far they go, at sizes a script may well have.
     std::vector<CScript> ValidScripts()
@@ -128,6 +134,14 @@ namespace
              "void HmDeclare()\n{\n\tint " + strDeclarators + ";\n}\n", EEnd::Menu},
             {"a mixin of 2,000 characters included by 33 classes",
              strMixin + Numbered("class HmMixed", " : HmMixin {} // ", "\n", 33), EEnd::Menu},
+            // Default values that call functions with default values of
+            // their own, none reaching back: one of the same name in another
+            // namespace has some.
+            {"default values calling functions with default values",
+             "int HmH() { return 1; }\nint HmG(int a = HmH()) { return a; }\nint HmF(int a = HmG()) { return a; }\n"
+             "namespace HmA { int G(int a = 1) { return a; } }\nnamespace HmB { int G() { return 2; } }\n"
+             "int HmE(int a = HmB::G()) { return a; }\nvoid HmDefaults() { HmF(); HmE(); HmA::G(); }\n",
+             EEnd::Menu},
             {"a base class of 100 fields with 41 subclasses",
              "class HmBase\n{\n" + Numbered("\tint f", "; // ", "\n", 100) + "}\n" +
                  Numbered("class HmDerived", " : HmBase {} // ", "\n", 41),
@@ -149,6 +163,10 @@ namespace
         }
         const std::string g255(255, 'g');
         const std::string g100(100, 'h');
+        const std::string strOpCall = "class HmK { int opCall(int a, int b = g_hmK(1)) { return a; } } HmK g_hmK; "
+                                      "void HmT() { int x = g_hmK(0); }\n";
+        const std::string strOpIndex = "class HmK { int opIndex(int a, int b = g_hmK[1]) { return a; } } "
+                                       "HmK g_hmK; void HmT() { int x = g_hmK[0]; }\n";
         return {
             // The library's message of 8 KB, whole.
             {"a call matching nothing with 80 arguments of a 99-character class",
@@ -186,6 +204,10 @@ namespace
              Column(2, 12, Check::StatementDepth + 1), "StatementDepth"},
             {"a default value that calls its own function",
              "int HmDefault(int a = HmDefault())\n{\n\treturn a;\n}\n", EEnd::Refused, 0, 23, "DefaultCalls"},
+            {"a default value that calls its own opCall",
+             strOpCall, EEnd::Refused, 0, ColumnOf(strOpCall, "g_hmK(1)"), "DefaultCalls"},
+            {"a default value that calls its own opIndex",
+             strOpIndex, EEnd::Refused, 0, ColumnOf(strOpIndex, "g_hmK[1]"), "DefaultCalls"},
         };
     }
 
