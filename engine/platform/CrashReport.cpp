@@ -221,13 +221,9 @@ namespace Engine
             {
                 const Base::CString& strLines = pStep->m_strContextLines;
                 WriteWholeSignalSafe(STDERR_FILENO, strLines.data(), strLines.size());
-                if (iLog >= 0)
-                {
-                    static const char s_szEntry[] = "[Error] Unhandle Exception\n";
-                    WriteWholeSignalSafe(iLog, s_szEntry, sizeof(s_szEntry) - 1);
-                    WriteWholeSignalSafe(iLog, strLines.data(), strLines.size());
-                    WriteWholeSignalSafe(iLog, "\r\n", 2);
-                }
+                static const char s_szEntry[] = "Unhandle Exception\n";
+                WriteLogEntrySignalSafe(iLog, "Error", s_szEntry, sizeof(s_szEntry) - 1, strLines.data(),
+                                        strLines.size());
             }
             if (iLog >= 0)
                 ::close(iLog);

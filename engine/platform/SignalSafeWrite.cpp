@@ -60,7 +60,8 @@ namespace Engine
         return iHandle;
     }
 
-    void WriteLogEntrySignalSafe(int _iLog, const char* _szLevel, const char* _pText, std::size_t _uLength)
+    void WriteLogEntrySignalSafe(int _iLog, const char* _szLevel, const char* _pText, std::size_t _uLength,
+                                 const char* _pFollowing, std::size_t _uFollowingLength)
     {
         if (_iLog < 0)
             return;
@@ -68,6 +69,8 @@ namespace Engine
         WriteWholeSignalSafe(_iLog, _szLevel, std::strlen(_szLevel));
         WriteWholeSignalSafe(_iLog, "] ", 2);
         WriteWholeSignalSafe(_iLog, _pText, _uLength);
+        if (_pFollowing)
+            WriteWholeSignalSafe(_iLog, _pFollowing, _uFollowingLength);
         WriteWholeSignalSafe(_iLog, "\r\n", 2);
     }
 }

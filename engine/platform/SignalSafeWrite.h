@@ -17,7 +17,9 @@ namespace Engine
     int OpenLogFileSignalSafe(char* _szPath, std::size_t _uSize);
 
     // Appends one entry to the open log file as the logger writes it for the
-    // system mask 0: "[<level>] ", the text, then CR LF. Nothing for -1.
-    // Only async-signal-safe calls.
-    void WriteLogEntrySignalSafe(int _iLog, const char* _szLevel, const char* _pText, std::size_t _uLength);
+    // system mask 0: "[<level>] ", the text and the text that follows it
+    // (lines of their own, say), then CR LF. Nothing for -1. Only
+    // async-signal-safe calls.
+    void WriteLogEntrySignalSafe(int _iLog, const char* _szLevel, const char* _pText, std::size_t _uLength,
+                                 const char* _pFollowing = nullptr, std::size_t _uFollowingLength = 0);
 }

@@ -59,6 +59,15 @@ namespace
         std::size_t m_uFirstRow = 0;
     };
 
+    // Until the library builds the game's scripts: the log's last line
+    // before the build, written once its bound is in force.
+    bool WaitUntilCompiling(::Test::CHollowmereProcess& _program)
+    {
+        return _program.WaitFor(
+            [&] { return _program.ReadHomeLog().find("[Information] Compiling Game\r\n") != std::string::npos; },
+            120s);
+    }
+
     std::string NumberedLines(const std::string& _strBefore, const std::string& _strAfter, std::size_t _uCount)
     {
         std::string strText;
@@ -176,10 +185,7 @@ namespace
         const CAppendedData data(NumberedLines("class HmEmpty", " {}\n", 40000));
         const auto pProgram = data.Start();
         ::Test::CHollowmereProcess& program = *pProgram;
-        const auto compiling = [&] {
-            return program.ReadHomeLog().find("[Information] Compiling Game\r\n") != std::string::npos;
-        };
-        ASSERT_TRUE(program.WaitFor(compiling, 120s)) << program.Describe();
+        ASSERT_TRUE(WaitUntilCompiling(program)) << program.Describe();
         ASSERT_FALSE(program.HasEnded()) << program.Describe();
         std::this_thread::sleep_for(2s);
         // Still building: the library's build logs nothing until it ends.
@@ -237,10 +243,7 @@ namespace
         const CAppendedData data(NumberedLines("class HmEmpty", " {}\n", 10000));
         const auto pProgram = data.Start();
         ::Test::CHollowmereProcess& program = *pProgram;
-        const auto compiling = [&] {
-            return program.ReadHomeLog().find("[Information] Compiling Game\r\n") != std::string::npos;
-        };
-        ASSERT_TRUE(program.WaitFor(compiling, 120s)) << program.Describe();
+        ASSERT_TRUE(WaitUntilCompiling(program)) << program.Describe();
         // A fault no check foresaw, as the processor would raise it.
         program.Signal(SIGSEGV);
         ASSERT_TRUE(program.WaitForEnd(30s)) << program.Describe();

@@ -117,13 +117,15 @@ namespace Orx
                 Base::CLogger::GetInstance().Log(
                     "The save file " + strFile + " was not written: it holds a save that could not be opened", 0, 0);
                 break;
-            default:
+            case FileHold::NotKept:
             {
                 const Base::CString strReason = "it holds a damaged save of which no copy could be kept";
                 Base::Verify(false, "!bHeld", "Cannot write file " + strFile + ": " + strReason);
                 pGame->TellFailedSave(_fileName, strReason);
                 break;
             }
+            case FileHold::None:
+                break;
             }
             return Base::CCRC32();
         }

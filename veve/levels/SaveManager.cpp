@@ -36,6 +36,14 @@ namespace Orx
             return Base::ToOsPath(_fileName.GetFullFileName());
         }
 
+        // The profile a save file is told under: its coded name decoded, or
+        // the name itself when it is not a coded name.
+        Base::CString ToldProfileName(const Base::CFileName& _fileName)
+        {
+            const Base::CString strDecoded = CSaveManager::DecodeProfileName(_fileName.GetFileNameNoExt());
+            return strDecoded.empty() ? _fileName.GetFileNameNoExt() : strDecoded;
+        }
+
         // The kept name of that number: "<name>.damaged", "<name>1.damaged"...
         Base::CFileName KeptName(const Base::CFileName& _fileName, int _iNumber)
         {
@@ -256,8 +264,7 @@ namespace Orx
             return pAwaiting->m_Save.m_eKeeping;
         if (const SDamagedSave* pLeft = FindLeftFile(_fileName))
             return pLeft->m_eKeeping;
-        const Base::CString strDecoded = DecodeProfileName(_fileName.GetFileNameNoExt());
-        const Base::CString strProfileName = strDecoded.empty() ? _fileName.GetFileNameNoExt() : strDecoded;
+        const Base::CString strProfileName = ToldProfileName(_fileName);
         Base::CString strError;
         Base::CFileName freeName;
         for (int i = 0; i < s_iMaxDamagedNumbers; ++i)
@@ -311,9 +318,8 @@ namespace Orx
     {
         if (FindLeftFile(_fileName))
             return;
-        const Base::CString strDecoded = DecodeProfileName(_fileName.GetFileNameNoExt());
-        SDamagedSave save{strDecoded.empty() ? _fileName.GetFileNameNoExt() : strDecoded, _fileName, Base::CFileName(),
-                          false, _eKeeping, _strReason, Base::CString()};
+        SDamagedSave save{ToldProfileName(_fileName), _fileName, Base::CFileName(), false, _eKeeping, _strReason,
+                          Base::CString()};
         if (_eKeeping == Keeping::Unread)
             save.m_strLinkTarget = Base::LinkTargetOnDisk(_fileName);
         m_DamagedSaves.push_back(save);

@@ -1,13 +1,12 @@
 #include "engine/support/HollowmereProcess.h"
+#include "support/PermissionOverride.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <filesystem>
 #include <sstream>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -116,14 +115,8 @@ namespace Test
             dup2(iError, 2);
             // Out of the bounding set, the power is not given to the
             // program on its start.
-            if (_bOrdinaryUser)
-            {
-                for (const int iCapability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-                {
-                    if (prctl(PR_CAPBSET_DROP, iCapability, 0, 0, 0) != 0 && geteuid() == 0)
-                        _exit(125);
-                }
-            }
+            if (_bOrdinaryUser && !DropPermissionOverrideForPrograms())
+                _exit(125);
             execve(HM_HOLLOWMERE_PATH, argv.data(), envp.data());
             _exit(127);
         }

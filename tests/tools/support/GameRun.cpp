@@ -643,22 +643,31 @@ namespace Test
         return pForm->GetChild(Base::CString(_strWindow));
     }
 
+    namespace
+    {
+        // The middle of the window on the screen; false, after a failure
+        // naming it, when there is none.
+        bool ExpectScreenOfWindow(const std::string& _strModule, const std::string& _strForm,
+                                  const std::string& _strWindow, Maths::C2DVector<float>& _vWhere)
+        {
+            const bool bFound = ScreenOfWindow(_strModule, _strForm, _strWindow, _vWhere);
+            EXPECT_TRUE(bFound) << "no window " << _strModule << "/" << _strForm << "/" << _strWindow;
+            return bFound;
+        }
+    }
+
     bool CGameRun::ClickWindow(const std::string& _strModule, const std::string& _strForm,
                                const std::string& _strWindow)
     {
         Maths::C2DVector<float> vWhere;
-        const bool bFound = ScreenOfWindow(_strModule, _strForm, _strWindow, vWhere);
-        EXPECT_TRUE(bFound) << "no window " << _strModule << "/" << _strForm << "/" << _strWindow;
-        return bFound && ClickScreen(vWhere);
+        return ExpectScreenOfWindow(_strModule, _strForm, _strWindow, vWhere) && ClickScreen(vWhere);
     }
 
     bool CGameRun::DoubleClickWindow(const std::string& _strModule, const std::string& _strForm,
                                      const std::string& _strWindow)
     {
         Maths::C2DVector<float> vWhere;
-        const bool bFound = ScreenOfWindow(_strModule, _strForm, _strWindow, vWhere);
-        EXPECT_TRUE(bFound) << "no window " << _strModule << "/" << _strForm << "/" << _strWindow;
-        return bFound && DoubleClickScreen(vWhere);
+        return ExpectScreenOfWindow(_strModule, _strForm, _strWindow, vWhere) && DoubleClickScreen(vWhere);
     }
 
     Engine::CRtc* CGameRun::GetCutScene(const char* _szName)
