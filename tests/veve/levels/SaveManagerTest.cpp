@@ -1416,7 +1416,8 @@ namespace
                 const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
                 ASSERT_EQ(told.size(), 1u);
                 EXPECT_EQ(told[0].GetNotice(),
-                          "Your saved game \"Ann\" could not be read. It was kept as " + strKept + " and a new game was started.");
+                          "Your saved game \"Ann\" could not be read. It will be kept as " + strKept +
+                              " once this notice is closed, and a new game was started.");
                 EXPECT_EQ(ReadFile(strPath), strBytes);
                 EXPECT_FALSE(std::filesystem::exists(strKept));
                 if (bClosed)
@@ -1474,5 +1475,145 @@ namespace
                                       ": it holds a damaged save of which no copy could be kept\n");
         EXPECT_EQ(ReadFile(strPath), strBytes);
         EXPECT_EQ(FileCount(), 1);
+    }
+
+    // A save of another profile that cannot be opened (a link to a disk not
+    // mounted) beside the player's sound one: the session goes on with the
+    // player's and makes no game of the other, which is told all the same
+    // and left as it is.
+    TEST_F(CSaveFixture, ASaveThatCannotBeOpenedIsToldThoughNoGameOfItsProfileIsMade)
+    {
+        ASSERT_NE(m_pSaves->CreateNewSave("Ann"), nullptr);
+        const std::string strAnn = SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave");
+        const std::string strBea = SavePath(Orx::CSaveManager::EncodeProfileName("Bea") + ".kvshlmsave");
+        std::filesystem::create_symlink("/hm-no-such-disk/bea.kvshlmsave", strBea);
+
+        Orx::CSaveManager saves;
+        saves.ParseDirForSaves();
+        ASSERT_EQ(saves.GetProfileCount(), 1u);
+        EXPECT_EQ(saves.GetSave(0)->GetName(), "Ann");
+        saves.SetAsCurrentSave(saves.GetNewestSave());
+        const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].GetNotice(), "Your saved game \"Bea\" could not be opened: " + strBea +
+                                           ", a link to /hm-no-such-disk/bea.kvshlmsave: No such file or directory. "
+                                           "It was left as it is, and this session's progress will not be written "
+                                           "over it.");
+        EXPECT_TRUE(saves.SettleToldSave(told[0]));
+        saves.SaveCurrentSave();
+        EXPECT_EQ(std::filesystem::read_symlink(strBea), "/hm-no-such-disk/bea.kvshlmsave");
+        EXPECT_EQ(DamageOf(ReadFile(strAnn)), "");
+        EXPECT_EQ(FileCount(), 2);
+    }
+
+    // A save folder that can be entered but not listed (a restore with the
+    // wrong permissions): no profile is found, the folder is told once with
+    // the system's reason, and the player's save in it, readable by its
+    // name, is not written over by a new game of its profile.
+    TEST_F(CSaveFixture, ASaveFolderThatCannotBeListedIsToldOnceAndItsSavesStay)
+    {
+        ASSERT_NE(m_pSaves->CreateNewSave("Ann"), nullptr);
+        const std::string strAnn = SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave");
+        const std::string strBytes = ReadFile(strAnn);
+        std::string strFolder = SaveFolder();
+        strFolder.pop_back();
+        ASSERT_EQ(::chmod(SaveFolder().c_str(), 0333), 0);
+        // The process's own rights: in a child, so that the test's process
+        // keeps its power over permissions.
+        const ::Test::CChildEnd end = ::Test::RunInChild(
+            [&]() -> std::string {
+                if (!::Test::DropPermissionOverride())
+                    return "the power over permissions could not be given up";
+                Orx::CSaveManager saves;
+                saves.ParseDirForSaves();
+                saves.ParseDirForSaves();
+                if (saves.GetProfileCount() != 0)
+                    return std::to_string(saves.GetProfileCount()) + " profiles";
+                if (saves.CreateNewSave("Ann") != nullptr)
+                    return "a new game over the save";
+                std::string strTold;
+                for (const Orx::CSaveManager::SDamagedSave& save : saves.TakeDamagedSaves())
+                    strTold += save.GetNotice() + "\n";
+                return strTold;
+            },
+            true);
+        ::chmod(SaveFolder().c_str(), 0755);
+        EXPECT_EQ(end.m_iStatus, 0);
+        EXPECT_EQ(end.m_strReturned, "Your saved games could not be listed: " + strFolder +
+                                         ": Permission denied. They were left as they are, and this session's "
+                                         "progress will not be written over them.\n");
+        EXPECT_EQ(end.m_strError, "");
+        EXPECT_EQ(ReadFile(strAnn), strBytes);
+        EXPECT_EQ(FileCount(), 1);
+    }
+
+    // A save that is a link to a file on a disk that goes away while the
+    // game runs: the save fails and is told, naming the link and where it
+    // points, and the link stays; once the disk is back the next save goes
+    // through the link again.
+    TEST_F(CSaveFixture, ASaveThroughALinkWhoseDiskWentAwayFailsIsToldAndKeepsTheLink)
+    {
+        const std::string strDisk = m_CheckDir.File("disk");
+        const std::string strTarget = strDisk + "/ann.kvshlmsave";
+        const std::string strLink = SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave");
+        std::filesystem::create_directories(strDisk);
+        std::filesystem::create_directories(SaveFolder());
+        ASSERT_NE(m_pSaves->CreateNewSave("Ann"), nullptr);
+        std::filesystem::rename(strLink, strTarget);
+        std::filesystem::create_symlink(strTarget, strLink);
+
+        Orx::CSaveManager saves;
+        saves.ParseDirForSaves();
+        ASSERT_EQ(saves.GetProfileCount(), 1u);
+        saves.SetAsCurrentSave(saves.GetNewestSave());
+        EXPECT_TRUE(saves.TakeDamagedSaves().empty());
+        const std::string strBytes = ReadFile(strTarget);
+        Mixer().SetGeneralVolume(Engine::SoundType::Music, 0.25f);
+
+        std::filesystem::rename(strDisk, strDisk + ".away");
+        ::testing::internal::CaptureStderr();
+        saves.SaveCurrentSave();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Your progress could not be saved: " + strLink +
+                                                                ", a link to " + strTarget +
+                                                                ": No such file or directory\n");
+        EXPECT_EQ(std::filesystem::read_symlink(strLink), strTarget);
+        EXPECT_EQ(FileCount(), 1);
+
+        std::filesystem::rename(strDisk + ".away", strDisk);
+        EXPECT_EQ(ReadFile(strTarget), strBytes);
+        saves.SaveCurrentSave();
+        EXPECT_EQ(std::filesystem::read_symlink(strLink), strTarget);
+        EXPECT_NE(ReadFile(strTarget), strBytes);
+        EXPECT_EQ(DamageOf(ReadFile(strTarget)), "");
+    }
+
+    // What kills of a kept copy's write left ("<name>.damaged.<process
+    // id>.<16 hex digits>.tmp", numbered kept names too) goes at the next
+    // listing of the saves, as the saves' own do; a write whose process
+    // still runs keeps its file.
+    TEST_F(CSaveFixture, TheListingRemovesStaleTemporariesOfKeptCopiesToo)
+    {
+        ASSERT_NE(m_pSaves->CreateNewSave("Ann"), nullptr);
+        const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Ann");
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit(0);
+        ASSERT_GT(gone, 0);
+        int iStatus = 0;
+        ASSERT_EQ(::waitpid(gone, &iStatus, 0), gone);
+        const std::string strGone = std::to_string(gone);
+        const std::string strRunning = SavePath(strCoded + ".damaged." + std::to_string(::getpid()) + ".0123456789abcdef.tmp");
+        for (const std::string& strName :
+             {strCoded + ".damaged." + strGone + ".0123456789abcdef.tmp", strCoded + "1.damaged." + strGone + ".fedcba9876543210.tmp",
+              strCoded + ".kvshlmsave." + strGone + ".0123456789abcdef.tmp"})
+            ::Test::WriteWholeFile(SavePath(strName), "left by a kill");
+        ::Test::WriteWholeFile(strRunning, "under way");
+
+        Orx::CSaveManager saves;
+        saves.ParseDirForSaves();
+        EXPECT_EQ(saves.GetProfileCount(), 1u);
+        EXPECT_TRUE(saves.TakeDamagedSaves().empty());
+        EXPECT_EQ(TemporaryFiles(SaveFolder()), std::vector<std::string>{std::filesystem::path(strRunning).filename().string()});
+        EXPECT_EQ(FileCount(), 2);
     }
 }
