@@ -2,7 +2,6 @@
 
 #include "base/Buffer.h"
 #include "support/ChildRun.h"
-#include "support/PermissionOverride.h"
 #include "support/RefusingDisk.h"
 #include "support/TempDir.h"
 
@@ -233,17 +232,6 @@ TEST(WholeFileWriterTest, FileHoldsBytesOnlyForARegularFileOfExactlyThoseBytes)
 
 namespace
 {
-    // A process that ran and is gone, as a killed writer is.
-    pid_t GonePid()
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(0);
-        int iStatus = 0;
-        ::waitpid(pid, &iStatus, 0);
-        return pid;
-    }
-
     // A process that runs until the object goes, as another copy of the
     // game does.
     struct CRunningProcess
@@ -276,7 +264,7 @@ TEST(WholeFileWriterTest, StaleTemporaryFilesOfGoneWritersGoAtTheNextWriteAndWhe
     ::Test::CTempDir dir;
     const CRunningProcess running;
     ASSERT_GT(running.m_Pid, 0);
-    const std::string strGone = std::to_string(GonePid());
+    const std::string strGone = std::to_string(::Test::GonePid());
     const std::string strRunning = std::to_string(running.m_Pid);
     const std::vector<std::string> others = {
         "b.sav." + strGone + ".0123456789abcdef.tmp", // another file's
@@ -427,11 +415,7 @@ TEST(WholeFileWriterTest, FolderListingFailureGivesTheReasonOnlyForAFolderThatCa
     std::filesystem::create_directory(dir.File("unlisted"));
     ::Test::WriteWholeFile(dir.File("file"), "");
     ASSERT_EQ(::chmod(dir.File("unlisted").c_str(), 0333), 0);
-    // The process's own rights: in a child, so that the test's process
-    // keeps its power over permissions.
-    const ::Test::CChildEnd end = ::Test::RunInChild([&]() -> std::string {
-        if (!::Test::DropPermissionOverride())
-            return "the power over permissions could not be given up";
+    const ::Test::CChildEnd end = ::Test::RunInChildWithoutPermissionOverride([&]() -> std::string {
         std::string strReasons;
         for (const char* szName : {"listed", "unlisted", "missing", "file", "file/below"})
         {

@@ -1,6 +1,8 @@
 // The real program's saves: a disk that refuses them, and damaged saves met
 // without data checks.
 #include "engine/support/HollowmereProcess.h"
+#include "support/ChildRun.h"
+#include "support/FolderWatch.h"
 #include "support/TempDir.h"
 #include "tools/support/VirtualDisplay.h"
 #include "veve/levels/SaveData.h"
@@ -735,17 +737,6 @@ namespace
         return ::testing::AssertionSuccess();
     }
 
-    // A process that ran and is gone, as a killed game is.
-    pid_t GonePid()
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(0);
-        int iStatus = 0;
-        ::waitpid(pid, &iStatus, 0);
-        return pid;
-    }
-
     // Two sound saves whose files carry the write time 0: none is the
     // newest, and the start continues one of them (the first listed, which
     // the system's listing order picks). The quit's save goes to that one
@@ -817,43 +808,6 @@ namespace
         EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 1);
     }
 
-    // Tells when a file of a folder has been read: opened for reading and
-    // closed again.
-    class CReadWatch
-    {
-    public:
-        explicit CReadWatch(const std::string& _strFolder)
-            : m_iHandle(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
-        {
-            if (m_iHandle >= 0 && ::inotify_add_watch(m_iHandle, _strFolder.c_str(), IN_CLOSE_NOWRITE) < 0)
-            {
-                ::close(m_iHandle);
-                m_iHandle = -1;
-            }
-        }
-        ~CReadWatch()
-        {
-            if (m_iHandle >= 0)
-                ::close(m_iHandle);
-        }
-        CReadWatch(const CReadWatch&) = delete;
-        CReadWatch& operator=(const CReadWatch&) = delete;
-
-        bool IsWatching() const { return m_iHandle >= 0; }
-        // Whether a read has ended since the last call; never waits.
-        bool HasBeenRead()
-        {
-            alignas(inotify_event) char acEvents[4096];
-            bool bRead = false;
-            while (::read(m_iHandle, acEvents, sizeof(acEvents)) > 0)
-                bRead = true;
-            return bRead;
-        }
-
-    private:
-        int m_iHandle;
-    };
-
     // The player's save a link to a file on a removable disk that goes away
     // while the menu is up (its folder moved away, as an unmount leaves the
     // link): the quit's save fails and is told, naming the link and where it
@@ -873,12 +827,14 @@ namespace
         const std::string strNotice =
             "Your progress could not be saved: " + strSave + ", a link to " + strTarget + ": No such file or directory";
         {
-            // The disk goes once the start has read the save.
-            CReadWatch watch(strDisk);
+            // The disk goes once the start has read the save (opened it for
+            // reading and closed it).
+            ::Test::CFolderWatch watch(strDisk, IN_CLOSE_NOWRITE);
             ASSERT_TRUE(watch.IsWatching());
             CGame game(dataHome.GetPath(), false);
             ASSERT_TRUE(game.ReachesTheMenu());
-            ASSERT_TRUE(game.m_Program.WaitFor([&]() { return watch.HasBeenRead(); }, std::chrono::seconds(60)))
+            const auto isTheSave = [](const std::string& _strName) { return _strName == "Player.kvshlmsave"; };
+            ASSERT_TRUE(game.m_Program.WaitFor([&]() { return watch.TakeEvents(isTheSave); }, std::chrono::seconds(60)))
                 << game.Describe();
             fs::rename(strDisk, strDisk + ".away");
             ASSERT_TRUE(game.Quits());
@@ -915,7 +871,7 @@ namespace
         ::Test::WriteWholeFile(strPlayer + ".kvshlmsave", SaveOf("Player"));
         const std::string strCut = SaveOf("Player").substr(0, SaveOf("Player").size() / 2);
         ::Test::WriteWholeFile(strPlayer + ".damaged", strCut);
-        const std::string strLeft = strPlayer + ".damaged." + std::to_string(GonePid()) + ".0123456789abcdef.tmp";
+        const std::string strLeft = strPlayer + ".damaged." + std::to_string(::Test::GonePid()) + ".0123456789abcdef.tmp";
         fs::create_hard_link(strPlayer + ".damaged", strLeft);
         const std::string strUnderWay = strPlayer + ".damaged." + std::to_string(::getpid()) + ".fedcba9876543210.tmp";
         ::Test::WriteWholeFile(strUnderWay, strCut);
