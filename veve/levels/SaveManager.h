@@ -51,8 +51,9 @@ namespace Orx
             Unlisted,
         };
 
-        // A save file that failed its checks, or could not be opened, and
-        // that the player is told of.
+        // A save file that failed its checks, or could not be opened, or
+        // the save folder that could not be listed, that the player is told
+        // of.
         struct SDamagedSave
         {
             // From the file's name; the name itself when it is not a coded
