@@ -204,11 +204,18 @@ namespace Base
             if (bNameExists && S_ISLNK(linkInfo.st_mode))
             {
                 char* szResolved = ::realpath(strTarget.c_str(), nullptr);
-                if (szResolved)
+                if (!szResolved)
                 {
-                    strTarget = szResolved;
-                    std::free(szResolved);
+                    // Written at the link's own name, the file would take
+                    // the link's place, and what it points to would never
+                    // be read again once it is back.
+                    const int iError = errno;
+                    _strError = "Cannot write file " + strDiskName + ": cannot follow its link to " +
+                                LinkTargetOnDisk(_fileName) + ": " + std::strerror(iError);
+                    return false;
                 }
+                strTarget = szResolved;
+                std::free(szResolved);
             }
 
             // What earlier writes killed between creating their temporary file
@@ -449,6 +456,23 @@ namespace Base
             return CString(strTarget);
         const std::string strFolder = FolderOf(strPath);
         return CString((strFolder == "/" ? "" : strFolder) + "/" + strTarget);
+    }
+
+    // Empty for a folder that can be listed and for a name where no folder
+    // lies.
+    CString FolderListingFailure(const CDirName& _folder)
+    {
+        std::string strFolder = ToOsPath(_folder);
+        if (strFolder.empty())
+            strFolder = ".";
+        DIR* pFolder = ::opendir(strFolder.c_str());
+        if (pFolder)
+        {
+            ::closedir(pFolder);
+            return CString();
+        }
+        const int iError = errno;
+        return iError == ENOENT || iError == ENOTDIR ? CString() : CString(std::strerror(iError));
     }
 
     // The process's own rights, as its effective ids and capabilities give

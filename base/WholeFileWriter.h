@@ -19,7 +19,9 @@ namespace Base
     // leaves either the complete old file or the complete new one. A new
     // file gets the permissions the target had (the usual ones for a file
     // that did not exist); a target that is a symbolic link is replaced
-    // where the link points.
+    // where the link points, and a link that leads nowhere at the time (its
+    // disk not mounted) fails the write, naming the link and its target:
+    // the link is never replaced by a file.
     //
     // The temporary file is "<file>.<process id>.<16 hex digits>.tmp". A
     // write killed before its rename leaves it behind; the next write of the
@@ -80,6 +82,11 @@ namespace Base
     // relative target joined to the link's folder); empty when the name is
     // not a link or the link cannot be read.
     CString LinkTargetOnDisk(const CFileName& _fileName);
+
+    // Why the folder cannot be listed, in the system's words ("Permission
+    // denied"); empty when it can be, and when no folder lies at the name
+    // (nothing there, or a file on the way).
+    CString FolderListingFailure(const CDirName& _folder);
 
     // Whether this process may give names in the folder, make files there
     // and move them, as its permissions and a read-only file system allow;

@@ -1,6 +1,7 @@
 #include "base/WholeFileWriter.h"
 
 #include "base/Buffer.h"
+#include "support/ChildRun.h"
 #include "support/RefusingDisk.h"
 #include "support/TempDir.h"
 
@@ -231,17 +232,6 @@ TEST(WholeFileWriterTest, FileHoldsBytesOnlyForARegularFileOfExactlyThoseBytes)
 
 namespace
 {
-    // A process that ran and is gone, as a killed writer is.
-    pid_t GonePid()
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(0);
-        int iStatus = 0;
-        ::waitpid(pid, &iStatus, 0);
-        return pid;
-    }
-
     // A process that runs until the object goes, as another copy of the
     // game does.
     struct CRunningProcess
@@ -274,7 +264,7 @@ TEST(WholeFileWriterTest, StaleTemporaryFilesOfGoneWritersGoAtTheNextWriteAndWhe
     ::Test::CTempDir dir;
     const CRunningProcess running;
     ASSERT_GT(running.m_Pid, 0);
-    const std::string strGone = std::to_string(GonePid());
+    const std::string strGone = std::to_string(::Test::GonePid());
     const std::string strRunning = std::to_string(running.m_Pid);
     const std::vector<std::string> others = {
         "b.sav." + strGone + ".0123456789abcdef.tmp", // another file's
@@ -348,4 +338,93 @@ TEST(WholeFileWriterTest, CreateFileWholeNeverReplacesAFile)
     EXPECT_EQ(::Test::ReadWholeFile(dir.File("taken.bin")), "first");
     EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
     EXPECT_EQ(Names(dir.GetPath()), (std::vector<std::string>{"link.bin", "new.bin", "taken.bin"}));
+}
+
+// A name is free only when the system answers that nothing lies there; a
+// link counts as itself whatever it points to, so that a save on a disk not
+// mounted is never taken for a free name.
+TEST(WholeFileWriterTest, IsNameTakenCountsALinkAsItselfAndOnlyNothingThereAsFree)
+{
+    ::Test::CTempDir dir;
+    ::Test::WriteWholeFile(dir.File("regular"), "bytes");
+    std::filesystem::create_directory(dir.File("folder"));
+    std::filesystem::create_symlink(dir.File("regular"), dir.File("link"));
+    std::filesystem::create_symlink(dir.File("gone/save"), dir.File("dangling"));
+    struct
+    {
+        const char* m_szName;
+        bool m_bTaken;
+    } const cases[] = {
+        {"regular", true}, {"folder", true},         {"link", true},           {"dangling", true},
+        {"missing", false}, {"missing/name", false}, {"regular/name", false},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.m_szName);
+        EXPECT_EQ(Base::IsNameTaken(Base::CFileName(dir.File(test.m_szName))), test.m_bTaken);
+    }
+}
+
+// A file written through a link whose target's folder is gone (a disk
+// unmounted while the game runs) is not written at all: the link stays, the
+// failure names the link, where it points and why, and once the folder is
+// back the next write goes through the link again.
+TEST(WholeFileWriterTest, AWriteThroughALinkThatLeadsNowhereFailsAndKeepsTheLink)
+{
+    ::Test::CTempDir dir;
+    std::filesystem::create_directory(dir.File("disk"));
+    ::Test::WriteWholeFile(dir.File("disk/a.bin"), "on the disk");
+    std::filesystem::create_symlink(dir.File("disk/a.bin"), dir.File("a.bin"));
+    std::filesystem::create_symlink("elsewhere/b.bin", dir.File("b.bin"));
+    const Base::CFileName link(dir.File("a.bin"));
+
+    std::filesystem::rename(dir.File("disk"), dir.File("unmounted"));
+    struct
+    {
+        const char* m_szLink;
+        std::string m_strTarget;
+    } const cases[] = {
+        {"a.bin", dir.File("disk/a.bin")},
+        {"b.bin", dir.File("elsewhere/b.bin")},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.m_szLink);
+        Base::CString strError;
+        EXPECT_FALSE(Base::WriteFileWhole(Base::CFileName(dir.File(test.m_szLink)), BufferOf("new"), strError));
+        EXPECT_EQ(strError, "Cannot write file " + dir.File(test.m_szLink) + ": cannot follow its link to " +
+                                test.m_strTarget + ": No such file or directory");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File(test.m_szLink)));
+    }
+    EXPECT_EQ(Names(dir.GetPath()), (std::vector<std::string>{"a.bin", "b.bin", "unmounted"}));
+
+    std::filesystem::rename(dir.File("unmounted"), dir.File("disk"));
+    EXPECT_EQ(::Test::ReadWholeFile(dir.File("disk/a.bin")), "on the disk");
+    Base::CString strError;
+    ASSERT_TRUE(Base::WriteFileWhole(link, BufferOf("new"), strError)) << strError;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("a.bin")));
+    EXPECT_EQ(::Test::ReadWholeFile(dir.File("disk/a.bin")), "new");
+}
+
+// A folder that cannot be listed gives the system's reason; one that can,
+// and a name where no folder lies, give none.
+TEST(WholeFileWriterTest, FolderListingFailureGivesTheReasonOnlyForAFolderThatCannotBeListed)
+{
+    ::Test::CTempDir dir;
+    std::filesystem::create_directory(dir.File("listed"));
+    std::filesystem::create_directory(dir.File("unlisted"));
+    ::Test::WriteWholeFile(dir.File("file"), "");
+    ASSERT_EQ(::chmod(dir.File("unlisted").c_str(), 0333), 0);
+    const ::Test::CChildEnd end = ::Test::RunInChildWithoutPermissionOverride([&]() -> std::string {
+        std::string strReasons;
+        for (const char* szName : {"listed", "unlisted", "missing", "file", "file/below"})
+        {
+            const Base::CString strReason = Base::FolderListingFailure(Base::CDirName(dir.File(szName)));
+            strReasons += std::string(szName) + "=" + std::string(strReason) + ";";
+        }
+        return strReasons;
+    });
+    ::chmod(dir.File("unlisted").c_str(), 0755);
+    EXPECT_EQ(end.m_iStatus, 0);
+    EXPECT_EQ(end.m_strReturned, "listed=;unlisted=Permission denied;missing=;file=;file/below=;");
 }

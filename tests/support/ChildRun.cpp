@@ -1,5 +1,7 @@
 #include "support/ChildRun.h"
 
+#include "support/PermissionOverride.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,5 +87,29 @@ namespace Test
             end.m_iSignal = WTERMSIG(iStatus);
         }
         return end;
+    }
+
+    CChildEnd RunInChildWithoutPermissionOverride(const std::function<std::string()>& _function,
+                                                  bool _bCatchErrorOutput)
+    {
+        return RunInChild(
+            [&]() -> std::string {
+                if (!DropPermissionOverride())
+                    return "the power over permissions could not be given up";
+                return _function();
+            },
+            _bCatchErrorOutput);
+    }
+
+    pid_t GonePid()
+    {
+        const pid_t pid = fork();
+        if (pid == 0)
+            _exit(0);
+        int iStatus = 0;
+        while (pid > 0 && waitpid(pid, &iStatus, 0) < 0 && errno == EINTR)
+        {
+        }
+        return pid;
     }
 }

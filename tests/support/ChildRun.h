@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -27,4 +29,16 @@ namespace Test
     // ended by a signal 0 with status -1. With _bCatchErrorOutput the
     // child's standard error goes to m_strError instead of the test's.
     CChildEnd RunInChild(const std::function<std::string()>& _function, bool _bCatchErrorOutput = false);
+    // RunInChild in a child that first gives up the superuser's power over
+    // file permissions (DropPermissionOverride), so that the function meets
+    // them as anybody does while the test's process keeps its power. When
+    // the system refuses, the function is not run and the child returns
+    // "the power over permissions could not be given up".
+    CChildEnd RunInChildWithoutPermissionOverride(const std::function<std::string()>& _function,
+                                                  bool _bCatchErrorOutput = false);
+
+    // The id of a process that was started and has ended, as a killed
+    // writer's is: the system answers that no such process runs (until it
+    // gives the id to another).
+    pid_t GonePid();
 }

@@ -23,7 +23,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace
@@ -84,6 +90,41 @@ namespace
         EXPECT_NE(Base::DynamicCast<GUI::CButton>(FindWindow("MainMenu", "MainMenuForm", "QuitButton")), nullptr);
         EXPECT_TRUE(pGui->IsStyleAvailable());
 
+        run.Stop();
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
+    // Two saves whose files carry the write time 0 (some restores and
+    // copies leave it): none is the newest, and the first listed is
+    // continued, so that the session's progress has a save to go to.
+    TEST(GameScriptsTest, SavesOfWriteTimeZeroContinueTheFirstListed)
+    {
+        ::Test::CTempDir home;
+        ::Test::CGameRunOptions options;
+        options.m_strHome = home.GetPath();
+        std::string strSaves;
+        {
+            ::Test::CGameRun run(options);
+            ASSERT_TRUE(run.StartToMainMenu());
+            ASSERT_NE(run.Game().GetSaveManager()->CreateNewSave("Second"), nullptr);
+            strSaves = std::string(Orx::CSaveManager::GetSaveFolder());
+            run.Stop();
+        }
+        std::replace(strSaves.begin(), strSaves.end(), '\\', '/');
+        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(strSaves), std::filesystem::directory_iterator()), 2);
+        for (const auto& entry : std::filesystem::directory_iterator(strSaves))
+        {
+            const timespec aTimes[2] = {{0, 0}, {0, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), aTimes, 0), 0) << entry.path();
+        }
+
+        ::Test::CGameRun run(options);
+        ASSERT_TRUE(run.StartToMainMenu());
+        Orx::CSaveManager* pSaves = run.Game().GetSaveManager();
+        ASSERT_EQ(pSaves->GetProfileCount(), 2u);
+        EXPECT_EQ(pSaves->GetNewestSave(), nullptr);
+        EXPECT_NE(pSaves->GetCurrentProfile(), nullptr);
+        EXPECT_EQ(pSaves->GetCurrentProfile(), pSaves->GetSave(0));
         run.Stop();
         EXPECT_EQ(run.GetErrorLines(), "");
     }

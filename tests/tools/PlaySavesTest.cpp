@@ -1,6 +1,8 @@
 // The real program's saves: a disk that refuses them, and damaged saves met
 // without data checks.
 #include "engine/support/HollowmereProcess.h"
+#include "support/ChildRun.h"
+#include "support/FolderWatch.h"
 #include "support/TempDir.h"
 #include "tools/support/VirtualDisplay.h"
 #include "veve/levels/SaveData.h"
@@ -11,8 +13,10 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -696,8 +700,11 @@ namespace
         ::Test::WriteWholeFile(strPlayer + ".kvshlmsave", strCut);
         ASSERT_TRUE(FillsTheDisk(mount.Seen(strFolder) + "/fill"));
 
-        const std::string strNotice = "Your saved game \"Player\" could not be read. It was kept as " + strPlayer +
-                                      ".damaged and a new game was started.\n";
+        // Told before anything is kept: the name it will take.
+        const std::string strNotice = "Your saved game \"Player\" could not be read. It will be kept as " + strPlayer +
+                                      ".damaged once this notice is closed, and a new game was started.\n";
+        const std::string strCopiedNotice = "Your saved game \"Player\" could not be read. It was kept as " +
+                                            strPlayer + ".damaged and a new game was started.\n";
         {
             CGame killed(strSeenHome, false, &display);
             const bool bBoxUp = killed.m_Program.WaitFor(
@@ -716,8 +723,166 @@ namespace
         CGame next(strSeenHome, false);
         ASSERT_TRUE(next.ReachesTheMenu());
         ASSERT_TRUE(next.Quits());
-        EXPECT_EQ(next.Errors(), strNotice) << next.Describe();
+        EXPECT_EQ(next.Errors(), strCopiedNotice) << next.Describe();
         EXPECT_EQ(::Test::ReadWholeFile(strPlayer + ".damaged"), strCut);
         EXPECT_EQ(DamageOf(::Test::ReadWholeFile(strPlayer + ".kvshlmsave")), "");
+    }
+
+    // The file's write time set to 0, as some restores and copies leave it.
+    ::testing::AssertionResult WriteTimeZero(const std::string& _strPath)
+    {
+        const timespec aTimes[2] = {{0, 0}, {0, 0}};
+        if (::utimensat(AT_FDCWD, _strPath.c_str(), aTimes, 0) != 0)
+            return ::testing::AssertionFailure() << _strPath << ": " << std::strerror(errno);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Two sound saves whose files carry the write time 0: none is the
+    // newest, and the start continues one of them (the first listed, which
+    // the system's listing order picks). The quit's save goes to that one
+    // and the other stays byte for byte; nothing is told.
+    TEST(PlaySavesTest, SavesOfWriteTimeZeroContinueOneAndTheQuitSavesThere)
+    {
+        ::Test::CTempDir dataHome;
+        const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
+        const std::vector<std::string> profiles = {"Player", "Second"};
+        for (const std::string& strProfile : profiles)
+        {
+            const std::string strSave = strSaves + CodedName(strProfile) + ".kvshlmsave";
+            ::Test::WriteWholeFile(strSave, SaveOf(strProfile));
+            ASSERT_TRUE(WriteTimeZero(strSave));
+        }
+
+        CGame game(dataHome.GetPath(), false);
+        ASSERT_TRUE(game.ReachesTheMenu());
+        ASSERT_TRUE(game.Quits());
+        EXPECT_EQ(game.Errors(), "") << game.Describe();
+        std::vector<std::string> written;
+        for (const std::string& strProfile : profiles)
+        {
+            const std::string strBytes = ::Test::ReadWholeFile(strSaves + CodedName(strProfile) + ".kvshlmsave");
+            if (strBytes == SaveOf(strProfile))
+                continue;
+            written.push_back(strProfile);
+            EXPECT_EQ(DamageOf(strBytes), "") << strProfile;
+        }
+        EXPECT_EQ(written.size(), 1u) << "the saves written by the quit:\n" << game.Describe();
+        EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 2);
+    }
+
+    // A save folder that can be entered but not listed (mode 0333, as a
+    // restore with the wrong permissions leaves it; the game runs as an
+    // ordinary user): the start tells it on the terminal and in the log,
+    // naming the folder and the system's reason, and the player's save in
+    // it keeps its bytes through the quit.
+    TEST(PlaySavesTest, ASaveFolderThatCannotBeListedIsToldAndItsSaveStays)
+    {
+        ::Test::CTempDir dataHome;
+        const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
+        const std::string strSave = strSaves + CodedName("Player") + ".kvshlmsave";
+        ::Test::WriteWholeFile(strSave, SaveOf("Player"));
+        std::string strFolder = strSaves;
+        strFolder.pop_back();
+        const std::string strNotice = "Your saved games could not be listed: " + strFolder +
+                                      ": Permission denied. They were left as they are, and this session's progress "
+                                      "will not be written over them.";
+        ASSERT_EQ(::chmod(strFolder.c_str(), 0333), 0);
+        bool bReached = false;
+        bool bQuit = false;
+        std::string strErrors;
+        std::string strDescribed;
+        {
+            CGame game(dataHome.GetPath(), false, nullptr, true);
+            bReached = game.ReachesTheMenu({strNotice});
+            bQuit = bReached && game.Quits();
+            strErrors = game.Errors();
+            strDescribed = game.Describe();
+        }
+        ::chmod(strFolder.c_str(), 0755);
+        ASSERT_TRUE(bReached) << strDescribed;
+        ASSERT_TRUE(bQuit) << strDescribed;
+        EXPECT_EQ(strErrors, strNotice + "\n") << strDescribed;
+        const std::string strLog = ::Test::ReadWholeFile(::Test::UserFolderUnder(dataHome.GetPath()) + "event.log");
+        EXPECT_EQ(::Test::CountOf(strLog, "[Warning] " + strNotice), 1u) << strLog;
+        EXPECT_EQ(::Test::ReadWholeFile(strSave), SaveOf("Player"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 1);
+    }
+
+    // The player's save a link to a file on a removable disk that goes away
+    // while the menu is up (its folder moved away, as an unmount leaves the
+    // link): the quit's save fails and is told, naming the link and where it
+    // points, the link stays a link, and the file on the disk, back again,
+    // is untouched. The next session saves through the link again.
+    TEST(PlaySavesTest, ALinkWhoseDiskGoesAwayDuringTheSessionStaysAndTheFailedSaveIsTold)
+    {
+        ::Test::CTempDir dataHome;
+        const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
+        const std::string strSave = strSaves + CodedName("Player") + ".kvshlmsave";
+        const std::string strDisk = dataHome.GetPath() + "disk";
+        const std::string strTarget = strDisk + "/Player.kvshlmsave";
+        fs::create_directory(strDisk);
+        ::Test::WriteWholeFile(strTarget, SaveOf("Player"));
+        fs::create_symlink(strTarget, strSave);
+
+        const std::string strNotice =
+            "Your progress could not be saved: " + strSave + ", a link to " + strTarget + ": No such file or directory";
+        {
+            // The disk goes once the start has read the save (opened it for
+            // reading and closed it).
+            ::Test::CFolderWatch watch(strDisk, IN_CLOSE_NOWRITE);
+            ASSERT_TRUE(watch.IsWatching());
+            CGame game(dataHome.GetPath(), false);
+            ASSERT_TRUE(game.ReachesTheMenu());
+            const auto isTheSave = [](const std::string& _strName) { return _strName == "Player.kvshlmsave"; };
+            ASSERT_TRUE(game.m_Program.WaitFor([&]() { return watch.TakeEvents(isTheSave); }, std::chrono::seconds(60)))
+                << game.Describe();
+            fs::rename(strDisk, strDisk + ".away");
+            ASSERT_TRUE(game.Quits());
+            EXPECT_EQ(game.Errors(), strNotice + "\n") << game.Describe();
+            EXPECT_EQ(::Test::CountOf(::Test::ReadWholeFile(game.m_strLog), "[Warning] " + strNotice), 1u)
+                << game.Describe();
+        }
+        ASSERT_EQ(fs::symlink_status(strSave).type(), fs::file_type::symlink);
+        EXPECT_EQ(fs::read_symlink(strSave), strTarget);
+        EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 1);
+        fs::rename(strDisk + ".away", strDisk);
+        EXPECT_EQ(::Test::ReadWholeFile(strTarget), SaveOf("Player"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(strDisk), fs::directory_iterator()), 1);
+
+        CGame next(dataHome.GetPath(), false);
+        ASSERT_TRUE(next.ReachesTheMenu());
+        ASSERT_TRUE(next.Quits());
+        EXPECT_EQ(next.Errors(), "") << next.Describe();
+        ASSERT_EQ(fs::symlink_status(strSave).type(), fs::file_type::symlink);
+        const std::string strWritten = ::Test::ReadWholeFile(strTarget);
+        EXPECT_EQ(DamageOf(strWritten), "");
+        EXPECT_NE(strWritten, SaveOf("Player"));
+    }
+
+    // A kill between a kept copy's link and its unlink leaves its
+    // temporary file ("<name>.damaged.<process id>.<16 hex digits>.tmp")
+    // beside the copy: the next start removes it, and keeps the copy and a
+    // temporary file whose process still runs (here the test's own).
+    TEST(PlaySavesTest, AKeptCopysTemporaryLeftByAKillGoesAtTheNextStart)
+    {
+        ::Test::CTempDir dataHome;
+        const std::string strSaves = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
+        const std::string strPlayer = strSaves + CodedName("Player");
+        ::Test::WriteWholeFile(strPlayer + ".kvshlmsave", SaveOf("Player"));
+        const std::string strCut = SaveOf("Player").substr(0, SaveOf("Player").size() / 2);
+        ::Test::WriteWholeFile(strPlayer + ".damaged", strCut);
+        const std::string strLeft = strPlayer + ".damaged." + std::to_string(::Test::GonePid()) + ".0123456789abcdef.tmp";
+        fs::create_hard_link(strPlayer + ".damaged", strLeft);
+        const std::string strUnderWay = strPlayer + ".damaged." + std::to_string(::getpid()) + ".fedcba9876543210.tmp";
+        ::Test::WriteWholeFile(strUnderWay, strCut);
+
+        CGame game(dataHome.GetPath(), false);
+        ASSERT_TRUE(game.ReachesTheMenu());
+        ASSERT_TRUE(game.Quits());
+        EXPECT_EQ(game.Errors(), "") << game.Describe();
+        EXPECT_FALSE(fs::exists(strLeft));
+        EXPECT_EQ(::Test::ReadWholeFile(strUnderWay), strCut);
+        EXPECT_EQ(::Test::ReadWholeFile(strPlayer + ".damaged"), strCut);
+        EXPECT_EQ(std::distance(fs::directory_iterator(strSaves), fs::directory_iterator()), 3);
     }
 }

@@ -4,6 +4,7 @@
 #include "base/FileName.h"
 #include "base/Logger.h"
 #include "base/PosixPath.h"
+#include "base/WholeFileWriter.h"
 #include "engine/platform/System.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Viewport.h"
@@ -407,8 +408,9 @@ namespace Orx
         if (m_bToldFailedSave)
             return;
         m_bToldFailedSave = true;
-        TellPlayer("Your progress could not be saved: " + Base::ToOsPath(_fileName.GetFullFileName()) + ": " +
-                   _strReason);
+        // A link is told with where it points: that may be what is missing.
+        TellPlayer("Your progress could not be saved: " +
+                   CSaveManager::ToldFileName(_fileName, Base::LinkTargetOnDisk(_fileName)) + ": " + _strReason);
     }
 
     // The system's box is left out while the game quits (CSdlSystem).

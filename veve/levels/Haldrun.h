@@ -127,9 +127,10 @@ namespace Orx
         CSaveManager* GetSaveManager() const;
         // A save file that could not be written, told the first time in the
         // session as the damaged-save notice is ("Your progress could not
-        // be saved: <the file as it lies on disk>: <reason>"); without the
-        // box once the game is quitting. Later failures are in the log only,
-        // through the failed write's own report.
+        // be saved: <the file as it lies on disk>[, a link to <where it
+        // points>]: <reason>"); without the box once the game is quitting.
+        // Later failures are in the log only, through the failed write's
+        // own report.
         void TellFailedSave(const Base::CFileName& _fileName, const Base::CString& _strReason);
 
         // The game's compiled scripts; null until the start-up compiled them.

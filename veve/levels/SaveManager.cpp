@@ -36,6 +36,15 @@ namespace Orx
             return Base::ToOsPath(_fileName.GetFullFileName());
         }
 
+        // A folder as it lies on disk, without a final "/".
+        Base::CString FolderOnDisk(const Base::CDirName& _folder)
+        {
+            std::string strFolder = Base::ToOsPath(_folder);
+            while (strFolder.size() > 1 && strFolder.back() == '/')
+                strFolder.pop_back();
+            return Base::CString(strFolder);
+        }
+
         // The profile a save file is told under: its coded name decoded, or
         // the name itself when it is not a coded name.
         Base::CString ToldProfileName(const Base::CFileName& _fileName)
@@ -109,9 +118,23 @@ namespace Orx
         return EncodeProfileName(strName) == _strCoded ? strName : Base::CString();
     }
 
+    Base::CString CSaveManager::ToldFileName(const Base::CFileName& _fileName, const Base::CString& _strLinkTarget)
+    {
+        return DiskPath(_fileName) + (_strLinkTarget.empty() ? Base::CString() : ", a link to " + _strLinkTarget);
+    }
+
     void CSaveManager::ParseDirForSaves()
     {
-        LoadProfiles(GetSaveFolder(), Base::CExtension(s_szExtension));
+        const Base::CDirName folder = GetSaveFolder();
+        // Kept copies are written as saves are: a kill leaves their
+        // temporary files too.
+        Base::RemoveStaleTemporaries(folder, Base::CExtension(s_szDamagedExtension));
+        // The listing itself says nothing of a folder it cannot read, and
+        // the player would lose the session's progress without a word.
+        const Base::CString strReason = Base::FolderListingFailure(folder);
+        if (!strReason.empty())
+            LeaveFolder(folder, strReason);
+        LoadProfiles(folder, Base::CExtension(s_szExtension));
     }
 
     // Null, after a report, for the refusals the header lists.
@@ -280,7 +303,7 @@ namespace Orx
                 bKept = true;
             if (bKept)
             {
-                SDamagedSave save{strProfileName, _fileName, damaged, _bCarriedOn, Keeping::Copy, {}, {}};
+                SDamagedSave save{strProfileName, _fileName, damaged, _bCarriedOn, Keeping::Copy, {}, {}, {}};
                 m_DamagedSaves.push_back(save);
                 m_AwaitingNotice.push_back(SAwaitingNotice{save, _bytes});
                 Report("bLoaded", "The save file " + DiskPath(_fileName) +
@@ -302,7 +325,7 @@ namespace Orx
         // file again and tells it again.
         if (freeName.IsValid() && Base::CanNameFilesIn(_fileName.GetDirName()))
         {
-            const SDamagedSave save{strProfileName, _fileName, freeName, false, Keeping::Rename, {}, {}};
+            const SDamagedSave save{strProfileName, _fileName, freeName, false, Keeping::Rename, {}, {}, {}};
             m_DamagedSaves.push_back(save);
             m_AwaitingNotice.push_back(SAwaitingNotice{save, _bytes});
             Report("bLoaded", "The save file " + DiskPath(_fileName) + " could not be loaded; it will be kept as " +
@@ -319,7 +342,7 @@ namespace Orx
         if (FindLeftFile(_fileName))
             return;
         SDamagedSave save{ToldProfileName(_fileName), _fileName, Base::CFileName(), false, _eKeeping, _strReason,
-                          Base::CString()};
+                          Base::CString(), Base::CDirName()};
         if (_eKeeping == Keeping::Unread)
             save.m_strLinkTarget = Base::LinkTargetOnDisk(_fileName);
         m_DamagedSaves.push_back(save);
@@ -328,6 +351,18 @@ namespace Orx
         Report("bRead", "The save file " + DiskPath(_fileName) + strLink +
                             (_eKeeping == Keeping::Unread ? " cannot be read: " : " cannot be kept aside: ") + _strReason +
                             "; it was left as it is, and nothing is written over it this session");
+    }
+
+    void CSaveManager::LeaveFolder(const Base::CDirName& _folder, const Base::CString& _strReason)
+    {
+        if (m_bFolderLeft)
+            return;
+        m_bFolderLeft = true;
+        SDamagedSave save{Base::CString(), Base::CFileName(), Base::CFileName(), false, Keeping::Unlisted, _strReason,
+                          Base::CString(), _folder};
+        m_DamagedSaves.push_back(save);
+        Report("bListed", "The save folder " + FolderOnDisk(_folder) + " cannot be listed: " + _strReason +
+                              "; its saves were left as they are, and nothing is written over them this session");
     }
 
     const CSaveManager::SAwaitingNotice* CSaveManager::FindAwaitingNotice(const Base::CFileName& _fileName) const
@@ -425,10 +460,16 @@ namespace Orx
             return strSaved + " could not be read, and no copy of it could be kept: " + m_strReason +
                    ". It was left as it is at " + DiskPath(m_SaveFile) + " and a new game was started.";
         case Keeping::Unread:
-            return strSaved + " could not be opened: " + DiskPath(m_SaveFile) +
-                   (m_strLinkTarget.empty() ? Base::CString() : ", a link to " + m_strLinkTarget) + ": " + m_strReason +
+            return strSaved + " could not be opened: " + ToldFileName(m_SaveFile, m_strLinkTarget) + ": " + m_strReason +
                    ". It was left as it is, and this session's progress will not be written over it.";
-        default:
+        case Keeping::Unlisted:
+            return "Your saved games could not be listed: " + FolderOnDisk(m_Folder) + ": " + m_strReason +
+                   ". They were left as they are, and this session's progress will not be written over them.";
+        case Keeping::Rename:
+            // Shown before the rename, which waits for the notice to close.
+            return strSaved + " could not be read. It will be kept as " + DiskPath(m_KeptFile) +
+                   " once this notice is closed, and a new game was started.";
+        case Keeping::Copy:
             break;
         }
         const Base::CString strKept = DiskPath(m_KeptFile);

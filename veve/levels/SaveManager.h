@@ -45,10 +45,15 @@ namespace Orx
             // Not opened at all: left as it is, and nothing is written over
             // it this session.
             Unread,
+            // The save folder itself could not be listed: its saves are
+            // left as they are, and nothing is written over them this
+            // session.
+            Unlisted,
         };
 
-        // A save file that failed its checks, or could not be opened, and
-        // that the player is told of.
+        // A save file that failed its checks, or could not be opened, or
+        // the save folder that could not be listed, that the player is told
+        // of.
         struct SDamagedSave
         {
             // From the file's name; the name itself when it is not a coded
@@ -67,6 +72,9 @@ namespace Orx
             Base::CString m_strReason;
             // Where the save file, a symbolic link, points (Unread).
             Base::CString m_strLinkTarget;
+            // The folder that could not be listed (Unlisted), whose
+            // m_SaveFile is empty.
+            Base::CDirName m_Folder;
 
             // What the player is told, naming the files as they lie on
             // disk.
@@ -83,7 +91,11 @@ namespace Orx
         static Base::CString EncodeProfileName(const Base::CString& _strProfileName);
 
         // Appends a profile for every save file of the save folder, newest
-        // first; damaged files are set aside as OpenProfile does.
+        // first; damaged files are set aside as OpenProfile does. A folder
+        // that is there but cannot be listed gives no profile, is reported
+        // and is listed for TakeDamagedSaves, once a session. The temporary
+        // files that killed writes of saves and of kept copies left in the
+        // folder go first.
         void ParseDirForSaves();
         // Creates, lists, selects and writes a new profile and unlocks the
         // story line's first level. The name "ponderask" (any letter case)
@@ -102,6 +114,9 @@ namespace Orx
         // The coded name back as the profile name; empty for a text that is
         // not a coded name.
         static Base::CString DecodeProfileName(const Base::CString& _strCoded);
+        // A save file as the player is told of it: as it lies on disk, then,
+        // for a symbolic link, ", a link to " and where it points.
+        static Base::CString ToldFileName(const Base::CFileName& _fileName, const Base::CString& _strLinkTarget);
 
         // The profile of the save file, loaded at once. Every file is
         // checked whole, in every check mode (CKvsSaveLoader::CheckFile,
@@ -170,6 +185,9 @@ namespace Orx
         Keeping KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer& _bytes, bool _bCarriedOn);
         // Lists a file left as it is for the session, and reports it.
         void LeaveFile(const Base::CFileName& _fileName, Keeping _eKeeping, const Base::CString& _strReason);
+        // Lists the save folder that could not be listed, and reports it;
+        // nothing when it was listed so before.
+        void LeaveFolder(const Base::CDirName& _folder, const Base::CString& _strReason);
         // The damaged save left in that file until its notice is closed;
         // null when none is.
         const SAwaitingNotice* FindAwaitingNotice(const Base::CFileName& _fileName) const;
@@ -183,5 +201,7 @@ namespace Orx
         std::vector<SAwaitingNotice> m_AwaitingNotice;
         // Saves left as they are for the session (Keeping None and Unread).
         std::vector<SDamagedSave> m_LeftFiles;
+        // Whether the save folder was found unlisted this session.
+        bool m_bFolderLeft = false;
     };
 }

@@ -14,7 +14,7 @@
 #include "veve/levels/Save.h"
 #include "veve/levels/SaveData.h"
 #include "support/ChildRun.h"
-#include "support/PermissionOverride.h"
+#include "support/FolderWatch.h"
 #include "support/RefusingDisk.h"
 #include "support/TempDir.h"
 #include "veve/support/HaldrunFixture.h"
@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -571,73 +570,6 @@ namespace
         return names;
     }
 
-    // Tells when a temporary file is created in a folder. The kill tests
-    // wait on it for a write to be under way: a poll of the folder in a
-    // loop takes the processor from the very child it waits for, which on a
-    // loaded machine stretched a round to seconds.
-    class CTemporaryFileWatch
-    {
-    public:
-        explicit CTemporaryFileWatch(const std::string& _strFolder)
-            : m_iHandle(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-        {
-            if (m_iHandle >= 0 && ::inotify_add_watch(m_iHandle, _strFolder.c_str(), IN_CREATE) < 0)
-            {
-                ::close(m_iHandle);
-                m_iHandle = -1;
-            }
-        }
-        ~CTemporaryFileWatch()
-        {
-            if (m_iHandle >= 0)
-                ::close(m_iHandle);
-        }
-        CTemporaryFileWatch(const CTemporaryFileWatch&) = delete;
-        CTemporaryFileWatch& operator=(const CTemporaryFileWatch&) = delete;
-
-        bool IsWatching() const { return m_iHandle >= 0; }
-        // Forgets the files created so far.
-        void Clear() { TakeCreatedTemporary(); }
-        // Returns once a temporary file was created since the last call (or
-        // Clear), or when the time is up.
-        void WaitForTemporary(std::chrono::milliseconds _timeout)
-        {
-            const auto deadline = std::chrono::steady_clock::now() + _timeout;
-            while (!TakeCreatedTemporary())
-            {
-                const auto left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                if (left.count() <= 0)
-                    return;
-                pollfd handle{m_iHandle, POLLIN, 0};
-                ::poll(&handle, 1, static_cast<int>(left.count()) + 1);
-            }
-        }
-
-    private:
-        // Reads the events waiting; true when one of them created a temporary file.
-        bool TakeCreatedTemporary()
-        {
-            bool bCreated = false;
-            alignas(inotify_event) char acEvents[4096];
-            for (;;)
-            {
-                const ssize_t iRead = ::read(m_iHandle, acEvents, sizeof(acEvents));
-                if (iRead <= 0)
-                    return bCreated;
-                for (ssize_t i = 0; i < iRead;)
-                {
-                    const auto* pEvent = reinterpret_cast<const inotify_event*>(acEvents + i);
-                    if (pEvent->len > 0 && IsTemporaryName(pEvent->name))
-                        bCreated = true;
-                    i += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
-                }
-            }
-        }
-
-        int m_iHandle;
-    };
-
     // A child process saves the profile in a loop, two versions in turn, and
     // is killed at a random moment or while it writes, a hundred times. The file is always one
     // version whole; the temporary files the kills leave go at the next
@@ -660,14 +592,14 @@ namespace
         std::mt19937 random(20261213);
         // Up to three saves of the loop: the kill lands anywhere in one.
         std::uniform_int_distribution<long long> delay(0, 3 * iSaveMicroseconds + 1000);
-        CTemporaryFileWatch watch(SaveFolder());
+        ::Test::CFolderWatch watch(SaveFolder(), IN_CREATE);
         ASSERT_TRUE(watch.IsWatching());
         int iKillsLeavingATemporary = 0;
         for (int i = 0; i < 100; ++i)
         {
             // The delay counts from the child's first write, not from the
             // fork: on a loaded machine the child may wait to be scheduled.
-            watch.Clear();
+            watch.TakeEvents();
             int aiStarted[2];
             ASSERT_EQ(::pipe(aiStarted), 0);
             const pid_t pid = ::fork();
@@ -696,7 +628,7 @@ namespace
                 // Every other kill waits for a write to be under way (the
                 // child has created its temporary file), which a timed kill
                 // on a loaded machine may never meet.
-                watch.WaitForTemporary(std::chrono::seconds(2));
+                watch.WaitForEvent(std::chrono::seconds(2), IsTemporaryName);
             }
             ::kill(pid, SIGKILL);
             int iStatus = 0;
@@ -1074,11 +1006,11 @@ namespace
         // save takes it away.
         std::vector<std::string> left;
         pid_t killed = 0;
-        CTemporaryFileWatch watch(SaveFolder());
+        ::Test::CFolderWatch watch(SaveFolder(), IN_CREATE);
         ASSERT_TRUE(watch.IsWatching());
         for (int iAttempt = 0; iAttempt < 20 && left.empty(); ++iAttempt)
         {
-            watch.Clear();
+            watch.TakeEvents();
             killed = ::fork();
             ASSERT_GE(killed, 0);
             if (killed == 0)
@@ -1087,7 +1019,7 @@ namespace
                 for (;;)
                     pAnn->Save();
             }
-            watch.WaitForTemporary(std::chrono::seconds(10));
+            watch.WaitForEvent(std::chrono::seconds(10), IsTemporaryName);
             ::kill(killed, SIGKILL);
             int iStatus = 0;
             ASSERT_EQ(::waitpid(killed, &iStatus, 0), killed);
@@ -1416,7 +1348,8 @@ namespace
                 const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
                 ASSERT_EQ(told.size(), 1u);
                 EXPECT_EQ(told[0].GetNotice(),
-                          "Your saved game \"Ann\" could not be read. It was kept as " + strKept + " and a new game was started.");
+                          "Your saved game \"Ann\" could not be read. It will be kept as " + strKept +
+                              " once this notice is closed, and a new game was started.");
                 EXPECT_EQ(ReadFile(strPath), strBytes);
                 EXPECT_FALSE(std::filesystem::exists(strKept));
                 if (bClosed)
@@ -1444,12 +1377,8 @@ namespace
         std::filesystem::create_directories(SaveFolder());
         ::Test::WriteWholeFile(strPath, strBytes);
         ASSERT_EQ(::chmod(SaveFolder().c_str(), 0555), 0);
-        // The process's own state: in a child, so that the test's process
-        // keeps its power.
-        const ::Test::CChildEnd end = ::Test::RunInChild(
+        const ::Test::CChildEnd end = ::Test::RunInChildWithoutPermissionOverride(
             [&]() -> std::string {
-                if (!::Test::DropPermissionOverride())
-                    return "the power over permissions could not be given up";
                 Orx::CSaveManager saves;
                 saves.ParseDirForSaves();
                 Orx::CSave* pAnn = saves.CreateNewSave("Ann");
@@ -1474,5 +1403,135 @@ namespace
                                       ": it holds a damaged save of which no copy could be kept\n");
         EXPECT_EQ(ReadFile(strPath), strBytes);
         EXPECT_EQ(FileCount(), 1);
+    }
+
+    // A save of another profile that cannot be opened (a link to a disk not
+    // mounted) beside the player's sound one: the session goes on with the
+    // player's and makes no game of the other, which is told all the same
+    // and left as it is.
+    TEST_F(CSaveFixture, ASaveThatCannotBeOpenedIsToldThoughNoGameOfItsProfileIsMade)
+    {
+        ASSERT_NE(m_pSaves->CreateNewSave("Ann"), nullptr);
+        const std::string strAnn = SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave");
+        const std::string strBea = SavePath(Orx::CSaveManager::EncodeProfileName("Bea") + ".kvshlmsave");
+        std::filesystem::create_symlink("/hm-no-such-disk/bea.kvshlmsave", strBea);
+
+        Orx::CSaveManager saves;
+        saves.ParseDirForSaves();
+        ASSERT_EQ(saves.GetProfileCount(), 1u);
+        EXPECT_EQ(saves.GetSave(0)->GetName(), "Ann");
+        saves.SetAsCurrentSave(saves.GetNewestSave());
+        const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].GetNotice(), "Your saved game \"Bea\" could not be opened: " + strBea +
+                                           ", a link to /hm-no-such-disk/bea.kvshlmsave: No such file or directory. "
+                                           "It was left as it is, and this session's progress will not be written "
+                                           "over it.");
+        EXPECT_TRUE(saves.SettleToldSave(told[0]));
+        saves.SaveCurrentSave();
+        EXPECT_EQ(std::filesystem::read_symlink(strBea), "/hm-no-such-disk/bea.kvshlmsave");
+        EXPECT_EQ(DamageOf(ReadFile(strAnn)), "");
+        EXPECT_EQ(FileCount(), 2);
+    }
+
+    // A save folder that can be entered but not listed (a restore with the
+    // wrong permissions): no profile is found, the folder is told once with
+    // the system's reason, and the player's save in it, readable by its
+    // name, is not written over by a new game of its profile.
+    TEST_F(CSaveFixture, ASaveFolderThatCannotBeListedIsToldOnceAndItsSavesStay)
+    {
+        ASSERT_NE(m_pSaves->CreateNewSave("Ann"), nullptr);
+        const std::string strAnn = SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave");
+        const std::string strBytes = ReadFile(strAnn);
+        std::string strFolder = SaveFolder();
+        strFolder.pop_back();
+        ASSERT_EQ(::chmod(SaveFolder().c_str(), 0333), 0);
+        const ::Test::CChildEnd end = ::Test::RunInChildWithoutPermissionOverride(
+            [&]() -> std::string {
+                Orx::CSaveManager saves;
+                saves.ParseDirForSaves();
+                saves.ParseDirForSaves();
+                if (saves.GetProfileCount() != 0)
+                    return std::to_string(saves.GetProfileCount()) + " profiles";
+                if (saves.CreateNewSave("Ann") != nullptr)
+                    return "a new game over the save";
+                std::string strTold;
+                for (const Orx::CSaveManager::SDamagedSave& save : saves.TakeDamagedSaves())
+                    strTold += save.GetNotice() + "\n";
+                return strTold;
+            },
+            true);
+        ::chmod(SaveFolder().c_str(), 0755);
+        EXPECT_EQ(end.m_iStatus, 0);
+        EXPECT_EQ(end.m_strReturned, "Your saved games could not be listed: " + strFolder +
+                                         ": Permission denied. They were left as they are, and this session's "
+                                         "progress will not be written over them.\n");
+        EXPECT_EQ(end.m_strError, "");
+        EXPECT_EQ(ReadFile(strAnn), strBytes);
+        EXPECT_EQ(FileCount(), 1);
+    }
+
+    // A save that is a link to a file on a disk that goes away while the
+    // game runs: the save fails and is told, naming the link and where it
+    // points, and the link stays; once the disk is back the next save goes
+    // through the link again.
+    TEST_F(CSaveFixture, ASaveThroughALinkWhoseDiskWentAwayFailsIsToldAndKeepsTheLink)
+    {
+        const std::string strDisk = m_CheckDir.File("disk");
+        const std::string strTarget = strDisk + "/ann.kvshlmsave";
+        const std::string strLink = SavePath(Orx::CSaveManager::EncodeProfileName("Ann") + ".kvshlmsave");
+        std::filesystem::create_directories(strDisk);
+        std::filesystem::create_directories(SaveFolder());
+        ASSERT_NE(m_pSaves->CreateNewSave("Ann"), nullptr);
+        std::filesystem::rename(strLink, strTarget);
+        std::filesystem::create_symlink(strTarget, strLink);
+
+        Orx::CSaveManager saves;
+        saves.ParseDirForSaves();
+        ASSERT_EQ(saves.GetProfileCount(), 1u);
+        saves.SetAsCurrentSave(saves.GetNewestSave());
+        EXPECT_TRUE(saves.TakeDamagedSaves().empty());
+        const std::string strBytes = ReadFile(strTarget);
+        Mixer().SetGeneralVolume(Engine::SoundType::Music, 0.25f);
+
+        std::filesystem::rename(strDisk, strDisk + ".away");
+        ::testing::internal::CaptureStderr();
+        saves.SaveCurrentSave();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Your progress could not be saved: " + strLink +
+                                                                ", a link to " + strTarget +
+                                                                ": No such file or directory\n");
+        EXPECT_EQ(std::filesystem::read_symlink(strLink), strTarget);
+        EXPECT_EQ(FileCount(), 1);
+
+        std::filesystem::rename(strDisk + ".away", strDisk);
+        EXPECT_EQ(ReadFile(strTarget), strBytes);
+        saves.SaveCurrentSave();
+        EXPECT_EQ(std::filesystem::read_symlink(strLink), strTarget);
+        EXPECT_NE(ReadFile(strTarget), strBytes);
+        EXPECT_EQ(DamageOf(ReadFile(strTarget)), "");
+    }
+
+    // What kills of a kept copy's write left ("<name>.damaged.<process
+    // id>.<16 hex digits>.tmp", numbered kept names too) goes at the next
+    // listing of the saves, as the saves' own do; a write whose process
+    // still runs keeps its file.
+    TEST_F(CSaveFixture, TheListingRemovesStaleTemporariesOfKeptCopiesToo)
+    {
+        ASSERT_NE(m_pSaves->CreateNewSave("Ann"), nullptr);
+        const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Ann");
+        const std::string strGone = std::to_string(::Test::GonePid());
+        const std::string strRunning = SavePath(strCoded + ".damaged." + std::to_string(::getpid()) + ".0123456789abcdef.tmp");
+        for (const std::string& strName :
+             {strCoded + ".damaged." + strGone + ".0123456789abcdef.tmp", strCoded + "1.damaged." + strGone + ".fedcba9876543210.tmp",
+              strCoded + ".kvshlmsave." + strGone + ".0123456789abcdef.tmp"})
+            ::Test::WriteWholeFile(SavePath(strName), "left by a kill");
+        ::Test::WriteWholeFile(strRunning, "under way");
+
+        Orx::CSaveManager saves;
+        saves.ParseDirForSaves();
+        EXPECT_EQ(saves.GetProfileCount(), 1u);
+        EXPECT_TRUE(saves.TakeDamagedSaves().empty());
+        EXPECT_EQ(TemporaryFiles(SaveFolder()), std::vector<std::string>{std::filesystem::path(strRunning).filename().string()});
+        EXPECT_EQ(FileCount(), 2);
     }
 }
