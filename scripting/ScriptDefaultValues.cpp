@@ -35,18 +35,25 @@ namespace Scripting
         const std::size_t uId = m_vecClasses.size();
         m_vecClasses.push_back(CClass{_uNamespace, _strName, std::move(_vecBases), {}, {}, {}});
         m_ClassIds.emplace(CKey{_uNamespace, _strName}, uId);
+        m_Declared.emplace(_strName, _uNamespace);
         return uId;
     }
 
     void CScriptDefaultValues::AddGlobalFunctionName(std::size_t _uNamespace, const Base::CString& _strName)
     {
-        m_GlobalFunctionNames.emplace(_uNamespace, _strName);
+        m_Declared.emplace(_strName, _uNamespace);
     }
 
     void CScriptDefaultValues::AddGlobalVariable(std::size_t _uNamespace, const Base::CString& _strName,
                                                  const CType& _type)
     {
         m_GlobalVariables.emplace(CKey{_uNamespace, _strName}, CVariable{_uNamespace, _type});
+        m_Declared.emplace(_strName, _uNamespace);
+    }
+
+    void CScriptDefaultValues::AddFuncdef(std::size_t _uNamespace, const Base::CString& _strName)
+    {
+        m_Funcdefs.emplace(_uNamespace, _strName);
     }
 
     void CScriptDefaultValues::AddField(std::size_t _uClass, const Base::CString& _strName, const CType& _type)
@@ -66,11 +73,17 @@ namespace Scripting
         (_bProperty ? m_ApplicationProperties : m_ApplicationMethods).insert(_strName);
     }
 
+    void CScriptDefaultValues::AddApplicationCallableType(const Base::CString& _strName)
+    {
+        m_ApplicationCallableTypes.insert(_strName);
+    }
+
     void CScriptDefaultValues::Clear()
     {
         CScriptDefaultValues cleared;
         cleared.m_ApplicationProperties = std::move(m_ApplicationProperties);
         cleared.m_ApplicationMethods = std::move(m_ApplicationMethods);
+        cleared.m_ApplicationCallableTypes = std::move(m_ApplicationCallableTypes);
         *this = std::move(cleared);
     }
 
@@ -82,7 +95,7 @@ namespace Scripting
             // A global function's default values are compiled in its own
             // namespace.
             m_GlobalFunctions.emplace(CKey{_function.m_uContext, _function.m_strName}, uId);
-            m_GlobalFunctionNames.emplace(_function.m_uContext, _function.m_strName);
+            m_Declared.emplace(_function.m_strName, _function.m_uContext);
         }
         else
         {
@@ -105,32 +118,33 @@ namespace Scripting
         return uNamespace;
     }
 
-    std::size_t CScriptDefaultValues::LookUp(std::size_t _uFrom, const CName& _name) const
+    template <class F>
+    std::size_t CScriptDefaultValues::Nearest(std::size_t _uFrom, const CName& _name, F _test) const
     {
         for (std::size_t uLevel = _name.m_bAbsolute ? Global : _uFrom; uLevel != None;
-             uLevel = m_vecNamespaces[uLevel].first)
+             uLevel = _name.m_bAbsolute ? None : m_vecNamespaces[uLevel].first)
         {
             const std::size_t uNamespace = Descend(uLevel, _name);
-            const CKey key{uNamespace, _name.m_strName};
-            if (uNamespace != None && (m_GlobalFunctionNames.count(key) > 0 || m_GlobalVariables.count(key) > 0 ||
-                                       m_ClassIds.count(key) > 0))
+            if (uNamespace != None && _test(CKey{uNamespace, _name.m_strName}))
                 return uNamespace;
-            if (_name.m_bAbsolute)
-                break;
         }
         return None;
+    }
+
+    std::size_t CScriptDefaultValues::LookUp(std::size_t _uFrom, const CName& _name) const
+    {
+        return Nearest(_uFrom, _name,
+                       [&](const CKey& _key) { return m_Declared.count(std::make_pair(_key.second, _key.first)) > 0; });
     }
 
     std::vector<std::size_t> CScriptDefaultValues::Classes(std::size_t _uFrom, const CName& _name) const
     {
         std::vector<std::size_t> vecClasses;
-        for (std::size_t uLevel = _name.m_bAbsolute ? Global : _uFrom; uLevel != None && vecClasses.empty();
-             uLevel = _name.m_bAbsolute ? None : m_vecNamespaces[uLevel].first)
-        {
-            const auto range = m_ClassIds.equal_range(CKey{Descend(uLevel, _name), _name.m_strName});
-            for (auto it = range.first; it != range.second; ++it)
-                vecClasses.push_back(it->second);
-        }
+        const std::size_t uNamespace =
+            Nearest(_uFrom, _name, [&](const CKey& _key) { return m_ClassIds.count(_key) > 0; });
+        const auto range = m_ClassIds.equal_range(CKey{uNamespace, _name.m_strName});
+        for (auto it = range.first; it != range.second; ++it)
+            vecClasses.push_back(it->second);
         return vecClasses;
     }
 
@@ -161,23 +175,58 @@ namespace Scripting
         return _vecAncestors.size() <= AncestorLimit;
     }
 
+    std::vector<const CScriptDefaultValues::CVariable*> CScriptDefaultValues::Receivers(std::size_t _uFrom,
+                                                                                       const CCall& _call) const
+    {
+        std::vector<const CVariable*> vecVariables;
+        const std::size_t uNamespace = _call.m_bReceiver ? LookUp(_uFrom, _call.m_Receiver) : None;
+        const auto variables = m_GlobalVariables.equal_range(CKey{uNamespace, _call.m_Receiver.m_strName});
+        for (auto it = variables.first; it != variables.second; ++it)
+            vecVariables.push_back(&it->second);
+        return vecVariables;
+    }
+
+    bool CScriptDefaultValues::IsCallable(std::size_t _uFrom, const CType& _type) const
+    {
+        if (_type.m_bUnknown)
+            return true;
+        if (!_type.m_bScriptClass)
+            return false;
+        if (m_ApplicationCallableTypes.count(_type.m_Name.m_strName) > 0 ||
+            Nearest(_uFrom, _type.m_Name, [&](const CKey& _key) { return m_Funcdefs.count(_key) > 0; }) != None)
+            return true;
+        bool bUnknown = false;
+        for (std::size_t uClass : TypeClasses(_uFrom, _type, bUnknown))
+        {
+            std::vector<std::size_t> vecAncestors;
+            if (!Ancestors(uClass, vecAncestors))
+                return true;
+            for (std::size_t uAncestor : vecAncestors)
+            {
+                if (m_vecClasses[uAncestor].m_MethodNames.count("opCall") > 0)
+                    return true;
+            }
+        }
+        return bUnknown;
+    }
+
     // Whether the call may reach a member variable rather than a method: one
     // of the object's class, when a global of a class of the build names
-    // the object; of any class or application type, when no method of any
-    // has that name, otherwise.
+    // the object; otherwise one of any class or application type, when no
+    // method of any has that name or when one of them holds a value that
+    // may be called.
     bool CScriptDefaultValues::CallsVariable(const CFunction& _function, const CCall& _call) const
     {
         const Base::CString& strName = _call.m_Name.m_strName;
-        const std::size_t uNamespace = _call.m_bReceiver ? LookUp(_function.m_uContext, _call.m_Receiver) : None;
-        if (uNamespace != None)
+        const std::vector<const CVariable*> vecReceivers = Receivers(_function.m_uContext, _call);
+        if (!vecReceivers.empty())
         {
             bool bAllKnown = true;
-            const auto variables = m_GlobalVariables.equal_range(CKey{uNamespace, _call.m_Receiver.m_strName});
-            for (auto it = variables.first; it != variables.second; ++it)
+            for (const CVariable* pReceiver : vecReceivers)
             {
                 bool bUnknown = false;
                 const std::vector<std::size_t> vecClasses =
-                    TypeClasses(it->second.m_uNamespace, it->second.m_Type, bUnknown);
+                    TypeClasses(pReceiver->m_uNamespace, pReceiver->m_Type, bUnknown);
                 bAllKnown &= !vecClasses.empty();
                 for (std::size_t uClass : vecClasses)
                 {
@@ -194,12 +243,12 @@ namespace Scripting
                         return true;
                 }
             }
-            if (bAllKnown && variables.first != variables.second)
+            if (bAllKnown)
                 return false;
         }
         const bool bField = m_Fields.count(strName) > 0 || m_ApplicationProperties.count(strName) > 0;
         const bool bMethod = m_MethodNames.count(strName) > 0 || m_ApplicationMethods.count(strName) > 0;
-        return bField && !bMethod;
+        return (bField && !bMethod) || m_CallableFieldNames.count(strName) > 0;
     }
 
     // The graph of what compiles what: two nodes for each parameter from a
@@ -301,38 +350,21 @@ namespace Scripting
             case ECall::IndexName:
             {
                 const std::size_t uNamespace = m_Values.LookUp(uFrom, _call.m_Name);
-                if (uNamespace == None)
-                    break;
-                const CKey key{uNamespace, _call.m_Name.m_strName};
-                const bool bCall = _call.m_eKind == ECall::Name;
-                if (bCall)
-                {
-                    vecTargets.push_back(FunctionGroup(key, _call));
-                    const auto classes = m_Values.m_ClassIds.equal_range(key);
-                    for (auto it = classes.first; it != classes.second; ++it)
-                        vecTargets.push_back(ConstructorGroup(it->second, _call));
-                }
-                const auto variables = m_Values.m_GlobalVariables.equal_range(key);
-                for (auto it = variables.first; it != variables.second; ++it)
-                    ObjectGroups(it->second.m_uNamespace, it->second.m_Type, bCall ? "opCall" : "opIndex", _call,
-                                 vecTargets);
+                if (uNamespace != None)
+                    NameTargets(uNamespace, _call, vecTargets);
+                else
+                    vecTargets.push_back(AnyNameGroup(_call));
                 break;
             }
             case ECall::Member:
             {
                 // A method of the object's class, when the object is a
-                // global's name; of any class otherwise.
-                const std::size_t uNamespace =
-                    _call.m_bReceiver ? m_Values.LookUp(uFrom, _call.m_Receiver) : None;
-                if (uNamespace != None)
-                {
-                    const auto variables =
-                        m_Values.m_GlobalVariables.equal_range(CKey{uNamespace, _call.m_Receiver.m_strName});
-                    for (auto it = variables.first; it != variables.second; ++it)
-                        ObjectGroups(it->second.m_uNamespace, it->second.m_Type, _call.m_Name.m_strName, _call,
-                                     vecTargets);
-                }
-                else if (!_call.m_bReceiver)
+                // global's name the check resolves; of any class otherwise.
+                const std::vector<const CVariable*> vecReceivers = m_Values.Receivers(uFrom, _call);
+                for (const CVariable* pReceiver : vecReceivers)
+                    ObjectGroups(pReceiver->m_uNamespace, pReceiver->m_Type, _call.m_Name.m_strName, _call,
+                                 vecTargets);
+                if (vecReceivers.empty())
                     vecTargets.push_back(AnyClassGroup(_call.m_Name.m_strName, _call));
                 vecTargets.push_back(FieldGroup(_call.m_Name.m_strName, "opCall", _call));
                 break;
@@ -348,6 +380,46 @@ namespace Scripting
                 break;
             }
             return vecTargets;
+        }
+
+        // What a call of the name (Name) or an index of it (IndexName)
+        // reaches where the name is the namespace's: its functions and
+        // constructors, the opCall or opIndex of its globals.
+        void NameTargets(std::size_t _uNamespace, const CCall& _call, std::vector<std::size_t>& _vecTargets)
+        {
+            const CKey key{_uNamespace, _call.m_Name.m_strName};
+            const bool bCall = _call.m_eKind == ECall::Name;
+            if (bCall)
+            {
+                _vecTargets.push_back(FunctionGroup(key, _call));
+                const auto classes = m_Values.m_ClassIds.equal_range(key);
+                for (auto it = classes.first; it != classes.second; ++it)
+                    _vecTargets.push_back(ConstructorGroup(it->second, _call));
+            }
+            const auto variables = m_Values.m_GlobalVariables.equal_range(key);
+            for (auto it = variables.first; it != variables.second; ++it)
+                ObjectGroups(it->second.m_uNamespace, it->second.m_Type, bCall ? "opCall" : "opIndex", _call,
+                             _vecTargets);
+        }
+
+        // A name the check cannot resolve: what it reaches in every
+        // namespace that declares it, the methods of that name in any class,
+        // and the opCall or opIndex of the members of that name.
+        std::size_t AnyNameGroup(const CCall& _call)
+        {
+            const Base::CString& strName = _call.m_Name.m_strName;
+            const bool bCall = _call.m_eKind == ECall::Name;
+            return Group(Base::CString(bCall ? "N(" : "N[") + strName, _call, [&](auto, auto _group) {
+                std::vector<std::size_t> vecTargets;
+                for (auto it = m_Values.m_Declared.lower_bound(std::make_pair(strName, Global));
+                     it != m_Values.m_Declared.end() && it->first == strName; ++it)
+                    NameTargets(it->second, _call, vecTargets);
+                if (bCall)
+                    vecTargets.push_back(AnyClassGroup(strName, _call));
+                vecTargets.push_back(FieldGroup(strName, bCall ? "opCall" : "opIndex", _call));
+                for (std::size_t uTarget : vecTargets)
+                    _group(uTarget);
+            });
         }
 
         static Base::CString GroupKey(const char* _szKind, std::size_t _uId, const Base::CString& _strName)
@@ -629,6 +701,12 @@ namespace Scripting
 
     std::vector<CScriptDefaultValues::CRefusal> CScriptDefaultValues::Judge(std::size_t _uDepthLimit)
     {
+        m_CallableFieldNames.clear();
+        for (const auto& [strName, field] : m_Fields)
+        {
+            if (m_CallableFieldNames.count(strName) == 0 && IsCallable(field.first, field.second))
+                m_CallableFieldNames.insert(strName);
+        }
         return CGraph(*this).Judge(_uDepthLimit);
     }
 }

@@ -26,11 +26,14 @@ namespace Scripting
     // opIndex (name[...]), and methods of any object. Calls through a
     // function handle, operators other than these two, conversions and
     // property accessors never leave an argument out: the library takes them
-    // only with every parameter given.
+    // only with every parameter given. A property, with accessors or
+    // get_name and set_name declared "property", is a variable of its
+    // value's type: name(...) calls that value's opCall.
     //
     // Where the check cannot tell which function a call reaches (overloads,
-    // an object it cannot name, inherited methods), it counts every
-    // candidate: a cycle it missed would be a crash.
+    // an object it cannot name, inherited methods, a name it cannot
+    // resolve), it counts every candidate: a cycle it missed would be a
+    // crash.
     class CScriptDefaultValues
     {
     public:
@@ -141,12 +144,19 @@ namespace Scripting
         // A class, interface or mixin; returns its id.
         std::size_t AddClass(std::size_t _uNamespace, const Base::CString& _strName, std::vector<CName> _vecBases);
         void AddGlobalFunctionName(std::size_t _uNamespace, const Base::CString& _strName);
+        // A global variable or property; a class's member variable or
+        // property.
         void AddGlobalVariable(std::size_t _uNamespace, const Base::CString& _strName, const CType& _type);
         void AddField(std::size_t _uClass, const Base::CString& _strName, const CType& _type);
+        // A function definition, whose handles may be called.
+        void AddFuncdef(std::size_t _uNamespace, const Base::CString& _strName);
         // Any method of a class; the application's members, of the types it
         // registered.
         void AddMethodName(std::size_t _uClass, const Base::CString& _strName);
         void AddApplicationMember(const Base::CString& _strName, bool _bProperty);
+        // A type the application registered whose values may be called: a
+        // function definition, or a type with an opCall.
+        void AddApplicationCallableType(const Base::CString& _strName);
         // A function or method with at least one default value.
         void AddFunction(CFunction _function);
         const Base::CString& ClassName(std::size_t _uClass) const { return m_vecClasses[_uClass].m_strName; }
@@ -156,9 +166,9 @@ namespace Scripting
         // each other go deeper than the limit (check "DefaultDepth"), and
         // those of an object's member variable (check "DefaultMemberCall":
         // the library fails an assertion compiling one in a default value,
-        // an opCall or a function handle alike).
+        // an opCall, a function handle or a property alike).
         std::vector<CRefusal> Judge(std::size_t _uDepthLimit);
-        // Forgets the build, keeping the application's members.
+        // Forgets the build, keeping the application's members and types.
         void Clear();
 
     private:
@@ -199,9 +209,14 @@ namespace Scripting
         class CGraph;
 
         std::size_t Descend(std::size_t _uFrom, const CName& _name) const;
+        // The nearest namespace, outwards from the namespace (only the
+        // global one for "::name"), where the name's scope leads to one
+        // whose key of the name passes the test; None when none does.
+        template <class F>
+        std::size_t Nearest(std::size_t _uFrom, const CName& _name, F _test) const;
         // The namespace whose symbol the name denotes, seen from the
         // namespace: the nearest one outwards that declares anything of that
-        // name (function, variable, class). None when none does.
+        // name (function, variable, property, class). None when none does.
         std::size_t LookUp(std::size_t _uFrom, const CName& _name) const;
         // The classes a type names, seen from the namespace.
         std::vector<std::size_t> Classes(std::size_t _uFrom, const CName& _name) const;
@@ -209,20 +224,34 @@ namespace Scripting
         // The class and those it derives from; false when there are too
         // many to look through.
         bool Ancestors(std::size_t _uClass, std::vector<std::size_t>& _vecAncestors) const;
+        // The globals the object of a member call may be, seen from the
+        // namespace: those of its name when it is a global's name the check
+        // resolves; none otherwise.
+        std::vector<const CVariable*> Receivers(std::size_t _uFrom, const CCall& _call) const;
+        // Whether a value of the type, seen from the namespace, may be
+        // called: a function handle, or an object with an opCall or of a
+        // type the check cannot tell.
+        bool IsCallable(std::size_t _uFrom, const CType& _type) const;
         bool CallsVariable(const CFunction& _function, const CCall& _call) const;
 
         std::vector<std::pair<std::size_t, Base::CString>> m_vecNamespaces;
         std::map<CKey, std::size_t> m_NamespaceIds;
         std::vector<CClass> m_vecClasses;
         std::multimap<CKey, std::size_t> m_ClassIds;
-        std::set<CKey> m_GlobalFunctionNames;
+        // The namespaces that declare each name: a function, a variable or
+        // property, a class.
+        std::set<std::pair<Base::CString, std::size_t>> m_Declared;
         std::multimap<CKey, CVariable> m_GlobalVariables;
+        std::set<CKey> m_Funcdefs;
         std::multimap<Base::CString, std::pair<std::size_t, CType>> m_Fields;
+        // The names of the fields whose value may be called, found by Judge.
+        std::set<Base::CString> m_CallableFieldNames;
         std::vector<CFunction> m_vecFunctions;
         std::multimap<CKey, std::size_t> m_GlobalFunctions;
         std::multimap<Base::CString, std::size_t> m_MethodsByName;
         std::set<Base::CString> m_MethodNames;
         std::set<Base::CString> m_ApplicationProperties;
         std::set<Base::CString> m_ApplicationMethods;
+        std::set<Base::CString> m_ApplicationCallableTypes;
     };
 }

@@ -52,6 +52,8 @@ namespace Scripting
             const asITypeInfo* pType = m_pEngine->GetObjectTypeByIndex(i);
             if (pType->GetFlags() & asOBJ_TEMPLATE)
                 m_TemplateNames.insert(pType->GetName());
+            if (pType->GetMethodByName("opCall"))
+                m_DefaultValues.AddApplicationCallableType(pType->GetName());
             for (asUINT uProperty = 0; uProperty < pType->GetPropertyCount(); ++uProperty)
             {
                 const char* szName = nullptr;
@@ -61,6 +63,8 @@ namespace Scripting
             for (asUINT uMethod = 0; uMethod < pType->GetMethodCount(); ++uMethod)
                 m_DefaultValues.AddApplicationMember(pType->GetMethodByIndex(uMethod)->GetName(), false);
         }
+        for (asUINT i = 0; i < m_pEngine->GetFuncdefCount(); ++i)
+            m_DefaultValues.AddApplicationCallableType(m_pEngine->GetFuncdefByIndex(i)->GetName());
     }
 
     void CScriptSourceCheck::Refuse(const Base::CString& _strSection, const CToken& _token, const char* _szCheck,
@@ -373,7 +377,7 @@ namespace Scripting
                 m_uAssignments = Top().m_uAssignments;
                 if (m_bVariables && m_bInitialiser && m_vecFrames.size() == m_uInitialiserFrames &&
                     IsIdentifier(_uIndex + 1))
-                    DeclareVariable(_uIndex + 1);
+                    DeclareVariable(Text(_uIndex + 1), m_VariableType);
             }
             else if (_strToken == "?")
             {
@@ -654,6 +658,7 @@ namespace Scripting
                 // values: a call through a handle gives every argument.
                 if (m_vecTokens[uAt].m_uLength >= TypeNameLength)
                     DeclareLongType(uAt);
+                m_Check.m_DefaultValues.AddFuncdef(uNamespace, Text(uAt));
                 return frame;
             }
             const Base::CString strName = Text(uAt);
@@ -665,6 +670,7 @@ namespace Scripting
                 return frame;
             else
                 m_Check.m_DefaultValues.AddMethodName(owner.m_uClass, strName);
+            DeclareAccessor(uFirst, uAt, uOpen, uHeadEnd);
             CScriptDefaultValues::CFunction function;
             function.m_strName = strName;
             function.m_uClass = bGlobalLevel ? None : owner.m_uClass;
@@ -678,6 +684,39 @@ namespace Scripting
             return frame;
         }
 
+        // A property's accessor, "T get_name() property" or
+        // "void set_name(T) property" from the first token to the end,
+        // declares the property: a variable of the type T.
+        void DeclareAccessor(std::size_t _uFirst, std::size_t _uName, std::size_t _uOpen, std::size_t _uEnd)
+        {
+            const Base::CString strName = Text(_uName);
+            const bool bGet = strName.compare(0, 4, "get_") == 0;
+            if (strName.size() <= 4 || (!bGet && strName.compare(0, 4, "set_") != 0))
+                return;
+            // The parameters close at the matching ")"; the last one's type
+            // is a write accessor's.
+            std::size_t uClose = _uOpen;
+            std::size_t uLast = _uOpen + 1;
+            for (std::size_t uDepth = 0; uClose < _uEnd; ++uClose)
+            {
+                if (Is(uClose, "(") || Is(uClose, "[") || Is(uClose, "{"))
+                    ++uDepth;
+                else if ((Is(uClose, ")") || Is(uClose, "]") || Is(uClose, "}")) && --uDepth == 0)
+                    break;
+                else if (uDepth == 1 && Is(uClose, ","))
+                    uLast = uClose + 1;
+            }
+            bool bProperty = false;
+            for (std::size_t i = uClose; i < _uEnd && !bProperty; ++i)
+                bProperty = Is(i, "property");
+            if (!bProperty)
+                return;
+            CScriptDefaultValues::CType type;
+            if (ReadType(bGet ? _uFirst : uLast, bGet ? _uName : uClose, type) == None)
+                return;
+            DeclareVariable(strName.substr(4), type);
+        }
+
         // The base classes, interfaces and mixins named from the token to
         // the end, after a ":".
         std::vector<CScriptDefaultValues::CName> Bases(std::size_t _uFrom, std::size_t _uEnd) const
@@ -688,15 +727,8 @@ namespace Scripting
                 ++i;
             while (i < _uEnd)
             {
-                ++i;
                 CScriptDefaultValues::CName name;
-                if (Is(i, "::"))
-                {
-                    name.m_bAbsolute = true;
-                    ++i;
-                }
-                for (; IsIdentifier(i) && Is(i + 1, "::") && i + 1 < _uEnd; i += 2)
-                    name.m_vecScope.push_back(Text(i));
+                i = ReadScope(i + 1, _uEnd, name);
                 if (i < _uEnd && IsIdentifier(i))
                 {
                     name.m_strName = Text(i);
@@ -708,38 +740,41 @@ namespace Scripting
             return vecBases;
         }
 
-        // Reads the type and the names of a variable declaration (globals,
-        // members, properties) from the token to the end; the variables
-        // declared after an initialiser are added as the walk meets them.
-        void ReadVariables(std::size_t _uFirst, std::size_t _uEnd)
+        // Reads the scope of a name written from the token ("::a::b::name")
+        // into the name; returns the token after it, the name's own.
+        std::size_t ReadScope(std::size_t _uFrom, std::size_t _uEnd, CScriptDefaultValues::CName& _name) const
         {
-            const CFrame& owner = Owner();
-            const bool bGlobalLevel = owner.m_eKind == EFrame::Global || owner.m_eKind == EFrame::Namespace;
-            if (!bGlobalLevel && owner.m_uClass == None)
-                return;
-            std::size_t i = _uFirst;
-            if (Is(i, "const"))
-                ++i;
-            CScriptDefaultValues::CType type;
+            std::size_t i = _uFrom;
             if (Is(i, "::"))
             {
-                type.m_Name.m_bAbsolute = true;
+                _name.m_bAbsolute = true;
                 ++i;
             }
             for (; IsIdentifier(i) && Is(i + 1, "::") && i + 1 < _uEnd; i += 2)
-                type.m_Name.m_vecScope.push_back(Text(i));
+                _name.m_vecScope.push_back(Text(i));
+            return i;
+        }
+
+        // Reads a type written from the token to at most the end; returns
+        // the token after it, or None when there is none.
+        std::size_t ReadType(std::size_t _uFrom, std::size_t _uEnd, CScriptDefaultValues::CType& _type) const
+        {
+            std::size_t i = _uFrom;
+            if (Is(i, "const"))
+                ++i;
+            i = ReadScope(i, _uEnd, _type.m_Name);
             if (i >= _uEnd)
-                return;
-            type.m_Name.m_strName = Text(i);
-            type.m_bScriptClass = IsIdentifier(i);
-            type.m_bUnknown = Is(i, "auto");
+                return None;
+            _type.m_Name.m_strName = Text(i);
+            _type.m_bScriptClass = IsIdentifier(i);
+            _type.m_bUnknown = Is(i, "auto");
             ++i;
             while (i < _uEnd)
             {
                 if (Is(i, "<"))
                 {
                     // A template's instance is the application's type.
-                    type.m_bScriptClass = false;
+                    _type.m_bScriptClass = false;
                     for (std::size_t uDepth = 0; i < _uEnd; ++i)
                     {
                         uDepth += Is(i, "<") ? 1 : 0;
@@ -752,7 +787,7 @@ namespace Scripting
                 }
                 else if (Is(i, "[") && Is(i + 1, "]"))
                 {
-                    type.m_bScriptClass = false;
+                    _type.m_bScriptClass = false;
                     i += 2;
                 }
                 else if (Is(i, "@") || Is(i, "&") || Is(i, "const"))
@@ -760,6 +795,22 @@ namespace Scripting
                 else
                     break;
             }
+            return i;
+        }
+
+        // Reads the type and the names of a variable declaration (globals,
+        // members, properties) from the token to the end; the variables
+        // declared after an initialiser are added as the walk meets them.
+        void ReadVariables(std::size_t _uFirst, std::size_t _uEnd)
+        {
+            const CFrame& owner = Owner();
+            const bool bGlobalLevel = owner.m_eKind == EFrame::Global || owner.m_eKind == EFrame::Namespace;
+            if (!bGlobalLevel && owner.m_uClass == None)
+                return;
+            CScriptDefaultValues::CType type;
+            std::size_t i = ReadType(_uFirst, _uEnd, type);
+            if (i == None)
+                return;
             m_VariableType = type;
             m_bVariables = true;
             std::size_t uDepth = 0;
@@ -768,7 +819,7 @@ namespace Scripting
             {
                 if (uDepth == 0 && bName && IsIdentifier(i))
                 {
-                    DeclareVariable(i);
+                    DeclareVariable(Text(i), m_VariableType);
                     bName = false;
                 }
                 else if (Is(i, "(") || Is(i, "[") || Is(i, "{"))
@@ -780,13 +831,13 @@ namespace Scripting
             }
         }
 
-        void DeclareVariable(std::size_t _uName)
+        void DeclareVariable(const Base::CString& _strName, const CScriptDefaultValues::CType& _type)
         {
             const CFrame& owner = Owner();
             if (owner.m_eKind == EFrame::Class)
-                m_Check.m_DefaultValues.AddField(owner.m_uClass, Text(_uName), m_VariableType);
+                m_Check.m_DefaultValues.AddField(owner.m_uClass, _strName, _type);
             else
-                m_Check.m_DefaultValues.AddGlobalVariable(owner.m_uNamespace, Text(_uName), m_VariableType);
+                m_Check.m_DefaultValues.AddGlobalVariable(owner.m_uNamespace, _strName, _type);
         }
 
         // Reads the parameters from the "(" to the end of the head into the

@@ -48,7 +48,10 @@ namespace
         Strings = 2,
         // "L", a value type made from a list of L: lists of it nest as deep
         // as the text nests them.
-        Lists = 4
+        Lists = 4,
+        // What the application's objects may call: "int AF(int)", a function
+        // definition, and "AC", a value type with an opCall.
+        Callables = 8
     };
 
     struct CRow
@@ -745,6 +748,84 @@ namespace
              "class K { int n() { return 1; } }\nclass J { int n; }\nK@ r() { return K(); }\n"
              "int f(int a = r().n()) { return a; }\nvoid main() { f(); }\n", false},
         };
+        // A property with accessors declared "property" is a variable of its
+        // value's type: a default value that reads it and calls its value's
+        // opCall, opIndex or method back into itself recurses until the
+        // stack overflows; a class's property called as a method fails the
+        // library's assertion, recursing or not. A member called where the
+        // check cannot tell which class holds it is refused when any class
+        // holds a function handle or an object with an opCall of that name:
+        // the library fails the same assertion (the method Show of another
+        // class does not save it).
+        const std::string strGet = "HmK g_hmK;\nHmK@ get_gp() property { return g_hmK; }\n";
+        const std::string strClassGet = "HmK g_hmK;\nclass HmJ { HmK@ get_p() property { return g_hmK; } }\nHmJ g_hmJ;\n";
+        const std::string strCallBack = "class HmK { int opCall(int a, int b = HmF()) { return a; } }\n";
+        const std::string strEnd = " { return a; }\nvoid main() { HmF(); }\n";
+        const std::string strReturned = "class HmO { int Show(int a) { return a; } }\nHmK@ HmGet() { return HmK(); }\n"
+                                        "int HmF(int a = HmGet().Show(1))" + strEnd;
+        const CRow accessorCalls[] = {
+            {"a global property's value's opCall", strCallBack + strGet + "int HmF(int a = gp(1))" + strEnd,
+             EExpect::Refused, "DefaultCalls"},
+            {"a global property's value's opIndex",
+             "class HmK { int opIndex(int a, int b = HmF()) { return a; } }\n" + strGet + "int HmF(int a = gp[1])" +
+                 strEnd, EExpect::Refused, "DefaultCalls"},
+            {"a global property's value's method",
+             "class HmK { int F(int a, int b = HmF()) { return a; } }\n" + strGet + "int HmF(int a = gp.F(1))" +
+                 strEnd, EExpect::Refused, "DefaultCalls"},
+            {"a namespace's property's value's opCall",
+             strCallBack + "HmK g_hmK;\nnamespace HmN { HmK@ get_gp() property { return g_hmK; } }\nint HmF(int a = HmN::gp(1))" + strEnd,
+             EExpect::Refused, "DefaultCalls"},
+            {"a class's property's value's opIndex",
+             "class HmK { int opIndex(int a, int b = HmF()) { return a; } }\n" + strClassGet +
+                 "int HmF(int a = g_hmJ.p[1])" + strEnd,
+             EExpect::Refused, "DefaultCalls"},
+            {"a class's property called, its value's opCall recursing",
+             strCallBack + strClassGet + "int HmF(int a = g_hmJ.p(1))" + strEnd, EExpect::Refused, "DefaultCalls"},
+            {"a class's property called",
+             "class HmK { int opCall(int a) { return a; } }\nHmK g_hmK;\n"
+             "class HmJ { HmK@ get_p() const property { return g_hmK; } void set_p(HmK@ k) property {} }\n"
+             "HmJ g_hmJ;\nint HmF(int a = g_hmJ.p(1))" + strEnd,
+             EExpect::Refused, "DefaultMemberCall"},
+            {"a global property with accessors in braces, its value's opCall",
+             strCallBack + "HmK g_hmK;\nHmK@ gp { get { return g_hmK; } }\nint HmF(int a = gp(1))" + strEnd,
+             EExpect::Refused, "DefaultCalls"},
+            {"a returned object's function handle where another class has a method of its name",
+             "funcdef int HmFD(int);\nclass HmK { HmFD@ Show; }\n" + strReturned, EExpect::Refused,
+             "DefaultMemberCall"},
+            {"a returned object's member with an opCall where another class has a method of its name",
+             "class HmC { int opCall(int a) { return a; } }\nclass HmK { HmC Show; }\n" + strReturned,
+             EExpect::Refused, "DefaultMemberCall"},
+            {"a returned object's member with an inherited opCall where another class has a method of its name",
+             "class HmB { int opCall(int a) { return a; } }\nclass HmC : HmB {}\nclass HmK { HmC@ Show; }\n" +
+                 strReturned, EExpect::Refused, "DefaultMemberCall"},
+            {"a returned object's handle of the application's function definition",
+             "class HmK { AF@ Show; }\n" + strReturned, EExpect::Refused, "DefaultMemberCall", Callables},
+            {"a returned object's member of the application's type with an opCall",
+             "class HmK { AC Show; }\n" + strReturned, EExpect::Refused, "DefaultMemberCall", Callables},
+            // A name the check cannot resolve counts every method of that
+            // name (the library does not see them from a default value).
+            {"a method by its bare name", "class K { int h(int a = h()) { return a; } }\nK k;\n"
+             "void main() { k.h(); }\n", EExpect::Refused, "DefaultCalls"},
+            {"a method of a member by its bare name",
+             "class K { K@ k; int h(int a = k.h()) { return a; } }\nK g;\nvoid main() { g.h(); }\n",
+             EExpect::Refused, "DefaultCalls"},
+            // Nothing recursing, the library builds these.
+            {"properties' values' opCall, opIndex and methods",
+             "class HmK { int opCall(int a, int b = 2) { return a; } int opIndex(int a, int b = 2) { return a; }\n"
+             "  int F(int a, int b = 2) { return a; } }\n" + strGet + "void set_gp(HmK@ k) property {}\n"
+             "namespace HmN { HmK@ get_gp() property { return g_hmK; } }\n"
+             "class HmJ { HmK@ get_p() property { return g_hmK; } }\nHmJ g_hmJ;\n"
+             "int HmA(int a = gp(1)) { return a; }\nint HmB(int a = gp[1]) { return a; }\n"
+             "int HmC(int a = gp.F(1)) { return a; }\nint HmD(int a = HmN::gp(1)) { return a; }\n"
+             "int HmE(int a = g_hmJ.p[1]) { return a; }\n"
+             "void main() { HmA(); HmB(); HmC(); HmD(); HmE(); gp = g_hmK; }\n", EExpect::Builds},
+            {"a global's method named as another class's function handle",
+             "funcdef int HmFD(int);\nclass HmK { HmFD@ Show; }\nclass HmO { int Show(int a) { return a; } }\n"
+             "HmO g_hmO;\nint HmF(int a = g_hmO.Show(1))" + strEnd, EExpect::Builds},
+        };
+        for (const CRow& row : accessorCalls)
+            rows.push_back(CRow{"a default value that calls " + row.m_strName, row.m_strText, row.m_eExpect,
+                                row.m_strWhat, row.m_uRegister});
         for (const CDefaultCalls& calls : memberCalls)
             rows.push_back(CRow{std::string("a default value that calls ") + calls.m_szWhat, calls.m_szText,
                                 calls.m_bRefused ? EExpect::Refused : EExpect::Builds,
@@ -782,6 +863,11 @@ namespace
         new (_pMemory) CNestedList{0};
     }
 
+    int CallNestedList(CNestedList* _pList, int _iArgument)
+    {
+        return _pList->m_iValue + _iArgument;
+    }
+
     class ScriptSourceCheckTest : public ::Test::CScriptFixture
     {
     protected:
@@ -816,6 +902,15 @@ namespace
                                                   "void f(int&in) {repeat L}",
                                                   AngelScript::asFunctionPtr(&ConstructNestedList),
                                                   AngelScript::asCALL_CDECL_OBJFIRST);
+            }
+            if (_row.m_uRegister & Callables)
+            {
+                Engine()->RegisterFuncdef("int AF(int)");
+                Engine()->RegisterObjectType("AC", sizeof(CNestedList), AngelScript::asOBJ_VALUE |
+                                                                           AngelScript::asOBJ_POD |
+                                                                           AngelScript::asOBJ_APP_PRIMITIVE);
+                Engine()->RegisterObjectMethod("AC", "int opCall(int)", AngelScript::asFunctionPtr(&CallNestedList),
+                                               AngelScript::asCALL_CDECL_OBJFIRST);
             }
             std::string strResult = "built";
             try

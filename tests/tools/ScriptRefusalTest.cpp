@@ -142,6 +142,17 @@ namespace
              "namespace HmA { int G(int a = 1) { return a; } }\nnamespace HmB { int G() { return 2; } }\n"
              "int HmE(int a = HmB::G()) { return a; }\nvoid HmDefaults() { HmF(); HmE(); HmA::G(); }\n",
              EEnd::Menu},
+            // Default values reading properties declared by their accessors,
+            // none reaching back.
+            {"default values calling properties' values",
+             "class HmK { int opCall(int a, int b = 2) { return a; } int opIndex(int a, int b = 2) { return a; } "
+             "int F(int a, int b = 2) { return a; } }\nHmK g_hmK;\nHmK@ get_gp() property { return g_hmK; }\n"
+             "namespace HmN { HmK@ get_gp() property { return g_hmK; } }\n"
+             "class HmJ { HmK@ get_p() property { return g_hmK; } }\nHmJ g_hmJ;\n"
+             "int HmA(int a = gp(1)) { return a; }\nint HmB(int a = gp[1]) { return a; }\n"
+             "int HmC(int a = gp.F(1)) { return a; }\nint HmD(int a = HmN::gp(1)) { return a; }\n"
+             "int HmE(int a = g_hmJ.p[1]) { return a; }\nvoid HmProperties() { HmA(); HmB(); HmC(); HmD(); HmE(); }\n",
+             EEnd::Menu},
             {"a base class of 100 fields with 41 subclasses",
              "class HmBase\n{\n" + Numbered("\tint f", "; // ", "\n", 100) + "}\n" +
                  Numbered("class HmDerived", " : HmBase {} // ", "\n", 41),
@@ -167,7 +178,54 @@ namespace
                                       "void HmT() { int x = g_hmK(0); }\n";
         const std::string strOpIndex = "class HmK { int opIndex(int a, int b = g_hmK[1]) { return a; } } "
                                        "HmK g_hmK; void HmT() { int x = g_hmK[0]; }\n";
-        return {
+        // A default value reading a property, declared by its accessor,
+        // whose value reaches back into it, and a member called that holds
+        // something callable while the application's type has a method of
+        // its name (Show): the library overflows the stack or fails an
+        // assertion.
+        const std::string strGet = "HmK g_hmK; HmK@ get_gp() property { return g_hmK; } ";
+        const std::string strEnd = " { return a; } void HmT() { HmF(); }\n";
+        const std::string strClassGet = "HmK g_hmK; class HmJ { HmK@ get_p() property { return g_hmK; } } HmJ g_hmJ; ";
+        const std::string strReturned = "HmK@ HmGet() { return HmK(); } int HmF(int a = HmGet().Show(1))" + strEnd;
+        struct CProperty
+        {
+            const char* m_szWhat;
+            std::string m_strText;
+            // The call, and where its name starts in it.
+            const char* m_szCall;
+            std::size_t m_uName;
+            const char* m_szCheck;
+        };
+        const CProperty properties[] = {
+            {"a property's value's opCall",
+             "class HmK { int opCall(int a, int b = HmF()) { return a; } } " + strGet + "int HmF(int a = gp(1))" + strEnd,
+             "gp(1)", 0, "DefaultCalls"},
+            {"a property's value's opIndex",
+             "class HmK { int opIndex(int a, int b = HmF()) { return a; } } " + strGet + "int HmF(int a = gp[1])" +
+                 strEnd,
+             "gp[1]", 0, "DefaultCalls"},
+            {"a property's value's method",
+             "class HmK { int F(int a, int b = HmF()) { return a; } } " + strGet + "int HmF(int a = gp.F(1))" + strEnd,
+             "gp.F(1)", 3, "DefaultCalls"},
+            {"a namespace's property's value's opCall",
+             "class HmK { int opCall(int a, int b = HmF()) { return a; } } HmK g_hmK; "
+             "namespace HmN { HmK@ get_gp() property { return g_hmK; } } int HmF(int a = HmN::gp(1))" + strEnd,
+             "HmN::gp(1)", 5, "DefaultCalls"},
+            {"a class's property's value's opIndex",
+             "class HmK { int opIndex(int a, int b = HmF()) { return a; } } " + strClassGet +
+                 "int HmF(int a = g_hmJ.p[1])" + strEnd,
+             "g_hmJ.p[1]", 6, "DefaultCalls"},
+            {"a class's property called",
+             "class HmK { int opCall(int a, int b = HmF()) { return a; } } " + strClassGet +
+                 "int HmF(int a = g_hmJ.p(1))" + strEnd,
+             "g_hmJ.p(1)", 6, "DefaultCalls"},
+            {"a returned object's function handle",
+             "funcdef int HmFD(int); class HmK { HmFD@ Show; } " + strReturned, ".Show(1)", 1, "DefaultMemberCall"},
+            {"a returned object's member with an opCall",
+             "class HmC { int opCall(int a) { return a; } } class HmK { HmC Show; } " + strReturned, ".Show(1)", 1,
+             "DefaultMemberCall"},
+        };
+        std::vector<CScript> scripts = {
             // The library's message of 8 KB, whole.
             {"a call matching nothing with 80 arguments of a 99-character class",
              "class " + strClass + " {}\nvoid H() {}\nvoid M()\n{\n\t" + strClass + " a;\n\tH(" + strArguments +
@@ -209,6 +267,12 @@ namespace
             {"a default value that calls its own opIndex",
              strOpIndex, EEnd::Refused, 0, ColumnOf(strOpIndex, "g_hmK[1]"), "DefaultCalls"},
         };
+        for (const CProperty& property : properties)
+            scripts.push_back(CScript{property.m_szWhat, property.m_strText, EEnd::Refused, 0,
+                                      ColumnOf(property.m_strText, property.m_szCall) +
+                                          static_cast<std::uint32_t>(property.m_uName),
+                                      property.m_szCheck});
+        return scripts;
     }
 
     void StartsReachTheMenuOrEndWithTheirFileRowAndColumn(const std::vector<CScript>& _scripts)
