@@ -1,6 +1,7 @@
 #include "engine/platform/BoxSignalWatch.h"
 
 #include "base/Assert.h"
+#include "engine/platform/TerminationDeadline.h"
 
 #include <atomic>
 #include <csignal>
@@ -26,13 +27,10 @@ namespace Engine
         static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
                       "shared between processes, the atomics must not hide a lock");
 
-        const int s_aiBoxWatchSignals[] = {SIGTERM, SIGINT};
-        constexpr std::size_t s_uBoxWatchSignalCount = sizeof(s_aiBoxWatchSignals) / sizeof(s_aiBoxWatchSignals[0]);
-
         CBoxWatchShared* s_pBoxWatchShared = nullptr;
         std::atomic<bool> s_bBoxWatching{false};
         pid_t s_BoxWatchPid = 0;
-        struct sigaction s_aBoxWatchFound[s_uBoxWatchSignalCount];
+        struct sigaction s_aBoxWatchFound[TerminationSignalCount];
 
         // Only async-signal-safe calls.
         void OnBoxWatchTermination(int)
@@ -55,8 +53,8 @@ namespace Engine
             struct sigaction action = {};
             action.sa_handler = SIG_DFL;
             sigemptyset(&action.sa_mask);
-            for (int iSignal : s_aiBoxWatchSignals)
-                sigaction(iSignal, &action, nullptr);
+            for (const CTerminationSignal& signal : TerminationSignals)
+                sigaction(signal.m_iNumber, &action, nullptr);
             s_pBoxWatchShared->m_ForkedPid.store(getpid());
             // A signal before the pid was known, or a game gone before the
             // death signal was asked for.
@@ -90,14 +88,14 @@ namespace Engine
         action.sa_handler = &OnBoxWatchTermination;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (std::size_t i = 0; i < s_uBoxWatchSignalCount; ++i)
-            sigaction(s_aiBoxWatchSignals[i], &action, &s_aBoxWatchFound[i]);
+        for (std::size_t i = 0; i < TerminationSignalCount; ++i)
+            sigaction(TerminationSignals[i].m_iNumber, &action, &s_aBoxWatchFound[i]);
     }
 
     CBoxSignalWatch::~CBoxSignalWatch()
     {
-        for (std::size_t i = 0; i < s_uBoxWatchSignalCount; ++i)
-            sigaction(s_aiBoxWatchSignals[i], &s_aBoxWatchFound[i], nullptr);
+        for (std::size_t i = 0; i < TerminationSignalCount; ++i)
+            sigaction(TerminationSignals[i].m_iNumber, &s_aBoxWatchFound[i], nullptr);
         s_bBoxWatching.store(false);
         // Its process is gone: its number may soon be another's.
         s_pBoxWatchShared->m_ForkedPid.store(0);

@@ -2,11 +2,11 @@
 
 namespace Engine
 {
-    // Lets a termination signal (SIGTERM, SIGINT) close a message box that
-    // is up. On a desktop SDL shows its box in a process of its own, forked
-    // for it, and waits for that process to end, retrying the wait whenever
-    // a signal interrupts it: without this watch a signal waits for OK, and
-    // the box outlives a game that is killed.
+    // Lets a termination signal (TerminationSignals) close a message box
+    // that is up. On a desktop SDL shows its box in a process of its own,
+    // forked for it, and waits for that process to end, retrying the wait
+    // whenever a signal interrupts it: without this watch a signal waits for
+    // OK, and the box outlives a game that is killed.
     //
     // While the watch lives, the termination signals are taken over: one
     // that comes kills the process forked meanwhile (the box's), so that the

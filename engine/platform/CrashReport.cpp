@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "engine/platform/ProcessorTimeBound.h"
 #include "engine/platform/SignalSafeWrite.h"
+#include "engine/platform/TerminationDeadline.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -259,7 +260,9 @@ namespace Engine
             sigaddset(&action.sa_mask, iSignal);
         // Nor does an ending of another kind (a termination signal, a
         // deadline, a bound's time) cut the report short.
-        for (const int iSignal : {SIGTERM, SIGINT, SIGALRM, SIGXCPU})
+        for (const CTerminationSignal& signal : TerminationSignals)
+            sigaddset(&action.sa_mask, signal.m_iNumber);
+        for (const int iSignal : {SIGALRM, SIGXCPU})
             sigaddset(&action.sa_mask, iSignal);
         for (const int iSignal : s_handledSignals)
             ::sigaction(iSignal, &action, nullptr);

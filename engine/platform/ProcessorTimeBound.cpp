@@ -18,8 +18,12 @@ namespace Engine
     {
         // The processor-time timer's signal: "CPU time limit exceeded".
         constexpr int s_iTimerSignal = SIGXCPU;
-        const int s_aiTakenSignals[] = {s_iTimerSignal, SIGTERM, SIGINT};
-        constexpr std::size_t s_uTakenCount = sizeof(s_aiTakenSignals) / sizeof(s_aiTakenSignals[0]);
+        // The timer's signal first, then the termination signals.
+        constexpr std::size_t s_uTakenCount = 1 + TerminationSignalCount;
+        constexpr int TakenSignal(std::size_t _uIndex)
+        {
+            return _uIndex == 0 ? s_iTimerSignal : TerminationSignals[_uIndex - 1].m_iNumber;
+        }
 
         // What the handlers read. The end is swapped whole, by one store,
         // on the bound's thread, to which the timer's signal goes: a handler
@@ -95,8 +99,8 @@ namespace Engine
         action.sa_flags = SA_ONSTACK | SA_RESTART;
         for (std::size_t i = 0; i < s_uTakenCount; ++i)
         {
-            action.sa_handler = s_aiTakenSignals[i] == s_iTimerSignal ? &OnProcessorTimeUp : &OnTermination;
-            sigaction(s_aiTakenSignals[i], &action, &s_aFound[i]);
+            action.sa_handler = i == 0 ? &OnProcessorTimeUp : &OnTermination;
+            sigaction(TakenSignal(i), &action, &s_aFound[i]);
         }
         // A quit a signal asked for just before, which the frame loop did not
         // take yet, would wait for the whole step: it ends the step as a
@@ -143,7 +147,7 @@ namespace Engine
         sigemptyset(&ignore.sa_mask);
         sigaction(s_iTimerSignal, &ignore, nullptr);
         for (std::size_t i = 0; i < s_uTakenCount; ++i)
-            sigaction(s_aiTakenSignals[i], &s_aFound[i], nullptr);
+            sigaction(TakenSignal(i), &s_aFound[i], nullptr);
         pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
         s_pEnd.store(nullptr, std::memory_order_release);
         s_bActive.store(false);

@@ -16,10 +16,10 @@ namespace Engine
     //   device's drawing threads among them, does not count), the prepared
     //   end is written, its block to standard error and its entries to the
     //   log file, and the process ends at once with the status given;
-    // - a termination signal (SIGTERM, SIGINT) ends the process at once with
-    //   the status of a quit, 255, writing nothing, as a quit ends the game
-    //   before its first menu; so does, as the object is made, one that came
-    //   before and that the frame loop has not taken yet
+    // - a termination signal (TerminationSignals) ends the process at once
+    //   with the status of a quit, 255, writing nothing, as a quit ends the
+    //   game before its first menu; so does, as the object is made, one that
+    //   came before and that the frame loop has not taken yet
     //   (CTerminationDeadline).
     // Both endings happen inside a signal handler: no destructor, handler
     // of the program or shut-down step runs after them, and no message box

@@ -26,12 +26,10 @@ namespace Engine
 
         // The timer's signal: "alarm clock".
         constexpr int s_iDeadlineTimerSignal = SIGALRM;
-        const int s_aiDeadlineSignals[] = {SIGTERM, SIGINT};
-        const char* const s_aszDeadlineSignalNames[] = {"SIGTERM", "SIGINT"};
-        constexpr std::size_t s_uDeadlineSignalCount = sizeof(s_aiDeadlineSignals) / sizeof(s_aiDeadlineSignals[0]);
 
         std::atomic<int> s_iDeadlineState{DeadlineIdle};
-        // The index of the signal that started the timer.
+        // The index in TerminationSignals of the signal that started the
+        // timer.
         std::atomic<int> s_iDeadlineSignalIndex{0};
         static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler, it must not hide a lock");
         timer_t s_DeadlineTimer;
@@ -42,8 +40,8 @@ namespace Engine
         std::chrono::nanoseconds s_DeadlineLimit = CTerminationDeadline::Limit;
         // Each signal's line, made when installed: the handlers may not
         // allocate.
-        char s_aszDeadlineLines[s_uDeadlineSignalCount][160];
-        std::size_t s_auDeadlineLineLengths[s_uDeadlineSignalCount] = {};
+        char s_aszDeadlineLines[TerminationSignalCount][160];
+        std::size_t s_auDeadlineLineLengths[TerminationSignalCount] = {};
         char s_szDeadlineLogPath[4096];
 
         // Only async-signal-safe calls, and errno as it was: the signal may
@@ -54,7 +52,11 @@ namespace Engine
             int iExpected = DeadlineIdle;
             if (s_iDeadlineState.compare_exchange_strong(iExpected, DeadlinePending))
             {
-                s_iDeadlineSignalIndex.store(_iSignal == SIGINT ? 1 : 0);
+                int iIndex = 0;
+                while (static_cast<std::size_t>(iIndex) + 1 < TerminationSignalCount &&
+                       TerminationSignals[iIndex].m_iNumber != _iSignal)
+                    ++iIndex;
+                s_iDeadlineSignalIndex.store(iIndex);
                 if (s_bDeadlineTimer)
                 {
                     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(s_DeadlineLimit);
@@ -95,12 +97,12 @@ namespace Engine
     {
         s_DeadlineLimit = _limit;
         const double dSeconds = std::chrono::duration<double>(_limit).count();
-        for (std::size_t i = 0; i < s_uDeadlineSignalCount; ++i)
+        for (std::size_t i = 0; i < TerminationSignalCount; ++i)
         {
             const int iLength =
                 std::snprintf(s_aszDeadlineLines[i], sizeof(s_aszDeadlineLines[i]),
                               "The game did not answer %s within %g s and ended without its quit save",
-                              s_aszDeadlineSignalNames[i], dSeconds);
+                              TerminationSignals[i].m_szName, dSeconds);
             s_auDeadlineLineLengths[i] = iLength > 0 ? std::strlen(s_aszDeadlineLines[i]) : 0;
         }
 
@@ -130,8 +132,8 @@ namespace Engine
         sigemptyset(&action.sa_mask);
         // A call the signal came in goes on, as it did under SDL's handler.
         action.sa_flags = SA_RESTART;
-        for (const int iSignal : s_aiDeadlineSignals)
-            sigaction(iSignal, &action, nullptr);
+        for (const CTerminationSignal& signal : TerminationSignals)
+            sigaction(signal.m_iNumber, &action, nullptr);
     }
 
     bool CTerminationDeadline::IsPending()

@@ -1,11 +1,28 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
+#include <cstddef>
 
 namespace Engine
 {
-    // A termination signal (SIGTERM, SIGINT) asks the game to quit, as the
-    // window's close box does: the input pump turns it into the window's
+    struct CTerminationSignal
+    {
+        int m_iNumber;
+        const char* m_szName;
+    };
+
+    // The termination signals: kill's default, the terminal's Ctrl+C, and
+    // the hang-up a terminal sends the game started from it as it closes.
+    // Every handler of the game's takes them alike (the deadline, a box's
+    // watch, a script build's bound), so that each ends the game the same
+    // way.
+    inline constexpr CTerminationSignal TerminationSignals[] = {
+        {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    inline constexpr std::size_t TerminationSignalCount = sizeof(TerminationSignals) / sizeof(TerminationSignals[0]);
+
+    // A termination signal asks the game to quit, as the window's close box
+    // does: the input pump turns it into the window's
     // destroy message (CSdlInputManager), and the frame loop ends after the
     // frame. The frame loop has the limit to take that quit: once a frame's
     // update ends with a quit requested, the game ends its own way (Disarm),
@@ -27,7 +44,7 @@ namespace Engine
 
         CTerminationDeadline() = delete;
 
-        // Takes SIGTERM and SIGINT over, after SDL has started (its own
+        // Takes the termination signals over, after SDL has started (its own
         // handlers are replaced: the pump does their work). Again, for a new
         // game in the same process: the limit from then on, and signals
         // count again. When the timer cannot be made, a signal still asks for

@@ -62,12 +62,13 @@ namespace
         struct sigaction testAction = {};
         testAction.sa_handler = &CountTestSignal;
         sigemptyset(&testAction.sa_mask);
-        struct sigaction aFound[2];
-        sigaction(SIGTERM, &testAction, &aFound[0]);
-        sigaction(SIGINT, &testAction, &aFound[1]);
+        const int aiSignals[] = {SIGTERM, SIGINT, SIGHUP};
+        struct sigaction aFound[3];
+        for (int i = 0; i < 3; ++i)
+            sigaction(aiSignals[i], &testAction, &aFound[i]);
         s_iTestHandlerCalls = 0;
 
-        for (const int iSignal : {SIGTERM, SIGINT})
+        for (const int iSignal : aiSignals)
         {
             SCOPED_TRACE(iSignal);
             int aiPipe[2];
@@ -93,8 +94,8 @@ namespace
         EXPECT_EQ(s_iTestHandlerCalls, 0);
         raise(SIGTERM);
         EXPECT_EQ(s_iTestHandlerCalls, 1);
-        sigaction(SIGTERM, &aFound[0], nullptr);
-        sigaction(SIGINT, &aFound[1], nullptr);
+        for (int i = 0; i < 3; ++i)
+            sigaction(aiSignals[i], &aFound[i], nullptr);
     }
 
     TEST(BoxSignalWatch, ABoxForkedAfterTheSignalEndsAtOnce)

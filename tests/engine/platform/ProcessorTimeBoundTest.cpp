@@ -119,7 +119,7 @@ namespace
 
     TEST(ProcessorTimeBoundTest, ATerminationSignalEndsTheProcessAtOnceWithTheStatusOfAQuitWritingNothing)
     {
-        for (const int iSignal : {SIGTERM, SIGINT})
+        for (const int iSignal : {SIGTERM, SIGINT, SIGHUP})
         {
             SCOPED_TRACE(iSignal);
             EXPECT_EXIT(
@@ -158,9 +158,10 @@ namespace
         struct sigaction counting = {};
         counting.sa_handler = &CountSignal;
         sigemptyset(&counting.sa_mask);
-        struct sigaction aFound[3];
-        const int aiSignals[] = {SIGTERM, SIGINT, SIGXCPU};
-        for (int i = 0; i < 3; ++i)
+        const int aiSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGXCPU};
+        constexpr int s_iCount = sizeof(aiSignals) / sizeof(aiSignals[0]);
+        struct sigaction aFound[s_iCount];
+        for (int i = 0; i < s_iCount; ++i)
             sigaction(aiSignals[i], &counting, &aFound[i]);
         s_iFoundHandlerCalls = 0;
         {
@@ -168,8 +169,8 @@ namespace
         }
         for (const int iSignal : aiSignals)
             raise(iSignal);
-        EXPECT_EQ(s_iFoundHandlerCalls, 3);
-        for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s_iFoundHandlerCalls, s_iCount);
+        for (int i = 0; i < s_iCount; ++i)
             sigaction(aiSignals[i], &aFound[i], nullptr);
     }
 }

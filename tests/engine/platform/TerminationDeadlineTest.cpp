@@ -25,6 +25,7 @@ namespace
         } cases[] = {
             {SIGTERM, "The game did not answer SIGTERM within 0.1 s and ended without its quit save"},
             {SIGINT, "The game did not answer SIGINT within 0.1 s and ended without its quit save"},
+            {SIGHUP, "The game did not answer SIGHUP within 0.1 s and ended without its quit save"},
         };
         for (const auto& testCase : cases)
         {
