@@ -90,6 +90,12 @@ namespace Engine
         action.sa_flags = SA_RESTART;
         for (std::size_t i = 0; i < TerminationSignalCount; ++i)
             sigaction(TerminationSignals[i].m_iNumber, &action, &s_aBoxWatchFound[i]);
+        // One that came just before, which the frame loop has not taken yet,
+        // counts as one during the box: the box would wait for OK while the
+        // signal's limit ran out. Asked once the watch has the signals, so
+        // that none falls between.
+        if (CTerminationDeadline::IsPending())
+            s_pBoxWatchShared->m_iTerminated.store(1);
     }
 
     CBoxSignalWatch::~CBoxSignalWatch()

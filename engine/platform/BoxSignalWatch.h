@@ -26,7 +26,9 @@ namespace Engine
         CBoxSignalWatch(const CBoxSignalWatch&) = delete;
         CBoxSignalWatch& operator=(const CBoxSignalWatch&) = delete;
 
-        // Whether a termination signal came since the watch began.
+        // Whether a termination signal came since the watch began, or came
+        // before and the frame loop has not taken it yet
+        // (CTerminationDeadline): the box is then not to be shown.
         bool WasTerminated() const;
     };
 }

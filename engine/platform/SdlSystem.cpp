@@ -578,12 +578,20 @@ namespace Engine
             return szDriver && (std::strcmp(szDriver, "dummy") == 0 || std::strcmp(szDriver, "offscreen") == 0);
         }
 
-        // False when a termination signal closed the box.
+        // False when a termination signal closed the box, or kept it from
+        // opening. With _bErrorEnd the end of an error is under way, which
+        // keeps its own status: a signal's limit stops once the watch has
+        // the signals, so that one just before still closes the box.
         bool ShowMessageBoxUntilTerminated(std::uint32_t _uFlags, const Base::CString& _strCaption,
-                                           const Base::CString& _strText, SDL_Window* _pWindow)
+                                           const Base::CString& _strText, SDL_Window* _pWindow,
+                                           bool _bErrorEnd = false)
         {
             const CBoxSignalWatch watch;
-            SDL_ShowSimpleMessageBox(_uFlags, _strCaption.c_str(), WrapMessageBoxText(_strText).c_str(), _pWindow);
+            if (_bErrorEnd)
+                CTerminationDeadline::Disarm();
+            if (!watch.WasTerminated())
+                SDL_ShowSimpleMessageBox(_uFlags, _strCaption.c_str(), WrapMessageBoxText(_strText).c_str(),
+                                         _pWindow);
             return !watch.WasTerminated();
         }
     }
@@ -603,16 +611,18 @@ namespace Engine
 
     void ShowSdlErrorBox(const Base::CString& _strText)
     {
-        // The error's end is under way: a termination signal's limit must
-        // not end it with another status.
-        CTerminationDeadline::Disarm();
-        // The text is on standard error already.
+        // The text is on standard error already. The error's end is under
+        // way: a termination signal's limit must not end it with another
+        // status.
         if (IsHeadlessVideo())
+        {
+            CTerminationDeadline::Disarm();
             return;
+        }
         SDL_ShowCursor(SDL_ENABLE);
         // The error ends the game with its own status once the box is
         // closed, by OK or by a termination signal.
-        ShowMessageBoxUntilTerminated(SDL_MESSAGEBOX_ERROR, "Error", _strText, nullptr);
+        ShowMessageBoxUntilTerminated(SDL_MESSAGEBOX_ERROR, "Error", _strText, nullptr, true);
     }
 
     Base::CString WrapMessageBoxText(const Base::CString& _strText, std::size_t _uColumns)

@@ -8,13 +8,13 @@
 #include "engine/support/HollowmereProcess.h"
 #include "scripting/AngelScriptCompiler.h"
 #include "support/TempDir.h"
+#include "tools/support/SignalOnWrite.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -209,17 +209,8 @@ namespace
     {
         // The program signals itself as it logs the last line before the
         // build: the frame loop cannot take that quit before the build.
-        const char* szAsanOptions = std::getenv("ASAN_OPTIONS");
-        const std::string strAsanOptions = szAsanOptions && *szAsanOptions ? szAsanOptions + std::string(":") : "";
         const CAppendedData data(NumberedLines("class HmEmpty", " {}\n", 40000));
-        const auto pProgram = data.Start({
-            "LD_PRELOAD=" HM_SIGNAL_ON_WRITE_PATH,
-            "HM_TEST_SIGNAL_TEXT=Calling init Game Scripts",
-            "HM_TEST_SIGNAL=" + std::to_string(SIGTERM),
-            // The sanitizers' runtime, loaded with the program, is not the
-            // first library then.
-            "ASAN_OPTIONS=" + strAsanOptions + "verify_asan_link_order=0",
-        });
+        const auto pProgram = data.Start(::Test::SignalOnWriteEnvironment("Calling init Game Scripts", SIGTERM));
         ::Test::CHollowmereProcess& program = *pProgram;
         const std::string strLastLine = "[System][Information] Calling init Game Scripts";
         const auto signalled = [&] { return program.ReadHomeLog().find(strLastLine + "\r\n") != std::string::npos; };

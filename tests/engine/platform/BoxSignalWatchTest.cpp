@@ -2,15 +2,22 @@
 // message box's process SDL forks.
 #include "engine/platform/BoxSignalWatch.h"
 
+#include "engine/platform/TerminationDeadline.h"
+#include "support/ChildRun.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <string>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
+    using namespace std::chrono_literals;
+
     // Waits at most the seconds given for the process to end; false when it
     // did not.
     bool WaitForProcess(pid_t _pid, int& _iStatus, int _iSeconds)
@@ -109,6 +116,44 @@ namespace
         ASSERT_TRUE(WaitForProcess(box, iStatus, 5));
         ASSERT_TRUE(WIFEXITED(iStatus));
         EXPECT_EQ(WEXITSTATUS(iStatus), 1);
+    }
+
+    // A signal that came before the watch, which the frame loop has not
+    // taken yet, counts as one during it: the box is not shown, and one
+    // forked all the same ends at once. In a child process of its own, as
+    // the signal's limit ends the process.
+    TEST(BoxSignalWatch, ASignalTheFrameLoopHasNotTakenYetCountsAsOneDuringTheBox)
+    {
+        const ::Test::CChildEnd end = ::Test::RunInChild([] {
+            std::string strSeen;
+            Engine::CTerminationDeadline::Install(30s);
+            {
+                const Engine::CBoxSignalWatch watch;
+                strSeen += watch.WasTerminated() ? "idle: terminated" : "idle: not terminated";
+            }
+            raise(SIGHUP);
+            {
+                const Engine::CBoxSignalWatch watch;
+                strSeen += watch.WasTerminated() ? ", pending: terminated" : ", pending: not terminated";
+                const pid_t box = ForkBox(-1);
+                int iStatus = 0;
+                if (box <= 0 || !WaitForProcess(box, iStatus, 5))
+                {
+                    if (box > 0)
+                        kill(box, SIGKILL);
+                    strSeen += ", the box stayed";
+                }
+            }
+            // Taken: later watches see no signal.
+            Engine::CTerminationDeadline::Disarm();
+            {
+                const Engine::CBoxSignalWatch watch;
+                strSeen += watch.WasTerminated() ? ", taken: terminated" : ", taken: not terminated";
+            }
+            return strSeen;
+        });
+        EXPECT_EQ(end.m_iStatus, 0);
+        EXPECT_EQ(end.m_strReturned, "idle: not terminated, pending: terminated, taken: not terminated");
     }
 
     TEST(BoxSignalWatch, TheBoxProcessEndsWithTheGameAndByItsOwnTerminationSignal)
