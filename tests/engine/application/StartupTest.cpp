@@ -110,11 +110,13 @@ namespace
 
         // A close request (the input pump turns the termination signal into
         // one) ends the program with exit code -1, which the process reports
-        // as 255.
+        // as 255, and nothing on the terminal: a request the pump did not
+        // take would end it after its limit, saying so there.
         program.Terminate();
         ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60))) << "the program did not end after the close";
         ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
         EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255) << program.Describe();
+        EXPECT_EQ(program.GetErrorOutput(), "") << program.Describe();
         lines = program.ReadHomeLogLines();
 
         // From the first init action on, the log holds each action's lines

@@ -161,20 +161,23 @@ namespace
         ASSERT_EQ(mkdir(work.File("Data").c_str(), 0755), 0);
         ::Test::WriteGameScripts(work.GetPath());
         CHollowmereProcess program(work.GetPath(), {"-unsafe"});
-        // Running: the program has taken over the termination signal (the
-        // platform layer is up) and the input pump runs.
+        // Started: the program has taken over the termination signal, and
+        // the scripts' build, which a signal ends through a handler of its
+        // own, is over. The frame loop and its input pump run.
         EXPECT_TRUE(program.WaitFor(
             [&]() {
-                return program.CatchesTermination() && Holds(program.ReadHomeLog(), "Input Manager Started");
+                return program.CatchesTermination() && Holds(program.ReadHomeLog(), "Application Started OK");
             },
             Seconds(60)))
             << program.Describe();
         ASSERT_FALSE(program.HasEnded()) << "the program ended by itself:\n" << program.Describe();
 
         // The input pump turns the termination request into the same quit as
-        // the window's close button.
+        // the window's close button; unanswered, the request would end the
+        // program after its limit, saying so on the terminal.
         program.Terminate();
         ASSERT_TRUE(program.WaitForEnd(Seconds(60))) << "the program did not end after the close";
+        EXPECT_EQ(program.GetErrorOutput(), "") << program.Describe();
 
         // 255 is -1: Run returned without the ordered Stop, which only exit
         // code 0 runs.
