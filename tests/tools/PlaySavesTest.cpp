@@ -545,22 +545,29 @@ namespace
             const std::string strSecond = strSaves + CodedName("Second");
             fs::last_write_time(strSecond + ".kvshlmsave",
                                 fs::last_write_time(strSecond + ".kvshlmsave") - std::chrono::hours(24));
-            // The box of the notices told so far, up.
+            // The box of the notices told so far, up: its process, or none
+            // when it did not come.
             const auto boxUp = [&](CGame& _game, std::size_t _uTold) {
                 std::string strTold;
                 for (std::size_t i = 0; i < _uTold; ++i)
                     strTold += notices[i];
-                return _game.m_Program.WaitFor(
+                pid_t box = 0;
+                _game.m_Program.WaitFor(
                     [&]() {
-                        return _game.Errors() == strTold && !_game.m_Program.GetChildren().empty() &&
-                               display.FindWindows(s_szCaption, true).size() >= 2;
+                        const std::vector<pid_t> children = _game.m_Program.GetChildren();
+                        box = children.size() == 1 && _game.Errors() == strTold &&
+                                      display.FindWindows(s_szCaption, true).size() >= 2
+                                  ? children.front()
+                                  : 0;
+                        return box != 0;
                     },
                     std::chrono::seconds(120));
+                return box;
             };
 
             {
                 CGame killed(dataHome.GetPath(), bUnsafe, &display);
-                ASSERT_TRUE(boxUp(killed, 1) && !killed.m_Program.HasEnded()) << killed.Describe();
+                ASSERT_TRUE(boxUp(killed, 1) != 0 && !killed.m_Program.HasEnded()) << killed.Describe();
             }
             const std::string* const apSaves[] = {&strPlayer, &strSecond};
             for (std::size_t i = 0; i < cut.size(); ++i)
@@ -572,15 +579,20 @@ namespace
                 CGame closed(dataHome.GetPath(), bUnsafe, &display);
                 for (std::size_t uTold = 1; uTold <= notices.size(); ++uTold)
                 {
-                    ASSERT_TRUE(boxUp(closed, uTold)) << closed.Describe();
+                    const pid_t box = boxUp(closed, uTold);
+                    ASSERT_NE(box, 0) << closed.Describe();
                     // The box is closed once its process is gone. The window
-                    // on top may still be the last box going, which takes no
-                    // more events: the close is sent again.
+                    // on top may still be the box going, which takes no more
+                    // events: the close is sent again. The windows are looked
+                    // at before the process: while it is still the game's
+                    // child, the game has not seen it end, so the next box,
+                    // which the game opens only after that, is not among them.
                     const bool bClosed = closed.m_Program.WaitFor(
                         [&]() {
-                            if (closed.m_Program.GetChildren().empty())
-                                return true;
                             const std::vector<std::string> windows = display.FindWindows(s_szCaption, true);
+                            const std::vector<pid_t> children = closed.m_Program.GetChildren();
+                            if (std::find(children.begin(), children.end(), box) == children.end())
+                                return true;
                             if (windows.size() >= 2)
                                 display.Close(windows.back());
                             return false;
