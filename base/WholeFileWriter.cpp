@@ -210,8 +210,9 @@ namespace Base
                     // the link's place, and what it points to would never
                     // be read again once it is back.
                     const int iError = errno;
-                    _strError = "Cannot write file " + strDiskName + ": cannot follow its link to " +
-                                LinkTargetOnDisk(_fileName) + ": " + std::strerror(iError);
+                    const std::string strLinkTarget = LinkTargetOnDisk(_fileName);
+                    _strError = "Cannot write file " + strDiskName + ": cannot follow its link to " + strLinkTarget +
+                                ": " + std::strerror(iError);
                     return false;
                 }
                 strTarget = szResolved;
