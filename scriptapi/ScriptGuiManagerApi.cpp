@@ -96,7 +96,8 @@ namespace Scripting
             .Method("void RegisterToEventStyleLoaded(CStyleLoadedEventHandler@+ _eventStyleLoadedHandler)",
                     &CGuiManager::RegisterToEventStyleLoaded)
             .Method("void UnregisterFromEventStyleLoaded(CStyleLoadedEventHandler@+ _eventStyleLoadedHandler)",
-                    &CGuiManager::UnregisterFromEventStyleLoaded);
+                    &CGuiManager::UnregisterFromEventStyleLoaded)
+            .Method("float GetDoubleClickTime()const", &CGuiManager::GetDoubleClickTime);
 
         _registry.Function("CGuiManager@ GetGuiManager()", &GUI::GetGuiManager);
 

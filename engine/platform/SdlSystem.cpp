@@ -20,8 +20,10 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
 #include <new>
 #include <pwd.h>
@@ -312,6 +314,19 @@ namespace Engine
         if (iDisplay < 0 || SDL_GetCurrentDisplayMode(iDisplay, &mode) != 0 || mode.refresh_rate <= 0)
             return 0;
         return static_cast<std::uint32_t>(mode.refresh_rate);
+    }
+
+    std::uint32_t CSdlSystem::GetDoubleClickTime()
+    {
+        const char* szHint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+        if (!szHint || *szHint < '0' || *szHint > '9')
+            return DefaultDoubleClickTime;
+        errno = 0;
+        char* pEnd = nullptr;
+        const unsigned long long uValue = std::strtoull(szHint, &pEnd, 10);
+        if (errno != 0 || *pEnd != '\0' || uValue > std::numeric_limits<std::uint32_t>::max())
+            return DefaultDoubleClickTime;
+        return static_cast<std::uint32_t>(uValue);
     }
 
     const Base::CDirName& CSdlSystem::GetUserDataFolder()

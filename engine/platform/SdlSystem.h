@@ -60,6 +60,11 @@ namespace Engine
         // The current mode's rate on the main window's display (the first
         // display before the window exists); 0 when SDL does not know it.
         std::uint32_t GetDisplayRefreshRate() override;
+        // The time SDL counts double-clicks by: its hint
+        // SDL_MOUSE_DOUBLE_CLICK_TIME (milliseconds, as a whole decimal
+        // number) when that is set, else the default, which is SDL's own
+        // here. A hint that is no such number is left out.
+        std::uint32_t GetDoubleClickTime() override;
         // The user's data folder, kept once found: $XDG_DATA_HOME, else
         // $HOME/.local/share (SDL reads the variables), else the password
         // database's home + ".local/share". A relative folder or the root

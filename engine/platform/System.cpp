@@ -43,4 +43,11 @@ namespace Engine
             return Maths::C2DSize<std::uint32_t>(0, 0);
         return Maths::C2DSize<std::uint32_t>(pSystem->GetDesktopWidth(), pSystem->GetDesktopHeight());
     }
+
+    std::uint32_t GetSystemDoubleClickTime()
+    {
+        CApplication* pApplication = CApplication::GetInstance();
+        CSystem* pSystem = pApplication ? pApplication->GetSystem() : nullptr;
+        return pSystem ? pSystem->GetDoubleClickTime() : CSystem::DefaultDoubleClickTime;
+    }
 }

@@ -67,6 +67,11 @@ namespace Engine
         // The refresh rate in Hz of the display that shows the main window;
         // 0 when it is unknown (as without a display).
         virtual std::uint32_t GetDisplayRefreshRate() { return 0; }
+        // The longest time, in milliseconds, between the two presses of a
+        // double-click; a layer that cannot ask the system gives the common
+        // default, DefaultDoubleClickTime.
+        virtual std::uint32_t GetDoubleClickTime() { return DefaultDoubleClickTime; }
+        static constexpr std::uint32_t DefaultDoubleClickTime = 500;
         // The per-user folder for application data (absolute); empty when
         // the system cannot tell it.
         virtual const Base::CDirName& GetUserDataFolder() = 0;
@@ -104,4 +109,7 @@ namespace Engine
     // The desktop size through the application's system; (0, 0) before the
     // system exists.
     Maths::C2DSize<std::uint32_t> GetDesktopSize();
+    // The double-click time through the application's system; the default
+    // before the system exists.
+    std::uint32_t GetSystemDoubleClickTime();
 }

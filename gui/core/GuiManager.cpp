@@ -6,6 +6,7 @@
 #include "engine/animation/SkinData.h"
 #include "engine/application/Application.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/System.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTarget.h"
@@ -263,6 +264,14 @@ namespace GUI
             return;
         // A handler of this move that shows or moves a window asks again.
         m_bPlacementChanged = false;
+        // What now lies under a pointer still where it was pressed may take
+        // that press's double-click, aimed at what lay there before.
+        if (m_bPressedOnce && !m_bMovedSincePress)
+        {
+            m_bScreenChangedAfterPress = true;
+            m_uChangingPressTime = m_uLastPressTime;
+            m_vChangingPressPlace = m_vLastPressPlace;
+        }
         // A copy: the handlers may change the remembered one.
         const Engine::CMouse mouse(m_LastMouse);
         OfferMove(&mouse, Maths::C2DVector<float>(0.0f, 0.0f));
@@ -275,12 +284,35 @@ namespace GUI
         });
     }
 
+    float CGuiManager::GetDoubleClickTime() const
+    {
+        return static_cast<float>(Engine::GetSystemDoubleClickTime()) / 1000.0f;
+    }
+
     bool CGuiManager::OnMouseButtonPressed(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton)
     {
         BeforeMouseEvent(_pMouse);
-        return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
+        if (!_pMouse || _eButton != Engine::MouseButton::LeftButton)
+            return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
+                return _pModule->OnMouseButtonPressed(_pState, _eButton);
+            });
+        const std::uint64_t uNow = Engine::CApplication::ReadClock();
+        const std::uint64_t uDoubleClick = std::uint64_t(Engine::GetSystemDoubleClickTime()) * 1000;
+        m_bPressForPreviousScreen = m_bScreenChangedAfterPress && !m_bMovedSincePress &&
+                                    _pMouse->GetPosition() == m_vChangingPressPlace &&
+                                    uNow - m_uChangingPressTime < uDoubleClick;
+        const bool bTaken = OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
             return _pModule->OnMouseButtonPressed(_pState, _eButton);
         });
+        // A press of its own ends the change's double-click; one held back
+        // is part of it, as a triple-click's third is.
+        m_bScreenChangedAfterPress = m_bPressForPreviousScreen;
+        m_bPressForPreviousScreen = false;
+        m_uLastPressTime = uNow;
+        m_vLastPressPlace = _pMouse->GetPosition();
+        m_bPressedOnce = true;
+        m_bMovedSincePress = false;
+        return bTaken;
     }
 
     bool CGuiManager::OnMouseButtonReleased(const Engine::CMouse* _pMouse, Engine::MouseButton::Type _eButton)
@@ -296,6 +328,8 @@ namespace GUI
         RememberMouse(_pMouse);
         // The move itself tells every button what lies under the pointer.
         m_bPlacementChanged = false;
+        if (_vMovement.x != 0.0f || _vMovement.y != 0.0f)
+            m_bMovedSincePress = true;
         return OfferMove(_pMouse, _vMovement);
     }
 

@@ -11,7 +11,9 @@
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceHandle.h"
 #include "gui/core/Style.h"
+#include "maths/Vector2D.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine
@@ -100,8 +102,21 @@ namespace GUI
         // movement at the pointer's last position, routed as a real one, at
         // its next update or before the next button or wheel event, whichever
         // comes first: a button that came under the pointer lights and takes
-        // the next press, one that left it goes out.
+        // the next press (but a double-click's second, see
+        // IsPressForThePreviousScreen), one that left it goes out.
         void NotePlacementChanged() { m_bPlacementChanged = true; }
+
+        // The system's double-click time, in seconds.
+        float GetDoubleClickTime() const;
+        // Whether the left press being offered now is aimed at the screen
+        // before the last change: a double-click's second press (or a
+        // later one) whose first changed what lies under the pointer. It
+        // comes at the same place as the last left press after which the
+        // GUI told its buttons what lies under the still pointer, within
+        // the double-click time of that press, and the pointer has not
+        // moved since. A button that came under the pointer with the
+        // change does not take it. False outside the offer of a press.
+        bool IsPressForThePreviousScreen() const { return m_bPressForPreviousScreen; }
 
         // The screen cover: see CFadeForm.
         void FadeIn(const Base::CColor& _color, float _fTime, FadeSubscriber* _pInEnded, FadeSubscriber* _pOutEnded);
@@ -157,6 +172,18 @@ namespace GUI
         Engine::CMouse m_LastMouse;
         bool m_bMouseKnown = false;
         bool m_bPlacementChanged = false;
+        // The last left press: its time on the application's clock and its
+        // place; whether the player moved the pointer since.
+        std::uint64_t m_uLastPressTime = 0;
+        Maths::C2DVector<float> m_vLastPressPlace{0.0f, 0.0f};
+        bool m_bPressedOnce = false;
+        bool m_bMovedSincePress = false;
+        // The press after which the screen last changed under the still
+        // pointer, while its double-click may still come.
+        std::uint64_t m_uChangingPressTime = 0;
+        Maths::C2DVector<float> m_vChangingPressPlace{0.0f, 0.0f};
+        bool m_bScreenChangedAfterPress = false;
+        bool m_bPressForPreviousScreen = false;
         CGuiManager* m_pPrevious = nullptr;
     };
 

@@ -1,6 +1,7 @@
 #include "gui/widgets/ButtonBase.h"
 
 #include "engine/platform/Mouse.h"
+#include "gui/core/GuiManager.h"
 #include "gui/core/WindowState.h"
 
 namespace GUI
@@ -61,6 +62,12 @@ namespace GUI
             return false;
         if (_eButton == Engine::MouseButton::LeftButton && HasFlag(WindowState::Over))
         {
+            if (m_bOverUnderStillPointer)
+            {
+                const CGuiManager* pManager = GetGuiManager();
+                if (pManager && pManager->IsPressForThePreviousScreen())
+                    return false;
+            }
             Press();
             return true;
         }
@@ -80,7 +87,6 @@ namespace GUI
 
     bool CButtonBase::OnMouseMoved(const Engine::CMouse* _pMouse, const Maths::C2DVector<float>& _vMovement)
     {
-        (void)_vMovement;
         m_vLastMousePosition = _pMouse->GetPosition();
         if (HasFlag(WindowState::Disabled))
             return false;
@@ -90,7 +96,10 @@ namespace GUI
             return false;
         }
         if (!HasFlag(WindowState::Over) && !HasFlag(WindowState::Down))
+        {
+            m_bOverUnderStillPointer = _vMovement.x == 0.0f && _vMovement.y == 0.0f;
             AddStateFlags(WindowState::Over);
+        }
         return false;
     }
 
@@ -115,6 +124,7 @@ namespace GUI
         if (!HasFlag(WindowState::Down))
             return;
         RemoveStateFlags(WindowState::Down);
+        m_bOverUnderStillPointer = false;
         AddStateFlags(WindowState::Over);
     }
 
@@ -128,7 +138,10 @@ namespace GUI
     void CButtonBase::Rehover()
     {
         if (ContainsPoint(m_vLastMousePosition) && !HasFlag(WindowState::Over) && !HasFlag(WindowState::Down))
+        {
+            m_bOverUnderStillPointer = false;
             AddStateFlags(WindowState::Over);
+        }
     }
 
     void CButtonBase::Unhover()

@@ -13,7 +13,10 @@ namespace GUI
     // left press and release on it into OnClick. Its look follows the state
     // flags through the style variants. A press is not cancelled by leaving
     // the button: coming back and releasing still clicks. The keyboard never
-    // clicks it.
+    // clicks it. A button that came under a still pointer when the screen
+    // changed takes the next press there, but for a double-click's second
+    // (CGuiManager::IsPressForThePreviousScreen), which was aimed at what
+    // lay there before.
     class CButtonBase : public CComponent, public Engine::IHandlesMouseEvents, public Engine::IHandlesKeyboardEvents
     {
         BASE_DECLARE_TYPE(CButtonBase, CComponent, Engine::IHandlesMouseEvents)
@@ -59,5 +62,8 @@ namespace GUI
         void Unhover();
 
         Maths::C2DVector<float> m_vLastMousePosition{0.0f, 0.0f};
+        // Whether Over was set by the GUI's move of no movement, which tells
+        // a button that came under the still pointer.
+        bool m_bOverUnderStillPointer = false;
     };
 }

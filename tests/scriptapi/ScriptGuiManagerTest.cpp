@@ -93,6 +93,18 @@ namespace
         pPicture->SetImage(MaterialHandle());
     }
 
+    // Scripts hold a click back for the system's double-click time.
+    TEST_F(ScriptGuiManagerTest, TheDoubleClickTimeIsTheSystemsInSeconds)
+    {
+        auto* pSystem = new ::Test::CFakeSystem();
+        pSystem->m_uDoubleClickTime = 350;
+        m_Application.SetSystem(pSystem);
+        ASSERT_TRUE(Run("float g_time = 0;\n"
+                        "void main() { g_time = GetGuiManager().GetDoubleClickTime(); }\n"));
+        EXPECT_FLOAT_EQ(Global<float>("g_time"), 0.35f);
+        m_Application.SetSystem(nullptr);
+    }
+
     TEST_F(ScriptGuiManagerTest, ATakenModuleNameStopsTheProgram)
     {
         EXPECT_DEATH(Run("void main() { GetGuiManager().CreateModule(\"Menu\"); "

@@ -50,7 +50,7 @@ namespace
             {"CComponent", 40},     {"CTextBox", 40},         {"CListBoxItem", 40},   {"CTreeViewNode", 40},
             {"CComboBox", 40},      {"CComboBoxItem", 40},    {"CLinkedForm", 42},    {"CButton", 49},
             {"CSubMenuItem", 49},   {"CURLButton", 52},       {"CGauge", 52},         {"CCheckBox", 53},
-            {"CRadioButton", 54},   {"CSlider", 60},          {"CGuiModule", 10},     {"CGuiManager", 11}};
+            {"CRadioButton", 54},   {"CSlider", 60},          {"CGuiModule", 10},     {"CGuiManager", 12}};
         int iCasts = 0;
         for (const auto& [strType, iMethods] : expected)
         {

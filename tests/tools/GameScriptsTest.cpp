@@ -130,11 +130,13 @@ namespace
     }
 
     // A page of the menu opens and leaves a button of it under the pointer,
-    // which does not move: the button lights, and the player's press and
+    // which does not move: the button lights. A double-click's second click
+    // there was aimed at the menu's button: the page stays, no level
+    // starts. Once the double-click time has passed, the player's press and
     // release there, without a move, click it. The menu's "Endless farm"
     // lies where the endless page puts its second level's Play (shown once
     // that level is open).
-    TEST(GameScriptsTest, AButtonThatComesUnderAStillPointerTakesTheNextClick)
+    TEST(GameScriptsTest, AButtonThatComesUnderAStillPointerTakesTheNextClickButNotADoubleClicks)
     {
         ::Test::CGameRun run;
         ASSERT_TRUE(run.Start());
@@ -151,6 +153,12 @@ namespace
         EXPECT_EQ(pUnder->GetStateFlags() & GUI::WindowState::Over, GUI::WindowState::Over);
         EXPECT_EQ(game.GetRequestedState(), Game::CGame::s_iNoRequest);
 
+        ASSERT_TRUE(run.ClickAgainInPlace(vClick));
+        EXPECT_TRUE(pUnder->IsShownInTree());
+        EXPECT_EQ(pUnder->GetStateFlags() & GUI::WindowState::Over, GUI::WindowState::Over);
+        EXPECT_EQ(game.GetRequestedState(), Game::CGame::s_iNoRequest);
+
+        ASSERT_TRUE(run.WaitOutDoubleClick());
         ASSERT_TRUE(run.ClickInPlace(vClick));
         EXPECT_EQ(game.GetRequestedState(), Game::CGame::s_iRequestLevel);
         EXPECT_EQ(game.GetLevelInfoToLaunch(), game.GetEndlessLevels()->GetLevelInfo(1));

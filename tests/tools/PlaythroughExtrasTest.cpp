@@ -122,9 +122,11 @@ namespace
     }
 
     // Level 1 from a fresh save: its three lessons, each moved on by a
-    // click on the field that Marvin ignores; lost once the clock runs out,
-    // with the lose cut-scene to its end; started again without the lessons;
-    // won, with the win cut-scene to its end before the next level starts.
+    // double-click on the field that Marvin ignores, whose second click
+    // neither skips the next lesson nor, after the last, orders Marvin or
+    // ends the goal line; lost once the clock runs out, with the lose
+    // cut-scene to its end; started again without the lessons; won, with
+    // the win cut-scene to its end before the next level starts.
     TEST(PlaythroughExtrasTest, Level1sLessonsTheLoseAndTheWinCutScenesPlayToTheirEnds)
     {
         CWinPanelWatch watch;
@@ -144,8 +146,9 @@ namespace
         const char* const lines[] = {"Welcome to Hollowmere! Marvin runs the farm:",
                                      "Click the seed bag, then the plot, to sow;",
                                      "Once the carrot is ripe, click the plot to"};
-        for (const char* szLine : lines)
+        for (std::size_t i = 0; i < 3; ++i)
         {
+            const char* szLine = lines[i];
             ASSERT_TRUE(run.Frame());
             EXPECT_EQ(run.GetStateId(), Game::State::BeforeGameplay) << szLine;
             EXPECT_TRUE(IsShownInAVisibleModule("Tutorial", "TutorialForm")) << szLine;
@@ -153,12 +156,19 @@ namespace
             EXPECT_EQ(WindowText("Tutorial", "TutorialForm", "TutorialHint"), "Click to go on");
             EXPECT_EQ(lessons.m_uCount, 0u);
             ASSERT_TRUE(run.ClickScreen(s_vBareField));
+            if (i < 2)
+            {
+                ASSERT_TRUE(run.ClickAgainInPlace(s_vBareField));
+                ASSERT_TRUE(run.WaitOutDoubleClick());
+            }
         }
         ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 4));
         EXPECT_EQ(lessons.m_uCount, 1u);
         EXPECT_EQ(GUI::GetGuiManager()->GetModule("Tutorial"), nullptr) << "the lessons' pop-up is gone";
-        EXPECT_FALSE(pLevel->GetMarvin()->HasOrders()) << "the lessons' clicks are not Marvin's";
         EXPECT_LE(pLevel->GetTimer(), 1.0f / 32.0f) << "the clock starts after the lessons";
+        ASSERT_TRUE(run.ClickAgainInPlace(s_vBareField));
+        EXPECT_FALSE(pLevel->GetMarvin()->HasOrders()) << "the lessons' clicks are not Marvin's";
+        EXPECT_TRUE(IsShownInAVisibleModule("InGame", "GoalForm")) << "the goal line waits for a click of the player's";
 
         // Left alone, the level is lost at 60 s.
         ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
@@ -188,15 +198,16 @@ namespace
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 
-    // Level 1 from the menu's Play to its first gameplay frame, its lessons
-    // clicked through.
+    // Level 1 from the menu's Play to gameplay, its lessons clicked
+    // through.
     bool PlayLevel1ThroughItsLessons(::Test::CGameRun& _run)
     {
         if (!_run.ClickWindow("MainMenu", "MainMenuForm", "PlayButton") ||
             !_run.RunUntilState(Game::State::BeforeGameplay))
             return false;
+        // Each click holds the next back for the double-click time.
         for (int i = 0; i < 3 && _run.GetStateId() == Game::State::BeforeGameplay; ++i)
-            if (!_run.ClickScreen(s_vBareField))
+            if (!_run.ClickScreen(s_vBareField) || !_run.WaitOutDoubleClick())
                 return false;
         return _run.RunUntilState(Game::State::Gameplay, 4);
     }

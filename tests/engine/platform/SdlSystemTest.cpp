@@ -538,6 +538,34 @@ namespace
                   Maths::C2DSize<std::uint32_t>(pSystem->GetDesktopWidth(), pSystem->GetDesktopHeight()));
         application.SetSystem(nullptr);
     }
+
+    // The double-click time SDL counts clicks by: its hint, a whole number
+    // of milliseconds, else its own 500 ms; the application's system gives
+    // it to everyone, the default before there is one.
+    TEST(SdlSystem, TheDoubleClickTimeIsSdlsHintElseItsDefault)
+    {
+        struct SCase
+        {
+            const char* m_szHint;
+            std::uint32_t m_uTime;
+        };
+        const SCase cases[] = {{nullptr, 500},   {"", 500},       {"250", 250},  {"0", 0},
+                               {"1200", 1200},   {"abc", 500},    {"300ms", 500}, {"-5", 500},
+                               {" 300", 500},    {"4294967296", 500}};
+        EXPECT_EQ(Engine::GetSystemDoubleClickTime(), 500u);
+        ::Test::CTestApplication<> application;
+        auto* pSystem = new CSdlSystem();
+        application.SetSystem(pSystem);
+        for (const SCase& test : cases)
+        {
+            SCOPED_TRACE(test.m_szHint ? test.m_szHint : "no hint");
+            ASSERT_TRUE(SDL_SetHintWithPriority(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, test.m_szHint, SDL_HINT_OVERRIDE));
+            EXPECT_EQ(pSystem->GetDoubleClickTime(), test.m_uTime);
+            EXPECT_EQ(Engine::GetSystemDoubleClickTime(), test.m_uTime);
+        }
+        SDL_ResetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+        application.SetSystem(nullptr);
+    }
 }
 
 namespace

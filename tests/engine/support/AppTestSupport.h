@@ -265,6 +265,7 @@ namespace Test
         std::uint32_t GetDesktopWidth() override { return 0; }
         std::uint32_t GetDesktopHeight() override { return 0; }
         std::uint32_t GetDisplayRefreshRate() override { return m_uRefreshRate; }
+        std::uint32_t GetDoubleClickTime() override { return m_uDoubleClickTime; }
         const Base::CDirName& GetUserDataFolder() override { return Base::CDirName::Empty(); }
         void ShowCursor() override {}
         void HideCursor() override {}
@@ -286,6 +287,8 @@ namespace Test
 
         // What GetDisplayRefreshRate answers: unknown unless a test says.
         std::uint32_t m_uRefreshRate = 0;
+        // What GetDoubleClickTime answers, in milliseconds.
+        std::uint32_t m_uDoubleClickTime = DefaultDoubleClickTime;
     };
 
     // An application of the given layer that is the global instance while it

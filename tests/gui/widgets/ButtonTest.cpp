@@ -194,10 +194,12 @@ namespace
     // no move of the player's tells its buttons what is under it now: the
     // GUI tells them with a move of no movement at the pointer's place, at
     // its next update or before the next press. A button that came under
-    // the still pointer lights and takes the press; one that left it goes
-    // out; a press in progress stays.
+    // the still pointer lights and takes the press (once a double-click's
+    // time has passed); one that left it goes out; a press in progress
+    // stays.
     TEST_F(ButtonTest, AButtonThatComesUnderAStillPointerLightsAndTakesThePress)
     {
+        ::Test::CFakeClock clock;
         GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Next");
         ASSERT_NE(pButton, nullptr);
         ::Test::CRecorder<GUI::CButton> clicks(m_Events, "click");
@@ -215,6 +217,7 @@ namespace
         update();
         EXPECT_EQ(Flags(pButton), Over);
         EXPECT_EQ(pButton->GetImageComponent()->GetStateFlags() & Over, Over);
+        clock.Advance(600000);
         Press(150.0f, 120.0f);
         Release(150.0f, 120.0f);
         EXPECT_EQ(m_Events, (std::vector<std::string>{"click", "click"}));
@@ -249,6 +252,151 @@ namespace
         Release(600.0f, 500.0f);
         EXPECT_EQ(m_Events, (std::vector<std::string>{"click", "click", "click"}));
         EXPECT_EQ(Flags(pButton), Over);
+    }
+
+    // A click that opens a page puts the page's button under the still
+    // pointer. A double-click's second press there, within the system's
+    // double-click time of the first, was aimed at the button that went: the
+    // new one, lit, does not take it (the page does) nor a triple-click's
+    // third; a later press takes it at once, as does one after a move of
+    // the player's or one elsewhere on it. A button that stays where it was
+    // clicked takes every press of a double-click; one that came under the
+    // pointer long after the last press takes the next.
+    TEST_F(ButtonTest, ADoubleClicksSecondPressStaysOnTheScreenItWasAimedAt)
+    {
+        ::Test::CFakeClock clock;
+        // The system's time, not a fixed one.
+        auto* pSystem = new ::Test::CFakeSystem();
+        pSystem->m_uDoubleClickTime = 400;
+        m_Application.SetSystem(pSystem);
+        EXPECT_FLOAT_EQ(m_Gui.GetDoubleClickTime(), 0.4f);
+
+        GUI::CButton* pOpen = Place<GUI::CButton>("TestButton", "Open");
+        ASSERT_NE(pOpen, nullptr);
+        auto* pPage = new ::Test::CFallThroughForm("Page");
+        pPage->SetSize(FSize(1024.0f, 768.0f));
+        m_pModule->AddForm(pPage);
+        GUI::CButton* pPlay = Base::DynamicCast<GUI::CButton>(Create("TestButton", "Play"));
+        ASSERT_NE(pPlay, nullptr);
+        pPage->AddChildOnEnd(pPlay);
+        // Open shows the page; Stay shows a form elsewhere and stays.
+        struct COpener : Base::CEventSubscriber<void(GUI::CButton*)>
+        {
+            void Invoke(GUI::CButton*) override { m_pShown->Show(); }
+            GUI::CForm* m_pShown = nullptr;
+        } opener;
+        opener.m_pShown = pPage;
+        pOpen->RegisterToEventClick(&opener);
+        ::Test::CRecorder<GUI::CButton> plays(m_Events, "play");
+        pPlay->RegisterToEventClick(&plays);
+        const auto update = [this] { EXPECT_TRUE(m_Gui.Update(0.016f)); };
+        const auto milliseconds = [&clock](std::uint64_t _uMs) { clock.Advance(_uMs * 1000); };
+
+        // The page opened by a click at (150, 120), the pointer left there.
+        const auto open = [&] {
+            pPage->Hide();
+            m_pForm->Show();
+            update();
+            milliseconds(1000);
+            Click(150.0f, 120.0f);
+            ASSERT_TRUE(pPage->IsVisible());
+            update();
+            ASSERT_EQ(Flags(pPlay), Over);
+            pPage->m_FellThrough.clear();
+            m_Events.clear();
+        };
+
+        struct SCase
+        {
+            const char* m_szWhat;
+            // Milliseconds after the first press; whether the player moves
+            // there first, where the press comes.
+            std::uint64_t m_uAfter;
+            bool m_bMove;
+            float m_fX;
+            float m_fY;
+            bool m_bPlays;
+        };
+        const SCase cases[] = {
+            {"the second press, 150 ms on", 150, false, 150.0f, 120.0f, false},
+            {"the second press, 1 ms within the time", 399, false, 150.0f, 120.0f, false},
+            {"a press once the time has passed", 400, false, 150.0f, 120.0f, true},
+            {"a press after a move on the button", 150, true, 160.0f, 125.0f, true},
+            {"a press after a move away and back", 150, true, 150.0f, 120.0f, true},
+            {"a press elsewhere on the button, no move told", 150, false, 160.0f, 125.0f, true},
+        };
+        for (const SCase& test : cases)
+        {
+            SCOPED_TRACE(test.m_szWhat);
+            open();
+            milliseconds(test.m_uAfter);
+            if (test.m_bMove)
+            {
+                Move(test.m_fX == 150.0f ? 600.0f : test.m_fX, test.m_fY == 120.0f ? 500.0f : test.m_fY);
+                Move(test.m_fX, test.m_fY);
+            }
+            Press(test.m_fX, test.m_fY);
+            EXPECT_EQ(Flags(pPlay), test.m_bPlays ? Down : Over);
+            EXPECT_EQ(pPage->m_FellThrough, test.m_bPlays ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{"press"});
+            Release(test.m_fX, test.m_fY);
+            EXPECT_EQ(m_Events.size(), test.m_bPlays ? 1u : 0u);
+            EXPECT_EQ(Flags(pPlay), Over);
+        }
+
+        // A triple-click: the third press too; the next, past the time, is
+        // the page's button's.
+        open();
+        for (const std::uint64_t uStep : {150, 150})
+        {
+            milliseconds(uStep);
+            Press(150.0f, 120.0f);
+            Release(150.0f, 120.0f);
+        }
+        EXPECT_TRUE(m_Events.empty());
+        milliseconds(100);
+        Press(150.0f, 120.0f);
+        Release(150.0f, 120.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"play"}));
+
+        // The page shown under the still pointer the double-click time
+        // after the last press: its button takes the next press at once.
+        pPage->Hide();
+        update();
+        Click(400.0f, 400.0f);
+        milliseconds(400);
+        pPage->SetPosition(FVector(300.0f, 300.0f));
+        pPage->Show();
+        update();
+        ASSERT_EQ(Flags(pPlay), Over);
+        m_Events.clear();
+        Press(400.0f, 400.0f);
+        Release(400.0f, 400.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"play"}));
+
+        // A button that stays where it is: a double-click clicks it twice,
+        // though its click changes the screen elsewhere.
+        pPage->Hide();
+        pOpen->UnregisterFromEventClick(&opener);
+        GUI::CForm* pElsewhere = NewForm("Elsewhere", 100.0f, 40.0f);
+        pElsewhere->SetPosition(FVector(600.0f, 600.0f));
+        m_pModule->AddForm(pElsewhere);
+        opener.m_pShown = pElsewhere;
+        pOpen->RegisterToEventClick(&opener);
+        ::Test::CRecorder<GUI::CButton> opens(m_Events, "open");
+        pOpen->RegisterToEventClick(&opens);
+        m_Events.clear();
+        milliseconds(1000);
+        Click(150.0f, 120.0f);
+        update();
+        EXPECT_TRUE(pElsewhere->IsVisible());
+        milliseconds(150);
+        Press(150.0f, 120.0f);
+        Release(150.0f, 120.0f);
+        EXPECT_EQ(m_Events, (std::vector<std::string>{"open", "open"}));
+        pOpen->UnregisterFromEventClick(&opens);
+        pOpen->UnregisterFromEventClick(&opener);
+        pPlay->UnregisterFromEventClick(&plays);
     }
 
     // What a move of the player's would not light, the GUI's does not

@@ -599,16 +599,27 @@ namespace Test
         return true;
     }
 
-    bool CGameRun::ClickAgainInPlace(const Maths::C2DVector<float>& _vScreen)
+    bool CGameRun::RunPastLastPress(std::uint64_t _uMicroseconds)
     {
-        // The first whole frame that ends 150 ms after the last press.
-        const std::uint64_t uGap = (150000 + m_Options.m_uFrameMicroseconds - 1) / m_Options.m_uFrameMicroseconds;
+        const std::uint64_t uGap =
+            (_uMicroseconds + m_Options.m_uFrameMicroseconds - 1) / m_Options.m_uFrameMicroseconds;
         while (m_uFrames < m_uPressFrame + uGap)
         {
             if (!Frame())
                 return false;
         }
-        return ClickInPlace(_vScreen);
+        return true;
+    }
+
+    bool CGameRun::ClickAgainInPlace(const Maths::C2DVector<float>& _vScreen)
+    {
+        return RunPastLastPress(150000) && ClickInPlace(_vScreen);
+    }
+
+    bool CGameRun::WaitOutDoubleClick()
+    {
+        return RunPastLastPress(std::uint64_t(Engine::GetSystemDoubleClickTime()) * 1000 +
+                                2 * m_Options.m_uFrameMicroseconds);
     }
 
     bool CGameRun::DoubleClickScreen(const Maths::C2DVector<float>& _vScreen)

@@ -187,6 +187,13 @@ namespace Test
         // Two clicks 150 ms apart at the screen position, the pointer moved
         // there once, as a player double-clicks by habit.
         bool DoubleClickScreen(const Maths::C2DVector<float>& _vScreen);
+        // Frames until the system's double-click time since the last click
+        // has passed, so that the next click is no double-click's second:
+        // counted from the release, a frame after the press, since the
+        // game's scripts hold clicks back from the click's effect, and one
+        // frame more, the one that ends the hold. False when the frame cap
+        // is reached.
+        bool WaitOutDoubleClick();
         // The screen position of a world position, through the game camera.
         Maths::C2DVector<float> ScreenOfWorld(const Maths::C2DVector<float>& _vWorld) const;
         // A click at the named object of the running level's world, at its
@@ -238,6 +245,10 @@ namespace Test
 
     private:
         class CApplication;
+
+        // Frames until the first whole frame that ends the time after the
+        // last click's press.
+        bool RunPastLastPress(std::uint64_t _uMicroseconds);
 
         CGameRunOptions m_Options;
         CGameFolder m_Folder;
