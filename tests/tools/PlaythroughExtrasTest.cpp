@@ -170,6 +170,20 @@ namespace
         EXPECT_FALSE(pLevel->GetMarvin()->HasOrders()) << "the lessons' clicks are not Marvin's";
         EXPECT_TRUE(IsShownInAVisibleModule("InGame", "GoalForm")) << "the goal line waits for a click of the player's";
 
+        // The pause screen's Resume, double-clicked: the second click, on
+        // the plot under Resume, is no order; a later click there is one.
+        ASSERT_TRUE(run.WaitOutDoubleClick());
+        ASSERT_TRUE(run.Game().Pause());
+        ASSERT_TRUE(run.RunUntilState(Game::State::Paused, 4));
+        Maths::C2DVector<float> vResume;
+        ASSERT_TRUE(::Test::ScreenOfWindow("Popups", "PauseForm", "ResumeButton", vResume));
+        ASSERT_TRUE(run.DoubleClickScreen(vResume));
+        EXPECT_EQ(run.GetStateId(), Game::State::Gameplay);
+        EXPECT_FALSE(pLevel->GetMarvin()->HasOrders()) << "Resume's second click was an order";
+        ASSERT_TRUE(run.WaitOutDoubleClick());
+        ASSERT_TRUE(run.ClickInPlace(vResume));
+        EXPECT_TRUE(pLevel->GetMarvin()->HasOrders());
+
         // Left alone, the level is lost at 60 s.
         ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
         Engine::CRtc* pLose = run.GetCutScene("LoseLevelRtc");

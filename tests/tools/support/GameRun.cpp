@@ -164,7 +164,8 @@ namespace Test
         return Base::CCRC32(strName.data(), static_cast<std::uint32_t>(strName.size())).GetValue();
     }
 
-    std::string PrepareStorySave(const std::string& _strHome, std::uint32_t _uWon, std::uint32_t _uBestScore)
+    std::string PrepareStorySave(const std::string& _strHome, std::uint32_t _uWon, std::uint32_t _uBestScore,
+                                 bool _bEndlessOpened)
     {
         CGameRunOptions options;
         options.m_strHome = _strHome;
@@ -189,6 +190,20 @@ namespace Test
                 record.m_strData = i < _uWon ? RecordData(_uBestScore, 1, 1, 0, 0, 0, 0, 0)
                                              : RecordData(4294967295u, 0, 0, 0, 0, 0, 0, 0);
                 levels.m_Children.push_back(record);
+                const Orx::CLevelProgression* pEndless = run.Game().GetEndlessLevels();
+                for (std::uint32_t j = 0; _bEndlessOpened && i < _uWon && j < pInfo->GetLevelUnlockedCount(); ++j)
+                {
+                    for (std::uint32_t k = 0; pEndless && k < pEndless->GetLevelInfoCount(); ++k)
+                    {
+                        const Orx::CLevelInfo* pOpened = pEndless->GetLevelInfo(k);
+                        if (!pOpened || !(pOpened->GetLevelName() == pInfo->GetLevelUnlocked(j)))
+                            continue;
+                        CSaveChunk opened;
+                        opened.m_uID = RecordKey(*pOpened);
+                        opened.m_strData = RecordData(4294967295u, 0, 0, 0, 0, 0, 0, 0);
+                        levels.m_Children.push_back(opened);
+                    }
+                }
             }
             auto itLevels = std::find_if(save.m_Children.begin(), save.m_Children.end(),
                                          [](const CSaveChunk& _chunk) { return _chunk.m_uID == ChunkId("LVLS"); });

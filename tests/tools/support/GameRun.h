@@ -306,8 +306,11 @@ namespace Test
     // is open: the game starts on the folder, makes its fresh save and
     // stops, and the save's level records are then written over in the
     // game's own save format. The next start there continues the story at
-    // level _uWon + 1. An empty answer, or what went wrong.
-    std::string PrepareStorySave(const std::string& _strHome, std::uint32_t _uWon, std::uint32_t _uBestScore);
+    // level _uWon + 1. With _bEndlessOpened, the endless levels those wins
+    // open are open too, never played, as the game's wins leave them. An
+    // empty answer, or what went wrong.
+    std::string PrepareStorySave(const std::string& _strHome, std::uint32_t _uWon, std::uint32_t _uBestScore,
+                                 bool _bEndlessOpened = false);
 
     // A click of the player's at a frame of a level (counted from its first
     // gameplay frame) on an object the generator placed, at the offset from

@@ -155,6 +155,11 @@ namespace Test
               " click 1");
     }
 
+    void CVirtualDisplay::ClickInPlace() const
+    {
+        Shell("DISPLAY=" + m_strDisplay + " xdotool click 1");
+    }
+
     void CVirtualDisplay::MovePointer(int _iX, int _iY) const
     {
         Shell("DISPLAY=" + m_strDisplay + " xdotool mousemove " + std::to_string(_iX) + " " + std::to_string(_iY));
@@ -290,7 +295,7 @@ namespace Test
     }
 
     std::string WaitForTheMainMenu(CHollowmereProcess& _program, const CVirtualDisplay& _display,
-                                   std::chrono::seconds _timeout)
+                                   std::chrono::seconds _timeout, const std::string& _strLog)
     {
         std::string strWindow;
         const bool bMenu = _program.WaitFor(
@@ -298,7 +303,8 @@ namespace Test
                 const std::vector<std::string> windows = _display.GameWindows();
                 if (!windows.empty())
                     strWindow = windows.front();
-                return !strWindow.empty() && _program.ReadHomeLog().find("Entering MainMenu") != std::string::npos;
+                const std::string strLog = _strLog.empty() ? _program.ReadHomeLog() : ReadWholeFile(_strLog);
+                return !strWindow.empty() && strLog.find("Entering MainMenu") != std::string::npos;
             },
             _timeout);
         return bMenu && !_program.HasEnded() ? strWindow : std::string();

@@ -67,6 +67,8 @@ namespace Test
         void DoubleClick(const std::string& _strWindow, int _iX, int _iY) const;
         // A left click at the place on the screen.
         void ClickOnScreen(int _iX, int _iY) const;
+        // A left click where the pointer is, without a move.
+        void ClickInPlace() const;
         void MovePointer(int _iX, int _iY) const;
         // Presses and releases the keys, as xdotool names them ("alt+Return"),
         // on the window that has the focus.
@@ -96,8 +98,9 @@ namespace Test
     };
 
     // Waits until the program shows its window on the display and has
-    // entered its main menu: the window's id, or empty when that did not
-    // come in time or the program ended.
+    // entered its main menu, as its log says (the one in its home, or the
+    // one at _strLog): the window's id, or empty when that did not come in
+    // time or the program ended.
     std::string WaitForTheMainMenu(CHollowmereProcess& _program, const CVirtualDisplay& _display,
-                                   std::chrono::seconds _timeout);
+                                   std::chrono::seconds _timeout, const std::string& _strLog = std::string());
 }
