@@ -309,37 +309,35 @@ namespace
         struct SCase
         {
             const char* m_szWhat;
-            // Milliseconds after the first press; whether the player moves
-            // there first, where the press comes.
+            // Milliseconds after the first press; the player's moves there
+            // first, where the press comes.
             std::uint64_t m_uAfter;
-            bool m_bMove;
-            float m_fX;
-            float m_fY;
+            std::vector<FVector> m_Moves;
+            FVector m_vPress;
             bool m_bPlays;
         };
+        const FVector vStill(150.0f, 120.0f);
+        const FVector vOnPlay(160.0f, 125.0f);
         const SCase cases[] = {
-            {"the second press, 150 ms on", 150, false, 150.0f, 120.0f, false},
-            {"the second press, 1 ms within the time", 399, false, 150.0f, 120.0f, false},
-            {"a press once the time has passed", 400, false, 150.0f, 120.0f, true},
-            {"a press after a move on the button", 150, true, 160.0f, 125.0f, true},
-            {"a press after a move away and back", 150, true, 150.0f, 120.0f, true},
-            {"a press elsewhere on the button, no move told", 150, false, 160.0f, 125.0f, true},
+            {"the second press, 150 ms on", 150, {}, vStill, false},
+            {"the second press, 1 ms within the time", 399, {}, vStill, false},
+            {"a press once the time has passed", 400, {}, vStill, true},
+            {"a press after a move on the button and back", 150, {vOnPlay, vStill}, vStill, true},
+            {"a press after a move off the button and back", 150, {FVector(600.0f, 500.0f), vStill}, vStill, true},
+            {"a press elsewhere on the button, no move told", 150, {}, vOnPlay, true},
         };
         for (const SCase& test : cases)
         {
             SCOPED_TRACE(test.m_szWhat);
             open();
             milliseconds(test.m_uAfter);
-            if (test.m_bMove)
-            {
-                Move(test.m_fX == 150.0f ? 600.0f : test.m_fX, test.m_fY == 120.0f ? 500.0f : test.m_fY);
-                Move(test.m_fX, test.m_fY);
-            }
-            Press(test.m_fX, test.m_fY);
+            for (const FVector& vMove : test.m_Moves)
+                Move(vMove.x, vMove.y);
+            Press(test.m_vPress.x, test.m_vPress.y);
             EXPECT_EQ(Flags(pPlay), test.m_bPlays ? Down : Over);
             EXPECT_EQ(pPage->m_FellThrough, test.m_bPlays ? std::vector<std::string>{}
                                                           : std::vector<std::string>{"press"});
-            Release(test.m_fX, test.m_fY);
+            Release(test.m_vPress.x, test.m_vPress.y);
             EXPECT_EQ(m_Events.size(), test.m_bPlays ? 1u : 0u);
             EXPECT_EQ(Flags(pPlay), Over);
         }
