@@ -184,7 +184,7 @@ namespace
         ASSERT_TRUE(run.ClickInPlace(vResume));
         EXPECT_TRUE(pLevel->GetMarvin()->HasOrders());
 
-        // Left alone, the level is lost at 60 s.
+        // Without a crop sown, the level is lost at 60 s.
         ASSERT_TRUE(run.RunUntilState(Game::State::LoseLevel, 64 * 61));
         Engine::CRtc* pLose = run.GetCutScene("LoseLevelRtc");
         ASSERT_NE(pLose, nullptr);

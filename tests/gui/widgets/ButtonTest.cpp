@@ -395,6 +395,7 @@ namespace
         pOpen->UnregisterFromEventClick(&opens);
         pOpen->UnregisterFromEventClick(&opener);
         pPlay->UnregisterFromEventClick(&plays);
+        m_Application.SetSystem(nullptr);
     }
 
     // What a move of the player's would not light, the GUI's does not
