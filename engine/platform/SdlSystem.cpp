@@ -316,17 +316,32 @@ namespace Engine
         return static_cast<std::uint32_t>(mode.refresh_rate);
     }
 
+    namespace
+    {
+        // A hint of SDL's that holds a whole decimal number; the default
+        // when it is not set or holds anything else.
+        std::uint32_t WholeNumberHint(const char* _szName, std::uint32_t _uDefault)
+        {
+            const char* szHint = SDL_GetHint(_szName);
+            if (!szHint || *szHint < '0' || *szHint > '9')
+                return _uDefault;
+            errno = 0;
+            char* pEnd = nullptr;
+            const unsigned long long uValue = std::strtoull(szHint, &pEnd, 10);
+            if (errno != 0 || *pEnd != '\0' || uValue > std::numeric_limits<std::uint32_t>::max())
+                return _uDefault;
+            return static_cast<std::uint32_t>(uValue);
+        }
+    }
+
     std::uint32_t CSdlSystem::GetDoubleClickTime()
     {
-        const char* szHint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
-        if (!szHint || *szHint < '0' || *szHint > '9')
-            return DefaultDoubleClickTime;
-        errno = 0;
-        char* pEnd = nullptr;
-        const unsigned long long uValue = std::strtoull(szHint, &pEnd, 10);
-        if (errno != 0 || *pEnd != '\0' || uValue > std::numeric_limits<std::uint32_t>::max())
-            return DefaultDoubleClickTime;
-        return static_cast<std::uint32_t>(uValue);
+        return WholeNumberHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, DefaultDoubleClickTime);
+    }
+
+    std::uint32_t CSdlSystem::GetDoubleClickRadius()
+    {
+        return WholeNumberHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, DefaultDoubleClickRadius);
     }
 
     const Base::CDirName& CSdlSystem::GetUserDataFolder()

@@ -65,6 +65,10 @@ namespace Engine
         // number) when that is set, else the default, which is SDL's own
         // here. A hint that is no such number is left out.
         std::uint32_t GetDoubleClickTime() override;
+        // The radius SDL counts double-clicks within: its hint
+        // SDL_MOUSE_DOUBLE_CLICK_RADIUS (pixels, read as the time's hint is)
+        // when that is set, else the default, which is SDL's own here.
+        std::uint32_t GetDoubleClickRadius() override;
         // The user's data folder, kept once found: $XDG_DATA_HOME, else
         // $HOME/.local/share (SDL reads the variables), else the password
         // database's home + ".local/share". A relative folder or the root

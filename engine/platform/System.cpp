@@ -50,4 +50,11 @@ namespace Engine
         CSystem* pSystem = pApplication ? pApplication->GetSystem() : nullptr;
         return pSystem ? pSystem->GetDoubleClickTime() : CSystem::DefaultDoubleClickTime;
     }
+
+    std::uint32_t GetSystemDoubleClickRadius()
+    {
+        CApplication* pApplication = CApplication::GetInstance();
+        CSystem* pSystem = pApplication ? pApplication->GetSystem() : nullptr;
+        return pSystem ? pSystem->GetDoubleClickRadius() : CSystem::DefaultDoubleClickRadius;
+    }
 }

@@ -72,6 +72,11 @@ namespace Engine
         // default, DefaultDoubleClickTime.
         virtual std::uint32_t GetDoubleClickTime() { return DefaultDoubleClickTime; }
         static constexpr std::uint32_t DefaultDoubleClickTime = 500;
+        // How far, in pixels, the pointer may stray between the two presses
+        // of a double-click; a layer that cannot ask the system gives
+        // DefaultDoubleClickRadius.
+        virtual std::uint32_t GetDoubleClickRadius() { return DefaultDoubleClickRadius; }
+        static constexpr std::uint32_t DefaultDoubleClickRadius = 32;
         // The per-user folder for application data (absolute); empty when
         // the system cannot tell it.
         virtual const Base::CDirName& GetUserDataFolder() = 0;
@@ -112,4 +117,7 @@ namespace Engine
     // The double-click time through the application's system; the default
     // before the system exists.
     std::uint32_t GetSystemDoubleClickTime();
+    // The double-click radius through the application's system; the default
+    // before the system exists.
+    std::uint32_t GetSystemDoubleClickRadius();
 }

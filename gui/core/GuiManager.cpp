@@ -264,14 +264,7 @@ namespace GUI
             return;
         // A handler of this move that shows or moves a window asks again.
         m_bPlacementChanged = false;
-        // What now lies under a pointer still where it was pressed may take
-        // that press's double-click, aimed at what lay there before.
-        if (m_bPressedOnce && !m_bMovedSincePress)
-        {
-            m_bScreenChangedAfterPress = true;
-            m_uChangingPressTime = m_uLastPressTime;
-            m_vChangingPressPlace = m_vLastPressPlace;
-        }
+        NoteChangeUnderPointer();
         // A copy: the handlers may change the remembered one.
         const Engine::CMouse mouse(m_LastMouse);
         OfferMove(&mouse, Maths::C2DVector<float>(0.0f, 0.0f));
@@ -282,6 +275,26 @@ namespace GUI
         return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
             return _pModule->OnMouseMoved(_pState, _vMovement);
         });
+    }
+
+    // What now lies under a pointer still where it was pressed may take
+    // that press's double-click, aimed at what lay there before.
+    void CGuiManager::NoteChangeUnderPointer()
+    {
+        if (!IsPointerWherePressed())
+            return;
+        m_bScreenChangedAfterPress = true;
+        m_uChangingPressTime = m_uLastPressTime;
+        m_vChangingPressPlace = m_vLastPressPlace;
+    }
+
+    bool CGuiManager::IsWithinDoubleClickRadius(const Maths::C2DVector<float>& _vFrom,
+                                                const Maths::C2DVector<float>& _vTo)
+    {
+        const float fRadius = static_cast<float>(Engine::GetSystemDoubleClickRadius());
+        const float fX = _vTo.x - _vFrom.x;
+        const float fY = _vTo.y - _vFrom.y;
+        return fX * fX + fY * fY <= fRadius * fRadius;
     }
 
     float CGuiManager::GetDoubleClickTime() const
@@ -299,7 +312,7 @@ namespace GUI
         const std::uint64_t uNow = Engine::CApplication::ReadClock();
         const std::uint64_t uDoubleClick = std::uint64_t(Engine::GetSystemDoubleClickTime()) * 1000;
         m_bPressForPreviousScreen = m_bScreenChangedAfterPress && !m_bMovedSincePress &&
-                                    _pMouse->GetPosition() == m_vChangingPressPlace &&
+                                    IsWithinDoubleClickRadius(m_vChangingPressPlace, _pMouse->GetPosition()) &&
                                     uNow - m_uChangingPressTime < uDoubleClick;
         const bool bTaken = OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
             return _pModule->OnMouseButtonPressed(_pState, _eButton);
@@ -326,10 +339,15 @@ namespace GUI
     bool CGuiManager::OnMouseMoved(const Engine::CMouse* _pMouse, const Maths::C2DVector<float>& _vMovement)
     {
         RememberMouse(_pMouse);
-        // The move itself tells every button what lies under the pointer.
-        m_bPlacementChanged = false;
-        if (_vMovement.x != 0.0f || _vMovement.y != 0.0f)
+        // A hand's tremble between the two presses of a double-click is no
+        // move: only leaving the system's double-click radius is.
+        if (_pMouse && m_bPressedOnce && !IsWithinDoubleClickRadius(m_vLastPressPlace, _pMouse->GetPosition()))
             m_bMovedSincePress = true;
+        // The move itself tells every button what lies under the pointer,
+        // a change of the screen included.
+        if (m_bPlacementChanged)
+            NoteChangeUnderPointer();
+        m_bPlacementChanged = false;
         return OfferMove(_pMouse, _vMovement);
     }
 

@@ -114,9 +114,14 @@ namespace GUI
         // comes at the same place as the last left press after which the
         // GUI told its buttons what lies under the still pointer, within
         // the double-click time of that press, and the pointer has not
-        // moved since. A button that came under the pointer with the
-        // change does not take it. False outside the offer of a press.
+        // moved since. "The same place" and "not moved" are within the
+        // system's double-click radius, counted in the picture's pixels. A
+        // button that came under the pointer with the change does not take
+        // it. False outside the offer of a press.
         bool IsPressForThePreviousScreen() const { return m_bPressForPreviousScreen; }
+        // Whether the pointer has stayed within the double-click radius of
+        // the last left press since it was made.
+        bool IsPointerWherePressed() const { return m_bPressedOnce && !m_bMovedSincePress; }
 
         // The screen cover: see CFadeForm.
         void FadeIn(const Base::CColor& _color, float _fTime, FadeSubscriber* _pInEnded, FadeSubscriber* _pOutEnded);
@@ -148,6 +153,13 @@ namespace GUI
         // The move of no movement, when a placement changed since the last
         // move and the pointer's place is known.
         void RecheckPointer();
+        // A placement changed since the last press: when the pointer is
+        // still where it pressed, that press's double-click may come.
+        void NoteChangeUnderPointer();
+        // Whether the two places lie within the system's double-click
+        // radius of each other.
+        static bool IsWithinDoubleClickRadius(const Maths::C2DVector<float>& _vFrom,
+                                              const Maths::C2DVector<float>& _vTo);
         // Before a button or wheel event: its mouse kept, and what lies
         // under the pointer brought up to date.
         void BeforeMouseEvent(const Engine::CMouse* _pMouse);
@@ -173,7 +185,8 @@ namespace GUI
         bool m_bMouseKnown = false;
         bool m_bPlacementChanged = false;
         // The last left press: its time on the application's clock and its
-        // place; whether the player moved the pointer since.
+        // place; whether the player moved the pointer out of the
+        // double-click radius since.
         std::uint64_t m_uLastPressTime = 0;
         Maths::C2DVector<float> m_vLastPressPlace{0.0f, 0.0f};
         bool m_bPressedOnce = false;

@@ -97,7 +97,9 @@ namespace GUI
         }
         if (!HasFlag(WindowState::Over) && !HasFlag(WindowState::Down))
         {
-            m_bOverUnderStillPointer = _vMovement.x == 0.0f && _vMovement.y == 0.0f;
+            const CGuiManager* pManager = GetGuiManager();
+            m_bOverUnderStillPointer = (_vMovement.x == 0.0f && _vMovement.y == 0.0f) ||
+                                       (pManager && pManager->IsPointerWherePressed());
             AddStateFlags(WindowState::Over);
         }
         return false;

@@ -62,8 +62,9 @@ namespace GUI
         void Unhover();
 
         Maths::C2DVector<float> m_vLastMousePosition{0.0f, 0.0f};
-        // Whether Over was set by the GUI's move of no movement, which tells
-        // a button that came under the still pointer.
+        // Whether Over was set while the pointer was still: by the GUI's
+        // move of no movement, which tells a button that came under it, or
+        // by a move within the double-click radius of the last press.
         bool m_bOverUnderStillPointer = false;
     };
 }

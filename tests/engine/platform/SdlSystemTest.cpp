@@ -539,20 +539,26 @@ namespace
         application.SetSystem(nullptr);
     }
 
-    // The double-click time SDL counts clicks by: its hint, a whole number
-    // of milliseconds, else its own 500 ms; the application's system gives
-    // it to everyone, the default before there is one.
-    TEST(SdlSystem, TheDoubleClickTimeIsSdlsHintElseItsDefault)
+    // The double-click time and radius SDL counts clicks by: its hints, each
+    // a whole number (milliseconds, pixels), else its own 500 ms and 32
+    // pixels; the application's system gives them to everyone, the defaults
+    // before there is one.
+    TEST(SdlSystem, TheDoubleClickTimeAndRadiusAreSdlsHintsElseItsDefaults)
     {
+        // The number a hint gives, or 0 with m_bDefault for one that gives
+        // the default.
         struct SCase
         {
             const char* m_szHint;
-            std::uint32_t m_uTime;
+            std::uint32_t m_uValue;
+            bool m_bDefault;
         };
-        const SCase cases[] = {{nullptr, 500},   {"", 500},       {"250", 250},  {"0", 0},
-                               {"1200", 1200},   {"abc", 500},    {"300ms", 500}, {"-5", 500},
-                               {" 300", 500},    {"4294967296", 500}};
+        const SCase cases[] = {{nullptr, 0, true},    {"", 0, true},         {"250", 250, false},
+                               {"0", 0, false},       {"1200", 1200, false}, {"abc", 0, true},
+                               {"300ms", 0, true},    {"-5", 0, true},       {" 300", 0, true},
+                               {"4294967296", 0, true}};
         EXPECT_EQ(Engine::GetSystemDoubleClickTime(), 500u);
+        EXPECT_EQ(Engine::GetSystemDoubleClickRadius(), 32u);
         ::Test::CTestApplication<> application;
         auto* pSystem = new CSdlSystem();
         application.SetSystem(pSystem);
@@ -560,10 +566,16 @@ namespace
         {
             SCOPED_TRACE(test.m_szHint ? test.m_szHint : "no hint");
             ASSERT_TRUE(SDL_SetHintWithPriority(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, test.m_szHint, SDL_HINT_OVERRIDE));
-            EXPECT_EQ(pSystem->GetDoubleClickTime(), test.m_uTime);
-            EXPECT_EQ(Engine::GetSystemDoubleClickTime(), test.m_uTime);
+            ASSERT_TRUE(SDL_SetHintWithPriority(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, test.m_szHint, SDL_HINT_OVERRIDE));
+            const std::uint32_t uTime = test.m_bDefault ? 500 : test.m_uValue;
+            const std::uint32_t uRadius = test.m_bDefault ? 32 : test.m_uValue;
+            EXPECT_EQ(pSystem->GetDoubleClickTime(), uTime);
+            EXPECT_EQ(Engine::GetSystemDoubleClickTime(), uTime);
+            EXPECT_EQ(pSystem->GetDoubleClickRadius(), uRadius);
+            EXPECT_EQ(Engine::GetSystemDoubleClickRadius(), uRadius);
         }
         SDL_ResetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+        SDL_ResetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS);
         application.SetSystem(nullptr);
     }
 }

@@ -266,6 +266,7 @@ namespace Test
         std::uint32_t GetDesktopHeight() override { return 0; }
         std::uint32_t GetDisplayRefreshRate() override { return m_uRefreshRate; }
         std::uint32_t GetDoubleClickTime() override { return m_uDoubleClickTime; }
+        std::uint32_t GetDoubleClickRadius() override { return m_uDoubleClickRadius; }
         const Base::CDirName& GetUserDataFolder() override { return Base::CDirName::Empty(); }
         void ShowCursor() override {}
         void HideCursor() override {}
@@ -289,6 +290,8 @@ namespace Test
         std::uint32_t m_uRefreshRate = 0;
         // What GetDoubleClickTime answers, in milliseconds.
         std::uint32_t m_uDoubleClickTime = DefaultDoubleClickTime;
+        // What GetDoubleClickRadius answers, in pixels.
+        std::uint32_t m_uDoubleClickRadius = DefaultDoubleClickRadius;
     };
 
     // An application of the given layer that is the global instance while it

@@ -134,8 +134,12 @@ namespace
              {{{uMove, 150, 120}}, {{uDown, 150, 120}}, {}, {{uUp, 150, 120}}}, 1, Over},
         };
         constexpr std::uint32_t uWindow = 61;
+        // Each case comes long after the last one's presses, which were
+        // aimed at the button it destroyed.
+        ::Test::CFakeClock clock;
         for (const SCase& test : cases)
         {
+            clock.Advance(1000000);
             GUI::CButton* pButton = Place<GUI::CButton>("TestButton", "Ok");
             ASSERT_NE(pButton, nullptr);
             ::Test::CRecorder<GUI::CButton> clicks(m_Events, "click");
@@ -259,15 +263,18 @@ namespace
     // double-click time of the first, was aimed at the button that went: the
     // new one, lit, does not take it (the page does) nor a triple-click's
     // third; a later press takes it at once, as does one after a move of
-    // the player's or one elsewhere on it. A button that stays where it was
-    // clicked takes every press of a double-click; one that came under the
-    // pointer long after the last press takes the next.
+    // the player's or one elsewhere on it. A hand's tremble within the
+    // system's double-click radius is no move, even when it comes before the
+    // frame tells the buttons of the change. A button that stays where it
+    // was clicked takes every press of a double-click; one that came under
+    // the pointer long after the last press takes the next.
     TEST_F(ButtonTest, ADoubleClicksSecondPressStaysOnTheScreenItWasAimedAt)
     {
         ::Test::CFakeClock clock;
         // The system's time, not a fixed one.
         auto* pSystem = new ::Test::CFakeSystem();
         pSystem->m_uDoubleClickTime = 400;
+        pSystem->m_uDoubleClickRadius = 4;
         m_Application.SetSystem(pSystem);
         EXPECT_FLOAT_EQ(m_Gui.GetDoubleClickTime(), 0.4f);
 
@@ -325,6 +332,9 @@ namespace
             {"a press after a move on the button and back", 150, {vOnPlay, vStill}, vStill, true},
             {"a press after a move off the button and back", 150, {FVector(600.0f, 500.0f), vStill}, vStill, true},
             {"a press elsewhere on the button, no move told", 150, {}, vOnPlay, true},
+            {"the second press after a tremble within the radius", 150, {FVector(151.0f, 121.0f)},
+             FVector(152.0f, 122.0f), false},
+            {"a press just past the radius", 150, {}, FVector(154.0f, 123.0f), true},
         };
         for (const SCase& test : cases)
         {
@@ -356,6 +366,23 @@ namespace
         Press(150.0f, 120.0f);
         Release(150.0f, 120.0f);
         EXPECT_EQ(m_Events, (std::vector<std::string>{"play"}));
+
+        // A tremble that reaches the GUI before the frame that tells the
+        // buttons of the page: the button lit by it holds the press too.
+        pPage->Hide();
+        m_pForm->Show();
+        update();
+        milliseconds(1000);
+        Click(150.0f, 120.0f);
+        ASSERT_TRUE(pPage->IsVisible());
+        Move(152.0f, 121.0f);
+        ASSERT_EQ(Flags(pPlay), Over);
+        m_Events.clear();
+        milliseconds(150);
+        Press(152.0f, 121.0f);
+        Release(152.0f, 121.0f);
+        EXPECT_TRUE(m_Events.empty());
+        update();
 
         // The page shown under the still pointer the double-click time
         // after the last press: its button takes the next press at once.
