@@ -180,7 +180,8 @@ namespace
             std::string m_strBefore;
             std::string m_strAfter;
             // The folder the report puts before the name ("<data>/" for the
-            // data folder), and the length of the name the file gives.
+            // data folder; none for an include), and the length of the rest
+            // of the name, as m_strBefore and m_strAfter leave it.
             std::string m_strNamed;
             std::size_t m_uLength;
             // The start of the block's first line, before the name.
@@ -198,6 +199,10 @@ namespace
              "File Data\\Scripts\\", "", "<data>/Scripts/", 900000, "No loader Found for file "},
             {"a script project's file", "Scripts/Game.kvsproj", "File Data\\Scripts\\Cogs.kvass",
              "File Data\\Scripts\\", ".kvass", "<data>/Scripts/", 900006, "Cannot open file "},
+            {"a style's creation instructions of no valid name", "GUI/Game.ahskviss", strSet,
+             "CreationInstructionSet Data/GUI/", "|.ahskvcci", "Data/GUI/", 900010, ""},
+            {"a script project's file in no valid folder", "Scripts/Game.kvsproj", "File Data\\Scripts\\Cogs.kvass",
+             "File Data\\Scripts\\", "|/Cogs.kvass", "Data/Scripts/", 900001, ""},
             {"an include of no type", "Scripts/Cogs.kvass", "", "#include \"", "\"\n", "", 15000,
              "No loader Found for file "},
             {"an include", "Scripts/Cogs.kvass", "", "#include \"", ".kvass\"\n", "", 15006, "Cannot open file "},
