@@ -80,9 +80,12 @@ namespace Base
             const CString strMessage = ToOsPath(_strMessage);
             const CString strFile = ToOsPath(contexts.back().m_strFile);
             const CString strName(strFile.substr(strFile.rfind('/') + 1));
-            if (strMessage.find('/') != std::string::npos || strMessage.find(strName) != std::string::npos)
+            // A name longer than any path as the message would give it.
+            const CString strShown = ReportedName(strFile, LongestPath);
+            if (strMessage.find('/') != std::string::npos || strMessage.find(strName) != std::string::npos ||
+                strMessage.find(strShown) != std::string::npos)
                 return _strMessage;
-            return strFile + " : " + _strMessage;
+            return strShown + " : " + _strMessage;
         }
 
         // The reports kept for the error blocks, one for each context, in
@@ -125,10 +128,8 @@ namespace Base
         // message, none of a context the block names already.
         CString EarlierReportLines(const CString& _strMessage, const std::vector<CString>& _vecContexts)
         {
-            constexpr std::size_t s_uMaxLines = 10;
             CString strLines;
-            std::size_t uLines = 0;
-            std::size_t uLeft = 0;
+            CBoundedReport places;
             for (const CEarlierReport& report : EarlierReports().m_vecReports)
             {
                 const std::size_t uOwn = static_cast<std::size_t>(
@@ -138,12 +139,8 @@ namespace Base
                 if (itFirst == report.m_vecMessages.end() ||
                     std::find(_vecContexts.begin(), _vecContexts.end(), report.m_strContext) != _vecContexts.end())
                     continue;
-                if (uLines == s_uMaxLines)
-                {
-                    ++uLeft;
+                if (!places.Count())
                     continue;
-                }
-                ++uLines;
                 const std::size_t uCount = report.m_uCount - uOwn;
                 if (uCount == 1)
                     strLines += "  after an error while " + ToOsPath(report.m_strContext) + ": ";
@@ -152,8 +149,8 @@ namespace Base
                                 ToOsPath(report.m_strContext) + ", the first: ";
                 strLines += ToOsPath(CString(itFirst->substr(0, itFirst->find('\n')))) + "\n";
             }
-            if (uLeft > 0)
-                strLines += "  after errors in " + CString(std::to_string(uLeft)) + " more places\n";
+            if (places.GetUntold() > 0)
+                strLines += "  " + places.MorePlaces("after errors") + "\n";
             return strLines;
         }
 
@@ -197,6 +194,26 @@ namespace Base
         CLogger::GetInstance().Log(strReport, 2, 1);
         if (EarlierReports().m_bKept && !contexts.empty())
             KeepEarlierReport(contexts.front(), _strMessage);
+    }
+
+    CString ReportedName(const CString& _strName, std::size_t _uLongestWhole, const char* _szQuote)
+    {
+        if (_strName.size() <= _uLongestWhole)
+            return _szQuote + _strName + _szQuote;
+        return "\"" + CString(_strName.data(), ReportedNameStart) + "\" (" + CString(std::to_string(_strName.size())) +
+               " characters)";
+    }
+
+    CString CBoundedReport::MorePlaces(const CString& _strWhat, const CString& _strWhere) const
+    {
+        return _strWhat + " in " + CString(std::to_string(GetUntold())) + " more places" + _strWhere;
+    }
+
+    void CBoundedReport::ReportUntold(const char* _szExpression, const CString& _strWhat,
+                                      const CString& _strWhere) const
+    {
+        if (GetUntold() > 0)
+            ReportAssert(false, _szExpression, MorePlaces(_strWhat, _strWhere), CString::Empty(), 0);
     }
 
     void ReportFailedCheck(const char* _szExpression, const char* _szMessage)

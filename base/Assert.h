@@ -2,6 +2,7 @@
 
 #include "base/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,48 @@ namespace Base
     // ReportAssert of a failed check without a place, for Verify: its texts
     // become strings only here, so a check that passes builds none.
     [[gnu::cold]] void ReportFailedCheck(const char* _szExpression, const char* _szMessage);
+
+    // How many characters of a long name a report gives.
+    constexpr std::size_t ReportedNameStart = 200;
+    // The longest file name a report gives whole: longer than any path the
+    // system can open (PATH_MAX).
+    constexpr std::size_t LongestPath = 4096;
+
+    // A name as reports give it: whole up to _uLongestWhole characters,
+    // between the quotes _szQuote where a report quotes its names; a longer
+    // one by its first ReportedNameStart characters in double quotes and its
+    // length ("LLLL...LLL" (480000 characters)), so that what a report costs
+    // does not grow with the names it gives.
+    CString ReportedName(const CString& _strName, std::size_t _uLongestWhole = ReportedNameStart,
+                         const char* _szQuote = "");
+
+    // One kind of report that a file may make once for each of its
+    // entries, told for the first MaxTold only: a file whose every entry is
+    // at fault then costs the log in proportion to the kinds of its faults,
+    // not to its length. The rest are counted and told after, in one line,
+    // by how many more places they stood in.
+    class CBoundedReport
+    {
+    public:
+        static constexpr std::size_t MaxTold = 10;
+
+        // Counts one report; true while it is among the first MaxTold, which
+        // are told.
+        bool Count() { return ++m_uCount <= MaxTold; }
+        // Whether the next report counted will not be told.
+        bool IsSpent() const { return m_uCount >= MaxTold; }
+        // How many were counted past the first MaxTold.
+        std::size_t GetUntold() const { return m_uCount > MaxTold ? m_uCount - MaxTold : 0; }
+        // "<_strWhat> in <n> more places<_strWhere>", n being GetUntold().
+        CString MorePlaces(const CString& _strWhat, const CString& _strWhere = CString()) const;
+        // Reports the check once more (as Verify does) with the message
+        // MorePlaces(_strWhat, _strWhere), when some were left untold.
+        void ReportUntold(const char* _szExpression, const CString& _strWhat,
+                          const CString& _strWhere = CString()) const;
+
+    private:
+        std::size_t m_uCount = 0;
+    };
 
     // Non-fatal check: reports a failed condition and returns it, so callers
     // can leave the operation: if (!Verify(p != nullptr, "p", "msg")) return false;

@@ -91,7 +91,8 @@ namespace Base
             if (!strFound.empty())
                 m_pFile = OpenFile(strFound, "rb");
         }
-        VerifyFatal(m_pFile != nullptr, "m_pFile", "Cannot open file " + strFullName + " for read.");
+        VerifyFatal(m_pFile != nullptr, "m_pFile",
+                    "Cannot open file " + ReportedName(strFullName, LongestPath) + " for read.");
 
         m_bOpen = true;
         m_bReadable = true;

@@ -4,6 +4,8 @@
 #include "base/File.h"
 #include "base/StreamWriter.h"
 
+#include <utility>
+
 namespace Base
 {
     CLogger& CLogger::GetInstance()
@@ -38,7 +40,7 @@ namespace Base
         // Formatted before it is kept: an entry that cannot be formatted would
         // fail again at every later write.
         const CString strLine = FormatLog(log);
-        m_vecEntries.push_back(log);
+        m_vecEntries.push_back(std::move(log));
         m_LogEvent.Raise(strLine);
         WriteToFile(GetLogFileName(), 0, 0xFFFFFFFFu, true);
     }

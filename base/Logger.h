@@ -36,6 +36,10 @@ namespace Base
             }
             CLog(const CLog&) = default;
             CLog& operator=(const CLog&) = default;
+            // Moves, so that the pending entries are not copied as their
+            // list grows.
+            CLog(CLog&&) noexcept = default;
+            CLog& operator=(CLog&&) noexcept = default;
             virtual ~CLog() = default;
 
             std::uint32_t GetSystems() const { return m_uSystems; }

@@ -10,6 +10,7 @@
 #include "engine/application/Application.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Viewport.h"
+#include "engine/resources/AhsDataSupport.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceCheck.h"
 #include "engine/resources/ResourceFileHeader.h"
@@ -293,6 +294,7 @@ namespace Fuzz
 
         pInfo->m_pLoader->CreateResource(_handle, Base::CString("fuzz.") + _szExtension);
         Base::CStreamReader reader(&data);
+        const Engine::CDataErrorBound bound(_handle.GetResource());
         pInfo->m_pLoader->Load(_handle, reader, data.GetSize());
     }
 
@@ -409,6 +411,7 @@ namespace Fuzz
             Base::CStreamReader reader(&data);
             try
             {
+                const Engine::CDataErrorBound bound(handle.GetResource());
                 pLoader->Load(handle, reader, static_cast<std::uint32_t>(_uSize));
             }
             catch (const Base::CException&)

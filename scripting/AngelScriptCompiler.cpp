@@ -393,8 +393,8 @@ namespace Scripting
                 // A name that is no file name stays in the text, where the
                 // build reports it at its row.
                 if (!Base::Verify(Base::CFileName::IsValidText(strName), "CFileName::IsValidText(strName)",
-                                  "Cannot include '" + strName + "' in " + _hScript->GetFileName().GetFileName() +
-                                      ": it is not a file name"))
+                                  "Cannot include " + Base::ReportedName(strName, Base::LongestPath, "'") + " in " +
+                                      _hScript->GetFileName().GetFileName() + ": it is not a file name"))
                     continue;
                 uRow += static_cast<std::uint32_t>(
                     std::count(m_strText.begin() + static_cast<std::ptrdiff_t>(uRowCounted),
@@ -428,8 +428,9 @@ namespace Scripting
 
             // A report of the load, its end for a file that cannot be read
             // included, names the file that asked for it and where.
-            const Base::CFatalContext including("including \"" + includeName.GetFullFileName() + "\" at " + strFile +
-                                                ", line " + Base::CString(std::to_string(include.second)));
+            const Base::CFatalContext including(
+                "including " + Base::ReportedName(includeName.GetFullFileName(), Base::LongestPath, "\"") + " at " +
+                strFile + ", line " + Base::CString(std::to_string(include.second)));
             Engine::CResourceManager* pIncludeManager = pApplication ? pApplication->GetResourceManager() : nullptr;
             Engine::CResourceHandle hInclude;
             if (Engine::CResourceManager* pManager = pIncludeManager)
@@ -442,8 +443,10 @@ namespace Scripting
             const bool bScript = hInclude.IsValidHandle() &&
                                  hInclude.GetResource()->IsTypeOf(Base::CTypeInfo<Engine::CScript>::GetID());
             if (!Base::Verify(bScript, "hInclude.IsValidHandle()",
-                              "Cannot include '" + Base::ToOsPath(includeName.GetFullFileName()) + "' in " + strSection +
-                                  ": it is not a script file"))
+                              "Cannot include " +
+                                  Base::ReportedName(Base::ToOsPath(includeName.GetFullFileName()), Base::LongestPath,
+                                                     "'") +
+                                  " in " + strSection + ": it is not a script file"))
                 continue;
             Engine::CTypedResourceHandle<Engine::CScript> hScript(hInclude);
             hScript->SetFileName(includeName);

@@ -22,14 +22,15 @@ namespace Engine
         return Base::CString::Empty();
     }
 
-    Language::Type LanguageFromString(const Base::CString& _strName)
+    Language::Type LanguageFromString(const Base::CString& _strName, Base::CBoundedReport* _pUnknown)
     {
         for (int i = Language::French; i < Language::None; ++i)
         {
             if (GetLanguageNames()[i] == _strName)
                 return static_cast<Language::Type>(i);
         }
-        Base::Verify(false, "0", _strName + " language is unkown");
+        if (!_pUnknown || _pUnknown->Count())
+            Base::Verify(false, "0", _strName + " language is unkown");
         return Language::None;
     }
 }

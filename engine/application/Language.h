@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Assert.h"
 #include "base/String.h"
 
 namespace Engine
@@ -25,6 +26,8 @@ namespace Engine
     // reported and ends the program.
     const Base::CString& LanguageToString(Language::Type _eLanguage);
     // The language of the exact (case-sensitive) name. Any other text is
-    // reported, and the program goes on with Language::None.
-    Language::Type LanguageFromString(const Base::CString& _strName);
+    // reported, and the program goes on with Language::None; with
+    // _pUnknown, such texts are counted there and reported only while it
+    // tells them (the caller tells the rest).
+    Language::Type LanguageFromString(const Base::CString& _strName, Base::CBoundedReport* _pUnknown = nullptr);
 }

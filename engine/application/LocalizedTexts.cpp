@@ -228,8 +228,9 @@ namespace Engine
         _handle = GetLoaderResourceManager().GetOrCreateResource<CLocalizedTexts>(_strName);
     }
 
-    // An unknown language name is reported (not fatal) and its entries are
-    // skipped; a localized file name that is not a valid name ends the program.
+    // An unknown language name is reported (not fatal; past the first ten,
+    // in one report at the end) and its entries are skipped; a localized
+    // file name that is not a valid name ends the program.
     void CAhsLocalizedTextLoader::ParseLanguages(const CAhsNode* _pNode, std::vector<CLocalizedTextInfo>& _texts,
                                                  std::vector<CLocalizedResourceInfo>* _pResources)
     {
@@ -237,9 +238,10 @@ namespace Engine
             return;
         const Base::CCRCString textKey(s_strLocalizedText);
         const Base::CCRCString resourceKey(s_strLocalizedResource);
+        Base::CBoundedReport unknownLanguages;
         for (const CAhsNode* pLanguage = _pNode->GetFirstChild(); pLanguage; pLanguage = pLanguage->GetNextSibling())
         {
-            const Language::Type eLanguage = LanguageFromString(pLanguage->GetValue());
+            const Language::Type eLanguage = LanguageFromString(pLanguage->GetValue(), &unknownLanguages);
             if (!IsKnownLanguage(eLanguage))
                 continue;
             for (const CAhsNode* pEntry = pLanguage->GetFirstChild(); pEntry; pEntry = pEntry->GetNextSibling())
@@ -258,6 +260,7 @@ namespace Engine
                 }
             }
         }
+        unknownLanguages.ReportUntold("0", "Languages unknown");
     }
 
     void SaveLocalizedEntries(CAhsNode* _pNode, const std::vector<CLocalizedTextInfo>& _texts,

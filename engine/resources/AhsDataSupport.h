@@ -27,8 +27,35 @@ namespace Engine
     // Logs at level Error, under the resource manager's log system, a line
     // naming the resource (its requested full file name) and what is wrong
     // with its data: "<name>: <text>"; the text is kept for the error
-    // blocks (KeepDataError).
+    // blocks (KeepDataError). Within a CDataErrorBound of the resource, only
+    // its first ten reports are made.
     void ReportDataError(const IResource& _resource, const Base::CString& _strText);
+
+    // While it lives, the data errors reported on the resource
+    // (ReportDataError) are made for the first ten only: the rest are
+    // counted and told when it goes, in one report "<name>: errors in <n>
+    // more places", so that a file whose every entry is at fault costs the
+    // log in proportion to its faults' kinds, not to its length. Every load
+    // of a resource's data is made inside one.
+    class CDataErrorBound
+    {
+    public:
+        // A null resource bounds nothing.
+        explicit CDataErrorBound(const IResource* _pResource);
+        ~CDataErrorBound();
+        CDataErrorBound(const CDataErrorBound&) = delete;
+        CDataErrorBound& operator=(const CDataErrorBound&) = delete;
+
+        // The innermost bound of the resource, null when none lives.
+        static CDataErrorBound* Find(const IResource& _resource);
+        // Counts one report; true while it is among those made.
+        bool Count() { return m_Reports.Count(); }
+
+    private:
+        const IResource* m_pResource;
+        Base::CBoundedReport m_Reports;
+        CDataErrorBound* m_pOuter;
+    };
     // Keeps a report of the resource's damaged data for the error blocks
     // (Base::KeepReport) under the context its file is loaded in, "loading"
     // and the file as the data folder resolves it, whatever runs when the

@@ -292,13 +292,18 @@ namespace Engine
             return true;
         }
 
+        // The check an outermost entry not named "ROOT" fails.
+        const char s_szRootCheck[] = "_pParent != NULL || strName == \"ROOT\"";
+
         // Reads one entry at the cursor and links it below _pParent, or into
         // _pRoot at the outermost level (null parent); new nodes come from
         // _arena, and _name and _value are the pieces its texts are read
-        // into. Returns the node whose block was opened, null when no "{"
-        // follows or when there was no name.
+        // into. An outermost entry of another name is counted in
+        // _wrongFormat and reported while that tells it. Returns the node
+        // whose block was opened, null when no "{" follows or when there was
+        // no name.
         CAhsNode* ReadEntry(CTextCursor& _cursor, CAhsNodeArena& _arena, CAhsNode* _pRoot, CAhsNode* _pParent,
-                            CTextPiece& _name, CTextPiece& _value)
+                            CTextPiece& _name, CTextPiece& _value, Base::CBoundedReport& _wrongFormat)
         {
             ReadName(_cursor, _name);
             if (_name.IsEmpty())
@@ -316,7 +321,8 @@ namespace Engine
             {
                 // Whatever its name, the outermost entry is the root.
                 const bool bRoot = _name.m_uLength == 4 && std::memcmp(_name.m_pData, "ROOT", 4) == 0;
-                Base::Verify(bRoot, "_pParent != NULL || strName == \"ROOT\"", "Wrong format");
+                if (!bRoot && _wrongFormat.Count())
+                    Base::Verify(false, s_szRootCheck, "Wrong format");
                 _pRoot->SetValue(Base::CString(_value.m_pData, _value.m_uLength));
                 pNode = _pRoot;
             }
@@ -347,8 +353,9 @@ namespace Engine
     }
 
     // A second parse and an outermost entry not named "ROOT" are reported
-    // (not fatal), and whatever could be read is kept; a block nested
-    // deeper than MaxDepth ends the program.
+    // (not fatal), and whatever could be read is kept; past the first few
+    // such entries, the rest are told in one report at the end. A block
+    // nested deeper than MaxDepth ends the program.
     bool CAhsParser::Parse(Base::IAsciiStreamReader& _reader, std::uint32_t _uDataSize)
     {
         (void)_uDataSize;
@@ -365,6 +372,7 @@ namespace Engine
         CTextPiece name;
         CTextPiece value;
         std::vector<CAhsNode*> vecLevels(1, nullptr);
+        Base::CBoundedReport wrongFormat;
         bool bEnteringLevel = true;
         while (!vecLevels.empty())
         {
@@ -388,7 +396,7 @@ namespace Engine
                     continue;
                 }
             }
-            CAhsNode* pOpened = ReadEntry(cursor, *m_pArena, m_pRoot, vecLevels.back(), name, value);
+            CAhsNode* pOpened = ReadEntry(cursor, *m_pArena, m_pRoot, vecLevels.back(), name, value, wrongFormat);
             bEnteringLevel = pOpened != nullptr;
             if (!pOpened)
                 continue;
@@ -400,6 +408,7 @@ namespace Engine
                                       Base::ConvertToString(CAhsLineOrigin::GetFirstLine() + cursor.CountLineFeeds()));
             vecLevels.push_back(pOpened);
         }
+        wrongFormat.ReportUntold(s_szRootCheck, "Wrong format");
         return true;
     }
 

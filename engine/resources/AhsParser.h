@@ -46,7 +46,9 @@ namespace Engine
         // returns true. A root that already has children is reported (not
         // fatal) and the new entries are added to it; an outermost entry not
         // named "ROOT" is reported as "Wrong format" and read into the root
-        // all the same. A missing "}" at the end closes every open block.
+        // all the same, the first ten of them each, the rest in one report
+        // at the end ("Wrong format in <n> more places"). A missing "}" at
+        // the end closes every open block.
         // A block opened deeper than MaxDepth ends the program with a fatal
         // check naming its line (see CAhsLineOrigin; the file is named by
         // the loader's "while loading" line).

@@ -14,4 +14,9 @@ namespace Engine
         Base::VerifyFatal(pManager != nullptr, "pResourceManager", "A loader ran without a resource manager");
         return *pManager;
     }
+
+    Base::CString LoadingText(const Base::CString& _strFile)
+    {
+        return "loading " + Base::ReportedName(_strFile, Base::LongestPath);
+    }
 }

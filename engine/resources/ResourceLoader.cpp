@@ -7,7 +7,9 @@
 #include "base/FileSystem.h"
 #include "base/PosixPath.h"
 #include "base/StreamReader.h"
+#include "engine/resources/AhsDataSupport.h"
 #include "engine/resources/AhsParser.h"
+#include "engine/resources/LoaderSupport.h"
 #include "engine/resources/ResourceFileHeader.h"
 #include "engine/resources/ResourceHandle.h"
 #include "engine/resources/ResourceInfo.h"
@@ -44,7 +46,8 @@ namespace Engine
         {
             const Base::CString strPath = _path.GetFullFileName();
             if (_bReporting && !Base::CFileSystem::GetInstance().DoesFileExist(_path))
-                return Fail(_failure, "m_pFile", "Cannot open file " + strPath + " for read.");
+                return Fail(_failure, "m_pFile",
+                            "Cannot open file " + Base::ReportedName(strPath, Base::LongestPath) + " for read.");
 
             Base::CFile file;
             file.OpenForRead(_path);
@@ -126,7 +129,7 @@ namespace Engine
         // Every report of the load, the checks of the file's header and data
         // included, names the file as it was found.
         const Base::CString strFile = _path.GetFullFileName();
-        const Base::CFatalContext context("loading " + strFile, strFile);
+        const Base::CFatalContext context(LoadingText(strFile), strFile);
         CResourceFileHeader header(_eCheckLevel != ResourceCheck::None);
         Base::CBuffer data;
         std::uint32_t uSize = 0;
@@ -143,7 +146,7 @@ namespace Engine
                                       const Base::CCRC32& _crcFromMasterFile, Base::CString& _strError)
     {
         const Base::CString strFile = _path.GetFullFileName();
-        const Base::CFatalContext context("loading " + strFile, strFile);
+        const Base::CFatalContext context(LoadingText(strFile), strFile);
         CResourceFileHeader header(_eCheckLevel != ResourceCheck::None);
         Base::CBuffer data;
         std::uint32_t uSize = 0;
@@ -193,6 +196,7 @@ namespace Engine
         // them, the header's included.
         const CAhsLineOrigin origin(_pHeader && _pHeader->IsText() ? CResourceFileHeader::TextLineCount + 1 : 1);
         Base::CStreamReader reader(&_data);
+        const CDataErrorBound bound(_handle.GetResource());
         Load(_handle, reader, _uSize);
     }
 }

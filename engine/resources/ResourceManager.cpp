@@ -6,7 +6,9 @@
 #include "base/Logger.h"
 #include "base/PosixPath.h"
 #include "engine/application/Application.h"
+#include "engine/resources/AhsDataSupport.h"
 #include "engine/resources/LoadResourceCommand.h"
+#include "engine/resources/LoaderSupport.h"
 #include "engine/resources/ResourceImporter.h"
 #include "engine/resources/ResourceImporterManager.h"
 #include "engine/resources/ResourceInfo.h"
@@ -133,7 +135,8 @@ namespace Engine
         const Base::CFileName resolved = ResolveDataPath(_fileName);
         CResourceInfo* pInfo = FindLoaderInfo(resolved);
         Base::VerifyFatal(pInfo && pInfo->m_pLoader, "pInfo && pInfo->m_pLoader",
-                          "No loader Found for file " + resolved.GetFullFileName());
+                          "No loader Found for file " +
+                              Base::ReportedName(resolved.GetFullFileName(), Base::LongestPath));
 
         CResourceHandle handle;
         pInfo->m_pLoader->CreateResource(handle, _fileName.GetFullFileName());
@@ -167,7 +170,8 @@ namespace Engine
         }
         else if (!pInfo || !pInfo->m_pLoader)
         {
-            strError = "No loader Found for file " + resolved.GetFullFileName();
+            strError =
+                "No loader Found for file " + Base::ReportedName(resolved.GetFullFileName(), Base::LongestPath);
             Base::Verify(false, "pInfo && pInfo->m_pLoader", strError);
         }
         else
@@ -210,7 +214,10 @@ namespace Engine
             return handle;
         }
         pResource->SetLoaded();
-        pInfo->m_pLoader->Load(handle, _reader, _uSize);
+        {
+            const CDataErrorBound bound(pResource);
+            pInfo->m_pLoader->Load(handle, _reader, _uSize);
+        }
         pResource->SetReady();
         return handle;
     }
@@ -232,7 +239,7 @@ namespace Engine
         if (itFile == m_StreamMap.end())
         {
             Base::CFile* pFile = new Base::CFile();
-            const Base::CFatalContext context("loading " + resolved.GetFullFileName(), resolved.GetFullFileName());
+            const Base::CFatalContext context(LoadingText(resolved.GetFullFileName()), resolved.GetFullFileName());
             pFile->OpenForRead(resolved);
             itFile = m_StreamMap.emplace(strKey, pFile).first;
         }
@@ -242,7 +249,7 @@ namespace Engine
         IResource* pResource = handle.GetResource();
         if (!pResource->IsLoaded())
         {
-            const Base::CFatalContext context("loading " + resolved.GetFullFileName(), resolved.GetFullFileName());
+            const Base::CFatalContext context(LoadingText(resolved.GetFullFileName()), resolved.GetFullFileName());
             pInfo->m_pLoader->LoadFromStream(handle, *itFile->second);
             pResource->SetStreamed();
             pResource->SetFileName(_fileName);
@@ -427,6 +434,7 @@ namespace Engine
             contexts.emplace_back(*it);
         if (!pResource->GetFileName().IsValid())
         {
+            const CDataErrorBound bound(pResource);
             pInfo->m_pLoader->Load(handle, _request.m_Reader, _request.m_uSize);
             return;
         }

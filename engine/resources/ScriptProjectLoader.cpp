@@ -42,15 +42,22 @@ namespace Engine
         const CAhsNode* pFiles = parser.GetRoot()->FindDescendant(s_FilesKey);
         if (!pFiles)
             return;
+        static const char s_szNoFile[] = "hScript.IsValidHandle()";
+        Base::CBoundedReport noFile;
         for (const CAhsNode* pChild = pFiles->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
         {
             const CResourceHandle hLoaded = manager.LoadResource(pChild->GetValueAsFileName());
-            if (!Base::Verify(hLoaded.IsValidHandle(), "hScript.IsValidHandle()",
-                              strFileName + ": the script project entry '" + pChild->GetName() + " " +
-                                  pChild->GetValue() + "' names no file; it is skipped"))
+            if (!hLoaded.IsValidHandle())
+            {
+                if (noFile.Count())
+                    Base::Verify(false, s_szNoFile,
+                                 strFileName + ": the script project entry '" + pChild->GetName() + " " +
+                                     pChild->GetValue() + "' names no file; it is skipped");
                 continue;
+            }
             hProject->AddScript(CTypedResourceHandle<CTypedScript<0>>(hLoaded));
         }
+        noFile.ReportUntold(s_szNoFile, strFileName + ": entries that name no file are skipped");
     }
 
     void CScriptProjectLoader::CreateResource(CResourceHandle& _handle, const Base::CString& _strName)

@@ -23,7 +23,8 @@ namespace Engine
         // Renames the project after its "Name" and appends its scripts in
         // file order. A project without "Name" keeps its file name, and a
         // child whose value names no file is skipped, both reported (not
-        // fatal). A child naming a file that is not a script source, and a
+        // fatal; such children past the first ten in one report at the
+        // end). A child naming a file that is not a script source, and a
         // value that is not a valid file name, end the program.
         void Load(const CResourceHandle& _handle, Base::CStreamReader& _reader, std::uint32_t _uSize) override;
         // The project of the name, created when absent; a resource of

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "base/Assert.h"
+#include "base/String.h"
+
 #include <cstddef>
 #include <functional>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace GUI
 {
@@ -13,7 +17,9 @@ namespace GUI
     // CComponentFactory::CreateComponent). A line of a type runs once for
     // every window of that type an instance holds; its report is made once,
     // so that the log and the kept earlier reports grow with the file's
-    // lines, not with its windows. A later instantiation reports again.
+    // lines, not with its windows; and each check is told for its first ten
+    // lines only, the rest counted (ReportUntold), so that they do not grow
+    // with the lines either. A later instantiation reports again.
     class CBuildReports
     {
     public:
@@ -22,6 +28,7 @@ namespace GUI
         {
             m_pLine = nullptr;
             m_Made.clear();
+            m_Kinds.clear();
         }
 
         // The command of the line running, null when none does. Returns the
@@ -35,11 +42,28 @@ namespace GUI
 
         // True the first time since Clear that the line running fails the
         // check written _szExpression (a literal: checks are told apart by
-        // where their text lies, so that asking costs no string): the caller
-        // then makes the report.
+        // where their text lies, so that asking costs no string), while the
+        // check has been told for fewer than ten lines: the caller then
+        // makes the report.
         bool IsFirst(const char* _szExpression)
         {
-            return m_Made.insert(std::pair<const void*, const void*>(m_pLine, _szExpression)).second;
+            if (!m_Made.insert(std::pair<const void*, const void*>(m_pLine, _szExpression)).second)
+                return false;
+            for (std::pair<const char*, Base::CBoundedReport>& kind : m_Kinds)
+            {
+                if (kind.first == _szExpression)
+                    return kind.second.Count();
+            }
+            m_Kinds.emplace_back(_szExpression, Base::CBoundedReport());
+            return m_Kinds.back().second.Count();
+        }
+
+        // Reports each check that failed on lines past its first ten, once,
+        // saying on how many more: "<_strWhat> in <n> more places".
+        void ReportUntold(const Base::CString& _strWhat) const
+        {
+            for (const std::pair<const char*, Base::CBoundedReport>& kind : m_Kinds)
+                kind.second.ReportUntold(kind.first, _strWhat);
         }
 
     private:
@@ -54,5 +78,7 @@ namespace GUI
 
         const CGuiCommand* m_pLine = nullptr;
         std::unordered_set<std::pair<const void*, const void*>, CHash> m_Made;
+        // The checks failed, in the order of their first failure: a few.
+        std::vector<std::pair<const char*, Base::CBoundedReport>> m_Kinds;
     };
 }

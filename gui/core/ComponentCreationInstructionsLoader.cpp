@@ -1,6 +1,7 @@
 #include "gui/core/ComponentCreationInstructionsLoader.h"
 
 #include "base/Assert.h"
+#include "base/CommandInterpreter.h"
 #include "base/Convert.h"
 #include "base/StreamReader.h"
 #include "engine/resources/AhsDataSupport.h"
@@ -9,6 +10,7 @@
 #include "engine/resources/LoaderSupport.h"
 #include "engine/resources/ResourceManager.h"
 #include "gui/core/ComponentCreationInstructionSet.h"
+#include "gui/core/GuiCommand.h"
 #include "gui/core/GuiCommandInterpreter.h"
 #include "gui/core/GuiManager.h"
 
@@ -20,6 +22,13 @@ namespace GUI
 {
     namespace
     {
+        // The checks a file's lines fail.
+        const char s_szNoTypeOrBase[] = "typeName && baseName";
+        const char s_szNoType[] = "typeName";
+        const char s_szNoBase[] = "baseName";
+        const char s_szNoChildType[] = "childType";
+        const char s_szUnknownCommand[] = "pCommand";
+
         const Engine::CAhsKey& TypeKey()
         {
             static const Engine::CAhsKey s_Type("Type");
@@ -29,6 +38,14 @@ namespace GUI
         {
             static const Engine::CAhsKey s_Child("Child");
             return s_Child;
+        }
+
+        // Whether a command of the GUI has the keyword.
+        bool IsGuiCommand(const Base::CString& _strKeyword)
+        {
+            const Base::CCommandInterpreter::FactoryMap& factories = Base::CCommandInterpreter::CommandsFactories();
+            const auto it = factories.find(Base::CCRCString(_strKeyword));
+            return it != factories.end() && Base::DynamicCast<CGuiCommandFactory>(it->second) != nullptr;
         }
 
         // The depth of the deepest node below the entry, the entry at 1;
@@ -69,6 +86,7 @@ namespace GUI
 
         Engine::CAhsParser parser;
         parser.Parse(_reader, _uSize);
+        CLineReports reports;
         // The types registered, each once, in file order.
         std::vector<Base::CCRCString> vecRegistered;
         std::set<Base::CCRCString> registered;
@@ -80,20 +98,24 @@ namespace GUI
             if (pEntry->GetNameCRC() == TypeKey().GetCRC() &&
                 (vecWords.size() < 2 || vecWords[0].IsEmpty() || vecWords[1].IsEmpty()))
             {
-                Base::Verify(false, "typeName && baseName",
-                             "'Type " + pEntry->GetValue() + "' needs a type name and a base type in " + strFileName);
+                if (reports.m_NoTypeOrBase.Count())
+                    Base::Verify(false, s_szNoTypeOrBase,
+                                 "'Type " + pEntry->GetValue() + "' needs a type name and a base type in " +
+                                     strFileName);
                 continue;
             }
             if (vecWords.empty() || vecWords[0].IsEmpty())
             {
-                Base::Verify(false, "typeName",
-                             "'" + pEntry->GetName() + " " + pEntry->GetValue() + "' names no type in " + strFileName);
+                if (reports.m_NoType.Count())
+                    Base::Verify(false, s_szNoType,
+                                 "'" + pEntry->GetName() + " " + pEntry->GetValue() + "' names no type in " +
+                                     strFileName);
                 continue;
             }
             if (DepthOf(*pEntry, MaxDepth) > MaxDepth)
             {
                 Base::Verify(false, "depth <= MaxDepth",
-                             "Type " + CComponentFactory::ReportedName(vecWords[0]) + " nests more than " +
+                             "Type " + Base::ReportedName(vecWords[0]) + " nests more than " +
                                  Base::ConvertToString(MaxDepth) + " levels in " + strFileName);
                 continue;
             }
@@ -115,7 +137,7 @@ namespace GUI
                     m_Root.DestroyAllChildren();
                 }
             } tree{root};
-            root.GetData() = CreateNodeCommand(*pInterpreter, *pEntry, strFileName);
+            root.GetData() = CreateNodeCommand(*pInterpreter, *pEntry, strFileName, reports);
             std::vector<std::pair<const Engine::CAhsNode*, CCommandNode*>> vecLevel{{pEntry, &root}};
             for (std::size_t i = 0; i < vecLevel.size(); ++i)
             {
@@ -123,7 +145,7 @@ namespace GUI
                      pChild = pChild->GetNextSibling())
                 {
                     CCommandNode* pCommandNode = vecLevel[i].second->NewChildOnEnd();
-                    pCommandNode->GetData() = CreateNodeCommand(*pInterpreter, *pChild, strFileName);
+                    pCommandNode->GetData() = CreateNodeCommand(*pInterpreter, *pChild, strFileName, reports);
                     vecLevel.emplace_back(pChild, pCommandNode);
                 }
             }
@@ -134,16 +156,27 @@ namespace GUI
                 vecRegistered.push_back(typeName);
         }
 
+        const Base::CString strOfFile = " of " + strFileName;
+        reports.m_NoTypeOrBase.ReportUntold(s_szNoTypeOrBase, "'Type' lines without a type name and a base type",
+                                            strOfFile);
+        reports.m_NoType.ReportUntold(s_szNoType, "Entries that name no type", strOfFile);
+        reports.m_NoBase.ReportUntold(s_szNoBase, "'Type' lines without a base type", strOfFile);
+        reports.m_NoChildType.ReportUntold(s_szNoChildType, "'Child' lines without a window type", strOfFile);
+        reports.m_UnknownCommand.ReportUntold(s_szUnknownCommand, "Unknown GUI Property or command", strOfFile);
+
         // A base may be defined further down: the file is whole here. A type
         // whose base is still unknown is most often a damaged "Type" line,
         // and no script may ever build it to tell.
+        Base::CBoundedReport unknownBases;
         for (const Base::CCRCString& typeName : vecRegistered)
-            pManager->GetComponentFactory()->ReportUnknownBase(typeName);
+            pManager->GetComponentFactory()->ReportUnknownBase(typeName, unknownBases);
+        unknownBases.ReportUntold(CComponentFactory::UnknownBaseCheck, "Base types unknown", strOfFile);
     }
 
     CGuiCommand* CComponentCreationInstructionsLoader::CreateNodeCommand(CGuiCommandInterpreter& _interpreter,
                                                                          const Engine::CAhsNode& _node,
-                                                                         const Base::CString& _strFileName)
+                                                                         const Base::CString& _strFileName,
+                                                                         CLineReports& _reports)
     {
         Base::CString strCommand;
         const bool bType = _node.GetNameCRC() == TypeKey().GetCRC();
@@ -152,35 +185,63 @@ namespace GUI
             std::vector<Base::CString> vecWords;
             _node.GetValue().Split(vecWords, " ");
             strCommand = "GenericCreationCommand";
+            bool bUntold = false;
             if (bType)
             {
                 // Only the base matters to the command; a nested "Type" line
                 // without one makes the command that creates nothing.
                 if (vecWords.size() < 2 || vecWords[1].IsEmpty())
-                    Base::Verify(false, "baseName",
-                                 "'Type " + _node.GetValue() + "' needs a type name and a base type in " + _strFileName);
+                {
+                    bUntold = !_reports.m_NoBase.Count();
+                    if (!bUntold)
+                        Base::Verify(false, s_szNoBase,
+                                     "'Type " + _node.GetValue() + "' needs a type name and a base type in " +
+                                         _strFileName);
+                }
                 strCommand += " " + (vecWords.size() >= 2 ? vecWords[1] : Base::CString());
             }
             else
             {
                 if (vecWords.empty() || vecWords[0].IsEmpty())
-                    Base::Verify(false, "childType",
-                                 "'Child " + _node.GetValue() + "' names no window type in " + _strFileName);
+                {
+                    bUntold = !_reports.m_NoChildType.Count();
+                    if (!bUntold)
+                        Base::Verify(false, s_szNoChildType,
+                                     "'Child " + _node.GetValue() + "' names no window type in " + _strFileName);
+                }
                 strCommand += " " + (vecWords.empty() ? Base::CString() : vecWords[0]);
                 if (vecWords.size() >= 2 && !vecWords[1].IsEmpty())
                     strCommand += " " + vecWords[1];
             }
+            // The command tells a missing name once more, as a missing
+            // parameter. Past the reports told, the name is given as an
+            // empty parameter instead, which makes the same command (one
+            // that creates nothing) without that report.
+            if (bUntold)
+                strCommand += " ";
         }
         else
         {
             strCommand = _node.GetName() + " " + _node.GetValue();
+            // The interpreter tells a name that no command has, and a
+            // command that is not the GUI's is told as a bad cast, as well
+            // as this tells the line: once those reports are spent, such a
+            // line is only counted.
+            if (_reports.m_UnknownCommand.IsSpent() && !IsGuiCommand(_node.GetName()))
+            {
+                _reports.m_UnknownCommand.Count();
+                return nullptr;
+            }
         }
 
         CGuiCommand* pCommand = _interpreter.CreateGuiCommand(strCommand);
         if (!pCommand)
-            Base::Verify(false, "pCommand",
-                         "Unknown GUI Property or command '" + _node.GetName() + "' " + _node.GetValue() + " in " +
-                             _strFileName);
+        {
+            if (_reports.m_UnknownCommand.Count())
+                Base::Verify(false, s_szUnknownCommand,
+                             "Unknown GUI Property or command '" + _node.GetName() + "' " + _node.GetValue() + " in " +
+                                 _strFileName);
+        }
         else
             pCommand->SetLine(_node.GetLine());
         return pCommand;

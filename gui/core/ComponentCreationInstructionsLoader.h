@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Assert.h"
 #include "base/String.h"
 #include "base/TypeInfo.h"
 #include "engine/resources/ResourceLoader.h"
@@ -38,15 +39,28 @@ namespace GUI
         // deeper than MaxDepth (nothing of it registers); once the whole
         // file is registered, a type whose base type is unknown, with the
         // line (it stays registered: a file loaded later may define the
-        // base). Without a GUI manager nothing is read.
+        // base). Each kind of report but the nesting is told for its first
+        // ten lines, the rest in one report ("... in <n> more places of
+        // <file>"). Without a GUI manager nothing is read.
         void Load(const Engine::CResourceHandle& _handle, Base::CStreamReader& _reader, std::uint32_t _uSize) override;
         // The creation-instruction set of the name, created empty when absent.
         void CreateResource(Engine::CResourceHandle& _handle, const Base::CString& _strName) override;
 
     private:
+        // The reports a file may make once for each of its lines, each kind
+        // told ten times at most and the rest in one report at the end.
+        struct CLineReports
+        {
+            Base::CBoundedReport m_NoTypeOrBase;
+            Base::CBoundedReport m_NoType;
+            Base::CBoundedReport m_NoBase;
+            Base::CBoundedReport m_NoChildType;
+            Base::CBoundedReport m_UnknownCommand;
+        };
+
         // The command of one file node, on the node's line, or null
-        // (reported).
+        // (reported, while _reports tells it).
         static CGuiCommand* CreateNodeCommand(CGuiCommandInterpreter& _interpreter, const Engine::CAhsNode& _node,
-                                              const Base::CString& _strFileName);
+                                              const Base::CString& _strFileName, CLineReports& _reports);
     };
 }

@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "base/Convert.h"
+#include "engine/resources/LoaderSupport.h"
 #include "gui/core/BuiltInTypes.h"
 #include "gui/core/CreationCommand.h"
 #include "gui/core/Window.h"
@@ -165,6 +166,8 @@ namespace GUI
         } unwind{*this, visit, pContext ? &strOuterApplying : nullptr};
         ExecuteTree(*pRoot, visit);
         unwind.m_bBuilt = true;
+        if (m_vecBuilding.size() == 1)
+            m_Reports.ReportUntold("Component type " + NameOf(_typeName) + " fails the check");
 
         if (visit.m_pRootWindow)
         {
@@ -181,18 +184,10 @@ namespace GUI
         return visit.m_pRootWindow;
     }
 
-    Base::CString CComponentFactory::ReportedName(const Base::CString& _strName)
-    {
-        if (_strName.size() <= MaxReportedName)
-            return _strName;
-        return "\"" + Base::CString(_strName.data(), MaxReportedName) + "\" (" +
-               Base::ConvertToString(_strName.size()) + " characters)";
-    }
-
     Base::CString CComponentFactory::NameOf(const Base::CCRCString& _typeName) const
     {
         const auto itText = m_TypeTexts.find(_typeName);
-        return itText != m_TypeTexts.end() ? ReportedName(itText->second) : TypeText(_typeName);
+        return itText != m_TypeTexts.end() ? Base::ReportedName(itText->second) : TypeText(_typeName);
     }
 
     void CComponentFactory::ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit)
@@ -313,7 +308,7 @@ namespace GUI
         const bool bKnown = FindType(builtType) != nullptr;
         // The type's own line names its base; any other makes a part of it.
         const bool bBase = _node.GetParent() == nullptr;
-        static const char s_szUnknownBase[] = "FindType(baseName)";
+        const char* const s_szUnknownBase = UnknownBaseCheck;
         static const char s_szUnknownChild[] = "FindType(childType)";
         static const char s_szNotBuilt[] = "pWindow";
         const char* szExpression = bKnown ? s_szNotBuilt : bBase ? s_szUnknownBase : s_szUnknownChild;
@@ -325,14 +320,14 @@ namespace GUI
             return;
 
         const Base::CString strBuilt =
-            creation.GetTypeText().empty() ? NameOf(builtType) : ReportedName(creation.GetTypeText());
+            creation.GetTypeText().empty() ? NameOf(builtType) : Base::ReportedName(creation.GetTypeText());
         const Base::CString strWhat = !bKnown ? (bBase ? "base type " : "child type ") + strBuilt + " is unknown"
                                               : "a component of type " + strBuilt + " could not be built";
         Base::Verify(false, szExpression, CreationReport(m_vecBuilding.back(), creation, strWhat));
     }
 
     // Reports the base (not fatal) when it is not registered.
-    void CComponentFactory::ReportUnknownBase(const Base::CCRCString& _name) const
+    void CComponentFactory::ReportUnknownBase(const Base::CCRCString& _name, Base::CBoundedReport& _reports) const
     {
         const CCommandNode* pRoot = FindType(_name);
         const CGuiCommand* pCommand = pRoot ? pRoot->GetData() : nullptr;
@@ -340,12 +335,11 @@ namespace GUI
             return;
         const auto& creation = static_cast<const CCreationCommand&>(*pCommand);
         const Base::CCRCString& baseType = creation.GetTypeName();
-        if (baseType == Base::CCRCString::Null() || FindType(baseType))
+        if (baseType == Base::CCRCString::Null() || FindType(baseType) || !_reports.Count())
             return;
         const Base::CString strBase =
-            creation.GetTypeText().empty() ? NameOf(baseType) : ReportedName(creation.GetTypeText());
-        Base::Verify(false, "FindType(baseName)",
-                     CreationReport(_name, creation, "base type " + strBase + " is unknown"));
+            creation.GetTypeText().empty() ? NameOf(baseType) : Base::ReportedName(creation.GetTypeText());
+        Base::Verify(false, UnknownBaseCheck, CreationReport(_name, creation, "base type " + strBase + " is unknown"));
     }
 
     Base::CString CComponentFactory::CreationReport(const Base::CCRCString& _ownerType,
@@ -372,7 +366,7 @@ namespace GUI
         for (const auto& source : m_Sources)
             strLoaded += (strLoaded.empty() ? "" : ", ") + source.first;
         const Base::CString strMessage =
-            "Component type " + (_strTypeText.empty() ? TypeText(_typeName) : ReportedName(_strTypeText)) +
+            "Component type " + (_strTypeText.empty() ? TypeText(_typeName) : Base::ReportedName(_strTypeText)) +
             " is unknown: " +
             (strLoaded.empty() ? Base::CString("no creation instructions are loaded")
                                : "the creation instructions loaded (" + strLoaded + ") do not describe it");
@@ -383,7 +377,7 @@ namespace GUI
         const std::vector<Base::CString> contexts = Base::GetFatalContexts();
         for (const auto& source : m_Sources)
         {
-            const Base::CString strContext = "loading " + source.first;
+            const Base::CString strContext = Engine::LoadingText(source.first);
             if (source.second.m_bOnDisk && (contexts.empty() || contexts.front() != strContext))
                 Base::KeepReport(strContext, strMessage);
         }

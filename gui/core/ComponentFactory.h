@@ -64,9 +64,6 @@ namespace GUI
         // CGuiCommand::GetTextBytes) the lines of one instantiation may
         // give its windows, each of which keeps a copy.
         static constexpr std::size_t MaxTextBytes = 32u << 20;
-        // The longest name reports give whole.
-        static constexpr std::size_t MaxReportedName = 200;
-
         // What the last top-level instantiation did, or the one running.
         struct CInstanceWork
         {
@@ -113,14 +110,11 @@ namespace GUI
         // its tree's root creates, is not registered, naming the file and
         // the line that names the base: for a file just loaded, whose types
         // may never be built. Nothing for a known base, a root that names no
-        // type, or a name that is not registered.
-        void ReportUnknownBase(const Base::CCRCString& _name) const;
-
-        // A name as reports give it: whole up to MaxReportedName characters,
-        // a longer one by its first MaxReportedName in double quotes and its
-        // length ("LLLL...LLL" (480000 characters)), so that what a report
-        // costs does not grow with the names it gives.
-        static Base::CString ReportedName(const Base::CString& _strName);
+        // type, or a name that is not registered. Each report is counted in
+        // _reports and made only while that tells it.
+        void ReportUnknownBase(const Base::CCRCString& _name, Base::CBoundedReport& _reports) const;
+        // The check a type of unknown base fails.
+        static constexpr const char* UnknownBaseCheck = "FindType(baseName)";
 
         // Builds a new instance of the type and gives its root window the
         // instance name. Null for a tree that makes no window. Null with a
@@ -147,7 +141,7 @@ namespace GUI
         // these reports once, however many windows run it (CBuildReports);
         // a type's unknown base is reported once from the type's AddType
         // on, however many instances build it. Reports give long names
-        // shortened (ReportedName).
+        // shortened (Base::ReportedName).
         CWindow* CreateComponent(const Base::CCRCString& _typeName, const Base::CCRCString& _instanceName,
                                  const Base::CString& _strTypeText = Base::CString());
         const CInstanceWork& GetInstanceWork() const { return m_Work; }
@@ -176,7 +170,7 @@ namespace GUI
         void ExecuteTree(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
         // Runs the node's command; false when its subtree must not run.
         bool ExecuteNode(const CCommandNode& _node, CCommandTreeVisitContext& _visit);
-        // The type's name as its file writes it (ReportedName), or its CRC
+        // The type's name as its file writes it (Base::ReportedName), or its CRC
         // in hexadecimal.
         Base::CString NameOf(const Base::CCRCString& _typeName) const;
         // Reports, once for its line, a creation that made no window.

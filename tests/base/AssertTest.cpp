@@ -215,6 +215,55 @@ TEST(AssertTest, AFatalCheckWhoseMessageNamesNoFileNamesTheFileBeingRead)
     }
 }
 
+// A name is given whole up to its limit (200 characters, or any path's
+// 4,096 for a file name), a longer one by its first 200 characters and its
+// length, so that what a report costs does not grow with the names given.
+TEST(AssertTest, ANameLongerThanItsLimitIsGivenByItsFirst200CharactersAndItsLength)
+{
+    const std::string strStart = std::string(199, 'L') + "M";
+    const struct
+    {
+        std::size_t m_uLength;
+        std::size_t m_uLimit;
+        const char* m_szQuote;
+        std::string m_strReported;
+    } cases[] = {
+        {200, Base::ReportedNameStart, "", strStart},
+        {201, Base::ReportedNameStart, "", "\"" + strStart + "\" (201 characters)"},
+        {4096, Base::LongestPath, "'", "'" + strStart + std::string(3896, 'N') + "'"},
+        {4097, Base::LongestPath, "'", "\"" + strStart + "\" (4097 characters)"},
+        {900000, Base::LongestPath, "", "\"" + strStart + "\" (900000 characters)"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.m_uLength);
+        const Base::CString strName = strStart + std::string(test.m_uLength - 200, 'N');
+        EXPECT_EQ(Base::ReportedName(strName, test.m_uLimit, test.m_szQuote), test.m_strReported);
+    }
+
+    // A fatal check made while a file of such a name is read, whose message
+    // names no file, gives the file so too; one whose message gives it so
+    // already is left alone.
+    const std::string strFile = std::string(5000, 'I') + ".kvass";
+    const std::string strShown = "\"" + std::string(200, 'I') + "\" \\(5006 characters\\)";
+    for (const bool bNamed : {false, true})
+    {
+        SCOPED_TRACE(bNamed);
+        const Base::CString strMessage =
+            bNamed ? "Cannot open file " + Base::ReportedName(strFile, Base::LongestPath) + " for read."
+                   : Base::CString("cannot read OGG header");
+        EXPECT_EXIT(
+            {
+                const Base::CFatalContext loading("loading " + strFile, strFile);
+                Base::VerifyFatal(false, "x", strMessage, "base/File.cpp", 7);
+            },
+            ::testing::ExitedWithCode(1),
+            "^Fatal error: " +
+                (bNamed ? "Cannot open file " + strShown + " for read\\." : strShown + " : cannot read OGG header") +
+                "\n");
+    }
+}
+
 namespace
 {
     // A context whose lines change while it lives, as a running script's.

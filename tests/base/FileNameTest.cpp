@@ -92,11 +92,14 @@ TEST(FileNameTest, InvalidNameEndsTheProgramAfterItsReport)
 {
     struct CInvalidCase
     {
-        const char* m_szText;
-        const char* m_szMessage;
+        std::string m_strText;
+        std::string m_strMessage;
         // Where the failing check stands.
         const char* m_szSourceFile;
     };
+    // A name longer than any path is given by its first 200 characters and
+    // its length.
+    const std::string strLong(5000, 'N');
     const CInvalidCase cases[] = {
         {"Data/Levels/a.b.c", "\"Data\\Levels\\a.b.c\" is an invalid file name", "base/FileName.cpp"},
         {"name.", "\"name.\" is an invalid file name", "base/FileName.cpp"},
@@ -107,15 +110,22 @@ TEST(FileNameTest, InvalidNameEndsTheProgramAfterItsReport)
         {"x.t?t", "\"t?t\" is an invalid extension", "base/Extension.cpp"},
         {"Da*ta/x.txt", "\"Da*ta\" is an invalid dir name", "base/DirName.cpp"},
         {"./x.txt", "\".\" is an invalid dir name", "base/DirName.cpp"},
+        {"Data/Levels/" + strLong + ".b.c",
+         "\"Data\\Levels\\" + strLong.substr(0, 188) + "\" (5016 characters) is an invalid file name",
+         "base/FileName.cpp"},
+        {"Da*ta" + strLong + "/x.txt",
+         "\"Da*ta" + strLong.substr(0, 195) + "\" (5005 characters) is an invalid dir name", "base/DirName.cpp"},
+        {"x.t?" + strLong, "\"t?" + strLong.substr(0, 198) + "\" (5002 characters) is an invalid extension",
+         "base/Extension.cpp"},
     };
     ::Test::CLogFile logFile;
     for (const CInvalidCase& testCase : cases)
     {
-        SCOPED_TRACE(testCase.m_szText);
-        EXPECT_DEATH(Base::CFileName fileName(testCase.m_szText), "");
+        SCOPED_TRACE(testCase.m_strText.substr(0, 20));
+        EXPECT_DEATH(Base::CFileName fileName(testCase.m_strText), "");
         const std::vector<std::string> vecLines = ::Test::WithoutLineNumbers(logFile.ReadLines());
         ASSERT_EQ(vecLines.size(), 1u);
-        EXPECT_EQ(vecLines[0], ::Test::FatalReportLine("IsValid()", testCase.m_szMessage, testCase.m_szSourceFile));
+        EXPECT_EQ(vecLines[0], ::Test::FatalReportLine("IsValid()", testCase.m_strMessage, testCase.m_szSourceFile));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -59,6 +60,31 @@ TEST(LoggerTest, LinesHaveTheirFormat)
               "[Command interpreter][Warning] unknown command\r\n"
               "[Command interpreter][Critical Error] both\r\n"
               "[Assert][Information] checked\r\n");
+}
+
+// Entries pending without a log file (a corpus replay has none) go from
+// list to list as the list grows: their texts move, never copied.
+TEST(LoggerTest, AnEntryMovesItsText)
+{
+    using CLog = Base::CLogger::CLog;
+    const std::string strText(1000, 'x');
+    CLog first(2, 1, strText);
+    const char* pText = first.GetText().data();
+
+    CLog moved(std::move(first));
+    EXPECT_EQ(moved.GetText().data(), pText);
+    CLog assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.GetText().data(), pText);
+    EXPECT_EQ(assigned.GetText(), strText);
+    EXPECT_EQ(assigned.GetSystems(), 2u);
+    EXPECT_EQ(assigned.GetLevel(), 1);
+
+    std::vector<CLog> vecEntries;
+    vecEntries.push_back(std::move(assigned));
+    for (int i = 0; i < 100; ++i)
+        vecEntries.emplace_back(0, 0, strText);
+    EXPECT_EQ(vecEntries.front().GetText().data(), pText);
 }
 
 TEST(LoggerTest, LinesLoggedBeforeTheNameIsSetReachTheFileAtTheNextLog)

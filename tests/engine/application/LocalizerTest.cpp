@@ -265,6 +265,32 @@ namespace
         EXPECT_EQ(readTexts.size(), 3u);
     }
 
+    // Language nodes of unknown names are told for the first ten, the rest
+    // in one report; the known ones among them are all read.
+    TEST(LocalizedEntries, UnknownLanguagesAreReportedTenTimesThenHowManyMore)
+    {
+        std::string strText = "ROOT\n{\n";
+        for (int i = 0; i < 25; ++i)
+        {
+            strText += "Language Lang" + std::to_string(i) + "\n{\nLocalizedText\n{\nIdentifier A\nValue x\n}\n}\n";
+            if (i == 12)
+                strText += "Language German\n{\nLocalizedText\n{\nIdentifier A\nValue Hallo\n}\n}\n";
+        }
+        Engine::CAhsParser reader;
+        ReadTree(reader, strText + "}\n");
+        ::Test::CLogCapture log;
+        std::vector<CLocalizedTextInfo> readTexts;
+        Engine::CAhsLocalizedTextLoader::ParseLanguages(reader.GetRoot(), readTexts, nullptr);
+        ASSERT_EQ(readTexts.size(), 1u);
+        EXPECT_EQ(readTexts[0].m_strText, "Hallo");
+
+        std::vector<std::string> vecExpected;
+        for (int i = 0; i < 10; ++i)
+            vecExpected.push_back(::Test::ReportLine("0", "Lang" + std::to_string(i) + " language is unkown"));
+        vecExpected.push_back(::Test::ReportLine("0", "Languages unknown in 15 more places"));
+        EXPECT_EQ(log.GetLines(), vecExpected);
+    }
+
     const char* const s_szTextsFile = "ROOT\n"
                                       "{\n"
                                       "\tLanguage English\n"

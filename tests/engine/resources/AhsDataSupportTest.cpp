@@ -3,13 +3,18 @@
 #include "base/Assert.h"
 #include "engine/render/Material.h"
 #include "engine/resources/ResourceHandle.h"
+#include "engine/resources/ResourceInfo.h"
+#include "engine/resources/ResourceLoaderManager.h"
+#include "engine/resources/ResourceTestSupport.h"
 #include "engine/support/EngineDataFixture.h"
 #include "support/LogFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -62,6 +67,103 @@ namespace
         }
         EXPECT_TRUE(
             log.Contains("[Resources][Error] Data\\nodiffuse.ahsmaterial: the texture named is of another class"));
+    }
+
+    // Past ten data errors, a resource's load tells how many more there
+    // were in one report at its end, whichever way it is loaded.
+    TEST_F(AhsDataSupport, EveryLoadTellsTenDataErrorsOfItsResourceThenHowManyMore)
+    {
+        Manager().GetLoaderManager()->AddLoader(
+            "tst", new Engine::CResourceInfo(0, "", "tst", 1, false, new ::Test::CTestLoader(&Manager()), nullptr));
+        std::string strData;
+        for (int i = 0; i < 25; ++i)
+            strData += "report e" + std::to_string(i) + "\n";
+        Base::CBuffer bytes(strData.data(), static_cast<std::uint32_t>(strData.size()));
+        const struct
+        {
+            const char* m_szWay;
+            std::function<CResourceHandle(const std::string& _strName)> m_Load;
+        } ways[] = {
+            {"at once", [&](const std::string& _strName) { return Manager().LoadResource(FileOf(_strName)); }},
+            {"reporting", [&](const std::string& _strName) { return Manager().TryLoadResource(FileOf(_strName)); }},
+            {"queued",
+             [&](const std::string& _strName) {
+                 Manager().SetDeferredLoading(true);
+                 CResourceHandle handle = Manager().LoadResource(FileOf(_strName));
+                 Manager().SetDeferredLoading(false);
+                 while (!handle.GetResource()->IsReady())
+                     Manager().Update(0.0f);
+                 return handle;
+             }},
+            {"from a stream at once",
+             [&](const std::string& _strName) {
+                 Base::CStreamReader reader(&bytes);
+                 return Manager().LoadFromStream(_strName, reader, "tst", bytes.GetSize());
+             }},
+            {"from a stream, queued",
+             [&](const std::string& _strName) {
+                 Manager().SetDeferredLoading(true);
+                 Base::CStreamReader reader(&bytes);
+                 CResourceHandle handle = Manager().LoadFromStream(_strName, reader, "tst", bytes.GetSize());
+                 Manager().SetDeferredLoading(false);
+                 while (!handle.GetResource()->IsReady())
+                     Manager().Update(0.0f);
+                 return handle;
+             }},
+        };
+        int iWay = 0;
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE(way.m_szWay);
+            const std::string strFile = "damaged" + std::to_string(iWay++) + ".tst";
+            WriteRaw(strFile, strData);
+            const ::Test::CLogFile log;
+            const CResourceHandle handle = way.m_Load(strFile);
+            ASSERT_TRUE(handle.IsValidHandle());
+            const std::string strName = handle.GetResource()->GetName();
+            std::vector<std::string> vecExpected;
+            for (int i = 0; i < 10; ++i)
+                vecExpected.push_back("[Resources][Error] " + strName + ": e" + std::to_string(i));
+            vecExpected.push_back("[Resources][Error] " + strName + ": errors in 15 more places");
+            EXPECT_EQ(log.ReadLines(), vecExpected);
+        }
+        Manager().GetLoaderManager()->RemoveLoader("tst");
+    }
+
+    // The bound is the resource's: a resource loaded meanwhile has its
+    // own, and a report outside every bound is always made.
+    TEST_F(AhsDataSupport, ABoundCountsOnlyTheReportsOnItsOwnResource)
+    {
+        const ::Test::CLogFile log;
+        const CTypedResourceHandle<CMaterial> hOuter = Manager().GetOrCreateResource<CMaterial>("outer");
+        const CTypedResourceHandle<CMaterial> hInner = Manager().GetOrCreateResource<CMaterial>("inner");
+        {
+            const CDataErrorBound outer(hOuter.Get());
+            for (int i = 0; i < 8; ++i)
+                ReportDataError(*hOuter, "o" + std::to_string(i));
+            {
+                const CDataErrorBound inner(hInner.Get());
+                for (int i = 0; i < 12; ++i)
+                {
+                    ReportDataError(*hInner, "i" + std::to_string(i));
+                    ReportDataError(*hOuter, "p" + std::to_string(i));
+                }
+            }
+            ReportDataError(*hOuter, "q");
+        }
+        for (int i = 0; i < 3; ++i)
+            ReportDataError(*hOuter, "after");
+        EXPECT_EQ(log.Count("outer: o"), 8u);
+        EXPECT_EQ(log.Count("outer: p"), 2u);
+        EXPECT_EQ(log.Count("inner: i"), 10u);
+        EXPECT_TRUE(log.Contains("inner: errors in 2 more places"));
+        EXPECT_FALSE(log.Contains("outer: q"));
+        EXPECT_TRUE(log.Contains("outer: errors in 11 more places"));
+        EXPECT_EQ(log.Count("outer: after"), 3u);
+        // The inner bound's report comes when it goes, before the outer's.
+        const std::vector<std::string> vecLines = log.ReadLines();
+        EXPECT_EQ(vecLines[vecLines.size() - 5], "[Resources][Error] inner: errors in 2 more places");
+        EXPECT_EQ(vecLines[vecLines.size() - 4], "[Resources][Error] outer: errors in 11 more places");
     }
 
     // A resource made from no file is kept under what the program is doing

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -147,6 +148,36 @@ TEST(AhsParserTest, OutermostEntryNotNamedRootIsWrongFormatAndReadIntoTheRoot)
     EXPECT_EQ(logFile.ReadLines(),
               (std::vector<std::string>{"[][Error] _pParent != NULL || strName == \"ROOT\" failed\n Wrong format "
                                         "\nin  at line 0"}));
+}
+
+// Every outermost entry of another name is read into the root; the first
+// ten are reported each, the rest in one report, so that a text made of
+// such entries costs the log a few reports however long it is.
+TEST(AhsParserTest, OutermostEntriesNotNamedRootAreReportedTenTimesThenHowManyMore)
+{
+    const std::string strReport =
+        "[][Error] _pParent != NULL || strName == \"ROOT\" failed\n Wrong format \nin  at line 0";
+    for (const std::size_t uEntries : {std::size_t(1), std::size_t(10), std::size_t(11), std::size_t(500000)})
+    {
+        SCOPED_TRACE(uEntries);
+        std::string strText;
+        for (std::size_t i = 1; i < uEntries; ++i)
+            strText += "R\n";
+        strText += "Extra 5\n{\nB 2\n}\nR 6\nROOT\n{\nC 3\n}\n";
+        ::Test::CLogFile logFile;
+        auto pParser = Parse(strText);
+        EXPECT_EQ(pParser->GetRoot()->GetName(), "ROOT");
+        EXPECT_EQ(pParser->GetRoot()->GetValue(), "");
+        EXPECT_EQ(Describe(*pParser->GetRoot()), "B=2,C=3");
+
+        // "R 6" is one entry more; "ROOT" none.
+        const std::size_t uWrong = uEntries + 1;
+        std::vector<std::string> vecExpected(std::min<std::size_t>(uWrong, 10), strReport);
+        if (uWrong > 10)
+            vecExpected.push_back("[][Error] _pParent != NULL || strName == \"ROOT\" failed\n Wrong format in " +
+                                  std::to_string(uWrong - 10) + " more places \nin  at line 0");
+        EXPECT_EQ(logFile.ReadLines(), vecExpected);
+    }
 }
 
 TEST(AhsParserTest, KeysAreFoundByTheirExactBytes)

@@ -2,6 +2,7 @@
 
 #include "base/CommandInterpreter.h"
 #include "base/Exception.h"
+#include "base/PosixPath.h"
 #include "engine/resources/ResourceImporter.h"
 #include "engine/resources/ResourceImporterManager.h"
 #include "engine/resources/ResourceInfo.h"
@@ -466,6 +467,40 @@ namespace
         // The child's temporary folder differs from this one: only the file's own name is compared.
         EXPECT_TRUE(log.Contains("\\a.tst.\nThis type of resource does not support streaming."));
         EXPECT_TRUE(log.Contains("0 failed\n Cannot stream resource \\"));
+    }
+
+    // A name longer than any path the system can open is given by its
+    // first 200 characters and its length, wherever its load fails; one
+    // of any path's length is given whole.
+    TEST_F(CManagerFixture, ANameLongerThanAnyPathIsGivenByItsStartAndLength)
+    {
+        m_Manager.SetDeferredLoading(false);
+        ::Test::CLogFile log;
+        for (const char* szExtension : {"", ".tst"})
+        {
+            SCOPED_TRACE(szExtension);
+            const Base::CFileName name(m_Dir.GetPath() + std::string(5000, 'N') + szExtension);
+            const std::string strFull = name.GetFullFileName();
+            const std::string strShown = "\"" + strFull.substr(0, 200) + "\" (" + std::to_string(strFull.size()) +
+                                         " characters)";
+            const std::string strFailure = *szExtension ? "Cannot open file " + strShown + " for read."
+                                                        : "No loader Found for file " + strShown;
+            Base::CString strError;
+            EXPECT_FALSE(m_Manager.TryLoadResource(name, &strError).IsValidHandle());
+            EXPECT_EQ(std::string(strError), strFailure);
+            EXPECT_TRUE(log.Contains(strFailure + " \nin  at line 0" +
+                                     (*szExtension ? "\nwhile loading " + Base::ToOsPath(strShown) : std::string())));
+            EXPECT_DEATH(m_Manager.LoadResource(name), "");
+            EXPECT_FALSE(log.Contains(std::string(201, 'N'))) << ::testing::PrintToString(log.ReadLines());
+
+            // The child's temporary folder differs from this one: only the
+            // name's end is compared (the log's line is cut at 4 KB).
+            const std::string strFolder = NameOf("x").substr(0, NameOf("x").size() - 1);
+            const std::string strWhole = strFolder + std::string(Base::LongestPath - strFolder.size(), 'W');
+            EXPECT_DEATH(m_Manager.LoadResource(Base::CFileName(strWhole)), "");
+            EXPECT_TRUE(log.Contains(std::string(1000, 'W')));
+            EXPECT_FALSE(log.Contains("(4096 characters)"));
+        }
     }
 
     TEST_F(CManagerFixture, MissingLoadersEndTheProgramWithTheFileName)

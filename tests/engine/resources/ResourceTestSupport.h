@@ -9,6 +9,7 @@
 #include "base/StreamWriter.h"
 #include "base/String.h"
 #include "base/TypeInfo.h"
+#include "engine/resources/AhsDataSupport.h"
 #include "engine/resources/MasterFileData.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceFileHeader.h"
@@ -76,7 +77,8 @@ namespace Test
     // Loads CTestResource. Each line of the data is a word and an argument:
     // "request <file>" asks the manager for the file while this one is
     // parsed, "advance <ms>" moves the fake clock, "throw <text>" throws a
-    // Base::CException; anything else is data.
+    // Base::CException, "report <text>" reports the text as damaged data
+    // (Engine::ReportDataError); anything else is data.
     class CTestLoader : public Engine::CResourceLoader
     {
         BASE_DECLARE_TYPE(CTestLoader, Engine::CResourceLoader)
@@ -111,6 +113,8 @@ namespace Test
                     std::this_thread::sleep_for(std::chrono::milliseconds(std::stoull(strArgument)));
                 else if (strWord == "throw")
                     throw Base::CException("0", strArgument);
+                else if (strWord == "report")
+                    Engine::ReportDataError(resource, strArgument);
             }
         }
 

@@ -79,6 +79,27 @@ namespace
         EXPECT_EQ(hEmpty->GetScriptCount(), 0u);
     }
 
+    // Entries that name no file are told for the first ten, the rest in
+    // one report; the files listed among them are all read.
+    TEST_F(ScriptProjectLoaderTest, EntriesNamingNoFileAreReportedTenTimesThenHowManyMore)
+    {
+        ::Test::CLogFile log;
+        const std::string strA = Write("a.pssource", "a").GetFullFileName();
+        const std::string strB = Write("b.pssource", "b").GetFullFileName();
+        std::string strFiles = "  File " + strA + "\n";
+        for (int i = 0; i < 25; ++i)
+            strFiles += "  Empty" + std::to_string(i) + "\n" + (i == 12 ? "  File " + strB + "\n" : std::string());
+        const ProjectHandle hProject = LoadProject("ROOT {\n Name Game\n Files {\n" + strFiles + " }\n}\n");
+        EXPECT_EQ(ScriptTexts(hProject), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(log.Count("names no file; it is skipped"), 10u);
+        EXPECT_TRUE(log.Contains("the script project entry 'Empty9 ' names no file; it is skipped"));
+        EXPECT_FALSE(log.Contains("'Empty10 '"));
+        const std::string strFile = Base::CFileName(m_Dir.File("Game.kvsproj")).GetFullFileName();
+        EXPECT_TRUE(log.Contains("hScript.IsValidHandle() failed\n " + strFile +
+                                 ": entries that name no file are skipped in 15 more places \n"));
+        EXPECT_EQ(log.ReadLines().size(), 11u);
+    }
+
     TEST_F(ScriptProjectLoaderTest, AListedFileThatIsNotASourceEndsTheProgram)
     {
         ::Test::CLogFile log;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -331,7 +332,8 @@ Type Holder Frame
 
     // What a leaf type carries is paid once for each of its windows: 600
     // lines its kind does not take, or a text of 170 KB, in each of 6,561
-    // leaves. The instance ends at the limits, each line reported once.
+    // leaves. The instance ends at the limits, the first ten lines reported
+    // once each.
     TEST_F(ComponentCreationInstructionsLoaderTest, WhatALeafTypeCarriesEndsAtTheLimits)
     {
         std::string strForeign = "Frame\n";
@@ -345,7 +347,8 @@ Type Holder Frame
             std::size_t uBadCasts;
         } cases[] = {
             {"Foreign.ahskvcci", strForeign,
-             " runs more than " + std::to_string(GUI::CComponentFactory::MaxLines) + " lines", 600},
+             " runs more than " + std::to_string(GUI::CComponentFactory::MaxLines) + " lines",
+             Base::CBoundedReport::MaxTold},
             {"Long.ahskvcci", "Text\n  TextText " + std::string(170000, 'a') + "\n",
              "Component type T8 gives more than " + std::to_string(GUI::CComponentFactory::MaxTextBytes) +
                  " bytes of text",
@@ -365,6 +368,89 @@ Type Holder Frame
             WindowPtr pSmall = Create("T7", "S");
             ASSERT_NE(pSmall, nullptr) << test.szName;
             EXPECT_EQ(pSmall->GetChildCount(), 3u) << test.szName;
+        }
+    }
+
+    // A line that a file may repeat however long it is: each kind of report
+    // is told for its first ten lines, the rest in one report at the end,
+    // and every line still does what it did. The same within one instance
+    // for the reports of its lines.
+    TEST_F(ComponentCreationInstructionsLoaderTest, EachKindOfLineReportIsToldTenTimesThenHowManyMore)
+    {
+        const struct
+        {
+            const char* m_szLine;
+            bool m_bInHolder;
+            const char* m_szCheck;
+            const char* m_szMore;
+            // Another report that every such line also makes, counted.
+            const char* m_szAlso;
+            // Whether the block below a line in the holder runs.
+            bool m_bBlockRuns;
+        } cases[] = {
+            {"Nonsense%d 1", true, "pCommand", "Unknown GUI Property or command", "does not exist", true},
+            // A command of the system, not the GUI's.
+            {"LoadResource x%d.png", true, "pCommand", "Unknown GUI Property or command", "Bad cast", true},
+            {"Type", true, "baseName", "'Type' lines without a base type", "_paramsArray.GetSize() >= 1", false},
+            {"Child", true, "childType", "'Child' lines without a window type", "_paramsArray.GetSize() >= 1", false},
+            {"Type Only%d", false, "typeName && baseName", "'Type' lines without a type name and a base type", nullptr,
+             false},
+            {"Stray%d", false, "typeName", "Entries that name no type", nullptr, false},
+            {"Type Based%d Missing%d", false, "FindType(baseName)", "Base types unknown", nullptr, false},
+        };
+        int iFile = 0;
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_szLine);
+            // Each line in the holder has a block whose line widens the
+            // holder where the block runs: a line without command runs it, a
+            // creation that makes no window does not.
+            std::string strLines;
+            for (int i = 0; i < 25; ++i)
+            {
+                char szLine[64];
+                std::snprintf(szLine, sizeof(szLine), test.m_szLine, i, i);
+                strLines += (test.m_bInHolder ? "  " : "") + std::string(szLine) + "\n" +
+                            (test.m_bInHolder ? "    WindowWidth 5\n" : "");
+            }
+            ::Test::CLogFile log;
+            SetHandle hSet = LoadCci("Lines" + std::to_string(iFile++) + ".ahskvcci",
+                                     "Type Holder Frame\n  WindowHeight 9\n" +
+                                         (test.m_bInHolder ? strLines : std::string()) + "  Child Text T\n" +
+                                         (test.m_bInHolder ? std::string() : strLines));
+            const std::string strFile = hSet->GetName();
+            EXPECT_EQ(log.Count(test.m_szCheck + std::string(" failed\n")), 11u)
+                << ::testing::PrintToString(log.ReadLines());
+            EXPECT_TRUE(log.Contains(std::string(test.m_szMore) + " in 15 more places of " + strFile + " \n"));
+            if (test.m_szAlso)
+            {
+                EXPECT_EQ(log.Count(test.m_szAlso), 10u);
+            }
+
+            WindowPtr pHolder = Create("Holder", "H");
+            ASSERT_NE(pHolder, nullptr);
+            EXPECT_FLOAT_EQ(pHolder->GetHeight(), 9.0f);
+            EXPECT_EQ(pHolder->GetWidth() == 5.0f, test.m_bBlockRuns);
+            ASSERT_EQ(pHolder->GetChildCount(), 1u);
+            EXPECT_EQ(pHolder->GetChild(0)->GetType(), GUI::CText::GetStaticType());
+        }
+
+        // Within an instance: the lines naming unknown children.
+        std::string strChildren = "Type Holder Frame\n";
+        for (int i = 0; i < 25; ++i)
+            strChildren += "  Child Nothing" + std::to_string(i) + " C\n";
+        SetHandle hSet = LoadCci("Children.ahskvcci", strChildren + "  Child Text T\n");
+        for (int iInstance = 0; iInstance < 2; ++iInstance)
+        {
+            ::Test::CLogFile log;
+            WindowPtr pHolder = Create("Holder", "H");
+            ASSERT_NE(pHolder, nullptr);
+            EXPECT_EQ(pHolder->GetChildCount(), 1u);
+            EXPECT_EQ(log.Count("FindType(childType) failed\n"), 11u) << ::testing::PrintToString(log.ReadLines());
+            EXPECT_TRUE(log.Contains("child type Nothing9 is unknown"));
+            EXPECT_FALSE(log.Contains("child type Nothing10 is unknown"));
+            EXPECT_TRUE(log.Contains("FindType(childType) failed\n Component type Holder fails the check in 15 more "
+                                     "places \n"));
         }
     }
 
