@@ -299,15 +299,20 @@ namespace
         const auto update = [this] { EXPECT_TRUE(m_Gui.Update(0.016f)); };
         const auto milliseconds = [&clock](std::uint64_t _uMs) { clock.Advance(_uMs * 1000); };
 
-        // The page opened by a click at (150, 120), the pointer left there.
-        const auto open = [&] {
+        // The page opened by a click at (150, 120), the pointer left there,
+        // or trembling to (152, 121) before the frame tells the buttons of
+        // the page.
+        const auto open = [&](bool _bTremble = false) {
             pPage->Hide();
             m_pForm->Show();
             update();
             milliseconds(1000);
             Click(150.0f, 120.0f);
             ASSERT_TRUE(pPage->IsVisible());
-            update();
+            if (_bTremble)
+                Move(152.0f, 121.0f);
+            else
+                update();
             ASSERT_EQ(Flags(pPlay), Over);
             pPage->m_FellThrough.clear();
             m_Events.clear();
@@ -369,15 +374,7 @@ namespace
 
         // A tremble that reaches the GUI before the frame that tells the
         // buttons of the page: the button lit by it holds the press too.
-        pPage->Hide();
-        m_pForm->Show();
-        update();
-        milliseconds(1000);
-        Click(150.0f, 120.0f);
-        ASSERT_TRUE(pPage->IsVisible());
-        Move(152.0f, 121.0f);
-        ASSERT_EQ(Flags(pPlay), Over);
-        m_Events.clear();
+        open(true);
         milliseconds(150);
         Press(152.0f, 121.0f);
         Release(152.0f, 121.0f);
