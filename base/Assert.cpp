@@ -81,7 +81,7 @@ namespace Base
             const CString strFile = ToOsPath(contexts.back().m_strFile);
             const CString strName(strFile.substr(strFile.rfind('/') + 1));
             // A name longer than any path as the message would give it.
-            const CString strShown = ReportedName(strFile, LongestPath);
+            const CString strShown = ReportedPath(strFile);
             if (strMessage.find('/') != std::string::npos || strMessage.find(strName) != std::string::npos ||
                 strMessage.find(strShown) != std::string::npos)
                 return _strMessage;

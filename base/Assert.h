@@ -34,6 +34,12 @@ namespace Base
     // does not grow with the names it gives.
     CString ReportedName(const CString& _strName, std::size_t _uLongestWhole = ReportedNameStart,
                          const char* _szQuote = "");
+    // A file, folder or extension name as reports give it: whole when no
+    // longer than LongestPath, as ReportedName gives a longer one otherwise.
+    inline CString ReportedPath(const CString& _strName, const char* _szQuote = "")
+    {
+        return ReportedName(_strName, LongestPath, _szQuote);
+    }
 
     // One kind of report that a file may make once for each of its
     // entries, told for the first MaxTold only: a file whose every entry is

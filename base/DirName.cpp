@@ -26,7 +26,7 @@ namespace Base
         // Copied first: the text may be this folder itself.
         const CString strPassed(_strText);
         SetUnchecked(strPassed);
-        VerifyFatal(IsValid(), "IsValid()", ReportedName(strPassed, LongestPath, "\"") + " is an invalid dir name");
+        VerifyFatal(IsValid(), "IsValid()", ReportedPath(strPassed, "\"") + " is an invalid dir name");
     }
 
     void CDirName::SetUnchecked(const CString& _strText)

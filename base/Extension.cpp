@@ -18,7 +18,7 @@ namespace Base
     void CExtension::Set(const CString& _strText)
     {
         static_cast<CString&>(*this) = _strText;
-        VerifyFatal(IsValid(), "IsValid()", ReportedName(_strText, LongestPath, "\"") + " is an invalid extension");
+        VerifyFatal(IsValid(), "IsValid()", ReportedPath(_strText, "\"") + " is an invalid extension");
     }
 
     bool CExtension::IsValid() const

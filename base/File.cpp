@@ -92,7 +92,7 @@ namespace Base
                 m_pFile = OpenFile(strFound, "rb");
         }
         VerifyFatal(m_pFile != nullptr, "m_pFile",
-                    "Cannot open file " + ReportedName(strFullName, LongestPath) + " for read.");
+                    "Cannot open file " + ReportedPath(strFullName) + " for read.");
 
         m_bOpen = true;
         m_bReadable = true;

@@ -35,7 +35,7 @@ namespace Base
         m_Extension = CExtension(strExtensionText);
         if (strText.empty())
             return;
-        VerifyFatal(IsValid(), "IsValid()", ReportedName(strText, LongestPath, "\"") + " is an invalid file name");
+        VerifyFatal(IsValid(), "IsValid()", ReportedPath(strText, "\"") + " is an invalid file name");
     }
 
     bool CFileName::IsValidText(const CString& _strText)

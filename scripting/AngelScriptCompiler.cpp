@@ -393,7 +393,7 @@ namespace Scripting
                 // A name that is no file name stays in the text, where the
                 // build reports it at its row.
                 if (!Base::Verify(Base::CFileName::IsValidText(strName), "CFileName::IsValidText(strName)",
-                                  "Cannot include " + Base::ReportedName(strName, Base::LongestPath, "'") + " in " +
+                                  "Cannot include " + Base::ReportedPath(strName, "'") + " in " +
                                       _hScript->GetFileName().GetFileName() + ": it is not a file name"))
                     continue;
                 uRow += static_cast<std::uint32_t>(
@@ -429,7 +429,7 @@ namespace Scripting
             // A report of the load, its end for a file that cannot be read
             // included, names the file that asked for it and where.
             const Base::CFatalContext including(
-                "including " + Base::ReportedName(includeName.GetFullFileName(), Base::LongestPath, "\"") + " at " +
+                "including " + Base::ReportedPath(includeName.GetFullFileName(), "\"") + " at " +
                 strFile + ", line " + Base::CString(std::to_string(include.second)));
             Engine::CResourceManager* pIncludeManager = pApplication ? pApplication->GetResourceManager() : nullptr;
             Engine::CResourceHandle hInclude;
@@ -444,8 +444,7 @@ namespace Scripting
                                  hInclude.GetResource()->IsTypeOf(Base::CTypeInfo<Engine::CScript>::GetID());
             if (!Base::Verify(bScript, "hInclude.IsValidHandle()",
                               "Cannot include " +
-                                  Base::ReportedName(Base::ToOsPath(includeName.GetFullFileName()), Base::LongestPath,
-                                                     "'") +
+                                  Base::ReportedPath(Base::ToOsPath(includeName.GetFullFileName()), "'") +
                                   " in " + strSection + ": it is not a script file"))
                 continue;
             Engine::CTypedResourceHandle<Engine::CScript> hScript(hInclude);

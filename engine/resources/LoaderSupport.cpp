@@ -17,6 +17,6 @@ namespace Engine
 
     Base::CString LoadingText(const Base::CString& _strFile)
     {
-        return "loading " + Base::ReportedName(_strFile, Base::LongestPath);
+        return "loading " + Base::ReportedPath(_strFile);
     }
 }

@@ -47,7 +47,7 @@ namespace Engine
             const Base::CString strPath = _path.GetFullFileName();
             if (_bReporting && !Base::CFileSystem::GetInstance().DoesFileExist(_path))
                 return Fail(_failure, "m_pFile",
-                            "Cannot open file " + Base::ReportedName(strPath, Base::LongestPath) + " for read.");
+                            "Cannot open file " + Base::ReportedPath(strPath) + " for read.");
 
             Base::CFile file;
             file.OpenForRead(_path);

@@ -135,8 +135,7 @@ namespace Engine
         const Base::CFileName resolved = ResolveDataPath(_fileName);
         CResourceInfo* pInfo = FindLoaderInfo(resolved);
         Base::VerifyFatal(pInfo && pInfo->m_pLoader, "pInfo && pInfo->m_pLoader",
-                          "No loader Found for file " +
-                              Base::ReportedName(resolved.GetFullFileName(), Base::LongestPath));
+                          "No loader Found for file " + Base::ReportedPath(resolved.GetFullFileName()));
 
         CResourceHandle handle;
         pInfo->m_pLoader->CreateResource(handle, _fileName.GetFullFileName());
@@ -170,8 +169,7 @@ namespace Engine
         }
         else if (!pInfo || !pInfo->m_pLoader)
         {
-            strError =
-                "No loader Found for file " + Base::ReportedName(resolved.GetFullFileName(), Base::LongestPath);
+            strError = "No loader Found for file " + Base::ReportedPath(resolved.GetFullFileName());
             Base::Verify(false, "pInfo && pInfo->m_pLoader", strError);
         }
         else

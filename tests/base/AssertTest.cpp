@@ -250,7 +250,7 @@ TEST(AssertTest, ANameLongerThanItsLimitIsGivenByItsFirst200CharactersAndItsLeng
     {
         SCOPED_TRACE(bNamed);
         const Base::CString strMessage =
-            bNamed ? "Cannot open file " + Base::ReportedName(strFile, Base::LongestPath) + " for read."
+            bNamed ? "Cannot open file " + Base::ReportedPath(strFile) + " for read."
                    : Base::CString("cannot read OGG header");
         EXPECT_EXIT(
             {
