@@ -7,7 +7,9 @@
 // once, without a move. On a new player's first play of level 1, a
 // double-click on the first lesson shows the second, one on the last gives
 // Marvin no order, and neither does one on the pause screen's Resume,
-// where a later click is an order.
+// where a later click is an order. A frame may come late, as on a busy
+// machine, and read both clicks at once: the first lesson's double-click is
+// made while the program is stopped.
 #include "engine/support/HollowmereProcess.h"
 #include "support/TempDir.h"
 #include "tools/support/GameRun.h"
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstddef>
@@ -92,6 +96,16 @@ namespace
             previous = std::move(current);
         }
         return ::Test::CScreenshot();
+    }
+
+    // The double-click, made while the program is stopped: the frame after
+    // reads both clicks together.
+    void DoubleClickForOneFrame(::Test::CHollowmereProcess& _program, const ::Test::CVirtualDisplay& _display,
+                                const std::string& _strWindow, const int (&_aiPlace)[2])
+    {
+        _program.Signal(SIGSTOP);
+        _display.DoubleClick(_strWindow, _aiPlace[0], _aiPlace[1]);
+        _program.Signal(SIGCONT);
     }
 
     std::vector<std::string> GameArguments()
@@ -174,7 +188,7 @@ namespace
 
         // A double-click on the field shows the second lesson: one more
         // click shows the third, not the farm.
-        display.DoubleClick(strWindow, s_aiBareField[0], s_aiBareField[1]);
+        DoubleClickForOneFrame(program, display, strWindow, s_aiBareField);
         usleep(1000000);
         const ::Test::CScreenshot second = display.Screenshot();
         ASSERT_TRUE(in(second, s_LessonBox) != in(first, s_LessonBox)) << "the first lesson stayed";
