@@ -35,10 +35,19 @@ namespace Engine
         std::fflush(stderr);
     }
 
+    namespace
+    {
+        // Null before the application and its system exist.
+        CSystem* ApplicationSystem()
+        {
+            CApplication* pApplication = CApplication::GetInstance();
+            return pApplication ? pApplication->GetSystem() : nullptr;
+        }
+    }
+
     Maths::C2DSize<std::uint32_t> GetDesktopSize()
     {
-        CApplication* pApplication = CApplication::GetInstance();
-        CSystem* pSystem = pApplication ? pApplication->GetSystem() : nullptr;
+        CSystem* pSystem = ApplicationSystem();
         if (!pSystem)
             return Maths::C2DSize<std::uint32_t>(0, 0);
         return Maths::C2DSize<std::uint32_t>(pSystem->GetDesktopWidth(), pSystem->GetDesktopHeight());
@@ -46,15 +55,13 @@ namespace Engine
 
     std::uint32_t GetSystemDoubleClickTime()
     {
-        CApplication* pApplication = CApplication::GetInstance();
-        CSystem* pSystem = pApplication ? pApplication->GetSystem() : nullptr;
+        CSystem* pSystem = ApplicationSystem();
         return pSystem ? pSystem->GetDoubleClickTime() : CSystem::DefaultDoubleClickTime;
     }
 
     std::uint32_t GetSystemDoubleClickRadius()
     {
-        CApplication* pApplication = CApplication::GetInstance();
-        CSystem* pSystem = pApplication ? pApplication->GetSystem() : nullptr;
+        CSystem* pSystem = ApplicationSystem();
         return pSystem ? pSystem->GetDoubleClickRadius() : CSystem::DefaultDoubleClickRadius;
     }
 }

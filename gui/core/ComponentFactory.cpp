@@ -308,15 +308,14 @@ namespace GUI
         const bool bKnown = FindType(builtType) != nullptr;
         // The type's own line names its base; any other makes a part of it.
         const bool bBase = _node.GetParent() == nullptr;
-        const char* const s_szUnknownBase = UnknownBaseCheck;
         static const char s_szUnknownChild[] = "FindType(childType)";
         static const char s_szNotBuilt[] = "pWindow";
-        const char* szExpression = bKnown ? s_szNotBuilt : bBase ? s_szUnknownBase : s_szUnknownChild;
+        const char* szExpression = bKnown ? s_szNotBuilt : bBase ? UnknownBaseCheck : s_szUnknownChild;
         if (!m_Reports.IsFirst(szExpression))
             return;
         // Every instance of every type built on this one meets the same
         // base: what the type lacks is told once.
-        if (szExpression == s_szUnknownBase && !m_UnknownBasesReported.insert(m_vecBuilding.back()).second)
+        if (szExpression == UnknownBaseCheck && !m_UnknownBasesReported.insert(m_vecBuilding.back()).second)
             return;
 
         const Base::CString strBuilt =

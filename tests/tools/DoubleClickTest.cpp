@@ -77,27 +77,6 @@ namespace
         return pixels;
     }
 
-    // The screen once two looks a quarter of a second apart agree and it is
-    // not black (a fade in has ended); empty when that does not come within
-    // half a minute.
-    ::Test::CScreenshot SettledScreenshot(const ::Test::CVirtualDisplay& _display)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + Seconds(30);
-        ::Test::CScreenshot previous = _display.Screenshot();
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            usleep(250000);
-            ::Test::CScreenshot current = _display.Screenshot();
-            bool bBlack = true;
-            for (std::uint8_t uByte : current.m_RGB)
-                bBlack &= uByte == 0;
-            if (!current.IsEmpty() && !bBlack && current == previous)
-                return current;
-            previous = std::move(current);
-        }
-        return ::Test::CScreenshot();
-    }
-
     // The double-click, made while the program is stopped: the frame after
     // reads both clicks together.
     void DoubleClickForOneFrame(::Test::CHollowmereProcess& _program, const ::Test::CVirtualDisplay& _display,
@@ -183,7 +162,8 @@ namespace
         display.Click(strWindow, s_aiPlay[0], s_aiPlay[1]);
         ASSERT_TRUE(program.WaitFor([&]() { return logHas("Entering BeforeGameplay"); }, Seconds(60)))
             << program.Describe();
-        const ::Test::CScreenshot first = SettledScreenshot(display);
+        // Looked at quickly: the lesson moves on by itself after 6 seconds.
+        const ::Test::CScreenshot first = display.StillScreenshot(std::chrono::milliseconds(250), 1);
         ASSERT_FALSE(first.IsEmpty()) << program.Describe();
 
         // A double-click on the field shows the second lesson: one more

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -258,20 +259,20 @@ namespace Test
         return screenshot;
     }
 
-    CScreenshot CVirtualDisplay::StillScreenshot() const
+    CScreenshot CVirtualDisplay::StillScreenshot(std::chrono::milliseconds _step, int _iSameLooks) const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         CScreenshot previous = Screenshot();
         int iSame = 0;
         while (std::chrono::steady_clock::now() < deadline)
         {
-            usleep(500000);
+            std::this_thread::sleep_for(_step);
             CScreenshot current = Screenshot();
             bool bBlack = true;
             for (std::uint8_t uByte : current.m_RGB)
                 bBlack &= uByte == 0;
             iSame = !current.IsEmpty() && !bBlack && current == previous ? iSame + 1 : 0;
-            if (iSame == 3)
+            if (iSame == _iSameLooks)
                 return current;
             previous = std::move(current);
         }

@@ -81,11 +81,12 @@ namespace Test
         bool HasFixedSize(const std::string& _strWindow) const;
         // Empty when the screen cannot be read.
         CScreenshot Screenshot() const;
-        // The screen once it holds still (the same for a second and a half,
-        // looked at every half second: a game held up by a busy machine
-        // shows no frame for a while) and is not black; empty when it does
-        // not within a minute.
-        CScreenshot StillScreenshot() const;
+        // The screen once it holds still (the same at _iSameLooks looks in
+        // a row after the first, _step apart; by default for a second and
+        // a half: a game held up by a busy machine shows no frame for a
+        // while) and is not black; empty when it does not within a minute.
+        CScreenshot StillScreenshot(std::chrono::milliseconds _step = std::chrono::milliseconds(500),
+                                    int _iSameLooks = 3) const;
         // What the window manager sends when the window's close box is
         // clicked.
         void Close(const std::string& _strWindow) const;
