@@ -839,14 +839,22 @@ namespace
         const std::string strNotice =
             "Your progress could not be saved: " + strSave + ", a link to " + strTarget + ": No such file or directory";
         {
-            // The disk goes once the start has read the save (opened it for
-            // reading and closed it).
-            ::Test::CFolderWatch watch(strDisk, IN_CLOSE_NOWRITE);
+            // The disk goes once the start has read the save: it opens and
+            // closes it three times in a row, to read it whole and check it,
+            // then to load it. The menu may be up before the last: the
+            // opens and closes are counted (two reads' closes alone would
+            // be told as one when the second comes before the first is
+            // taken).
+            ::Test::CFolderWatch watch(strDisk, IN_OPEN | IN_CLOSE_NOWRITE);
             ASSERT_TRUE(watch.IsWatching());
             CGame game(dataHome.GetPath(), false);
             ASSERT_TRUE(game.ReachesTheMenu());
-            const auto isTheSave = [](const std::string& _strName) { return _strName == "Player.kvshlmsave"; };
-            ASSERT_TRUE(game.m_Program.WaitFor([&]() { return watch.TakeEvents(isTheSave); }, std::chrono::seconds(60)))
+            int iOpensAndCloses = 0;
+            const auto isTheLastRead = [&](const std::string& _strName) {
+                return _strName == "Player.kvshlmsave" && ++iOpensAndCloses >= 6;
+            };
+            ASSERT_TRUE(
+                game.m_Program.WaitFor([&]() { return watch.TakeEvents(isTheLastRead); }, std::chrono::seconds(60)))
                 << game.Describe();
             fs::rename(strDisk, strDisk + ".away");
             ASSERT_TRUE(game.Quits());
