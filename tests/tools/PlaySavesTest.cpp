@@ -192,6 +192,15 @@ namespace
                                                        ::Test::StatsData(70, 9, 1000)));
     }
 
+    // What the first main menu tells of the profile's damaged save, kept as
+    // that file.
+    std::string KeptNotice(const std::string& _strProfile, const std::string& _strKept, bool _bCarriedOn)
+    {
+        return "Your saved game \"" + _strProfile + "\"" +
+               (_bCarriedOn ? " is damaged. It was kept as " + _strKept + ", and what could be read of it was carried on.\n"
+                            : " could not be read. It was kept as " + _strKept + " and a new game was started.\n");
+    }
+
     std::string DamageOf(const std::string& _strBytes)
     {
         return Orx::CKvsSaveLoader::CheckFile(Base::CBuffer(_strBytes.data(), static_cast<std::uint32_t>(_strBytes.size())))
@@ -474,11 +483,8 @@ namespace
             fs::last_write_time(strPlayer + ".kvshlmsave") - std::chrono::hours(24));
         fs::last_write_time(strSecond + ".kvshlmsave", secondTime);
 
-        const std::vector<std::string> notices = {
-            "Your saved game \"Player\" is damaged. It was kept as " + strPlayer +
-                "1.damaged, and what could be read of it was carried on.\n",
-            "Your saved game \"Second\" is damaged. It was kept as " + strSecond +
-                ".damaged, and what could be read of it was carried on.\n"};
+        const std::vector<std::string> notices = {KeptNotice("Player", strPlayer + "1.damaged", true),
+                                                  KeptNotice("Second", strSecond + ".damaged", true)};
         {
             CGame game(dataHome.GetPath(), true);
             ASSERT_TRUE(game.ReachesTheMenu(notices));
@@ -512,6 +518,49 @@ namespace
     // shown later, lies above (the display has no window manager).
     const char* const s_szCaption = "Hollowmere - Copyright Morvandel Studio";
 
+    // The process of the notice box that is up over the game once standard
+    // error holds exactly _strTold; 0 when it did not come.
+    pid_t NoticeBoxUp(const ::Test::CVirtualDisplay& _display, CGame& _game, const std::string& _strTold)
+    {
+        pid_t box = 0;
+        _game.m_Program.WaitFor(
+            [&]() {
+                const std::vector<pid_t> children = _game.m_Program.GetChildren();
+                box = children.size() == 1 && _game.Errors() == _strTold &&
+                              _display.FindWindows(s_szCaption, true).size() >= 2
+                          ? children.front()
+                          : 0;
+                return box != 0;
+            },
+            std::chrono::seconds(120));
+        return box;
+    }
+
+    // Closes the box of that process as the player does; false when its
+    // process did not go, or the game ended.
+    ::testing::AssertionResult ClosesTheBox(const ::Test::CVirtualDisplay& _display, CGame& _game, pid_t _box)
+    {
+        // The box is closed once its process is gone. The window on top may
+        // still be the box going, which takes no more events: the close is
+        // sent again. The windows are looked at before the process: while it
+        // is still the game's child, the game has not seen it end, so the
+        // next box, which the game opens only after that, is not among them.
+        const bool bClosed = _game.m_Program.WaitFor(
+            [&]() {
+                const std::vector<std::string> windows = _display.FindWindows(s_szCaption, true);
+                const std::vector<pid_t> children = _game.m_Program.GetChildren();
+                if (std::find(children.begin(), children.end(), _box) == children.end())
+                    return true;
+                if (windows.size() >= 2)
+                    _display.Close(windows.back());
+                return false;
+            },
+            std::chrono::seconds(60));
+        if (!bClosed || _game.m_Program.HasEnded())
+            return ::testing::AssertionFailure() << "the box was not closed:\n" << _game.Describe();
+        return ::testing::AssertionSuccess();
+    }
+
     // Two profiles' saves cut in half, the player's the newer, in both
     // modes. A start killed while the first notice is up in its box told
     // neither (the second never came), and wrote over neither file. The
@@ -535,11 +584,7 @@ namespace
                 const std::string strSave = strSaves + CodedName(szProfile);
                 cut.push_back(SaveOf(szProfile).substr(0, SaveOf(szProfile).size() / 2));
                 ::Test::WriteWholeFile(strSave + ".kvshlmsave", cut.back());
-                notices.push_back("Your saved game \"" + std::string(szProfile) +
-                                  (bUnsafe ? "\" is damaged. It was kept as " + strSave +
-                                                 ".damaged, and what could be read of it was carried on.\n"
-                                           : "\" could not be read. It was kept as " + strSave +
-                                                 ".damaged and a new game was started.\n"));
+                notices.push_back(KeptNotice(szProfile, strSave + ".damaged", bUnsafe));
             }
             const std::string strPlayer = strSaves + CodedName("Player");
             const std::string strSecond = strSaves + CodedName("Second");
@@ -551,18 +596,7 @@ namespace
                 std::string strTold;
                 for (std::size_t i = 0; i < _uTold; ++i)
                     strTold += notices[i];
-                pid_t box = 0;
-                _game.m_Program.WaitFor(
-                    [&]() {
-                        const std::vector<pid_t> children = _game.m_Program.GetChildren();
-                        box = children.size() == 1 && _game.Errors() == strTold &&
-                                      display.FindWindows(s_szCaption, true).size() >= 2
-                                  ? children.front()
-                                  : 0;
-                        return box != 0;
-                    },
-                    std::chrono::seconds(120));
-                return box;
+                return NoticeBoxUp(display, _game, strTold);
             };
 
             {
@@ -581,24 +615,7 @@ namespace
                 {
                     const pid_t box = boxUp(closed, uTold);
                     ASSERT_NE(box, 0) << closed.Describe();
-                    // The box is closed once its process is gone. The window
-                    // on top may still be the box going, which takes no more
-                    // events: the close is sent again. The windows are looked
-                    // at before the process: while it is still the game's
-                    // child, the game has not seen it end, so the next box,
-                    // which the game opens only after that, is not among them.
-                    const bool bClosed = closed.m_Program.WaitFor(
-                        [&]() {
-                            const std::vector<std::string> windows = display.FindWindows(s_szCaption, true);
-                            const std::vector<pid_t> children = closed.m_Program.GetChildren();
-                            if (std::find(children.begin(), children.end(), box) == children.end())
-                                return true;
-                            if (windows.size() >= 2)
-                                display.Close(windows.back());
-                            return false;
-                        },
-                        std::chrono::seconds(60));
-                    ASSERT_TRUE(bClosed && !closed.m_Program.HasEnded()) << closed.Describe();
+                    ASSERT_TRUE(ClosesTheBox(display, closed, box));
                 }
                 // Both files let go of before the quit: a signal that comes
                 // before the game has seen the last box close counts as
@@ -632,6 +649,52 @@ namespace
         }
     }
 
+    // The player's save cut in half, in both modes. While its notice's box
+    // is up, the player copies a backup of the save over it, then closes the
+    // box. The backup is neither moved nor written over, by the closed box
+    // nor by the quit, whose save fails and is told naming why; the kept
+    // copy holds the cut save.
+    TEST(PlaySavesTest, ABackupPutBackWhileTheNoticeIsUpIsNotWrittenOver)
+    {
+        const ::Test::CVirtualDisplay display;
+        ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
+        for (const bool bUnsafe : {false, true})
+        {
+            SCOPED_TRACE(bUnsafe ? "-unsafe" : "with data checks");
+            ::Test::CTempDir dataHome;
+            const std::string strPlayer = ::Test::MakeSavesFolderUnder(dataHome.GetPath()) + CodedName("Player");
+            const std::string strSave = strPlayer + ".kvshlmsave";
+            const std::string strBackup = SaveOf("Player");
+            const std::string strCut = strBackup.substr(0, strBackup.size() / 2);
+            ::Test::WriteWholeFile(strSave, strCut);
+            const std::string strNotice = KeptNotice("Player", strPlayer + ".damaged", bUnsafe);
+
+            CGame game(dataHome.GetPath(), bUnsafe, &display);
+            const pid_t box = NoticeBoxUp(display, game, strNotice);
+            ASSERT_NE(box, 0) << game.Describe();
+            ::Test::WriteWholeFile(strSave, strBackup);
+            ASSERT_TRUE(ClosesTheBox(display, game, box));
+            // The game has seen the box close once it has let go of the
+            // file, or has left it: a quit before then would leave it as a
+            // box that was never closed does.
+            const bool bSettled = game.m_Program.WaitFor(
+                [&]() {
+                    return ::Test::ReadWholeFile(game.m_strLog).find(strSave + " changed after it was read") !=
+                               std::string::npos ||
+                           ::Test::ReadWholeFile(strSave) != strBackup;
+                },
+                std::chrono::seconds(60));
+            ASSERT_TRUE(bSettled) << game.Describe();
+            ASSERT_TRUE(game.Quits());
+            EXPECT_EQ(game.Errors(),
+                      strNotice + "Your progress could not be saved: " + strSave + ": it changed after it was read\n")
+                << game.Describe();
+            EXPECT_EQ(::Test::ReadWholeFile(strSave), strBackup);
+            EXPECT_EQ(::Test::ReadWholeFile(strPlayer + ".damaged"), strCut);
+            EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(strSave).parent_path()), fs::directory_iterator()), 2);
+        }
+    }
+
     // Without data checks, the player's save cut in half, and its kept
     // name taken by what must not serve as its copy: a gigabyte of a sparse
     // file, compared by its size and never read, and a link to a file of
@@ -660,8 +723,7 @@ namespace
                 fs::resize_file(strPlayer + ".damaged", s_uLarge);
             }
 
-            const std::string strNotice = "Your saved game \"Player\" is damaged. It was kept as " + strPlayer +
-                                          "1.damaged, and what could be read of it was carried on.\n";
+            const std::string strNotice = KeptNotice("Player", strPlayer + "1.damaged", true);
             const auto start = std::chrono::steady_clock::now();
             CGame game(dataHome.GetPath(), true);
             ASSERT_TRUE(game.ReachesTheMenu({strNotice}));
@@ -715,8 +777,7 @@ namespace
         // Told before anything is kept: the name it will take.
         const std::string strNotice = "Your saved game \"Player\" could not be read. It will be kept as " + strPlayer +
                                       ".damaged once this notice is closed, and a new game was started.\n";
-        const std::string strCopiedNotice = "Your saved game \"Player\" could not be read. It was kept as " +
-                                            strPlayer + ".damaged and a new game was started.\n";
+        const std::string strCopiedNotice = KeptNotice("Player", strPlayer + ".damaged", false);
         {
             CGame killed(strSeenHome, false, &display);
             const bool bBoxUp = killed.m_Program.WaitFor(

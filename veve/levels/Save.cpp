@@ -96,8 +96,9 @@ namespace Orx
 
     // The null CRC, after a report naming the file and the player told,
     // when it could not be written; nothing without data or application.
-    // The null CRC for the held own file: logged only, but for a damaged
-    // save that could not be kept, which is a failure told.
+    // The null CRC for the held own file: logged only while the notice is
+    // awaited or for a file that could not be opened, a failure told for
+    // the others.
     Base::CCRC32 CSave::SaveAs(const Base::CFileName& _fileName)
     {
         CHaldrun* pGame = GetGame();
@@ -106,6 +107,7 @@ namespace Orx
         if (m_eOwnFileHold != FileHold::None && _fileName == GetFileName())
         {
             const Base::CString strFile = Base::ToOsPath(_fileName.GetFullFileName());
+            Base::CString strReason;
             switch (m_eOwnFileHold)
             {
             case FileHold::AwaitingNotice:
@@ -118,14 +120,21 @@ namespace Orx
                     "The save file " + strFile + " was not written: it holds a save that could not be opened", 0, 0);
                 break;
             case FileHold::NotKept:
-            {
-                const Base::CString strReason = "it holds a damaged save of which no copy could be kept";
-                Base::Verify(false, "!bHeld", "Cannot write file " + strFile + ": " + strReason);
-                pGame->TellFailedSave(_fileName, strReason);
+                strReason = "it holds a damaged save of which no copy could be kept";
                 break;
-            }
+            case FileHold::Changed:
+                strReason = "it changed after it was read";
+                break;
+            case FileHold::CopyLost:
+                strReason = "it holds a damaged save whose kept copy was changed or removed";
+                break;
             case FileHold::None:
                 break;
+            }
+            if (!strReason.empty())
+            {
+                Base::Verify(false, "!bHeld", "Cannot write file " + strFile + ": " + strReason);
+                pGame->TellFailedSave(_fileName, strReason);
             }
             return Base::CCRC32();
         }

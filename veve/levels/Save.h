@@ -30,8 +30,9 @@ namespace Orx
         // or not at all. A failure is reported with the file's name, told
         // to the player (CHaldrun::TellFailedSave) and gives the null CRC;
         // play goes on. While the data's own file is held, a write to it is
-        // left out and gives the null CRC: logged only, or, for a damaged
-        // save that could not be kept, reported and told as a failure.
+        // left out and gives the null CRC: logged only while the notice is
+        // awaited or for a file that could not be opened, otherwise reported
+        // and told as a failure naming why the file is held.
         Base::CCRC32 SaveAs(const Base::CFileName& _fileName) override;
 
         // Why nothing may be written over the data's own file.
@@ -47,6 +48,14 @@ namespace Orx
             // A damaged save of which no copy could be kept, left as it is
             // for the session.
             NotKept,
+            // A damaged save's file that changed after it was read (a backup
+            // put back while its notice was up), left as it is for the
+            // session.
+            Changed,
+            // A damaged save whose kept copy was changed or removed while its
+            // notice was up, so that the file holds the only copy of its
+            // bytes: left as it is for the session.
+            CopyLost,
         };
         void HoldOwnFile(FileHold _eHold) { m_eOwnFileHold = _eHold; }
         // Game -> data: cogs, volumes, casual mode, the results of every

@@ -266,8 +266,8 @@ namespace Orx
         CSave* pSave = new CSave(hData);
         if (FindAwaitingNotice(_fileName))
             pSave->HoldOwnFile(CSave::FileHold::AwaitingNotice);
-        else if (const SDamagedSave* pLeft = FindLeftFile(_fileName))
-            pSave->HoldOwnFile(pLeft->m_eKeeping == Keeping::Unread ? CSave::FileHold::Unread : CSave::FileHold::NotKept);
+        else if (const SLeftFile* pLeft = FindLeftFile(_fileName))
+            pSave->HoldOwnFile(pLeft->m_eHold);
         return pSave;
     }
 
@@ -285,8 +285,8 @@ namespace Orx
         // its copy and its notice stand.
         if (const SAwaitingNotice* pAwaiting = FindAwaitingNotice(_fileName))
             return pAwaiting->m_Save.m_eKeeping;
-        if (const SDamagedSave* pLeft = FindLeftFile(_fileName))
-            return pLeft->m_eKeeping;
+        if (const SLeftFile* pLeft = FindLeftFile(_fileName))
+            return pLeft->m_Save.m_eKeeping;
         const Base::CString strProfileName = ToldProfileName(_fileName);
         Base::CString strError;
         Base::CFileName freeName;
@@ -346,7 +346,8 @@ namespace Orx
         if (_eKeeping == Keeping::Unread)
             save.m_strLinkTarget = Base::LinkTargetOnDisk(_fileName);
         m_DamagedSaves.push_back(save);
-        m_LeftFiles.push_back(save);
+        m_LeftFiles.push_back(
+            SLeftFile{save, _eKeeping == Keeping::Unread ? CSave::FileHold::Unread : CSave::FileHold::NotKept});
         const Base::CString strLink = save.m_strLinkTarget.empty() ? Base::CString() : " (a link to " + save.m_strLinkTarget + ")";
         Report("bRead", "The save file " + DiskPath(_fileName) + strLink +
                             (_eKeeping == Keeping::Unread ? " cannot be read: " : " cannot be kept aside: ") + _strReason +
@@ -375,19 +376,20 @@ namespace Orx
         return nullptr;
     }
 
-    const CSaveManager::SDamagedSave* CSaveManager::FindLeftFile(const Base::CFileName& _fileName) const
+    const CSaveManager::SLeftFile* CSaveManager::FindLeftFile(const Base::CFileName& _fileName) const
     {
-        for (const SDamagedSave& save : m_LeftFiles)
+        for (const SLeftFile& left : m_LeftFiles)
         {
-            if (save.m_SaveFile == _fileName)
-                return &save;
+            if (left.m_Save.m_SaveFile == _fileName)
+                return &left;
         }
         return nullptr;
     }
 
-    // False when the file could not be renamed (reported, and left as it
-    // is), or the profile that goes on with it could not be written
-    // (reported and told as any failed save is).
+    // False when the file or its kept copy changed, or the file could not
+    // be renamed (reported, and left as it is), or the profile that goes on
+    // with it could not be written (reported and told as any failed save
+    // is).
     bool CSaveManager::SettleToldSave(const SDamagedSave& _save)
     {
         const auto itAwaiting =
@@ -400,13 +402,33 @@ namespace Orx
         m_AwaitingNotice.erase(itAwaiting);
 
         Base::CFileSystem& fileSystem = Base::CFileSystem::GetInstance();
-        // Moved aside only while it holds the bytes the player was told of.
+        // The player may have put a backup in its place, or removed its
+        // copy, while the notice was up: it is let go of only while it and
+        // its copy hold the bytes the player was told of. A file removed
+        // meanwhile holds nothing to lose.
         Base::CBuffer bytes;
         const bool bUnchanged = Base::ReadFileWhole(save.m_SaveFile, bytes) && bytes == awaiting.m_Bytes;
-        // A file that changed since is not moved, nor written over.
-        const bool bNotRenamed =
-            save.m_eKeeping == Keeping::Rename && (bUnchanged ? !fileSystem.RenameFile(save.m_SaveFile, save.m_KeptFile)
-                                                              : Base::IsNameTaken(save.m_SaveFile));
+        CSave::FileHold eHold = CSave::FileHold::None;
+        Base::CString strLeft;
+        if (!bUnchanged && Base::IsNameTaken(save.m_SaveFile))
+        {
+            eHold = CSave::FileHold::Changed;
+            strLeft = "The save file " + DiskPath(save.m_SaveFile) + " changed after it was read";
+        }
+        else if (bUnchanged && save.m_eKeeping == Keeping::Copy && !Base::FileHoldsBytes(save.m_KeptFile, bytes))
+        {
+            eHold = CSave::FileHold::CopyLost;
+            strLeft = "The save file " + DiskPath(save.m_SaveFile) +
+                      " holds the only copy of its bytes: its kept copy " + DiskPath(save.m_KeptFile) +
+                      " was changed or removed";
+        }
+        else if (bUnchanged && save.m_eKeeping == Keeping::Rename &&
+                 !fileSystem.RenameFile(save.m_SaveFile, save.m_KeptFile))
+        {
+            eHold = CSave::FileHold::NotKept;
+            strLeft =
+                "The save file " + DiskPath(save.m_SaveFile) + " could not be renamed to " + DiskPath(save.m_KeptFile);
+        }
         std::vector<CSave*> writers;
         for (std::uint32_t i = 0; i < GetProfileCount(); ++i)
         {
@@ -414,17 +436,15 @@ namespace Orx
             if (pSave->GetFileName() == save.m_SaveFile)
                 writers.push_back(pSave);
         }
-        if (bNotRenamed)
+        if (eHold != CSave::FileHold::None)
         {
-            Report("bRenamed", "The save file " + DiskPath(save.m_SaveFile) +
-                                   (bUnchanged ? " could not be renamed to " + DiskPath(save.m_KeptFile)
-                                               : Base::CString(" changed after it was read")) +
-                                   "; it was left as it is, and nothing is written over it this session");
+            Report("eHold == FileHold::None",
+                   strLeft + "; it was left as it is, and nothing is written over it this session");
             SDamagedSave left = save;
             left.m_eKeeping = Keeping::None;
-            m_LeftFiles.push_back(left);
+            m_LeftFiles.push_back(SLeftFile{left, eHold});
             for (CSave* pSave : writers)
-                pSave->HoldOwnFile(CSave::FileHold::NotKept);
+                pSave->HoldOwnFile(eHold);
             return false;
         }
         for (CSave* pSave : writers)
@@ -432,9 +452,8 @@ namespace Orx
         CSave* pWriter = writers.empty() ? nullptr : writers.front();
         if (!pWriter)
         {
-            // Nothing goes on with a copied file: it goes, unless it no
-            // longer holds the bytes its copy keeps.
-            if (save.m_eKeeping == Keeping::Copy && bUnchanged && Base::FileHoldsBytes(save.m_KeptFile, bytes))
+            // Nothing goes on with a copied file: it goes.
+            if (save.m_eKeeping == Keeping::Copy && bUnchanged)
                 fileSystem.RemoveFile(save.m_SaveFile);
             return true;
         }

@@ -6,13 +6,12 @@
 #include "base/String.h"
 #include "base/TypeInfo.h"
 #include "game/ProfileManager.h"
+#include "veve/levels/Save.h"
 
 #include <vector>
 
 namespace Orx
 {
-    class CSave;
-
     // The farm's profiles: one save file each in the folder "Saves" of the
     // user folder, named after the profile name through a file-name-safe
     // coding.
@@ -34,7 +33,8 @@ namespace Orx
         enum class Keeping
         {
             // A copy of its bytes kept; the file itself is let go of once
-            // the player has closed the notice.
+            // the player has closed the notice, while it and its copy still
+            // hold the bytes the player was told of.
             Copy,
             // No copy could be made (a full disk): the file is renamed to
             // the kept name once the player has closed the notice.
@@ -150,14 +150,18 @@ namespace Orx
         // it is written there (a save carried on without data checks keeps
         // the file's last-write time, so the newest profile stays the
         // newest; a new game of the name is written as new), or, with no
-        // such profile, the copied file is removed, unless it no longer
-        // holds the bytes its copy keeps. Until then the file stays as it
-        // was found: a start that ends before the notice is closed tells it
-        // again at the next, the kept copy of the same bytes serving again.
-        // Nothing for a file left as it is, or one settled already. False
-        // when the rename failed (reported; the file is then left as it is
-        // for the session) or the write failed (reported and told as any
-        // failed save is).
+        // such profile, the copied file is removed. Until then the file
+        // stays as it was found: a start that ends before the notice is
+        // closed tells it again at the next, the kept copy of the same bytes
+        // serving again. A file that no longer holds the bytes the player
+        // was told of (a backup put back while the notice was up), or whose
+        // kept copy no longer does, is neither moved nor written over; a
+        // file removed meanwhile is written anew. Nothing for a file left as
+        // it is, or one settled already. False when the file, or its copy,
+        // changed or the rename failed (reported; the file is then left as
+        // it is for the session, and the saves of the profiles that go on
+        // with it are told as failed, naming why) or the write failed
+        // (reported and told as any failed save is).
         bool SettleToldSave(const SDamagedSave& _save);
 
     protected:
@@ -175,6 +179,13 @@ namespace Orx
             SDamagedSave m_Save;
             Base::CBuffer m_Bytes;
         };
+        // A save left as it is for the session, and why a profile of its
+        // name writes nothing there.
+        struct SLeftFile
+        {
+            SDamagedSave m_Save;
+            CSave::FileHold m_eHold;
+        };
 
         // Keeps the damaged file as "<name>.damaged", else "<name>1.damaged"
         // and so on: a copy of the bytes (a kept regular file holding the
@@ -183,7 +194,8 @@ namespace Orx
         // left as it is. Lists it for TakeDamagedSaves, once, after a
         // report, and returns how it was kept.
         Keeping KeepDamagedFile(const Base::CFileName& _fileName, const Base::CBuffer& _bytes, bool _bCarriedOn);
-        // Lists a file left as it is for the session, and reports it.
+        // Lists a file met damaged or unread as left as it is for the
+        // session, and reports it.
         void LeaveFile(const Base::CFileName& _fileName, Keeping _eKeeping, const Base::CString& _strReason);
         // Lists the save folder that could not be listed, and reports it;
         // nothing when it was listed so before.
@@ -193,14 +205,14 @@ namespace Orx
         const SAwaitingNotice* FindAwaitingNotice(const Base::CFileName& _fileName) const;
         // The save left as it is in that file for the session; null when
         // none is.
-        const SDamagedSave* FindLeftFile(const Base::CFileName& _fileName) const;
+        const SLeftFile* FindLeftFile(const Base::CFileName& _fileName) const;
 
         std::vector<SDamagedSave> m_DamagedSaves;
         // Damaged saves left in their files until the player has closed
         // their notices, oldest first.
         std::vector<SAwaitingNotice> m_AwaitingNotice;
-        // Saves left as they are for the session (Keeping None and Unread).
-        std::vector<SDamagedSave> m_LeftFiles;
+        // Saves left as they are for the session.
+        std::vector<SLeftFile> m_LeftFiles;
         // Whether the save folder was found unlisted this session.
         bool m_bFolderLeft = false;
     };

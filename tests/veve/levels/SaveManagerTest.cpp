@@ -686,6 +686,17 @@ namespace
     {
         return ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3, ProgressTree(_strName));
     }
+    // A save of the name and the first level's record whose options fail
+    // their check: without data checks, its profile goes on with the rest.
+    std::string SaveWithDamagedOptions(const std::string& _strName)
+    {
+        std::string strOptions = Chunk(ChunkId("OPTN"), s_strProgressOptions);
+        strOptions.back() ^= 0x21;
+        return ::Test::MakeHeaderFile('B', "kvs", "hlmsave", 3,
+                                      Chunk(ChunkId("Root"), "",
+                                            {Chunk(ChunkId("NAME"), _strName + '\0'),
+                                             Chunk(ChunkId("LVLS"), "", {ProgressRecords()[0]}), strOptions}));
+    }
 
     // A damaged variant of a save file and the parts of it that arrived
     // whole: what a start without data checks carries on.
@@ -1204,13 +1215,8 @@ namespace
     // start after that says nothing and still has it.
     TEST_F(CSaveFixture, ACarriedOnSaveIsWrittenBackOnceToldAndOnlyThen)
     {
-        std::string strOptions = Chunk(ChunkId("OPTN"), s_strProgressOptions);
-        strOptions.back() ^= 0x21;
         const std::string strRecord = ProgressRecords()[0];
-        const std::string strBytes = ::Test::MakeHeaderFile(
-            'B', "kvs", "hlmsave", 3,
-            Chunk(ChunkId("Root"), "",
-                  {Chunk(ChunkId("NAME"), std::string("Ann") + '\0'), Chunk(ChunkId("LVLS"), "", {strRecord}), strOptions}));
+        const std::string strBytes = SaveWithDamagedOptions("Ann");
         const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Ann");
         const std::string strPath = SavePath(strCoded + ".kvshlmsave");
         const std::string strKept = SavePath(strCoded + ".damaged");
@@ -1403,6 +1409,186 @@ namespace
                                       ": it holds a damaged save of which no copy could be kept\n");
         EXPECT_EQ(ReadFile(strPath), strBytes);
         EXPECT_EQ(FileCount(), 1);
+    }
+
+    // While a damaged save's notice is up the player may put a backup in the
+    // save's place or remove it, and change or remove its kept copy, or take
+    // the name it is to be renamed to. Once the notice is closed, the save is
+    // let go of only while it still holds the bytes the player was told of
+    // and its copy does too. Otherwise it is left as it is: neither the
+    // closed notice, nor the saves after it, nor a game of its name made
+    // later write over it, and each of those saves fails naming why. A save
+    // the player removed is written anew.
+    TEST_F(CSaveFixture, ASaveOrItsCopyChangedWhileItsNoticeIsUpIsNeverWrittenOver)
+    {
+        enum class Keeping
+        {
+            Copy,
+            Rename,
+        };
+        enum class Writer
+        {
+            NewGame,
+            CarriedOn,
+            // No game goes on with it; one of its name is made once the
+            // notice is closed.
+            MadeLater,
+        };
+        enum class SaveFile
+        {
+            Unchanged,
+            Backup,
+            Removed,
+        };
+        enum class KeptName
+        {
+            // Copy: the copy as it was made; Rename: the name free.
+            AsItWas,
+            // Copy: other bytes; Rename: the player's file at the name.
+            Changed,
+            // Copy only.
+            Removed,
+        };
+        const char* const aszKeeping[] = {"copied", "to be renamed"};
+        const char* const aszWriter[] = {"a new game", "carried on", "a game made later"};
+        const char* const aszSave[] = {"the save unchanged", "a backup put back", "the save removed"};
+        const char* const aszKept[] = {"its kept name as it was", "its kept name changed", "its copy removed"};
+
+        const std::string strReadable = SaveWithDamagedOptions("Ann");
+        const std::string strBackup = ProgressFile("Ann");
+        const std::string strCoded = Orx::CSaveManager::EncodeProfileName("Ann");
+        const std::string strPath = SavePath(strCoded + ".kvshlmsave");
+        const std::string strKept = SavePath(strCoded + ".damaged");
+        // The first failed save of the session is told.
+        int iTold = 0;
+        for (const Keeping eKeeping : {Keeping::Copy, Keeping::Rename})
+            for (const Writer eWriter : {Writer::NewGame, Writer::CarriedOn, Writer::MadeLater})
+                for (const SaveFile eSave : {SaveFile::Unchanged, SaveFile::Backup, SaveFile::Removed})
+                    for (const KeptName eKept : {KeptName::AsItWas, KeptName::Changed, KeptName::Removed})
+                    {
+                        // A save that is to be renamed goes on with nothing,
+                        // and has no copy.
+                        if (eKeeping == Keeping::Rename && (eWriter == Writer::CarriedOn || eKept == KeptName::Removed))
+                            continue;
+                        SCOPED_TRACE(std::string(aszKeeping[static_cast<int>(eKeeping)]) + ", " +
+                                     aszWriter[static_cast<int>(eWriter)] + ", " + aszSave[static_cast<int>(eSave)] +
+                                     ", " + aszKept[static_cast<int>(eKept)]);
+                        const std::string strDamaged = eWriter == Writer::CarriedOn ? strReadable : "not a save";
+                        std::filesystem::remove_all(SaveFolder());
+                        std::filesystem::create_directories(SaveFolder());
+                        ::Test::WriteWholeFile(strPath, strDamaged);
+
+                        ::Test::CLogCapture log;
+                        ::testing::internal::CaptureStderr();
+                        Orx::CSaveManager saves;
+                        {
+                            // A full disk takes no copy: the save is to be
+                            // renamed.
+                            std::unique_ptr<::Test::CRefusingDisk> pFullDisk;
+                            if (eKeeping == Keeping::Rename)
+                                pFullDisk = std::make_unique<::Test::CRefusingDisk>(::Test::CRefusingDisk::Step::Write, ENOSPC);
+                            saves.ParseDirForSaves();
+                            if (eWriter == Writer::NewGame)
+                            {
+                                ASSERT_NE(saves.CreateNewSave("Ann"), nullptr);
+                            }
+                        }
+                        ASSERT_EQ(saves.GetProfileCount(), eWriter == Writer::MadeLater ? 0u : 1u);
+                        const std::vector<Orx::CSaveManager::SDamagedSave> told = saves.TakeDamagedSaves();
+                        ASSERT_EQ(told.size(), 1u);
+                        ASSERT_EQ(told[0].m_eKeeping,
+                                  eKeeping == Keeping::Copy ? Orx::CSaveManager::Keeping::Copy : Orx::CSaveManager::Keeping::Rename);
+
+                        // What the player does while the notice is up.
+                        if (eSave == SaveFile::Backup)
+                            ::Test::WriteWholeFile(strPath, strBackup);
+                        else if (eSave == SaveFile::Removed)
+                            std::filesystem::remove(strPath);
+                        if (eKept == KeptName::Changed)
+                            ::Test::WriteWholeFile(strKept, "the player's own");
+                        else if (eKept == KeptName::Removed)
+                            std::filesystem::remove(strKept);
+
+                        const bool bCopyGone = eKeeping == Keeping::Copy && eKept != KeptName::AsItWas;
+                        const bool bNameTaken = eKeeping == Keeping::Rename && eKept == KeptName::Changed;
+                        std::string strWhy;
+                        if (eSave == SaveFile::Backup)
+                            strWhy = "it changed after it was read";
+                        else if (eSave == SaveFile::Unchanged && bCopyGone)
+                            strWhy = "it holds a damaged save whose kept copy was changed or removed";
+                        else if (eSave == SaveFile::Unchanged && bNameTaken)
+                            strWhy = "it holds a damaged save of which no copy could be kept";
+                        const bool bLetGo = strWhy.empty();
+
+                        EXPECT_EQ(saves.SettleToldSave(told[0]), bLetGo);
+                        if (eWriter == Writer::MadeLater)
+                        {
+                            EXPECT_EQ(std::filesystem::exists(strPath), !bLetGo) << "nothing goes on with it";
+                            ASSERT_NE(saves.CreateNewSave("Ann"), nullptr);
+                        }
+                        saves.SetAsCurrentSave(saves.GetSave(0));
+                        saves.SaveCurrentSave();
+                        const std::string strTold = ::testing::internal::GetCapturedStderr();
+                        if (!strTold.empty())
+                        {
+                            ++iTold;
+                            EXPECT_EQ(strTold, "Your progress could not be saved: " + strPath + ": " + strWhy + "\n");
+                        }
+
+                        const std::string strSaved = ReadFile(strPath);
+                        if (eSave == SaveFile::Backup)
+                        {
+                            EXPECT_EQ(strSaved, strBackup);
+                        }
+                        else if (!bLetGo)
+                        {
+                            EXPECT_EQ(strSaved, strDamaged);
+                        }
+                        else
+                        {
+                            EXPECT_EQ(DamageOf(strSaved), "");
+                            EXPECT_NE(strSaved, strBackup);
+                        }
+                        std::string strKeptBytes = "(none)";
+                        if (std::filesystem::exists(strKept))
+                            strKeptBytes = ReadFile(strKept);
+                        if (eKept == KeptName::Changed)
+                        {
+                            EXPECT_EQ(strKeptBytes, "the player's own");
+                        }
+                        else if (eKeeping == Keeping::Copy ? eKept == KeptName::AsItWas : eSave == SaveFile::Unchanged)
+                        {
+                            EXPECT_EQ(strKeptBytes, strDamaged);
+                        }
+                        else
+                        {
+                            EXPECT_EQ(strKeptBytes, "(none)");
+                        }
+                        EXPECT_EQ(FileCount(), (std::filesystem::exists(strPath) ? 1 : 0) + (strKeptBytes != "(none)" ? 1 : 0));
+
+                        // The report of the file left, and of each refused
+                        // save, naming why.
+                        const std::string strLeft =
+                            "; it was left as it is, and nothing is written over it this session";
+                        if (eSave == SaveFile::Backup)
+                        {
+                            EXPECT_TRUE(log.HasContaining("The save file " + strPath + " changed after it was read" + strLeft));
+                        }
+                        else if (!bLetGo)
+                        {
+                            EXPECT_TRUE(log.HasContaining(
+                                "The save file " + strPath +
+                                (bCopyGone ? " holds the only copy of its bytes: its kept copy " + strKept + " was changed or removed"
+                                           : " could not be renamed to " + strKept) +
+                                strLeft));
+                        }
+                        EXPECT_EQ(log.HasContaining("Cannot write file " + strPath), !bLetGo);
+                        if (!bLetGo)
+                        {
+                            EXPECT_TRUE(log.HasContaining("Cannot write file " + strPath + ": " + strWhy));
+                        }
+                    }
+        EXPECT_EQ(iTold, 1);
     }
 
     // A save of another profile that cannot be opened (a link to a disk not
