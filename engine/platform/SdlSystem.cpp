@@ -104,23 +104,35 @@ namespace Engine
             return Base::CString(pResult->pw_dir);
         }
 
-        // The data folder SDL finds for the user, with SDL's own folder
-        // creation along the way; empty when it finds none.
-        Base::CString ReadDataHome()
-        {
-            char* szPath = SDL_GetPrefPath(nullptr, "");
-            if (!szPath)
-                return Base::CString();
-            const Base::CString strPath(szPath);
-            SDL_free(szPath);
-            return strPath;
-        }
-
+        // A folder without its final slashes; the root stays "/".
         Base::CString WithoutFinalSlashes(Base::CString _strPath)
         {
-            while (!_strPath.empty() && _strPath.back() == '/')
+            while (_strPath.size() > 1 && _strPath.back() == '/')
                 _strPath.pop_back();
             return _strPath;
+        }
+
+        // The home's ".local/share"; empty when the home is not absolute.
+        Base::CString LocalShareOf(const Base::CString& _strHome)
+        {
+            if (_strHome.empty() || _strHome.front() != '/')
+                return Base::CString();
+            const Base::CString strHome = WithoutFinalSlashes(_strHome);
+            return (strHome == "/" ? Base::CString() : strHome) + "/.local/share";
+        }
+
+        // The data folder the environment names by the base-directory
+        // convention: XDG_DATA_HOME, else HOME's ".local/share". A variable
+        // that is empty or relative counts as unset. Empty when neither
+        // names one. Nothing is made on the way: whether the folder can be
+        // made does not choose it.
+        Base::CString ReadDataHome()
+        {
+            const char* szDataHome = std::getenv("XDG_DATA_HOME");
+            if (szDataHome && szDataHome[0] == '/')
+                return WithoutFinalSlashes(szDataHome);
+            const char* szHome = std::getenv("HOME");
+            return LocalShareOf(szHome ? szHome : "");
         }
 
         bool IsLinuxExecutableExtension(const Base::CString& _strLowerExtension)
@@ -348,21 +360,26 @@ namespace Engine
     {
         if (m_UserDataFolder.IsValid() && !m_UserDataFolder.empty())
             return m_UserDataFolder;
-        // SDL's answer follows the base-directory convention. Only an
-        // absolute folder other than the root can anchor the user folder
-        // (an empty variable reaches SDL as the root); otherwise the password
-        // database's home does, and without one the folder stays empty, so
-        // the program's files go to the working folder.
-        Base::CString strFolder = WithoutFinalSlashes(s_pDataHome ? s_pDataHome() : ReadDataHome());
+        // The folder the environment names is the one, whether or not it can
+        // be made: the saves the player expects are there, and a folder that
+        // cannot be made is told by the first file that cannot be written in
+        // it. Only without one does the password database's home anchor it.
+        Base::CString strFolder = s_pDataHome ? WithoutFinalSlashes(s_pDataHome()) : ReadDataHome();
         if (strFolder.empty() || strFolder.front() != '/')
+            strFolder = LocalShareOf(s_pHomeFolder ? s_pHomeFolder() : ReadHomeFolder());
+        // Without any, or with one the folder names cannot hold, the folder
+        // stays empty: the working folder. Only the latter moves away from a
+        // folder that was named, so it is told.
+        if (strFolder.empty())
+            return m_UserDataFolder;
+        if (!Base::CDirName::IsValidText(strFolder))
         {
-            const Base::CString strHome = s_pHomeFolder ? s_pHomeFolder() : ReadHomeFolder();
-            if (strHome.empty() || strHome.front() != '/')
-                return m_UserDataFolder;
-            strFolder = WithoutFinalSlashes(strHome) + "/.local/share";
+            Base::ReportWarning(Base::ReportedPath(strFolder, "\"") +
+                                " cannot be the user's data folder: a folder name holds none of ?%*|\"<> and no colon "
+                                "past its start; the log and the saves go to the working folder");
+            return m_UserDataFolder;
         }
-        if (Base::CDirName::IsValidText(strFolder))
-            m_UserDataFolder.Set(strFolder);
+        m_UserDataFolder.Set(strFolder);
         return m_UserDataFolder;
     }
 

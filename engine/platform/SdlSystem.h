@@ -69,11 +69,13 @@ namespace Engine
         // SDL_MOUSE_DOUBLE_CLICK_RADIUS (pixels, read as the time's hint is)
         // when that is set, else the default, which is SDL's own here.
         std::uint32_t GetDoubleClickRadius() override;
-        // The user's data folder, kept once found: $XDG_DATA_HOME, else
-        // $HOME/.local/share (SDL reads the variables), else the password
-        // database's home + ".local/share". A relative folder or the root
-        // counts as none. An empty folder (the working folder) when none is
-        // found or its name is not a valid folder name.
+        // The user's data folder, kept once found (looked for again while
+        // none is), by the base-directory convention: $XDG_DATA_HOME, else
+        // $HOME/.local/share, else the password database's home +
+        // ".local/share"; an empty or relative variable counts as unset. The
+        // folder chosen is kept whether or not it can be made: nothing moves
+        // to another. An empty folder (the working folder) when none is
+        // found, or, with a warning, when its name is not a valid folder name.
         const Base::CDirName& GetUserDataFolder() override;
         void ShowCursor() override;
         void HideCursor() override;
@@ -122,8 +124,9 @@ namespace Engine
         static void LaunchDetached(const std::vector<Base::CString>& _args);
 
         // Test seams; null restores the real lookups and the real launcher.
-        // The data home stands for SDL's answer, the home folder for the
-        // password database's.
+        // The data home stands for the folder the environment names
+        // (XDG_DATA_HOME or HOME's ".local/share"), the home folder for the
+        // password database's home.
         static void SetHomeFolderFunction(HomeFolderFunction _pFunction);
         static void SetDataHomeFunction(HomeFolderFunction _pFunction);
         static void SetLaunchFunction(LaunchFunction _pFunction);

@@ -16,7 +16,7 @@ namespace Test
             return Base::CString(s_Home.GetPath());
         }
 
-        // SDL would answer with the real user's folder.
+        // The environment names the real user's folder.
         Base::CString NoDataHomeForTests()
         {
             return Base::CString();

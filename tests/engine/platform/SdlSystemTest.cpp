@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -315,42 +316,86 @@ namespace
         return _strPath;
     }
 
-    TEST_F(CHomeFixture, TheUserFolderFollowsTheBaseDirectoryConventionThenThePasswordDatabase)
+    // The folder the environment names is the user's data folder whether or
+    // not it can be made (a disk that is not mounted): the player's saves are
+    // there, and a folder that cannot be made is told when a file cannot be
+    // written in it. Looking it up makes nothing.
+    TEST_F(CHomeFixture, TheUserFolderIsTheOneTheEnvironmentNamesEvenWhenItCannotBeMade)
     {
         ::Test::CTempDir dataHome;
         ::Test::CTempDir home;
         ::Test::CTempDir passwordHome;
-        // SDL makes the folder it names, a relative one in the working folder.
+        // A folder below a file can never be made.
+        const std::string strFile = dataHome.File("file");
+        ::Test::WriteWholeFile(strFile, "not a folder");
         ::Test::CTempDir work;
         ::Test::CWorkingFolder workingFolder(work.GetPath());
         s_strHome = passwordHome.GetPath();
         CSdlSystem::SetHomeFolderFunction(&Home);
-        // SDL reads the variables.
         CSdlSystem::SetDataHomeFunction(nullptr);
         CEnvironmentVariable xdgDataHome("XDG_DATA_HOME", nullptr);
         CEnvironmentVariable homeVariable("HOME", nullptr);
 
+        const std::string strHome = home.GetPath();
+        const std::string strHomeShare = strHome + ".local/share/";
+        const std::string strPasswordShare = passwordHome.GetPath() + ".local/share/";
+        const std::string strNew = dataHome.GetPath() + "new/share";
+        using Variable = std::optional<std::string>;
+        const Variable unset;
         const struct
         {
-            const char* m_szDataHome;
-            const char* m_szHome;
+            Variable m_DataHome;
+            Variable m_Home;
             std::string m_strExpected;
         } cases[] = {
-            {dataHome.GetPath().c_str(), home.GetPath().c_str(), dataHome.GetPath()},
-            {nullptr, home.GetPath().c_str(), home.GetPath() + ".local/share/"},
-            {nullptr, nullptr, passwordHome.GetPath() + ".local/share/"},
-            // Not absolute: no folder for the convention.
-            {"relative/data", home.GetPath().c_str(), passwordHome.GetPath() + ".local/share/"},
+            {dataHome.GetPath(), strHome, dataHome.GetPath()},
+            {dataHome.GetPath() + "//", strHome, dataHome.GetPath()},
+            {strNew, strHome, strNew + "/"},
+            {strFile + "/share", strHome, strFile + "/share/"},
+            {"/", strHome, "/"},
+            // Relative or empty: unset, as the convention has it.
+            {"relative/data", strHome, strHomeShare},
+            {"", strHome, strHomeShare},
+            {unset, strHome, strHomeShare},
+            {unset, strHome + "/", strHomeShare},
+            {unset, strFile + "/home", strFile + "/home/.local/share/"},
+            {unset, "/", "/.local/share/"},
+            {"relative/data", "relative/home", strPasswordShare},
+            {unset, "", strPasswordShare},
+            {unset, unset, strPasswordShare},
         };
         for (const auto& test : cases)
         {
-            SCOPED_TRACE(std::string(test.m_szDataHome ? test.m_szDataHome : "(unset)") + " " +
-                         (test.m_szHome ? test.m_szHome : "(unset)"));
-            xdgDataHome.Set(test.m_szDataHome);
-            homeVariable.Set(test.m_szHome);
+            SCOPED_TRACE(test.m_DataHome.value_or("(unset)") + " " + test.m_Home.value_or("(unset)"));
+            xdgDataHome.Set(test.m_DataHome ? test.m_DataHome->c_str() : nullptr);
+            homeVariable.Set(test.m_Home ? test.m_Home->c_str() : nullptr);
             CSdlSystem system;
-            EXPECT_EQ(std::string(system.GetUserDataFolder()), AsDirName(test.m_strExpected));
+            ::testing::internal::CaptureStderr();
+            const std::string strFolder = system.GetUserDataFolder();
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+            EXPECT_EQ(strFolder, AsDirName(test.m_strExpected));
         }
+        EXPECT_FALSE(std::filesystem::exists(strNew));
+        EXPECT_TRUE(std::filesystem::is_empty(work.GetPath()));
+    }
+
+    // A named folder whose name no folder can have leaves the folder empty
+    // (the working folder), and says so rather than moving elsewhere in
+    // silence.
+    TEST_F(CHomeFixture, ANamedFolderThatNoFolderNameCanHoldIsTold)
+    {
+        ::Test::CTempDir passwordHome;
+        s_strHome = passwordHome.GetPath();
+        CSdlSystem::SetHomeFolderFunction(&Home);
+        CSdlSystem::SetDataHomeFunction(nullptr);
+        CEnvironmentVariable xdgDataHome("XDG_DATA_HOME", "/media/100%/share/");
+        CEnvironmentVariable homeVariable("HOME", "/home/anna");
+        CSdlSystem system;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(std::string(system.GetUserDataFolder()), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Warning: \"/media/100%/share\" cannot be the user's data folder: a folder name holds none of "
+                  "?%*|\"<> and no colon past its start; the log and the saves go to the working folder\n");
     }
 
     TEST(SdlSystem, TheErrorBoxOfAHeadlessRunReturnsAtOnceWithoutTouchingTheCursor)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -56,7 +57,7 @@ namespace Test
 
     CHollowmereProcess::CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
                                            const std::vector<std::string>& _environment, bool _bOwnGroup,
-                                           bool _bOrdinaryUser)
+                                           bool _bOrdinaryUser, const CMountNamespace* _pNamespace)
         : m_bOwnGroup(_bOwnGroup)
     {
         // OpenAL's device without output: the program never plays on the
@@ -105,10 +106,16 @@ namespace Test
         argv.push_back(nullptr);
         const int iOutput = open(m_Files.File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int iError = open(m_Files.File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::optional<CMountNamespace::CEntry> namespaceEntry;
+        if (_pNamespace)
+            namespaceEntry.emplace(*_pNamespace);
 
         m_Pid = fork();
         if (m_Pid == 0)
         {
+            // Joining resets the working folder: it comes first.
+            if (namespaceEntry && !namespaceEntry->Join())
+                _exit(124);
             if (iOutput < 0 || iError < 0 || chdir(_strWorkFolder.c_str()) != 0 || (_bOwnGroup && setpgid(0, 0) != 0))
                 _exit(126);
             dup2(iOutput, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/MountNamespace.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,12 @@ namespace Test
         // With _bOrdinaryUser a superuser's program runs without its power
         // over file permissions, so that a file without read permission
         // refuses it as it would anybody (a program started so cannot
-        // regain it).
+        // regain it). With _pNamespace (one that was not refused) the
+        // program runs in that mount namespace, its working folder seen
+        // there.
         CHollowmereProcess(const std::string& _strWorkFolder, const std::vector<std::string>& _args,
                            const std::vector<std::string>& _environment = {}, bool _bOwnGroup = false,
-                           bool _bOrdinaryUser = false);
+                           bool _bOrdinaryUser = false, const CMountNamespace* _pNamespace = nullptr);
         ~CHollowmereProcess();
         CHollowmereProcess(const CHollowmereProcess&) = delete;
         CHollowmereProcess& operator=(const CHollowmereProcess&) = delete;

@@ -18,6 +18,9 @@ namespace
     protected:
         static inline std::string s_strHome;
         static Base::CString Home() { return Base::CString(s_strHome); }
+        // The environment names the real user's folder, which goes before
+        // the home.
+        static Base::CString NoDataHome() { return Base::CString(); }
 
         void SetUp() override
         {
@@ -30,6 +33,7 @@ namespace
             // The user folder and its log go to the temporary home.
             s_strHome = m_Home.GetPath();
             Engine::CSdlSystem::SetHomeFolderFunction(&Home);
+            Engine::CSdlSystem::SetDataHomeFunction(&NoDataHome);
             Base::CLogger::GetLogFileName() = Base::CFileName();
         }
 
@@ -38,6 +42,7 @@ namespace
             m_Application.Stop();
             Base::CLogger::GetLogFileName() = Base::CFileName();
             Engine::CSdlSystem::SetHomeFolderFunction(nullptr);
+            Engine::CSdlSystem::SetDataHomeFunction(nullptr);
             if (m_bHadDriver)
                 setenv("SDL_VIDEODRIVER", m_strDriver.c_str(), 1);
             else
