@@ -124,6 +124,13 @@ namespace Test
         int aiReport[2] = {'f', 0};
         if (m_Pid < 0 || ::read(aiResult[0], aiReport, sizeof(aiReport)) != sizeof(aiReport) || aiReport[0] != 0)
             m_strRefusal = StepName(aiReport[0]) + ": " + std::strerror(aiReport[1]);
+        // The test reaches the mounts through the holder's view of the
+        // files, which the machine may deny it.
+        for (std::size_t i = 0; i < _mounts.size() && m_strRefusal.empty(); ++i)
+        {
+            if (::access(Seen(_mounts[i].m_strFolder).c_str(), F_OK) != 0)
+                m_strRefusal = Seen(_mounts[i].m_strFolder) + ": " + std::strerror(errno);
+        }
         ::close(aiResult[0]);
     }
 

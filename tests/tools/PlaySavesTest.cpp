@@ -3,6 +3,7 @@
 #include "engine/support/HollowmereProcess.h"
 #include "support/ChildRun.h"
 #include "support/FolderWatch.h"
+#include "support/MountNamespace.h"
 #include "support/TempDir.h"
 #include "tools/support/VirtualDisplay.h"
 #include "veve/levels/SaveData.h"
@@ -37,146 +38,6 @@
 namespace
 {
     namespace fs = std::filesystem;
-
-    // A process of the test's own that holds a mount namespace, so that the
-    // test mounts what it needs (a small file system, a read-only folder)
-    // without touching the machine's mounts and leaves nothing to clean: the
-    // mounts go with the process. The test and the game reach them through
-    // the process's view of the files, /proc/<pid>/root. With
-    // HM_TEST_REFUSE_MOUNT_NAMESPACE set (not empty), the namespace is
-    // refused as a machine without them refuses it, so that a test run can
-    // show how the tests that need one are reported there.
-    class CPrivateMount
-    {
-    public:
-        enum class Kind
-        {
-            // A file system of that many kilobytes over the folder.
-            SmallFileSystem,
-            // The folder itself again, read-only.
-            ReadOnly,
-        };
-
-        CPrivateMount(Kind _eKind, const std::string& _strFolder, std::uint32_t _uKilobytes = 0)
-        {
-            // Everything the child needs is made before the fork: after it,
-            // a child of a process with threads makes system calls only.
-            const std::string strUidMap = "0 " + std::to_string(::getuid()) + " 1";
-            const std::string strGidMap = "0 " + std::to_string(::getgid()) + " 1";
-            const std::string strOptions = "size=" + std::to_string(_uKilobytes) + "k";
-            const char* szRefuse = std::getenv("HM_TEST_REFUSE_MOUNT_NAMESPACE");
-            const bool bRefuse = szRefuse != nullptr && *szRefuse != '\0';
-            int aiResult[2];
-            int aiHold[2];
-            if (::pipe2(aiResult, O_CLOEXEC) != 0 || ::pipe2(aiHold, O_CLOEXEC) != 0)
-            {
-                m_strRefusal = "no pipe";
-                return;
-            }
-            m_Pid = ::fork();
-            if (m_Pid == 0)
-            {
-                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-                ::close(aiResult[0]);
-                ::close(aiHold[1]);
-                const auto fail = [&](char _cStep) {
-                    const int aiReport[2] = {_cStep, errno};
-                    (void)!::write(aiResult[1], aiReport, sizeof(aiReport));
-                    ::_exit(1);
-                };
-                const auto writeFile = [&](const char* _szPath, const std::string& _strText) {
-                    const int iFile = ::open(_szPath, O_WRONLY | O_CLOEXEC);
-                    const bool bWritten =
-                        iFile >= 0 && ::write(iFile, _strText.data(), _strText.size()) == static_cast<ssize_t>(_strText.size());
-                    if (iFile >= 0)
-                        ::close(iFile);
-                    return bWritten;
-                };
-                if (bRefuse)
-                {
-                    errno = EPERM;
-                    fail('u');
-                }
-                // Without the right to mount here, a namespace of users of
-                // its own, where this process is root, may still give it.
-                if (::unshare(CLONE_NEWNS) != 0)
-                {
-                    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-                        fail('u');
-                    if (!writeFile("/proc/self/setgroups", "deny") || !writeFile("/proc/self/uid_map", strUidMap) ||
-                        !writeFile("/proc/self/gid_map", strGidMap))
-                        fail('m');
-                }
-                if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-                    fail('p');
-                if (_eKind == Kind::SmallFileSystem &&
-                    ::mount("tmpfs", _strFolder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, strOptions.c_str()) != 0)
-                    fail('t');
-                if (_eKind == Kind::ReadOnly &&
-                    (::mount(_strFolder.c_str(), _strFolder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-                     ::mount(nullptr, _strFolder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0))
-                    fail('r');
-                const int aiReport[2] = {0, 0};
-                (void)!::write(aiResult[1], aiReport, sizeof(aiReport));
-                // Held until the test lets go.
-                char cByte = 0;
-                while (::read(aiHold[0], &cByte, 1) < 0 && errno == EINTR)
-                {
-                }
-                ::_exit(0);
-            }
-            ::close(aiResult[1]);
-            ::close(aiHold[0]);
-            m_iHold = aiHold[1];
-            int aiReport[2] = {'f', 0};
-            if (m_Pid < 0 || ::read(aiResult[0], aiReport, sizeof(aiReport)) != sizeof(aiReport) || aiReport[0] != 0)
-                m_strRefusal = StepName(aiReport[0]) + ": " + std::strerror(aiReport[1]);
-            else if (::access(Seen(_strFolder).c_str(), F_OK) != 0)
-                m_strRefusal = Seen(_strFolder) + ": " + std::strerror(errno);
-            ::close(aiResult[0]);
-        }
-        ~CPrivateMount()
-        {
-            if (m_iHold >= 0)
-                ::close(m_iHold);
-            if (m_Pid > 0)
-            {
-                int iStatus = 0;
-                ::waitpid(m_Pid, &iStatus, 0);
-            }
-        }
-        CPrivateMount(const CPrivateMount&) = delete;
-        CPrivateMount& operator=(const CPrivateMount&) = delete;
-
-        static std::string StepName(int _iStep)
-        {
-            switch (_iStep)
-            {
-            case 'u':
-                return "a mount namespace";
-            case 'm':
-                return "the user namespace's ids";
-            case 'p':
-                return "private mounts";
-            case 't':
-                return "the tmpfs mount";
-            case 'r':
-                return "the read-only bind mount";
-            default:
-                return "the helper process";
-            }
-        }
-
-        // Empty when the mount is in place; else why it is not.
-        const std::string& GetRefusal() const { return m_strRefusal; }
-        // The path of the test's under which the mount is seen.
-        std::string Seen(const std::string& _strPath) const { return "/proc/" + std::to_string(m_Pid) + "/root" + _strPath; }
-
-    private:
-        pid_t m_Pid = -1;
-        int m_iHold = -1;
-        std::string m_strRefusal;
-    };
 
     std::string CodedName(const std::string& _strProfile)
     {
@@ -314,7 +175,7 @@ namespace
                 ::Test::WriteWholeFile(strSave, strOld);
             std::string strFolder = strSaves;
             strFolder.pop_back();
-            const CPrivateMount mount(CPrivateMount::Kind::ReadOnly, strFolder);
+            const ::Test::CMountNamespace mount({{::Test::CMountNamespace::SMount::Kind::ReadOnly, strFolder, "", 0}});
             if (!mount.GetRefusal().empty())
                 GTEST_SKIP() << "needs a read-only mount in a mount namespace of its own, which this machine refuses ("
                              << mount.GetRefusal() << "); the unit tests of the refused saves stand in";
@@ -435,7 +296,7 @@ namespace
     TEST(PlaySavesTest, ASaveToAFullDiskIsToldOnceAndTheOldSaveStays)
     {
         ::Test::CTempDir dataHome;
-        const CPrivateMount mount(CPrivateMount::Kind::SmallFileSystem, dataHome.GetPath(), 1024);
+        const ::Test::CMountNamespace mount({{::Test::CMountNamespace::SMount::Kind::SmallFileSystem, dataHome.GetPath(), "", 1024}});
         if (!mount.GetRefusal().empty())
             GTEST_SKIP() << "needs a small file system in a mount namespace of its own, which this machine refuses ("
                          << mount.GetRefusal() << "); the unit tests of the refused saves stand in";
@@ -762,7 +623,7 @@ namespace
         ::Test::CTempDir dataHome;
         std::string strFolder = ::Test::MakeSavesFolderUnder(dataHome.GetPath());
         strFolder.pop_back();
-        const CPrivateMount mount(CPrivateMount::Kind::SmallFileSystem, strFolder, 64);
+        const ::Test::CMountNamespace mount({{::Test::CMountNamespace::SMount::Kind::SmallFileSystem, strFolder, "", 64}});
         if (!mount.GetRefusal().empty())
             GTEST_SKIP() << "needs a small file system in a mount namespace of its own, which this machine refuses ("
                          << mount.GetRefusal() << "); the unit tests of the refused saves stand in";
