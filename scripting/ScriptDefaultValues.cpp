@@ -33,7 +33,7 @@ namespace Scripting
                                                std::vector<CName> _vecBases)
     {
         const std::size_t uId = m_vecClasses.size();
-        m_vecClasses.push_back(CClass{_uNamespace, _strName, std::move(_vecBases), {}, {}, {}});
+        m_vecClasses.push_back(CClass{_uNamespace, _strName, std::move(_vecBases), {}, {}, {}, {}});
         m_ClassIds.emplace(CKey{_uNamespace, _strName}, uId);
         m_Declared.emplace(_strName, _uNamespace);
         return uId;
@@ -56,9 +56,14 @@ namespace Scripting
         m_Funcdefs.emplace(_uNamespace, _strName);
     }
 
+    void CScriptDefaultValues::AddClassFuncdef(std::size_t _uClass, const Base::CString& _strName)
+    {
+        m_vecClasses[_uClass].m_FuncdefNames.insert(_strName);
+    }
+
     void CScriptDefaultValues::AddField(std::size_t _uClass, const Base::CString& _strName, const CType& _type)
     {
-        m_Fields.emplace(_strName, std::make_pair(m_vecClasses[_uClass].m_uNamespace, _type));
+        m_Fields.emplace(_strName, std::make_pair(_uClass, _type));
         m_vecClasses[_uClass].m_FieldNames.insert(_strName);
     }
 
@@ -175,6 +180,20 @@ namespace Scripting
         return _vecAncestors.size() <= AncestorLimit;
     }
 
+    bool CScriptDefaultValues::MayInherit(std::size_t _uClass, std::set<Base::CString> CClass::*_pNames,
+                                          const Base::CString& _strName) const
+    {
+        std::vector<std::size_t> vecAncestors;
+        if (!Ancestors(_uClass, vecAncestors))
+            return true;
+        for (std::size_t uAncestor : vecAncestors)
+        {
+            if ((m_vecClasses[uAncestor].*_pNames).count(_strName) > 0)
+                return true;
+        }
+        return false;
+    }
+
     std::vector<const CScriptDefaultValues::CVariable*> CScriptDefaultValues::Receivers(std::size_t _uFrom,
                                                                                        const CCall& _call) const
     {
@@ -186,28 +205,44 @@ namespace Scripting
         return vecVariables;
     }
 
-    bool CScriptDefaultValues::IsCallable(std::size_t _uFrom, const CType& _type) const
+    bool CScriptDefaultValues::IsCallable(std::size_t _uClass, const CType& _type) const
     {
         if (_type.m_bUnknown)
             return true;
         if (!_type.m_bScriptClass)
             return false;
+        const std::size_t uFrom = m_vecClasses[_uClass].m_uNamespace;
         if (m_ApplicationCallableTypes.count(_type.m_Name.m_strName) > 0 ||
-            Nearest(_uFrom, _type.m_Name, [&](const CKey& _key) { return m_Funcdefs.count(_key) > 0; }) != None)
+            Nearest(uFrom, _type.m_Name, [&](const CKey& _key) { return m_Funcdefs.count(_key) > 0; }) != None ||
+            IsClassFuncdef(_uClass, _type.m_Name))
             return true;
         bool bUnknown = false;
-        for (std::size_t uClass : TypeClasses(_uFrom, _type, bUnknown))
+        for (std::size_t uClass : TypeClasses(uFrom, _type, bUnknown))
         {
-            std::vector<std::size_t> vecAncestors;
-            if (!Ancestors(uClass, vecAncestors))
+            if (MayInherit(uClass, &CClass::m_MethodNames, "opCall"))
                 return true;
-            for (std::size_t uAncestor : vecAncestors)
-            {
-                if (m_vecClasses[uAncestor].m_MethodNames.count("opCall") > 0)
-                    return true;
-            }
         }
         return bUnknown;
+    }
+
+    bool CScriptDefaultValues::IsClassFuncdef(std::size_t _uClass, const CName& _name) const
+    {
+        // Classes do not nest: a scope's last part is the only one that may
+        // name a class.
+        std::vector<std::size_t> vecOwners(1, _uClass);
+        if (!_name.m_vecScope.empty())
+        {
+            CName owner = _name;
+            owner.m_strName = owner.m_vecScope.back();
+            owner.m_vecScope.pop_back();
+            vecOwners = Classes(m_vecClasses[_uClass].m_uNamespace, owner);
+        }
+        for (std::size_t uOwner : vecOwners)
+        {
+            if (MayInherit(uOwner, &CClass::m_FuncdefNames, _name.m_strName))
+                return true;
+        }
+        return false;
     }
 
     // Whether the call may reach a member variable rather than a method: one
@@ -519,7 +554,8 @@ namespace Scripting
                 std::vector<std::size_t> vecTargets;
                 const auto range = m_Values.m_Fields.equal_range(_strField);
                 for (auto it = range.first; it != range.second; ++it)
-                    ObjectGroups(it->second.first, it->second.second, _strOperator, _call, vecTargets);
+                    ObjectGroups(m_Values.m_vecClasses[it->second.first].m_uNamespace, it->second.second,
+                                 _strOperator, _call, vecTargets);
                 for (std::size_t uTarget : vecTargets)
                     _group(uTarget);
             });

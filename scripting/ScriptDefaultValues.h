@@ -148,8 +148,11 @@ namespace Scripting
         // property.
         void AddGlobalVariable(std::size_t _uNamespace, const Base::CString& _strName, const CType& _type);
         void AddField(std::size_t _uClass, const Base::CString& _strName, const CType& _type);
-        // A function definition, whose handles may be called.
+        // A function definition, whose handles may be called: a
+        // namespace's, or a class's (named from outside as "Class::Name",
+        // from inside the class and those derived from it also bare).
         void AddFuncdef(std::size_t _uNamespace, const Base::CString& _strName);
+        void AddClassFuncdef(std::size_t _uClass, const Base::CString& _strName);
         // Any method of a class; the application's members, of the types it
         // registered.
         void AddMethodName(std::size_t _uClass, const Base::CString& _strName);
@@ -182,6 +185,7 @@ namespace Scripting
             std::multimap<Base::CString, std::size_t> m_Methods;
             std::set<Base::CString> m_MethodNames;
             std::set<Base::CString> m_FieldNames;
+            std::set<Base::CString> m_FuncdefNames;
         };
 
         struct CVariable
@@ -224,14 +228,25 @@ namespace Scripting
         // The class and those it derives from; false when there are too
         // many to look through.
         bool Ancestors(std::size_t _uClass, std::vector<std::size_t>& _vecAncestors) const;
+        // Whether the class or one it derives from has the name among its
+        // names of that kind (methods, function definitions), or it derives
+        // from too many to look through.
+        bool MayInherit(std::size_t _uClass, std::set<Base::CString> CClass::*_pNames,
+                        const Base::CString& _strName) const;
         // The globals the object of a member call may be, seen from the
         // namespace: those of its name when it is a global's name the check
         // resolves; none otherwise.
         std::vector<const CVariable*> Receivers(std::size_t _uFrom, const CCall& _call) const;
-        // Whether a value of the type, seen from the namespace, may be
+        // Whether a member of the type, declared in the class, may be
         // called: a function handle, or an object with an opCall or of a
         // type the check cannot tell.
-        bool IsCallable(std::size_t _uFrom, const CType& _type) const;
+        bool IsCallable(std::size_t _uClass, const CType& _type) const;
+        // Whether the type, written in the class, names a function
+        // definition of a class: bare, one of the class or a class it
+        // derives from; scoped, one of the class the scope ends in, found
+        // from the class's namespace outwards, or of a class that one
+        // derives from.
+        bool IsClassFuncdef(std::size_t _uClass, const CName& _name) const;
         bool CallsVariable(const CFunction& _function, const CCall& _call) const;
 
         std::vector<std::pair<std::size_t, Base::CString>> m_vecNamespaces;
@@ -243,6 +258,8 @@ namespace Scripting
         std::set<std::pair<Base::CString, std::size_t>> m_Declared;
         std::multimap<CKey, CVariable> m_GlobalVariables;
         std::set<CKey> m_Funcdefs;
+        // The classes' member variables and properties by name: the class
+        // and the type.
         std::multimap<Base::CString, std::pair<std::size_t, CType>> m_Fields;
         // The names of the fields whose value may be called, found by Judge.
         std::set<Base::CString> m_CallableFieldNames;

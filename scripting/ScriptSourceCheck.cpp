@@ -658,7 +658,12 @@ namespace Scripting
                 // values: a call through a handle gives every argument.
                 if (m_vecTokens[uAt].m_uLength >= TypeNameLength)
                     DeclareLongType(uAt);
-                m_Check.m_DefaultValues.AddFuncdef(uNamespace, Text(uAt));
+                // A class's own is not its namespace's: outside the class
+                // it is named through the class.
+                if (owner.m_eKind != EFrame::Class)
+                    m_Check.m_DefaultValues.AddFuncdef(uNamespace, Text(uAt));
+                else if (owner.m_uClass != None)
+                    m_Check.m_DefaultValues.AddClassFuncdef(owner.m_uClass, Text(uAt));
                 return frame;
             }
             const Base::CString strName = Text(uAt);

@@ -51,7 +51,9 @@ namespace
         Lists = 4,
         // What the application's objects may call: "int AF(int)", a function
         // definition, and "AC", a value type with an opCall.
-        Callables = 8
+        Callables = 8,
+        // "AM", a value type with the method Show.
+        Methods = 16
     };
 
     struct CRow
@@ -763,6 +765,10 @@ namespace
         const std::string strEnd = " { return a; }\nvoid main() { HmF(); }\n";
         const std::string strReturned = "class HmO { int Show(int a) { return a; } }\nHmK@ HmGet() { return HmK(); }\n"
                                         "int HmF(int a = HmGet().Show(1))" + strEnd;
+        const std::string strClassFD = "class HmA { funcdef int FD(int); }\n";
+        const std::string strOther = "class HmOther { int h(int x) { return x; } }\n";
+        const std::string strGetK = "HmK@ HmGet() { return HmK(); }\n";
+        const std::string strCallH = "int HmF(int a = HmGet().h(1))" + strEnd;
         const CRow accessorCalls[] = {
             {"a global property's value's opCall", strCallBack + strGet + "int HmF(int a = gp(1))" + strEnd,
              EExpect::Refused, "DefaultCalls"},
@@ -822,6 +828,52 @@ namespace
             {"a global's method named as another class's function handle",
              "funcdef int HmFD(int);\nclass HmK { HmFD@ Show; }\nclass HmO { int Show(int a) { return a; } }\n"
              "HmO g_hmO;\nint HmF(int a = g_hmO.Show(1))" + strEnd, EExpect::Builds},
+            // A function definition declared in a class is named through the
+            // class, or bare inside the class and those derived from it. A
+            // member of its type called where the check cannot tell the class
+            // fails the same assertion, whatever namespaces the class stands
+            // in, through an accessor and in a method's default value alike.
+            {"a returned object's handle of another class's function definition",
+             strClassFD + "class HmK { HmA::FD@ h; }\n" + strOther + strGetK + strCallH, EExpect::Refused,
+             "DefaultMemberCall"},
+            {"a returned object's accessor of another class's function definition",
+             strClassFD + "class HmK { HmA::FD@ get_h() property { return null; } }\n" + strOther + strGetK +
+                 strCallH, EExpect::Refused, "DefaultMemberCall"},
+            {"a returned object's handle of its own class's function definition",
+             "class HmK { funcdef int FD(int); HmK::FD@ h; }\n" + strOther + strGetK + strCallH, EExpect::Refused,
+             "DefaultMemberCall"},
+            {"a returned object's handle of its own class's function definition, named bare",
+             "class HmK { funcdef int FD(int); FD@ h; }\n" + strOther + strGetK + strCallH, EExpect::Refused,
+             "DefaultMemberCall"},
+            {"a returned object's handle of its base class's function definition, named bare",
+             "class HmB { funcdef int FD(int); }\nclass HmK : HmB { FD@ h; }\n" + strOther + strGetK + strCallH,
+             EExpect::Refused, "DefaultMemberCall"},
+            {"a global's member's handle of a namespace's class's function definition",
+             "namespace HmN { class HmA { funcdef int FD(int); } }\nclass HmK { HmN::HmA::FD@ h; }\n"
+             "class HmG { HmK k; }\nHmG g;\n" + strOther + "int HmF(int a = g.k.h(1))" + strEnd,
+             EExpect::Refused, "DefaultMemberCall"},
+            {"a returned object's handle of a class's function definition found from a namespace inside the class's",
+             "namespace HmN {\n  class HmA { funcdef int FD(int); }\n"
+             "  namespace HmM { class HmK { HmA::FD@ h; } }\n}\n" +
+                 strOther + "HmN::HmM::HmK@ HmGet() { return HmN::HmM::HmK(); }\n" + strCallH,
+             EExpect::Refused, "DefaultMemberCall"},
+            {"a returned object's handle of another class's function definition, from a method",
+             strClassFD + "class HmK { HmA::FD@ h; }\n" + strOther + strGetK +
+                 "class HmM { int F(int a = HmGet().h(1)) { return a; } }\nvoid main() { HmM m; m.F(); }\n",
+             EExpect::Refused, "DefaultMemberCall"},
+            {"a returned object's handle of another class's function definition named as the application's method",
+             strClassFD + "class HmK { HmA::FD@ Show; }\n" + strGetK + "int HmF(int a = HmGet().Show(1))" + strEnd,
+             EExpect::Refused, "DefaultMemberCall", Methods},
+            // Nothing reaching back from a default value, the library builds
+            // these.
+            {"a global's method named as a handle of a class's function definition, which a body calls",
+             strClassFD + "class HmK { HmA::FD@ h; }\n" + strOther +
+                 "HmOther g_hmO;\nint HmF(int a = g_hmO.h(1)) { return a; }\nvoid main() { HmF(); HmK k; k.h(1); }\n",
+             EExpect::Builds},
+            {"a method named as a member whose class is named as another class's function definition",
+             strClassFD + "class FD { int x; }\nclass HmK { FD@ Show; }\n"
+             "class HmO { int Show(int a) { return a; } }\nHmO@ HmGetO() { return HmO(); }\n"
+             "int HmF(int a = HmGetO().Show(1))" + strEnd, EExpect::Builds},
         };
         for (const CRow& row : accessorCalls)
             rows.push_back(CRow{"a default value that calls " + row.m_strName, row.m_strText, row.m_eExpect,
@@ -902,6 +954,14 @@ namespace
                                                   "void f(int&in) {repeat L}",
                                                   AngelScript::asFunctionPtr(&ConstructNestedList),
                                                   AngelScript::asCALL_CDECL_OBJFIRST);
+            }
+            if (_row.m_uRegister & Methods)
+            {
+                Engine()->RegisterObjectType("AM", sizeof(CNestedList), AngelScript::asOBJ_VALUE |
+                                                                           AngelScript::asOBJ_POD |
+                                                                           AngelScript::asOBJ_APP_PRIMITIVE);
+                Engine()->RegisterObjectMethod("AM", "int Show(int)", AngelScript::asFunctionPtr(&CallNestedList),
+                                               AngelScript::asCALL_CDECL_OBJFIRST);
             }
             if (_row.m_uRegister & Callables)
             {

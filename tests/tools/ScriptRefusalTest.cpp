@@ -224,6 +224,9 @@ namespace
             {"a returned object's member with an opCall",
              "class HmC { int opCall(int a) { return a; } } class HmK { HmC Show; } " + strReturned, ".Show(1)", 1,
              "DefaultMemberCall"},
+            {"a returned object's handle of a class's function definition",
+             "class HmA { funcdef int FD(int); } class HmK { HmA::FD@ Show; } " + strReturned, ".Show(1)", 1,
+             "DefaultMemberCall"},
         };
         std::vector<CScript> scripts = {
             // The library's message of 8 KB, whole.
