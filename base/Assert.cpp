@@ -216,6 +216,57 @@ namespace Base
             ReportAssert(false, _szExpression, MorePlaces(_strWhat, _strWhere), CString::Empty(), 0);
     }
 
+    bool CBoundedReports::Count(const void* _pKind)
+    {
+        for (CKind& kind : m_vecKinds)
+        {
+            if (kind.first == _pKind)
+                return kind.second.Count();
+        }
+        m_vecKinds.emplace_back(_pKind, CBoundedReport());
+        return m_vecKinds.back().second.Count();
+    }
+
+    namespace
+    {
+        CEntryCheckBound*& InnermostEntryCheckBound()
+        {
+            static CEntryCheckBound* s_pBound = nullptr;
+            return s_pBound;
+        }
+    }
+
+    CEntryCheckBound::CEntryCheckBound(const CString& _strWhere)
+        : m_strWhere(_strWhere), m_pOuter(InnermostEntryCheckBound())
+    {
+        InnermostEntryCheckBound() = this;
+    }
+
+    CEntryCheckBound::~CEntryCheckBound()
+    {
+        InnermostEntryCheckBound() = m_pOuter;
+        for (const CBoundedReports::CKind& kind : m_Checks.GetKinds())
+        {
+            const CEntryCheck& check = *static_cast<const CEntryCheck*>(kind.first);
+            kind.second.ReportUntold(check.m_szExpression, check.m_szUntold, m_strWhere);
+        }
+    }
+
+    CEntryCheckBound* CEntryCheckBound::GetInnermost()
+    {
+        return InnermostEntryCheckBound();
+    }
+
+    bool VerifyEntry(bool _bCondition, const CEntryCheck& _check, const CString& _strMessage)
+    {
+        if (_bCondition)
+            return true;
+        CEntryCheckBound* pBound = CEntryCheckBound::GetInnermost();
+        if (!pBound || pBound->Count(_check))
+            ReportAssert(false, _check.m_szExpression, _strMessage, CString::Empty(), 0);
+        return false;
+    }
+
     void ReportFailedCheck(const char* _szExpression, const char* _szMessage)
     {
         ReportAssert(false, _szExpression, _szMessage, CString::Empty(), 0);

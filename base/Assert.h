@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Base
@@ -68,6 +69,70 @@ namespace Base
     private:
         std::size_t m_uCount = 0;
     };
+
+    // Several kinds of bounded reports, each told apart by an address of its
+    // own (a literal, a static object: asking costs no string), in the order
+    // of their first report: a few.
+    class CBoundedReports
+    {
+    public:
+        using CKind = std::pair<const void*, CBoundedReport>;
+
+        // Counts one report of the kind; true while it is among the first
+        // MaxTold of that kind, which are told.
+        bool Count(const void* _pKind);
+        void Clear() { m_vecKinds.clear(); }
+        const std::vector<CKind>& GetKinds() const { return m_vecKinds; }
+
+    private:
+        std::vector<CKind> m_vecKinds;
+    };
+
+    // A check that every entry of a file may fail, and a file then once for
+    // each of them: its expression, and what its failures are called in the
+    // one report of those left untold ("Unknown Orientation" gives
+    // "Unknown Orientation in 49990 more places"). Checks are told apart by
+    // the object's address, so each is a static of its own.
+    struct CEntryCheck
+    {
+        const char* m_szExpression;
+        const char* m_szUntold;
+    };
+
+    // While one lives, the entry checks that fail (VerifyEntry) are told for
+    // the first MaxTold failures of each check only; the rest are counted
+    // and told when it goes, each check in one report (as Verify reports it,
+    // with the message "<untold> in <n> more places"), so that a file whose
+    // every entry is at fault costs the log in proportion to the kinds of
+    // its faults, not to its length. The innermost one alive counts: every
+    // load of a resource's data is made inside one (see
+    // Engine::CDataErrorBound), and so is a file read on its own.
+    class CEntryCheckBound
+    {
+    public:
+        // _strWhere follows the count in the reports of the untold failures
+        // (" of <file>", for a file that no context names).
+        explicit CEntryCheckBound(const CString& _strWhere = CString());
+        ~CEntryCheckBound();
+        CEntryCheckBound(const CEntryCheckBound&) = delete;
+        CEntryCheckBound& operator=(const CEntryCheckBound&) = delete;
+
+        // The innermost one alive, null when none is.
+        static CEntryCheckBound* GetInnermost();
+        // Counts one failure of the check; true while it is told.
+        bool Count(const CEntryCheck& _check) { return m_Checks.Count(&_check); }
+
+    private:
+        CBoundedReports m_Checks;
+        CString m_strWhere;
+        CEntryCheckBound* m_pOuter;
+    };
+
+    // Verify for a check that every entry of a file may fail: a failure is
+    // reported as Verify reports it, with the check's expression, unless an
+    // entry check bound (CEntryCheckBound) alive has told that check for ten
+    // failures already. Returns the condition.
+    bool VerifyEntry(bool _bCondition, const CEntryCheck& _check, const CString& _strMessage);
 
     // Non-fatal check: reports a failed condition and returns it, so callers
     // can leave the operation: if (!Verify(p != nullptr, "p", "msg")) return false;

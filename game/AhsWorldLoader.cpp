@@ -40,9 +40,10 @@ namespace Game
         Base::CString DescribeObject(const Engine::CAhsNode& _objectNode)
         {
             static const Engine::CAhsKey s_Name("Name");
-            Base::CString strText = "the placed object '" + _objectNode.GetValue() + "'";
+            Base::CString strText = "the placed object " + Base::ReportedName(_objectNode.GetValue(),
+                                                                              Base::ReportedNameStart, "'");
             if (const Engine::CAhsNode* pName = _objectNode.FindChild(s_Name.GetCRC()))
-                strText += " named '" + pName->GetValue() + "'";
+                strText += " named " + Base::ReportedName(pName->GetValue(), Base::ReportedNameStart, "'");
             return strText;
         }
 
@@ -142,12 +143,13 @@ namespace Game
                 const Base::CString& strFile = pResource->GetValue();
                 if (!Base::CFileName::IsValidText(strFile))
                     Fail(_data, "Base::CFileName::IsValidText(strFile)",
-                         "the 'Resource' of " + DescribeObject(objectNode) + " is not a valid file name: " + strFile);
+                         "the 'Resource' of " + DescribeObject(objectNode) +
+                             " is not a valid file name: " + Base::ReportedPath(strFile));
                 const Base::CFileName fileName(strFile);
                 if (!manager.HasLoader(fileName))
                     Fail(_data, "pInfo && pInfo->m_pLoader",
                          "the 'Resource' of " + DescribeObject(objectNode) + " names a file of no known type: " +
-                             strFile);
+                             Base::ReportedPath(strFile));
 
                 CGameObjectInstanceInfo temporary;
                 temporary.m_strTypeName = objectNode.GetValue();
@@ -155,10 +157,12 @@ namespace Game
                 if (hResource.IsValidHandle() &&
                     !hResource.GetResource()->IsTypeOf(Base::CTypeInfo<CGameObjectData>::GetID()))
                 {
-                    Base::Verify(false, "!_handle.IsValidHandle() || (*_handle.m_oIter)->IsTypeOf(Base::CTypeInfo<T>::GetID())",
-                                 "Invalid handle implicit cast");
+                    static const Base::CEntryCheck s_OtherClass{
+                        "!_handle.IsValidHandle() || (*_handle.m_oIter)->IsTypeOf(Base::CTypeInfo<T>::GetID())",
+                        "Invalid handle implicit cast"};
+                    Base::VerifyEntry(false, s_OtherClass, "Invalid handle implicit cast");
                     Engine::ReportDataError(_data, "the 'Resource' of " + DescribeObject(objectNode) +
-                                                       " is no game-object data: " + strFile);
+                                                       " is no game-object data: " + Base::ReportedPath(strFile));
                 }
                 else
                 {

@@ -122,6 +122,9 @@ namespace Game
         Engine::CApplication::ParseCommandLine(_commandLine);
 
         Base::CStreamReader reader(&_commandLine);
+        // Every word may repeat the option: the first ten are told, then
+        // how many more.
+        Base::CBoundedReport invalidSplashScreens;
         while (!reader.IsEndOfStream())
         {
             const Base::CString strWord = reader.ReadWord();
@@ -141,10 +144,16 @@ namespace Game
                     m_fSplashScreenDelay = static_cast<float>(std::atof(strValue.c_str()));
                 else if (!strValue.empty() && Base::CFileName::IsValidText(strValue))
                     m_SplashScreenFiles.push_back(Base::CFileName(strValue));
-                else
-                    Log(strWord + ": \"" + strValue + "\" is not a valid file name; the splash screen is skipped", 1);
+                else if (invalidSplashScreens.Count())
+                    Log(strWord + ": " + Base::ReportedPath(strValue, "\"") +
+                            " is not a valid file name; the splash screen is skipped",
+                        1);
             }
         }
+        if (invalidSplashScreens.GetUntold() > 0)
+            Log(invalidSplashScreens.MorePlaces("-AddSplashScreen: names that are not valid file names",
+                                                "; their splash screens are skipped"),
+                1);
     }
 
     void CGame::StartTool(const Base::CString& _strName)

@@ -72,7 +72,8 @@ namespace Game
         void Stop() override;
         // The engine's options, then "-NoLinks", "-AddSplashScreen" and
         // "-SplashScreenDelay". A value that is missing or a splash-screen
-        // name that is not a valid file name is logged and skipped.
+        // name that is not a valid file name is logged and skipped (such
+        // names told ten times, then how many more; a long one by its start).
         void ParseCommandLine(Base::CBuffer& _commandLine) override;
         // "ScriptDoc" queues the script documentation writer; other names
         // are ignored.

@@ -35,6 +35,12 @@ namespace Game
             return const_cast<Engine::CLocalizedTexts*>(pLocalizer->GetTexts().Get());
         }
 
+        // The entry's name as the reports quote it.
+        Base::CString EntryName(const Engine::CAhsNode& _node)
+        {
+            return Base::ReportedName(_node.GetName(), Base::ReportedNameStart, "'");
+        }
+
         // Requests the file the node names. A value that is not a file name,
         // or names a type without loader, is reported with the data file's
         // name and gives an invalid handle.
@@ -45,14 +51,16 @@ namespace Game
                 return Engine::CResourceHandle();
             if (!Base::CFileName::IsValidText(strValue))
             {
-                Engine::ReportDataError(_data, "value of '" + _node.GetName() + "' is not a valid file name: " + strValue);
+                Engine::ReportDataError(_data, "value of " + EntryName(_node) +
+                                                   " is not a valid file name: " + Base::ReportedPath(strValue));
                 return Engine::CResourceHandle();
             }
             Engine::CResourceManager& manager = Engine::GetLoaderResourceManager();
             const Base::CFileName fileName(strValue);
             if (!manager.HasLoader(fileName))
             {
-                Engine::ReportDataError(_data, "value of '" + _node.GetName() + "' names a file of no known type: " + strValue);
+                Engine::ReportDataError(_data, "value of " + EntryName(_node) +
+                                                   " names a file of no known type: " + Base::ReportedPath(strValue));
                 return Engine::CResourceHandle();
             }
             return manager.LoadResource(fileName);
@@ -66,9 +74,11 @@ namespace Game
         {
             if (_handle.IsValidHandle() && !_handle.GetResource()->IsTypeOf(Base::CTypeInfo<T>::GetID()))
             {
-                Base::Verify(false, "!_handle.IsValidHandle() || _handle->IsTypeOf(T)", "Invalid handle implicit cast");
-                Engine::ReportDataError(_data, "'" + _node.GetName() + "' names a file of another class: " +
-                                                   _node.GetValue());
+                static const Base::CEntryCheck s_OtherClass{"!_handle.IsValidHandle() || _handle->IsTypeOf(T)",
+                                                            "Invalid handle implicit cast"};
+                Base::VerifyEntry(false, s_OtherClass, "Invalid handle implicit cast");
+                Engine::ReportDataError(_data, EntryName(_node) + " names a file of another class: " +
+                                                   Base::ReportedPath(_node.GetValue()));
                 _field.Release();
                 return;
             }
@@ -257,7 +267,8 @@ namespace Game
             if (pNode->GetValue().IsEmpty() || Base::CFileName::IsValidText(pNode->GetValue()))
                 pData->m_StepFileName = Base::CFileName(pNode->GetValue());
             else
-                Engine::ReportDataError(*pData, "value of 'StepFileName' is not a valid file name: " + pNode->GetValue());
+                Engine::ReportDataError(*pData, "value of 'StepFileName' is not a valid file name: " +
+                                                    Base::ReportedPath(pNode->GetValue()));
         }
         if (const Engine::CAhsNode* pNode = _pRoot->FindDescendant(s_Preview.GetCRC()))
             AssignChecked(pData->m_hPreview, LoadReferenced(*pData, *pNode), *pData, *pNode);

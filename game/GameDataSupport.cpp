@@ -1,5 +1,6 @@
 #include "game/GameDataSupport.h"
 
+#include "base/Assert.h"
 #include "base/Exception.h"
 #include "engine/resources/AhsDataSupport.h"
 #include "engine/resources/AhsNode.h"
@@ -20,7 +21,8 @@ namespace Game
             return Base::CFileName();
         if (!Base::CFileName::IsValidText(strValue))
             FailDataLoad(_data, "Base::CFileName::IsValidText(strValue)",
-                         "value of '" + _node.GetName() + "' is not a valid file name: " + strValue);
+                         "value of " + Base::ReportedName(_node.GetName(), Base::ReportedNameStart, "'") +
+                             " is not a valid file name: " + Base::ReportedPath(strValue));
         return Base::CFileName(strValue);
     }
 
@@ -37,8 +39,9 @@ namespace Game
         Engine::CResourceManager& manager = Engine::GetLoaderResourceManager();
         if (!manager.HasLoader(_fileName))
         {
-            Engine::ReportDataError(_data, "value of '" + _strEntry + "' names a file of no known type: " +
-                                               _fileName.GetFullFileName());
+            Engine::ReportDataError(_data, "value of " + Base::ReportedName(_strEntry, Base::ReportedNameStart, "'") +
+                                               " names a file of no known type: " +
+                                               Base::ReportedPath(_fileName.GetFullFileName()));
             return Engine::CResourceHandle();
         }
         return manager.LoadResource(_fileName);
@@ -49,10 +52,13 @@ namespace Game
     {
         if (!_handle.IsValidHandle() || _handle.GetResource()->IsTypeOf(_type))
             return true;
-        Base::Verify(false, "!_handle.IsValidHandle() || (*_handle.m_oIter)->IsTypeOf(Base::CTypeInfo<T>::GetID())",
-                     "Invalid handle implicit cast");
-        Engine::ReportDataError(_data, "'" + _strEntry + "' names a file of another class: " +
-                                           _handle.GetResource()->GetFileName().GetFullFileName());
+        static const Base::CEntryCheck s_OtherClass{
+            "!_handle.IsValidHandle() || (*_handle.m_oIter)->IsTypeOf(Base::CTypeInfo<T>::GetID())",
+            "Invalid handle implicit cast"};
+        Base::VerifyEntry(false, s_OtherClass, "Invalid handle implicit cast");
+        Engine::ReportDataError(_data, Base::ReportedName(_strEntry, Base::ReportedNameStart, "'") +
+                                           " names a file of another class: " +
+                                           Base::ReportedPath(_handle.GetResource()->GetFileName().GetFullFileName()));
         return false;
     }
 }

@@ -27,7 +27,9 @@ namespace Game
             if (_strName == s_aszLayerNames[i])
                 return static_cast<DisplayLayer::Type>(DisplayLayer::Ground + i);
         }
-        Base::Verify(false, "0", _strName + " is an unkown layer type");
+        // A world file may give it for each of its objects.
+        static const Base::CEntryCheck s_Unknown{"0", "Unknown layer types"};
+        Base::VerifyEntry(false, s_Unknown, _strName + " is an unkown layer type");
         return DisplayLayer::None;
     }
 
@@ -64,8 +66,11 @@ namespace Game
         if (const Engine::CAhsNode* pNode = _pNode->FindChild(s_Depth.GetCRC()))
         {
             m_Depth = Base::ConvertToUInt(pNode->GetValue());
-            Base::Verify(m_Depth < DisplayWeight::DepthLimit, "m_Depth < (1 << Game::DisplayWeight::TypeLayer)",
-                         "Depth should be < " + Base::ConvertToString(DisplayWeight::DepthLimit));
+            static const Base::CEntryCheck s_TooDeep{"m_Depth < (1 << Game::DisplayWeight::TypeLayer)",
+                                                     "Depth should be < 8192"};
+            static_assert(DisplayWeight::DepthLimit == 8192, "the check's text names the limit");
+            if (m_Depth >= DisplayWeight::DepthLimit)
+                Base::VerifyEntry(false, s_TooDeep, "Depth should be < " + Base::ConvertToString(DisplayWeight::DepthLimit));
             m_Depth &= DisplayWeight::DepthLimit - 1;
         }
         if (const Engine::CAhsNode* pNode = _pNode->FindChild(s_DisplayLayer.GetCRC()))

@@ -45,7 +45,8 @@ namespace Game
     // reported ("Unkown layer type") and gives the empty text.
     Base::CString DisplayLayerToString(DisplayLayer::Type _eLayer);
     // The layer of the name (exact spelling); an unknown name is reported
-    // ("<name> is an unkown layer type") and gives None.
+    // ("<name> is an unkown layer type"; while a file is read, for its first
+    // ten, see Base::VerifyEntry) and gives None.
     DisplayLayer::Type DisplayLayerFromString(const Base::CString& _strName);
     // Ground to UnderGUI, in ascending order; the same list on every call.
     const std::vector<DisplayLayer::Type>& GetDisplayLayerValues();
@@ -66,7 +67,8 @@ namespace Game
         // Reads the keys found among the node's direct children; an absent
         // key leaves its field as it is. A depth of 8192 or more is reported
         // and kept modulo 8192; an unknown layer is reported and reads as
-        // None. A null node reads nothing.
+        // None (while a file is read, ten times each, then how many more).
+        // A null node reads nothing.
         virtual void Load(const Engine::CAhsNode* _pNode);
         // Appends the seven keys as children of the node (the data and the
         // type name are the world file's to write). A null node writes

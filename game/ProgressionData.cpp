@@ -35,7 +35,8 @@ namespace Game
             const Engine::CResourceHandle hStep = RequestDataFile(_data, *pChild);
             if (!CheckDataFileClass(hStep, Base::CTypeInfo<CProgressionStepData>::GetID(), _data, pChild->GetName()))
                 FailDataLoad(_data, "(*_handle.m_oIter)->IsTypeOf(Base::CTypeInfo<T>::GetID())",
-                             "step '" + pChild->GetName() + "' is not progression step data: " + pChild->GetValue());
+                             "step " + Base::ReportedName(pChild->GetName(), Base::ReportedNameStart, "'") +
+                                 " is not progression step data: " + Base::ReportedPath(pChild->GetValue()));
             steps.push_back(CProgressionData::StepHandle::CastUnchecked(hStep));
         }
         for (const CProgressionData::StepHandle& hStep : steps)

@@ -36,8 +36,10 @@ namespace Game
                               _transition.GetName() + " named '" + _transition.GetValue() +
                                   "' not found in scene dictionnary"))
                 FailDataLoad(_data, "oIter != sceneDictionnary.End()",
-                             "'" + _transition.GetName() + "' names the scene '" + _transition.GetValue() +
-                                 "', which the dictionary lacks");
+                             Base::ReportedName(_transition.GetName(), Base::ReportedNameStart, "'") +
+                                 " names the scene " +
+                                 Base::ReportedName(_transition.GetValue(), Base::ReportedNameStart, "'") +
+                                 ", which the dictionary lacks");
             _scenes.push_back(oIter->second);
         }
     }

@@ -47,10 +47,11 @@ namespace Engine
 
         // A window size given on the command line: only a positive decimal
         // number is one. Anything else is reported, naming the option and the
-        // value, and gives the default; a device of 0, a negative or a wrapped
-        // size cannot be created.
+        // value (a long one by its start), while _warnings tells it, and
+        // gives the default; a device of 0, a negative or a wrapped size
+        // cannot be created.
         std::int32_t ReadWindowSize(const Base::CString& _strOption, const Base::CString& _strValue,
-                                    std::int32_t _iDefault)
+                                    std::int32_t _iDefault, Base::CBoundedReport& _warnings)
         {
             std::uint64_t uValue = 0;
             bool bValid = !_strValue.empty() && _strValue.size() <= 10;
@@ -66,9 +67,20 @@ namespace Engine
             if (bValid && uValue > 0 && uValue <= static_cast<std::uint64_t>(INT32_MAX))
                 return static_cast<std::int32_t>(uValue);
 
-            Base::ReportWarning(_strOption + ": \"" + _strValue + "\" is not a positive number; the size " +
-                                Base::ConvertToString(_iDefault) + " is used");
+            if (_warnings.Count())
+                Base::ReportWarning(_strOption + ": " + Base::ReportedName(_strValue, Base::ReportedNameStart, "\"") +
+                                    " is not a positive number; the size " + Base::ConvertToString(_iDefault) +
+                                    " is used");
             return _iDefault;
+        }
+
+        // The warnings of one option that every word may repeat, those past
+        // the first ten told in one more warning.
+        void WarnUntold(const Base::CBoundedReport& _warnings, const Base::CString& _strWhat,
+                        const Base::CString& _strAfter = Base::CString())
+        {
+            if (_warnings.GetUntold() > 0)
+                Base::ReportWarning(_warnings.MorePlaces(_strWhat, _strAfter));
         }
     }
 
@@ -89,6 +101,14 @@ namespace Engine
         // A value at the end of the buffer is the empty word.
         auto readValue = [&reader]() { return reader.IsEndOfStream() ? Base::CString() : reader.ReadWord(); };
 
+        // A long command line or "arguments" file may repeat an option's
+        // fault in every word: each kind is told ten times, then how many
+        // more.
+        Base::CBoundedReport widthWarnings;
+        Base::CBoundedReport heightWarnings;
+        Base::CBoundedReport noFolders;
+        Base::CBoundedReport invalidFolders;
+        Base::CBoundedReport unknownLanguages;
         bool bUnsafe = false;
         while (!reader.IsEndOfStream())
         {
@@ -103,13 +123,13 @@ namespace Engine
             {
                 const Base::CString strValue = readValue();
                 LogLine(strValue);
-                m_iBackBufferWidth = ReadWindowSize(strWord, strValue, m_iWidth);
+                m_iBackBufferWidth = ReadWindowSize(strWord, strValue, m_iWidth, widthWarnings);
             }
             else if (strWord == "-height")
             {
                 const Base::CString strValue = readValue();
                 LogLine(strValue);
-                m_iBackBufferHeight = ReadWindowSize(strWord, strValue, m_iHeight);
+                m_iBackBufferHeight = ReadWindowSize(strWord, strValue, m_iHeight, heightWarnings);
             }
             else if (strWord == "-renderer")
             {
@@ -138,7 +158,8 @@ namespace Engine
                     // An option at the end of the line (the last line of the
                     // "arguments" file) names no folder: the data stays where
                     // it was, not in the working folder's "Data".
-                    Base::ReportWarning("-datadir: no folder given; the data folder is not changed");
+                    if (noFolders.Count())
+                        Base::ReportWarning("-datadir: no folder given; the data folder is not changed");
                     continue;
                 }
                 Base::CDirName dirName;
@@ -147,7 +168,10 @@ namespace Engine
                 if (!dirName.IsEmpty() && dirName.back() != '\\')
                     dirName.push_back('\\');
                 if (!dirName.IsValid())
-                    LogLine("\"" + strValue + "\" is an invalid dir name");
+                {
+                    if (invalidFolders.Count())
+                        LogLine(Base::ReportedPath(strValue, "\"") + " is an invalid dir name");
+                }
                 else if (m_pResourceManager)
                     m_pResourceManager->SetDataDirectory(Base::CDirName(strValue));
             }
@@ -178,9 +202,18 @@ namespace Engine
             }
             else if (strWord == "-forcelanguage")
             {
-                m_eForcedLanguage = LanguageFromString(readValue());
+                m_eForcedLanguage = LanguageFromString(readValue(), &unknownLanguages);
             }
         }
+        const Base::CString strSizeUsed = "; the size ";
+        WarnUntold(widthWarnings, "-width: values that are not a positive number",
+                   strSizeUsed + Base::ConvertToString(m_iWidth) + " is used");
+        WarnUntold(heightWarnings, "-height: values that are not a positive number",
+                   strSizeUsed + Base::ConvertToString(m_iHeight) + " is used");
+        WarnUntold(noFolders, "-datadir: no folder given", "; the data folder is not changed");
+        if (invalidFolders.GetUntold() > 0)
+            LogLine(invalidFolders.MorePlaces("Invalid dir names"));
+        unknownLanguages.ReportUntold("0", "Languages unknown");
 
         if (bUnsafe)
             LogLine("Unsafe launch");

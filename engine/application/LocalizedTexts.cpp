@@ -75,9 +75,10 @@ namespace Engine
         const std::uint32_t uCount = static_cast<std::uint32_t>(texts.size());
         if (uCount < uIndex)
         {
-            Base::Verify(false, "0",
-                         "Identifier " + *m_StringIdentifierAt[uCount] + " seems to be missing in " +
-                             LanguageToString(_info.m_Language));
+            static const Base::CEntryCheck s_Missing{"0", "Identifiers seem to be missing"};
+            Base::VerifyEntry(false, s_Missing,
+                              "Identifier " + *m_StringIdentifierAt[uCount] + " seems to be missing in " +
+                                  LanguageToString(_info.m_Language));
             texts.resize(uIndex, GetUntranslatedText(_info.m_Language));
         }
         if (uIndex == texts.size())
@@ -97,11 +98,13 @@ namespace Engine
         const std::uint32_t uCount = static_cast<std::uint32_t>(fileNames.size());
         if (uCount < uIndex)
         {
-            Base::Verify(false,
-                         "oIter == m_FileNameIdentifiers.End() || oIter->second.Get() <= "
-                         "m_FileNames[_info.m_Language].GetSize()",
-                         _info.m_FileName.GetFileNameNoExt() + "." + _info.m_FileName.GetExtension().GetString() +
-                             " found for another resource in another language");
+            static const Base::CEntryCheck s_Gap{"oIter == m_FileNameIdentifiers.End() || oIter->second.Get() <= "
+                                                 "m_FileNames[_info.m_Language].GetSize()",
+                                                 "Files found for another resource in another language"};
+            Base::VerifyEntry(false, s_Gap,
+                              _info.m_FileName.GetFileNameNoExt() + "." +
+                                  _info.m_FileName.GetExtension().GetString() +
+                                  " found for another resource in another language");
             fileNames.resize(uIndex);
         }
         if (uIndex == fileNames.size())
@@ -127,9 +130,14 @@ namespace Engine
     const Base::CString& CLocalizedTexts::GetText(Language::Type _eLanguage, const Base::CString& _strIdentifier) const
     {
         const auto oIter = m_StringIdentifiers.find(_strIdentifier);
-        if (!Base::Verify(oIter != m_StringIdentifiers.end(), "oIter != m_StringIdentifiers.End()",
-                          "String identifier '" + _strIdentifier + "' not found"))
+        if (oIter == m_StringIdentifiers.end())
+        {
+            // A world file may ask for one in each of its texts.
+            static const Base::CEntryCheck s_Unknown{"oIter != m_StringIdentifiers.End()",
+                                                     "String identifiers not found"};
+            Base::VerifyEntry(false, s_Unknown, "String identifier '" + _strIdentifier + "' not found");
             return GetUntranslatedText(_eLanguage);
+        }
         return GetText(_eLanguage, oIter->second);
     }
 
@@ -149,9 +157,13 @@ namespace Engine
                                                         const Base::CString& _strIdentifier) const
     {
         const auto oIter = m_FileNameIdentifiers.find(_strIdentifier);
-        if (!Base::Verify(oIter != m_FileNameIdentifiers.end(), "oIter != m_FileNameIdentifiers.End()",
-                          "String identifier '" + _strIdentifier + "' not found"))
+        if (oIter == m_FileNameIdentifiers.end())
+        {
+            static const Base::CEntryCheck s_Unknown{"oIter != m_FileNameIdentifiers.End()",
+                                                     "String identifiers not found"};
+            Base::VerifyEntry(false, s_Unknown, "String identifier '" + _strIdentifier + "' not found");
             return Base::CFileName::Empty();
+        }
         return GetResource(_eLanguage, oIter->second);
     }
 

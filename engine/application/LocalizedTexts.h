@@ -52,8 +52,9 @@ namespace Engine
         // Stores the text under its identifier's index and returns the index;
         // a new identifier takes the next free index. When the language has
         // fewer entries than the index, the identifier at the language's
-        // count is reported as missing in it (not fatal) and the gap is filled
-        // with the language's untranslated text. An entry of no known
+        // count is reported as missing in it (not fatal; while a file is
+        // read, for its first ten gaps, see Base::VerifyEntry) and the gap is
+        // filled with the language's untranslated text. An entry of no known
         // language is not stored: InvalidIndex.
         std::uint32_t AddText(const CLocalizedTextInfo& _info);
         // The same for a localized file name; a gap is filled with empty
@@ -66,14 +67,15 @@ namespace Engine
         // The text, or the language's untranslated text when the language
         // has none at that index.
         const Base::CString& GetText(Language::Type _eLanguage, std::uint32_t _uIndex) const;
-        // An unknown identifier is reported (not fatal) and gives the
-        // language's untranslated text.
+        // An unknown identifier is reported (not fatal; while a file is read,
+        // the first ten, see Base::VerifyEntry) and gives the language's
+        // untranslated text.
         const Base::CString& GetText(Language::Type _eLanguage, const Base::CString& _strIdentifier) const;
         // The file name; a language without one at that index is reported
         // and ends the program.
         const Base::CFileName& GetResource(Language::Type _eLanguage, std::uint32_t _uIndex) const;
-        // An unknown identifier is reported (not fatal) and gives the empty
-        // file name.
+        // An unknown identifier is reported (not fatal, as GetText does) and
+        // gives the empty file name.
         const Base::CFileName& GetResource(Language::Type _eLanguage, const Base::CString& _strIdentifier) const;
 
         // Appends, language by language, the entry of every language that

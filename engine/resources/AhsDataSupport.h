@@ -35,12 +35,14 @@ namespace Engine
     // (ReportDataError) are made for the first ten only: the rest are
     // counted and told when it goes, in one report "<name>: errors in <n>
     // more places", so that a file whose every entry is at fault costs the
-    // log in proportion to its faults' kinds, not to its length. Every load
-    // of a resource's data is made inside one.
+    // log in proportion to its faults' kinds, not to its length. The checks
+    // that every entry may fail (Base::VerifyEntry) are bounded meanwhile as
+    // well, by the Base::CEntryCheckBound it holds, their untold failures
+    // told when it goes. Every load of a resource's data is made inside one.
     class CDataErrorBound
     {
     public:
-        // A null resource bounds nothing.
+        // A null resource bounds no data error, only the entry checks.
         explicit CDataErrorBound(const IResource* _pResource);
         ~CDataErrorBound();
         CDataErrorBound(const CDataErrorBound&) = delete;
@@ -55,6 +57,7 @@ namespace Engine
         const IResource* m_pResource;
         Base::CBoundedReport m_Reports;
         CDataErrorBound* m_pOuter;
+        Base::CEntryCheckBound m_EntryChecks;
     };
     // Keeps a report of the resource's damaged data for the error blocks
     // (Base::KeepReport) under the context its file is loaded in, "loading"

@@ -34,13 +34,15 @@ namespace Engine
             return strText;
         }
 
-        // Reports every piece that names no flag and goes on without it.
+        // Reports every piece that names no flag, the first ten, then how
+        // many more, and goes on without them: "<piece> : unknown <_szKind>".
         template <std::size_t N>
         std::uint32_t FlagsFromString(const CFlagName (&_table)[N], const Base::CString& _strFlags,
-                                      const char* _szUnknown)
+                                      const char* _szKind)
         {
             std::vector<Base::CString> vecPieces;
             _strFlags.Split(vecPieces, "|");
+            Base::CBoundedReport unknown;
             std::uint32_t uFlags = 0;
             for (const Base::CString& strPiece : vecPieces)
             {
@@ -54,9 +56,10 @@ namespace Engine
                         break;
                     }
                 }
-                if (!bFound)
-                    Base::Verify(false, "0", strPiece + _szUnknown);
+                if (!bFound && unknown.Count())
+                    Base::Verify(false, "0", strPiece + " : unknown " + _szKind);
             }
+            unknown.ReportUntold("0", Base::CString("unknown ") + _szKind + "s");
             return uFlags;
         }
     }
@@ -70,7 +73,7 @@ namespace Engine
 
         std::uint32_t FromString(const Base::CString& _strFlags)
         {
-            return FlagsFromString(s_KvfFlags, _strFlags, " : unknown KvfFlag");
+            return FlagsFromString(s_KvfFlags, _strFlags, "KvfFlag");
         }
 
         std::uint32_t FromBits(std::uint32_t _uBits)
@@ -88,7 +91,7 @@ namespace Engine
 
         std::uint32_t FromString(const Base::CString& _strFlags)
         {
-            return FlagsFromString(s_MaterialFlags, _strFlags, " : unknown Material flag");
+            return FlagsFromString(s_MaterialFlags, _strFlags, "Material flag");
         }
     }
 
@@ -123,7 +126,9 @@ namespace Engine
                 return Voice;
             if (_strType == "Jingle")
                 return Jingle;
-            Base::Verify(false, "0", _strType + " is an unkown SoundType.");
+            // A sound mix may give it for each of its entries.
+            static const Base::CEntryCheck s_Unknown{"0", "Unknown SoundTypes"};
+            Base::VerifyEntry(false, s_Unknown, _strType + " is an unkown SoundType.");
             return FX;
         }
     }

@@ -20,7 +20,8 @@ namespace Engine
         // are not written.
         Base::CString ToString(std::uint32_t _uFlags);
         // ORs the flags named between "|" (exact names); an unknown piece is
-        // reported as "<piece> : unknown KvfFlag" and skipped.
+        // reported as "<piece> : unknown KvfFlag" and skipped, the first ten,
+        // then how many more ("unknown KvfFlags in <n> more places").
         std::uint32_t FromString(const Base::CString& _strFlags);
         // Only the known bits of the number.
         std::uint32_t FromBits(std::uint32_t _uBits);
@@ -37,7 +38,7 @@ namespace Engine
 
         Base::CString ToString(std::uint32_t _uFlags);
         // An unknown piece is reported as "<piece> : unknown Material flag"
-        // and skipped.
+        // and skipped, as KvfFlag::FromString does.
         std::uint32_t FromString(const Base::CString& _strFlags);
     }
 
@@ -54,8 +55,9 @@ namespace Engine
 
         // Another value is reported ("Unhandled sound Type") and gives "FX".
         Base::CString ToString(Type _eType);
-        // Another text is reported ("<text> is an unkown SoundType.") and
-        // gives FX.
+        // Another text is reported ("<text> is an unkown SoundType."; while a
+        // file is read, for its first ten, see Base::VerifyEntry) and gives
+        // FX.
         Type FromString(const Base::CString& _strType);
     }
 }

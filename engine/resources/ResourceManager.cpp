@@ -272,11 +272,16 @@ namespace Engine
         const Base::CString strNewKey = _strNewName.ToUpper();
         if (strOldKey == strNewKey)
             return true;
-        if (!Base::Verify(m_ResourceMap.find(strNewKey) == m_ResourceMap.end(),
-                          "m_ResourceMap.Find(newKey) == m_ResourceMap.End()",
-                          "Cannot rename the resource " + pResource->GetName() + " to " + _strNewName +
-                              ": another resource has that name"))
+        if (m_ResourceMap.find(strNewKey) != m_ResourceMap.end())
+        {
+            // A style names its fonts in each of its entries.
+            static const Base::CEntryCheck s_Taken{"m_ResourceMap.Find(newKey) == m_ResourceMap.End()",
+                                                   "Renames to names other resources have"};
+            Base::VerifyEntry(false, s_Taken,
+                              "Cannot rename the resource " + Base::ReportedPath(pResource->GetName()) + " to " +
+                                  Base::ReportedPath(_strNewName) + ": another resource has that name");
             return false;
+        }
 
         m_ResourceMap[strNewKey] = _handle.m_oIter;
         pResource->SetName(_strNewName);

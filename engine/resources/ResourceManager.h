@@ -106,7 +106,8 @@ namespace Engine
         }
 
         // Lists the resource under the new name. A name taken by another
-        // resource is reported and refused (false); an invalid handle is
+        // resource is reported (while a file is read, ten times, see
+        // Base::VerifyEntry) and refused (false); an invalid handle is
         // refused silently. Names equal but for letter case change nothing.
         bool RenameResource(const CResourceHandle& _handle, const Base::CString& _strNewName);
         // Unlists and deletes the resource at the position; handles call it

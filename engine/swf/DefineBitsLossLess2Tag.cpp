@@ -65,21 +65,27 @@ namespace Engine
                 Base::ConvertToString(static_cast<std::uint32_t>(m_BitmapHeight));
             if (m_BitmapWidth > MaxSide || m_BitmapHeight > MaxSide)
             {
-                Base::Verify(false, "m_BitmapWidth <= 16384 && m_BitmapHeight <= 16384",
+                static const Base::CEntryCheck s_Side{"m_BitmapWidth <= 16384 && m_BitmapHeight <= 16384",
+                                                      "Bitmaps with a side above 16384 are left empty"};
+                Base::VerifyEntry(false, s_Side,
                              _reader.GetName() + ": bitmap " + Base::ConvertToString(static_cast<std::uint32_t>(m_CharacterID)) +
                                  " of " + strSize + " pixels has a side above 16384; it is left empty");
                 return;
             }
             if (uPlainSize > MaxImageBytes)
             {
-                Base::Verify(false, "uPlainSize <= 8192 * 8192 * 4",
+                static const Base::CEntryCheck s_Size{"uPlainSize <= 8192 * 8192 * 4",
+                                                      "Bitmaps larger than 256 MiB are left empty"};
+                Base::VerifyEntry(false, s_Size,
                              _reader.GetName() + ": bitmap " + Base::ConvertToString(static_cast<std::uint32_t>(m_CharacterID)) +
                                  " of " + strSize + " pixels is larger than 256 MiB; it is left empty");
                 return;
             }
             if (uPlainSize > static_cast<std::uint64_t>(compressed.GetSize()) * MaxInflateRatio)
             {
-                Base::Verify(false, "uPlainSize <= uCompressedSize * 1032",
+                static const Base::CEntryCheck s_Data{"uPlainSize <= uCompressedSize * 1032",
+                                                      "Bitmaps larger than their data can give are left empty"};
+                Base::VerifyEntry(false, s_Data,
                              _reader.GetName() + ": bitmap " + Base::ConvertToString(static_cast<std::uint32_t>(m_CharacterID)) +
                                  " of " + strSize + " pixels cannot come from " +
                                  Base::ConvertToString(compressed.GetSize()) + " bytes of data; it is left empty");

@@ -76,6 +76,8 @@ namespace Engine
         bool CSwfParser::ParseTags(CSwfStreamReader& _reader)
         {
             m_strFileName = _reader.GetName();
+            // Every tag may be at fault.
+            const Base::CEntryCheckBound entryChecks(" of " + Base::ToOsPath(m_strFileName));
             _reader.ClearLimit();
             if (!ReadHeader(_reader))
                 return false;

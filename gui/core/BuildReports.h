@@ -7,7 +7,6 @@
 #include <functional>
 #include <unordered_set>
 #include <utility>
-#include <vector>
 
 namespace GUI
 {
@@ -28,7 +27,7 @@ namespace GUI
         {
             m_pLine = nullptr;
             m_Made.clear();
-            m_Kinds.clear();
+            m_Kinds.Clear();
         }
 
         // The command of the line running, null when none does. Returns the
@@ -49,21 +48,15 @@ namespace GUI
         {
             if (!m_Made.insert(std::pair<const void*, const void*>(m_pLine, _szExpression)).second)
                 return false;
-            for (std::pair<const char*, Base::CBoundedReport>& kind : m_Kinds)
-            {
-                if (kind.first == _szExpression)
-                    return kind.second.Count();
-            }
-            m_Kinds.emplace_back(_szExpression, Base::CBoundedReport());
-            return m_Kinds.back().second.Count();
+            return m_Kinds.Count(_szExpression);
         }
 
         // Reports each check that failed on lines past its first ten, once,
         // saying on how many more: "<_strWhat> in <n> more places".
         void ReportUntold(const Base::CString& _strWhat) const
         {
-            for (const std::pair<const char*, Base::CBoundedReport>& kind : m_Kinds)
-                kind.second.ReportUntold(kind.first, _strWhat);
+            for (const Base::CBoundedReports::CKind& kind : m_Kinds.GetKinds())
+                kind.second.ReportUntold(static_cast<const char*>(kind.first), _strWhat);
         }
 
     private:
@@ -78,7 +71,7 @@ namespace GUI
 
         const CGuiCommand* m_pLine = nullptr;
         std::unordered_set<std::pair<const void*, const void*>, CHash> m_Made;
-        // The checks failed, in the order of their first failure: a few.
-        std::vector<std::pair<const char*, Base::CBoundedReport>> m_Kinds;
+        // The checks failed, by their expressions' texts.
+        Base::CBoundedReports m_Kinds;
     };
 }

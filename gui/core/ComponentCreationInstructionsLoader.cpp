@@ -100,16 +100,17 @@ namespace GUI
             {
                 if (reports.m_NoTypeOrBase.Count())
                     Base::Verify(false, s_szNoTypeOrBase,
-                                 "'Type " + pEntry->GetValue() + "' needs a type name and a base type in " +
-                                     strFileName);
+                                 Base::ReportedName("Type " + pEntry->GetValue(), Base::ReportedNameStart, "'") +
+                                     " needs a type name and a base type in " + strFileName);
                 continue;
             }
             if (vecWords.empty() || vecWords[0].IsEmpty())
             {
                 if (reports.m_NoType.Count())
                     Base::Verify(false, s_szNoType,
-                                 "'" + pEntry->GetName() + " " + pEntry->GetValue() + "' names no type in " +
-                                     strFileName);
+                                 Base::ReportedName(pEntry->GetName() + " " + pEntry->GetValue(),
+                                                    Base::ReportedNameStart, "'") +
+                                     " names no type in " + strFileName);
                 continue;
             }
             if (DepthOf(*pEntry, MaxDepth) > MaxDepth)
@@ -195,8 +196,8 @@ namespace GUI
                     bUntold = !_reports.m_NoBase.Count();
                     if (!bUntold)
                         Base::Verify(false, s_szNoBase,
-                                     "'Type " + _node.GetValue() + "' needs a type name and a base type in " +
-                                         _strFileName);
+                                     Base::ReportedName("Type " + _node.GetValue(), Base::ReportedNameStart, "'") +
+                                         " needs a type name and a base type in " + _strFileName);
                 }
                 strCommand += " " + (vecWords.size() >= 2 ? vecWords[1] : Base::CString());
             }
@@ -207,7 +208,8 @@ namespace GUI
                     bUntold = !_reports.m_NoChildType.Count();
                     if (!bUntold)
                         Base::Verify(false, s_szNoChildType,
-                                     "'Child " + _node.GetValue() + "' names no window type in " + _strFileName);
+                                     Base::ReportedName("Child " + _node.GetValue(), Base::ReportedNameStart, "'") +
+                                         " names no window type in " + _strFileName);
                 }
                 strCommand += " " + (vecWords.empty() ? Base::CString() : vecWords[0]);
                 if (vecWords.size() >= 2 && !vecWords[1].IsEmpty())

@@ -21,7 +21,9 @@ namespace GUI
         for (std::uint32_t u = 0; u <= Orientation::RightToLeft; ++u)
             if (_strText == s_szNames[u])
                 return static_cast<Orientation::Type>(u);
-        Base::Verify(false, "0", _strText + " : Unknown Orientation");
+        // A style or a GUI file may give it in each of its entries.
+        static const Base::CEntryCheck s_Unknown{"0", "Unknown Orientation"};
+        Base::VerifyEntry(false, s_Unknown, _strText + " : Unknown Orientation");
         return Orientation::LeftToRight;
     }
 }

@@ -22,6 +22,7 @@ namespace GUI
     // orientation", not fatal) and gives "".
     Base::CString OrientationToString(std::uint32_t _uOrientation);
     // The value of the exact name. Any other text is reported as the text
-    // followed by " : Unknown Orientation" (not fatal) and gives LeftToRight.
+    // followed by " : Unknown Orientation" (not fatal; while a file is read,
+    // its first ten, see Base::VerifyEntry) and gives LeftToRight.
     Orientation::Type OrientationFromString(const Base::CString& _strText);
 }

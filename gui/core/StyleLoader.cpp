@@ -1,5 +1,6 @@
 #include "gui/core/StyleLoader.h"
 
+#include "base/Assert.h"
 #include "base/Color.h"
 #include "base/Convert.h"
 #include "base/StreamReader.h"
@@ -63,14 +64,15 @@ namespace GUI
                 pFont->GetValue().Split(words, " ");
                 if (words.size() < 2)
                 {
-                    Engine::ReportDataError(*pStyle, "font entry '" + pFont->GetValue() +
-                                                         "' needs a name and a font, separated by a blank");
+                    Engine::ReportDataError(*pStyle, "font entry " + Base::ReportedPath(pFont->GetValue(), "'") +
+                                                         " needs a name and a font, separated by a blank");
                     continue;
                 }
                 Engine::CTypedResourceHandle<Engine::CFont> hFont = FindOrLoad<Engine::CFont>(words[1]);
                 if (!hFont.IsValidHandle())
                 {
-                    Engine::ReportDataError(*pStyle, "font '" + words[1] + "' is neither a resource nor a file");
+                    Engine::ReportDataError(*pStyle,
+                                            "font " + Base::ReportedPath(words[1], "'") + " is neither a resource nor a file");
                     continue;
                 }
                 // A name taken by another resource is reported by the manager

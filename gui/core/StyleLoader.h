@@ -29,7 +29,10 @@ namespace GUI
         // A handle that is not of a CStyle is reported and nothing is read. A
         // file without "CreationInstructionSet" or "Classes" is reported with
         // its name and loads without that part; a "Fonts" entry without two
-        // words is reported and skipped.
+        // words is reported and skipped, and an unknown "Orientation" is
+        // reported and gives LeftToRight. Each of these is told for ten
+        // entries of the file, then how many more; a long entry is given by
+        // its start (Base::ReportedPath).
         void Load(const Engine::CResourceHandle& _handle, Base::CStreamReader& _reader, std::uint32_t _uSize) override;
         // The CStyle of the name, created when absent.
         void CreateResource(Engine::CResourceHandle& _handle, const Base::CString& _strName) override;

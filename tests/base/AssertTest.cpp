@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -262,6 +263,97 @@ TEST(AssertTest, ANameLongerThanItsLimitIsGivenByItsFirst200CharactersAndItsLeng
                 (bNamed ? "Cannot open file " + strShown + " for read\\." : strShown + " : cannot read OGG header") +
                 "\n");
     }
+}
+
+namespace
+{
+    const Base::CEntryCheck s_UnknownColour{"0", "Unknown colours"};
+    const Base::CEntryCheck s_TooLong{"uLength < 8", "Names too long"};
+
+    // The lines the log got since it held _uBefore.
+    CLines LinesSince(const ::Test::CLogFile& _logFile, std::size_t _uBefore)
+    {
+        const CLines vecLines = _logFile.ReadLines();
+        return CLines(vecLines.begin() + static_cast<std::ptrdiff_t>(_uBefore), vecLines.end());
+    }
+
+    // The report lines of the failed entry checks the entries make, each
+    // once: "<colour>" fails s_UnknownColour, "long <name>" s_TooLong.
+    CLines ReportsOf(const ::Test::CLogFile& _logFile, const std::vector<std::string>& _vecEntries)
+    {
+        const std::size_t uBefore = _logFile.ReadLines().size();
+        for (const std::string& strEntry : _vecEntries)
+        {
+            if (strEntry.rfind("long ", 0) == 0)
+                EXPECT_FALSE(Base::VerifyEntry(false, s_TooLong, strEntry.substr(5) + " is too long"));
+            else
+                EXPECT_FALSE(Base::VerifyEntry(false, s_UnknownColour, strEntry + " : Unknown colour"));
+        }
+        return LinesSince(_logFile, uBefore);
+    }
+}
+
+// A file whose every entry fails a check tells each check for ten entries,
+// then once how many more, when its bound goes; outside a bound every
+// failure is told; a bound inside another counts on its own, and the outer
+// one goes on counting after it.
+TEST(AssertTest, AnEntryCheckIsToldForTenEntriesOfAFileThenHowManyMore)
+{
+    ::Test::CLogFile logFile;
+    std::vector<std::string> vecColours;
+    CLines told;
+    for (int i = 0; i < 25; ++i)
+    {
+        vecColours.push_back("c" + std::to_string(i));
+        if (i < 10)
+            told.push_back(::Test::ReportLine("0", vecColours.back() + " : Unknown colour"));
+    }
+    EXPECT_EQ(ReportsOf(logFile, vecColours).size(), 25u);
+    EXPECT_TRUE(Base::VerifyEntry(true, s_UnknownColour, "not told"));
+
+    const std::size_t uBefore = logFile.ReadLines().size();
+    {
+        const Base::CEntryCheckBound bound(" of Data\\Texts.kvs");
+        EXPECT_EQ(Base::CEntryCheckBound::GetInnermost(), &bound);
+        EXPECT_EQ(ReportsOf(logFile, vecColours), told);
+        // Another check has a count of its own.
+        EXPECT_EQ(ReportsOf(logFile, {"long Alexandra"}), CLines{::Test::ReportLine("uLength < 8", "Alexandra is too long")});
+        {
+            // A file read meanwhile (a nested load).
+            const Base::CEntryCheckBound inner;
+            EXPECT_EQ(ReportsOf(logFile, std::vector<std::string>(12, "red")),
+                      CLines(10, ::Test::ReportLine("0", "red : Unknown colour")));
+        }
+        EXPECT_EQ(logFile.ReadLines().back(), ::Test::ReportLine("0", "Unknown colours in 2 more places"));
+        EXPECT_EQ(ReportsOf(logFile, {"blue", "green"}), CLines{});
+    }
+    EXPECT_EQ(Base::CEntryCheckBound::GetInnermost(), nullptr);
+    const CLines vecLines = LinesSince(logFile, uBefore);
+    ASSERT_FALSE(vecLines.empty());
+    // Only the check with failures left untold is told again.
+    EXPECT_EQ(vecLines.back(), ::Test::ReportLine("0", "Unknown colours in 17 more places of Data\\Texts.kvs"));
+    EXPECT_EQ(std::count_if(vecLines.begin(), vecLines.end(),
+                            [](const std::string& _strLine) { return _strLine.find("more places") != std::string::npos; }),
+              2);
+}
+
+// Kinds are told apart by their address, not by their text.
+TEST(AssertTest, BoundedReportsCountEachKindOnItsOwn)
+{
+    static const char s_szFirst[] = "x";
+    static const char s_szSecond[] = "y";
+    Base::CBoundedReports reports;
+    for (std::size_t i = 0; i < Base::CBoundedReport::MaxTold; ++i)
+        EXPECT_TRUE(reports.Count(s_szFirst));
+    EXPECT_FALSE(reports.Count(s_szFirst));
+    EXPECT_TRUE(reports.Count(s_szSecond));
+    ASSERT_EQ(reports.GetKinds().size(), 2u);
+    EXPECT_EQ(reports.GetKinds()[0].first, s_szFirst);
+    EXPECT_EQ(reports.GetKinds()[0].second.GetUntold(), 1u);
+    EXPECT_EQ(reports.GetKinds()[1].second.GetUntold(), 0u);
+    reports.Clear();
+    EXPECT_TRUE(reports.GetKinds().empty());
+    EXPECT_TRUE(reports.Count(s_szFirst));
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "game/AhsWorldLoader.h"
 
 #include "base/Exception.h"
+#include "base/PosixPath.h"
 #include "engine/resources/AhsNode.h"
 #include "engine/resources/AhsParser.h"
 #include "game/GameObjectInstanceInfo.h"
@@ -284,6 +285,76 @@ namespace
         {
         }
         EXPECT_TRUE(log.HasContaining("pNode failed"));
+    }
+
+    const char s_szCastCheck[] =
+        "!_handle.IsValidHandle() || (*_handle.m_oIter)->IsTypeOf(Base::CTypeInfo<T>::GetID())";
+
+    // A world whose every object gives an unknown layer and too deep a depth,
+    // or data of another class, tells each fault for ten objects, then once
+    // how many more, naming the file; every object is read.
+    TEST_F(AhsWorldLoaderTest, AFaultInEveryObjectIsToldTenTimesThenHowManyMore)
+    {
+        std::string strNodes;
+        for (int i = 0; i < 30; ++i)
+            strNodes += Object("Journal", "Name O" + std::to_string(i) + "\nDisplayLayer q\nDepth 9000\n");
+        // Objects whose data is a world's, not a game object's.
+        const std::string strInner = WriteWorld("Inner", "ROOT\n{\n}\n");
+        for (int i = 0; i < 30; ++i)
+            strNodes += "Node Journal\n{\nName W" + std::to_string(i) + "\nResource " + strInner + "\n}\n";
+        ::Test::CLogCapture log;
+        const WorldHandle hWorld = LoadWorld(WriteWorld("Faulty", "ROOT\n{\nNodes\n{\n" + strNodes + "}\n}\n"));
+        ASSERT_TRUE(hWorld.IsValidHandle());
+        ASSERT_EQ(hWorld->GetRootNodes().size(), 60u);
+        EXPECT_FALSE(hWorld->GetRootNodes()[59]->GetData()->m_hData.IsValidHandle());
+        EXPECT_EQ(hWorld->GetRootNodes()[29]->GetData()->m_Depth, 9000u % 8192u);
+
+        const std::string strLoading = "\nwhile loading " + std::string(Base::ToOsPath(hWorld->GetName()));
+        const std::string strWhile = " \nin  at line 0" + strLoading;
+        const struct
+        {
+            std::string m_strTold;
+            std::string m_strUntold;
+        } kinds[] = {
+            {::Test::ReportLine("0", "q is an unkown layer type"),
+             "[][Error] 0 failed\n Unknown layer types in 20 more places" + strWhile},
+            {::Test::ReportLine("m_Depth < (1 << Game::DisplayWeight::TypeLayer)", "Depth should be < 8192"),
+             "[][Error] m_Depth < (1 << Game::DisplayWeight::TypeLayer) failed\n Depth should be < 8192 in 20 more places" +
+                 strWhile},
+            {::Test::ReportLine(s_szCastCheck, "Invalid handle implicit cast"),
+             "[][Error] " + std::string(s_szCastCheck) + " failed\n Invalid handle implicit cast in 20 more places" +
+                 strWhile},
+        };
+        for (const auto& kind : kinds)
+        {
+            SCOPED_TRACE(kind.m_strTold);
+            EXPECT_EQ(log.Count(kind.m_strTold + strLoading), 10);
+            EXPECT_TRUE(log.Has(kind.m_strUntold)) << ::testing::PrintToString(log.GetLines());
+        }
+    }
+
+    // A long type or name of a placed object is given by its start in the
+    // failure of the load.
+    TEST_F(AhsWorldLoaderTest, AFailureGivesALongObjectNameByItsStart)
+    {
+        const std::string strLong(50000, 'L');
+        const WorldHandle hWorld = LoadWorld(WriteWorld("LongNames", "ROOT\n{\n}\n"));
+        ::Test::CLogCapture log;
+        try
+        {
+            LoadInto(hWorld, "ROOT\n{\nNodes\n{\nNode " + strLong + "\n{\nName " + strLong +
+                                 "\nResource Data/Bad|Name.ahsgameobject\n}\n}\n}\n");
+            ADD_FAILURE() << "the load went through";
+        }
+        catch (const Base::CException& _exception)
+        {
+            const std::string strShown = "\"" + strLong.substr(0, 200) + "\" (50000 characters)";
+            EXPECT_NE(_exception.GetMessage().find("the placed object " + strShown + " named " + strShown +
+                                                   " is not a valid file name"),
+                      std::string::npos)
+                << _exception.GetMessage().substr(0, 1000);
+            EXPECT_LT(_exception.GetMessage().size(), 2000u);
+        }
     }
 
     // Each level of nodes takes two blocks of the text ("Node" and its

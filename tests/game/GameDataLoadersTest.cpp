@@ -196,6 +196,39 @@ namespace
         EXPECT_TRUE(log.Contains("bad.ahsgameactor: 'Skin' names a file of another class"));
     }
 
+    // A long entry name or file name is given by its start and its length.
+    TEST_F(GameDataLoadersTest, BadReferencesGiveALongNameByItsStart)
+    {
+        const std::string strLong(5000, 'L');
+        const std::string strShown = "\"" + strLong.substr(0, 200) + "\" (5000 characters)";
+        ::Test::CLogFile log;
+        const ActorHandle hActor(LoadText("ahsgameactor", "long.ahsgameactor",
+                                          "ROOT {\n Animations {\n Walk |" + strLong.substr(1) + "\n Run Data/" +
+                                              strLong.substr(7) + ".x\n " + strLong + " |x\n }\n}\n"));
+        EXPECT_TRUE(log.Contains("long.ahsgameactor: value of 'Walk' is not a valid file name: \"|" +
+                                 strLong.substr(0, 199) + "\" (5000 characters)"));
+        EXPECT_TRUE(log.Contains("long.ahsgameactor: value of 'Run' names a file of no known type: \"Data/" +
+                                 strLong.substr(0, 195) + "\" (5000 characters)"));
+        EXPECT_TRUE(log.Contains("long.ahsgameactor: value of " + strShown + " is not a valid file name: |x"));
+        for (const std::string& strLine : log.ReadLines())
+            EXPECT_LT(strLine.size(), 1000u);
+    }
+
+    // Every animation naming a file of another class: the cast's report is
+    // told ten times, then once how many more.
+    TEST_F(GameDataLoadersTest, AFileOfAnotherClassInEveryEntryIsToldTenTimesThenHowManyMore)
+    {
+        std::string strAnimations;
+        for (int i = 0; i < 25; ++i)
+            strAnimations += " Jump" + std::to_string(i) + " Data/Vfx/Puff.ahsvfx\n";
+        ::Test::CLogFile log;
+        const ActorHandle hActor(
+            LoadText("ahsgameactor", "many.ahsgameactor", "ROOT {\n Animations {\n" + strAnimations + " }\n}\n"));
+        EXPECT_EQ(hActor->GetAnimations().size(), 25u);
+        EXPECT_EQ(log.Count("Invalid handle implicit cast \n"), 10u);
+        EXPECT_EQ(log.Count("Invalid handle implicit cast in 15 more places \n"), 1u);
+    }
+
     TEST_F(GameDataLoadersTest, ActorTextsGoToTheLocalizersTableWhenItHasOne)
     {
         Engine::CLocalizedTexts* pTexts = GiveTexts();

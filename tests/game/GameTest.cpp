@@ -21,6 +21,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -92,6 +93,61 @@ namespace
                       testCase.m_bReportsARefusal)
                 << testCase.m_szCommandLine;
             EXPECT_TRUE(game.CanHaveExternalLinks());
+            game.Stop();
+        }
+    }
+
+    // Splash-screen names that are no file names, in every line of the
+    // "arguments" file: told ten times, then once how many more; a long one
+    // by its start and its length. Every valid name is kept.
+    TEST(Game, RefusedSplashScreenNamesAreToldTenTimesThenHowManyMoreAndALongOneByItsStart)
+    {
+        const std::string strLong = "|" + std::string(99999, 'L');
+        const struct
+        {
+            std::string m_strLine;
+            int m_iLines;
+            std::string m_strTold;
+            // Told after the others: none for ten lines or fewer.
+            const char* m_szUntold;
+        } cases[] = {
+            {"-AddSplashScreen |", 25, "[System][Warning] -AddSplashScreen: \"|\" is not a valid file name; the splash screen is skipped",
+             "[System][Warning] -AddSplashScreen: names that are not valid file names in 15 more places; their splash "
+             "screens are skipped"},
+            {"-AddSplashScreen " + strLong, 2,
+             "[System][Warning] -AddSplashScreen: \"" + strLong.substr(0, 200) +
+                 "\" (100000 characters) is not a valid file name; the splash screen is skipped",
+             nullptr},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_strLine.substr(0, 20));
+            ::Test::CTempDir dir;
+            ::Test::CWorkingFolder folder(dir.GetPath());
+            std::string strFile;
+            for (int i = 0; i < test.m_iLines; ++i)
+                strFile += test.m_strLine + "\n-AddSplashScreen a" + std::to_string(i) + ".png\n";
+            ::Test::WriteWholeFile("arguments", strFile);
+            ::Test::CFakeClock clock;
+            ::Test::CLogCapture log;
+            CGameApp game;
+            ASSERT_TRUE(game.InitWith(""));
+            EXPECT_EQ(game.GetSplashScreenCount(), static_cast<std::size_t>(test.m_iLines));
+            const std::vector<std::string>& lines = log.GetLines();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), test.m_strTold), std::min(test.m_iLines, 10))
+                << ::testing::PrintToString(lines).substr(0, 3000);
+            const auto itMore = std::find_if(lines.begin(), lines.end(), [](const std::string& _strLine) {
+                return _strLine.find("more places") != std::string::npos;
+            });
+            if (test.m_szUntold)
+            {
+                ASSERT_NE(itMore, lines.end());
+                EXPECT_EQ(*itMore, test.m_szUntold);
+            }
+            else
+            {
+                EXPECT_EQ(itMore, lines.end());
+            }
             game.Stop();
         }
     }

@@ -93,5 +93,26 @@ namespace
             EXPECT_TRUE(log.Contains(testCase.m_szReport)) << testCase.m_szStep;
             EXPECT_EQ(hStory->GetStepCount(), 0u) << "none of the file's steps";
         }
+
+        // A long step name is given by its start.
+        const std::string strLong(5000, 'L');
+        ::Test::CLogFile log;
+        try
+        {
+            LoadText("ahsprogression", "Long.ahsprogression",
+                     "ROOT\n{\n\tSteps\n\t{\n\t\t" + strLong + " Data/Rock.ahsgameobject\n\t}\n}\n");
+            ADD_FAILURE() << "the step was accepted";
+        }
+        catch (const Base::CException& exception)
+        {
+            EXPECT_NE(exception.GetMessage().find("step \"" + strLong.substr(0, 200) +
+                                                  "\" (5000 characters) is not progression step data"),
+                      std::string::npos)
+                << exception.GetMessage().substr(0, 1000);
+            EXPECT_LT(exception.GetMessage().size(), 1000u);
+        }
+        EXPECT_TRUE(log.Contains("\"" + strLong.substr(0, 200) + "\" (5000 characters) names a file of another class"));
+        for (const std::string& strLine : log.ReadLines())
+            EXPECT_LT(strLine.size(), 1000u);
     }
 }

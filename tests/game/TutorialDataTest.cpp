@@ -152,5 +152,22 @@ namespace
         {
         }
         EXPECT_TRUE(log.Contains("oIter != sceneDictionnary.End()"));
+
+        // A long scene name is given by its start in the refusal.
+        const std::string strLong(5000, 'L');
+        try
+        {
+            Load("ROOT\n{\n\tScenes\n\t{\n\t\tS\n\t\t{\n\t\t\tTransitionIn " + strLong + "\n\t\t}\n\t}\n}\n",
+                 "Long.ahstutorial");
+            ADD_FAILURE() << "the long name was accepted";
+        }
+        catch (const Base::CException& exception)
+        {
+            EXPECT_NE(exception.GetMessage().find("'TransitionIn' names the scene \"" + strLong.substr(0, 200) +
+                                                  "\" (5000 characters), which the dictionary lacks"),
+                      std::string::npos)
+                << exception.GetMessage().substr(0, 1000);
+            EXPECT_LT(exception.GetMessage().size(), 1000u);
+        }
     }
 }

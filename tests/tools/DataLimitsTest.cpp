@@ -163,6 +163,50 @@ namespace
                   std::string::npos);
     }
 
+    // A style whose every state and class gives an unknown orientation, in
+    // one class of 50,000 states and in 40,000 classes, with nine font
+    // entries of a 100,000-character name each: the start reaches the menu
+    // with a log of a few kilobytes, the orientation told ten times, then
+    // how many more, and no long name whole.
+    TEST(DataLimitsTest, AStyleWhoseEveryEntryIsAtFaultCostsTheLogAFewReports)
+    {
+        std::string strClasses = "\tClasses\n\t{\n\t\tMany\n\t\t{\n\t\t\tStates\n\t\t\t{\n";
+        for (int i = 0; i < 50000; ++i)
+            strClasses += "\t\t\t\ta { Orientation q }\n";
+        strClasses += "\t\t\t}\n\t\t}\n";
+        for (int i = 0; i < 40000; ++i)
+            strClasses += "\t\tC" + std::to_string(i) + " { Orientation q }\n";
+        const std::string strLong(100000, 'L');
+        std::string strFonts = "\tFonts\n\t{\n";
+        for (int i = 0; i < 9; ++i)
+            strFonts += "\t\tLoadFont " + strLong + "\n";
+        std::vector<CChangedStart> vecStarts;
+        StartOnChangedData(
+            [&](const std::string& _strData) {
+                ::Test::ReplaceInFile(_strData + "/GUI/Game.ahskviss", "\tClasses\n\t{\n", strClasses);
+                ::Test::ReplaceInFile(_strData + "/GUI/Game.ahskviss", "\tFonts\n\t{\n", strFonts);
+            },
+            vecStarts);
+        ::Test::CHollowmereProcess& program = *vecStarts.back().m_pProgram;
+        const auto atMenu = [&] { return program.ReadHomeLog().find("Entering MainMenu") != std::string::npos; };
+        ASSERT_TRUE(program.WaitFor(atMenu, std::chrono::seconds(60))) << program.Describe().substr(0, 10000);
+        ASSERT_FALSE(program.HasEnded()) << program.Describe().substr(0, 10000);
+        program.Terminate();
+        ASSERT_TRUE(program.WaitForEnd(std::chrono::seconds(60)));
+
+        const std::string strLog = program.ReadHomeLog();
+        EXPECT_LT(strLog.size(), 1u << 20);
+        const std::size_t uOrientations = ::Test::CountOf(strLog, "Unknown Orientation");
+        EXPECT_GE(uOrientations, 11u);
+        EXPECT_LE(uOrientations, 12u);
+        EXPECT_EQ(::Test::CountOf(strLog, " Unknown Orientation in 89990 more places \nin  at line 0\nwhile loading " +
+                                              vecStarts.back().Data() + "GUI/Game.ahskviss\n"),
+                  1u);
+        EXPECT_EQ(::Test::CountOf(strLog, "font entry \"" + strLong.substr(0, 200) + "\" (100000 characters) needs"),
+                  9u);
+        EXPECT_EQ(strLog.find(strLong.substr(0, 1000)), std::string::npos);
+    }
+
     // A name longer than any path that a style, a script project or a
     // script's #include gives ends the start naming it by its first 200
     // characters and its length, on the terminal and in the log, whether

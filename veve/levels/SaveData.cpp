@@ -56,13 +56,18 @@ namespace Orx
         }
 
         // As the data loaders report, "<file>: <text>", with the save's path
-        // as it lies on disk, and kept for the error blocks as theirs are.
+        // as it lies on disk, and kept for the error blocks as theirs are;
+        // within the load's bound, as many as theirs (every level record
+        // may be damaged).
         void ReportDamage(CSaveData& _data, const Base::CString& _strText)
         {
+            _data.m_bDamaged = true;
+            Engine::CDataErrorBound* pBound = Engine::CDataErrorBound::Find(_data);
+            if (pBound && !pBound->Count())
+                return;
             Base::CLogger::GetInstance().Log(Base::ToOsPath(_data.GetName()) + ": " + _strText, 2,
                                              Engine::GetLoaderResourceManager().GetLogSystemsMask());
             Engine::KeepDataError(_data, _strText);
-            _data.m_bDamaged = true;
         }
 
         // The chunk's reader at its first byte, or null when the chunk is

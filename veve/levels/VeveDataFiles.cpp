@@ -1,5 +1,6 @@
 #include "veve/levels/VeveDataFiles.h"
 
+#include "base/Assert.h"
 #include "engine/resources/AhsDataSupport.h"
 #include "engine/resources/AhsNode.h"
 #include "game/GameDataSupport.h"
@@ -13,7 +14,8 @@ namespace Orx
             return Base::CFileName();
         if (!Base::CFileName::IsValidText(strValue))
         {
-            Engine::ReportDataError(_data, "value of '" + _node.GetName() + "' is not a valid file name: " + strValue);
+            Engine::ReportDataError(_data, "value of " + Base::ReportedName(_node.GetName(), Base::ReportedNameStart, "'") +
+                                               " is not a valid file name: " + Base::ReportedPath(strValue));
             return Base::CFileName();
         }
         return Base::CFileName(strValue);

@@ -3,6 +3,7 @@
 #include "engine/application/ToolsReport.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/support/AppTestSupport.h"
+#include "support/LogFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,83 @@ namespace
         EXPECT_EQ(GetResourceManager().GetDataDirectory(), Base::CDirName("build\\Data\\"));
         EXPECT_TRUE(m_Log.Has("[Warning] -datadir: no folder given; the data folder is not changed"));
         EXPECT_FALSE(m_Application.IsFullScreen());
+    }
+
+    // An "arguments" file may repeat an option's fault in every line: each
+    // kind is told ten times, then once how many more, while every word is
+    // still listed and the last occurrence still decides.
+    TEST(ApplicationCommandLine, AFaultInEveryWordIsToldTenTimesThenHowManyMore)
+    {
+        const struct
+        {
+            const char* m_szLine;
+            // Each told report holds it; the last line is the rest's report.
+            std::string m_strTold;
+            std::string m_strUntold;
+        } cases[] = {
+            {"-width x", "[Warning] -width: \"x\" is not a positive number; the size 1024 is used",
+             "[Warning] -width: values that are not a positive number in 15 more places; the size 1024 is used"},
+            {"-height 0", "[Warning] -height: \"0\" is not a positive number; the size 768 is used",
+             "[Warning] -height: values that are not a positive number in 15 more places; the size 768 is used"},
+            {"-datadir Da*ta", "[Information] \"Da*ta\" is an invalid dir name",
+             "[Information] Invalid dir names in 15 more places"},
+            // An empty word follows the option.
+            {"-datadir ", "[Warning] -datadir: no folder given; the data folder is not changed",
+             "[Warning] -datadir: no folder given in 15 more places; the data folder is not changed"},
+            {"-forcelanguage q", "q language is unkown", ::Test::ReportLine("0", "Languages unknown in 15 more places")},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_szLine);
+            CWorkingDirectory workingDirectory;
+            std::string strFile;
+            for (int i = 0; i < 25; ++i)
+                strFile += std::string(test.m_szLine) + "\n";
+            workingDirectory.WriteArguments(strFile + "-windowed\n");
+            ::Test::CFakeClock clock;
+            ::Test::CTestApplication<> application;
+            ::Test::CLogCapture log;
+            application.InitWith("");
+            EXPECT_EQ(log.CountContaining(test.m_strTold), 10) << ::testing::PrintToString(log.GetLines());
+            EXPECT_EQ(log.CountContaining("more places"), 1);
+            EXPECT_TRUE(log.Has(test.m_strUntold)) << ::testing::PrintToString(log.GetLines());
+            const std::string strOption = std::string(test.m_szLine).substr(0, std::string(test.m_szLine).find(' '));
+            EXPECT_EQ(log.Count("[Information] " + strOption), 25);
+            EXPECT_FALSE(application.IsFullScreen());
+            application.Stop();
+        }
+    }
+
+    // A long value is given by its start and its length in the reports; the
+    // listing of the words still gives it whole.
+    TEST(ApplicationCommandLine, ALongValueIsGivenByItsStartInTheReports)
+    {
+        const std::string strLong(100000, 'L');
+        const std::string strStart = "\"" + strLong.substr(0, 200) + "\" (100000 characters)";
+        const struct
+        {
+            std::string m_strLine;
+            std::string m_strReport;
+        } cases[] = {
+            {"-width " + strLong, "[Warning] -width: " + strStart + " is not a positive number; the size 1024 is used"},
+            {"-height " + strLong, "[Warning] -height: " + strStart + " is not a positive number; the size 768 is used"},
+            {"-datadir |" + strLong.substr(1), "[Information] \"|" + strLong.substr(1, 199) +
+                                                   "\" (100000 characters) is an invalid dir name"},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_strLine.substr(0, 10));
+            CWorkingDirectory workingDirectory;
+            workingDirectory.WriteArguments(test.m_strLine);
+            ::Test::CFakeClock clock;
+            ::Test::CTestApplication<> application;
+            ::Test::CLogCapture log;
+            application.InitWith("");
+            EXPECT_TRUE(log.Has(test.m_strReport)) << ::testing::PrintToString(log.GetLines()).substr(0, 2000);
+            // The listing and nothing else gives the value whole.
+            EXPECT_EQ(log.CountContaining(strLong.substr(1, 1000)), test.m_strLine[1] == 'd' ? 0 : 1);
+            application.Stop();
+        }
     }
 
     TEST_F(CCommandLineFixture, AnUnknownForcedLanguageIsReported)

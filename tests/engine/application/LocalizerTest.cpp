@@ -2,6 +2,7 @@
 #include "engine/application/Localizer.h"
 
 #include "base/Buffer.h"
+#include "base/PosixPath.h"
 #include "base/StreamReader.h"
 #include "base/StreamWriter.h"
 #include "engine/application/EngineInitActions.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -136,6 +138,29 @@ namespace
         ::Test::CLogCapture log;
         EXPECT_EQ(texts.GetText(Language::English, "hello"), s_szUntranslatedEnglish);
         EXPECT_EQ(log.GetLines().size(), 1u);
+    }
+
+    // While a file is read (a world of texts asking for their identifiers),
+    // unknown identifiers are told ten times, then how many more.
+    TEST_F(CTextsFixture, UnknownIdentifiersAskedForByAFileAreToldTenTimesThenHowManyMore)
+    {
+        CLocalizedTexts& texts = *Make({{Language::English, "Hello", "Hello"}});
+        ::Test::CLogCapture log;
+        {
+            const Base::CEntryCheckBound bound;
+            for (int i = 0; i < 25; ++i)
+            {
+                EXPECT_EQ(texts.GetText(Language::English, "T" + std::to_string(i)), s_szUntranslatedEnglish);
+                EXPECT_FALSE(texts.GetResource(Language::English, "R" + std::to_string(i)).IsValid());
+            }
+        }
+        EXPECT_TRUE(log.Has(::Test::ReportLine("oIter != m_StringIdentifiers.End()", "String identifier 'T9' not found")));
+        EXPECT_FALSE(log.HasContaining("'T10'"));
+        EXPECT_FALSE(log.HasContaining("'R10'"));
+        for (const char* szExpression : {"oIter != m_StringIdentifiers.End()", "oIter != m_FileNameIdentifiers.End()"})
+            EXPECT_TRUE(log.Has(::Test::ReportLine(szExpression, "String identifiers not found in 15 more places")))
+                << szExpression;
+        EXPECT_EQ(log.GetLines().size(), 22u);
     }
 
     TEST_F(CTextsFixture, LocalizedFileNamesAndTheirReports)
@@ -366,6 +391,51 @@ namespace
         EXPECT_TRUE(log.HasContaining("Klingon language is unkown"));
         for (int i = 0; i < Language::None; ++i)
             EXPECT_NE(hTexts->GetText(static_cast<Language::Type>(i), "Hello"), "nuqneH");
+    }
+
+    // A file whose languages take turns, one entry each, leaves a gap in a
+    // language at every entry: each kind of gap is told for ten entries,
+    // then once how many more, naming the file; every entry is read.
+    TEST_F(CLoadFixture, GapsInEveryEntryAreToldTenTimesThenHowManyMore)
+    {
+        std::string strText = "ROOT\n{\n";
+        for (int i = 0; i < 50; ++i)
+        {
+            const std::string strLanguage = i % 2 ? "French" : "English";
+            strText += "Language " + strLanguage + "\n{\nLocalizedText\n{\nIdentifier T" + std::to_string(i) +
+                       "\nValue t\n}\n}\n";
+            strText += "Language " + strLanguage + "\n{\nLocalizedResource\n{\nIdentifier R" + std::to_string(i) +
+                       "\nValue r" + std::to_string(i) + ".png\n}\n}\n";
+        }
+        ::Test::CLogCapture log;
+        const Base::CFileName file = WriteTexts("Turns.ahslocalizedtexts", strText + "}\n");
+        CTypedResourceHandle<CLocalizedTexts> hTexts = Engine::LoadResourceNow(file.GetFullFileName());
+        ASSERT_TRUE(hTexts.IsValidHandle());
+        EXPECT_EQ(hTexts->GetTextCount(Language::French), 50u);
+        EXPECT_EQ(hTexts->GetText(Language::French, "T49"), "t");
+        EXPECT_EQ(hTexts->GetResource(Language::English, "R48"), Base::CFileName("r48.png"));
+
+        const std::string strWhile = " \nin  at line 0\nwhile loading " + Base::ToOsPath(file.GetFullFileName());
+        const struct
+        {
+            const char* m_szTold;
+            std::string m_strUntold;
+        } kinds[] = {
+            {" seems to be missing in ", "0 failed\n Identifiers seem to be missing in 39 more places" + strWhile},
+            {".png found for another resource in another language",
+             " failed\n Files found for another resource in another language in 39 more places" + strWhile},
+        };
+        for (const auto& kind : kinds)
+        {
+            SCOPED_TRACE(kind.m_szTold);
+            const std::vector<std::string>& lines = log.GetLines();
+            EXPECT_EQ(log.CountContaining(kind.m_szTold), 10);
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& _strLine) {
+                return _strLine.size() > kind.m_strUntold.size() &&
+                       _strLine.compare(_strLine.size() - kind.m_strUntold.size(), std::string::npos,
+                                        kind.m_strUntold) == 0;
+            })) << ::testing::PrintToString(lines);
+        }
     }
 
     TEST_F(CLoadFixture, MalformedTextGivesWhatCouldBeRead)

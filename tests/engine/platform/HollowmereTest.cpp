@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -90,6 +92,62 @@ namespace
                        "MasterFile.kvsmasterfile for read.");
         EXPECT_TRUE(Holds(program.GetErrorOutput(), "Warning: -datadir: no folder given; the data folder is not changed"))
             << program.GetErrorOutput();
+    }
+
+    // An "arguments" file that repeats a faulty option in every line: every
+    // word is listed in the log, each kind of warning is told ten times,
+    // then once how many more, and the terminal gets a few lines only.
+    TEST(Hollowmere, AnArgumentsFileRepeatingAFaultyOptionCostsAFewWarnings)
+    {
+        const struct
+        {
+            const char* m_szLine;
+            int m_iLines;
+            // The listing's lines of each line, and a part of its warning.
+            std::vector<std::string> m_vecListed;
+            const char* m_szWarning;
+        } kinds[] = {
+            {"-width x", 110000, {"[Information] -width", "[Information] x"}, "is not a positive number"},
+            {"-AddSplashScreen |", 50000, {"[Information] -AddSplashScreen", "[Information] |"},
+             "is not a valid file name"},
+            {"-datadir |", 90000, {"[Information] -datadir"}, "is an invalid dir name"},
+        };
+        ::Test::CTempDir work;
+        std::string strFile;
+        for (const auto& kind : kinds)
+            for (int i = 0; i < kind.m_iLines; ++i)
+                strFile += std::string(kind.m_szLine) + "\n";
+        ::Test::WriteWholeFile(work.File("arguments"), strFile);
+        // No data folder: the start ends at the master file, after the
+        // command line.
+        CHollowmereProcess program(work.GetPath(), {"-windowed"});
+        ExpectFatalEnd(program, "Cannot open file Data/MasterFile.kvsmasterfile for read.",
+                       "Cannot open file Data\\MasterFile.kvsmasterfile for read.");
+
+        const std::vector<std::string> vecLines = program.ReadHomeLogLines();
+        const auto count = [&](const std::function<bool(const std::string&)>& _test) {
+            return std::count_if(vecLines.begin(), vecLines.end(), _test);
+        };
+        for (const auto& kind : kinds)
+        {
+            SCOPED_TRACE(kind.m_szLine);
+            for (const std::string& strListed : kind.m_vecListed)
+                EXPECT_EQ(count([&](const std::string& _strLine) { return _strLine == strListed; }), kind.m_iLines)
+                    << strListed;
+            const auto warnings = count([&](const std::string& _strLine) {
+                return _strLine.find(kind.m_szWarning) != std::string::npos ||
+                       (_strLine.find(std::string(kind.m_szLine).substr(0, 6)) != std::string::npos &&
+                        _strLine.find("more places") != std::string::npos);
+            });
+            EXPECT_GE(warnings, 10);
+            EXPECT_LE(warnings, 12);
+        }
+        EXPECT_TRUE(Holds(program.ReadHomeLog(), "[Warning] -width: values that are not a positive number in 109990 more "
+                                                 "places; the size 1024 is used"));
+        EXPECT_TRUE(Holds(program.ReadHomeLog(), "[Information] Invalid dir names in 89990 more places"));
+        EXPECT_TRUE(Holds(program.ReadHomeLog(), "-AddSplashScreen: names that are not valid file names in 49990 more "
+                                                 "places"));
+        EXPECT_LT(program.GetErrorOutput().size(), 64u << 10);
     }
 
     TEST(Hollowmere, ADamagedMasterFileEndsNamingIt)

@@ -50,6 +50,21 @@ namespace
         ExpectEntry(hMix->GetEntry("jump.wav"), 1.0f, 1.0f, 1.0f, 5, 5, SoundType::FX);
     }
 
+    // A mix whose every entry names an unknown type tells ten, then how
+    // many more; every entry is read, as FX.
+    TEST_F(AhsSoundMixData, AnUnknownTypeInEveryEntryIsToldTenTimesThenHowManyMore)
+    {
+        std::string strText = "ROOT\r\n{\r\n";
+        for (int i = 0; i < 25; ++i)
+            strText += "\tSound S" + std::to_string(i) + ".wav\r\n\t{\r\n\t\tType music\r\n\t}\r\n";
+        ::Test::CLogFile log;
+        const MixHandle hMix = MixHandle(LoadData("many.ahssoundmixdata", "soundmixdata", strText + "}\r\n"));
+        ASSERT_TRUE(hMix.IsValidHandle());
+        EXPECT_EQ(hMix->GetEntries().size(), 25u);
+        EXPECT_EQ(log.Count("music is an unkown SoundType. \n"), 10u);
+        EXPECT_EQ(log.Count("Unknown SoundTypes in 15 more places \n"), 1u);
+    }
+
     TEST_F(AhsSoundMixData, EntriesAreSavedInByteOrderOfTheirNamesAndLoadBack)
     {
         const MixHandle hMix = Manager().GetOrCreateResource<CSoundMixData>("made");

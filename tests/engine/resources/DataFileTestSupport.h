@@ -6,6 +6,7 @@
 #include "base/StreamReader.h"
 #include "engine/application/Application.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/resources/AhsDataSupport.h"
 #include "engine/resources/ResourceHandle.h"
 #include "engine/resources/ResourceInfo.h"
 #include "engine/resources/ResourceLoader.h"
@@ -77,7 +78,8 @@ namespace Test
         }
 
         // Runs the registered loader of the extension on the text, as the
-        // resource _strName, without a file. Loading is deferred meanwhile,
+        // resource _strName, without a file, within the bound every load of
+        // the manager has (Engine::CDataErrorBound). Loading is deferred meanwhile,
         // so the files the text names are requested but wait in the queue:
         // they need not exist.
         Engine::CResourceHandle LoadText(const std::string& _strExtension, const std::string& _strName,
@@ -95,7 +97,10 @@ namespace Test
             Base::CStreamReader reader(&data);
             const bool bDeferred = m_pManager->IsDeferredLoading();
             m_pManager->SetDeferredLoading(true);
-            pInfo->m_pLoader->Load(handle, reader, static_cast<std::uint32_t>(_strText.size()));
+            {
+                const Engine::CDataErrorBound bound(handle.GetResource());
+                pInfo->m_pLoader->Load(handle, reader, static_cast<std::uint32_t>(_strText.size()));
+            }
             m_pManager->SetDeferredLoading(bDeferred);
             return handle;
         }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
     using namespace Engine;
@@ -65,6 +67,35 @@ namespace
             {
                 EXPECT_TRUE(log.Contains(testCase.m_szReport)) << testCase.m_szText;
             }
+        }
+    }
+
+    // A flags text of many unknown pieces tells ten, then how many more; the
+    // known pieces still count.
+    TEST(NameTables, ManyUnknownFlagsAreToldTenTimesThenHowManyMore)
+    {
+        std::string strPieces;
+        for (int i = 0; i < 30; ++i)
+            strPieces += "q" + std::to_string(i) + "|";
+        const struct
+        {
+            std::uint32_t (*m_pRead)(const Base::CString&);
+            std::string m_strText;
+            std::uint32_t m_uFlags;
+            const char* m_szKind;
+        } cases[] = {
+            {&KvfFlag::FromString, strPieces + "CompressedData", 4, "KvfFlag"},
+            {&MaterialFlag::FromString, strPieces + "NoFilter", 2, "Material flag"},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_szKind);
+            ::Test::CLogFile log;
+            EXPECT_EQ(test.m_pRead(test.m_strText), test.m_uFlags);
+            EXPECT_EQ(log.Count(std::string(" : unknown ") + test.m_szKind + " \n"), 10u);
+            EXPECT_TRUE(log.Contains("q9 : unknown"));
+            EXPECT_EQ(log.ReadLines().back(),
+                      ::Test::ReportLine("0", std::string("unknown ") + test.m_szKind + "s in 20 more places"));
         }
     }
 

@@ -64,6 +64,13 @@ namespace Test
         {
             return static_cast<int>(std::count(m_Lines.begin(), m_Lines.end(), _strLine));
         }
+        // How many lines hold the text.
+        int CountContaining(const std::string& _strText) const
+        {
+            return static_cast<int>(std::count_if(m_Lines.begin(), m_Lines.end(), [&](const std::string& _strLine) {
+                return _strLine.find(_strText) != std::string::npos;
+            }));
+        }
         // Whether the lines hold these, in this order (others may lie between).
         bool HasInOrder(const std::vector<std::string>& _expected) const
         {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <string>
 
 namespace
@@ -326,6 +327,25 @@ namespace
                 EXPECT_TRUE(log.HasContaining(std::string(::Test::SwfTestName) + ": " + test.m_szReport));
             }
         }
+    }
+
+    // A file of many such bitmaps tells each kind for ten of them, then once
+    // how many more, naming the file.
+    TEST(SwfTags, ManyBitmapsThatCannotInflateAreToldTenTimesEachThenHowManyMore)
+    {
+        std::string strTags;
+        for (int i = 0; i < 25; ++i)
+            strTags += Swf::DefineBitsLossless2Raw(static_cast<std::uint16_t>(i), 65535, 65535, "xx") +
+                       Swf::DefineBitsLossless2Raw(static_cast<std::uint16_t>(100 + i), 8192, 8192, "xx");
+        ::Test::CLogCapture log;
+        CRecordingSwfParser parser;
+        ASSERT_TRUE(parser.Parse(SwfOf(strTags + Swf::ShowFrame())));
+        EXPECT_EQ(log.CountContaining("pixels has a side above 16384"), 10);
+        EXPECT_EQ(log.CountContaining("bytes of data; it is left empty"), 10);
+        const std::string strOf = std::string(" in 15 more places of ") + ::Test::SwfTestName + " \n";
+        EXPECT_EQ(log.CountContaining("Bitmaps with a side above 16384 are left empty" + strOf), 1)
+            << ::testing::PrintToString(log.GetLines());
+        EXPECT_EQ(log.CountContaining("Bitmaps larger than their data can give are left empty" + strOf), 1);
     }
 
     // A bitmap as large as the side limit lets through, with data of zeros

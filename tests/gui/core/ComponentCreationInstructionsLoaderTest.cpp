@@ -454,6 +454,22 @@ Type Holder Frame
         }
     }
 
+    // A property value that every line may give wrong is read when the file
+    // is, and told for ten lines of it, then how many more.
+    TEST_F(ComponentCreationInstructionsLoaderTest, AnUnknownValueInEveryLineIsToldTenTimesThenHowManyMore)
+    {
+        std::string strLines = "Type Meter Gauge\n";
+        for (int i = 0; i < 25; ++i)
+            strLines += "  GaugeOrientation q\n";
+        ::Test::CLogFile log;
+        SetHandle hSet = LoadCci("Orientations.ahskvcci", strLines);
+        EXPECT_EQ(log.Count("q : Unknown Orientation"), 10u);
+        EXPECT_EQ(log.Count(::Test::ReportLine("0", "Unknown Orientation in 15 more places") + "\nwhile loading "), 1u)
+            << ::testing::PrintToString(log.ReadLines());
+        WindowPtr pMeter = Create("Meter", "M");
+        ASSERT_NE(pMeter, nullptr);
+    }
+
     // A type that cannot be built is reported when it is built, naming the
     // type, the file and the line, and the report is kept for the block of
     // an error that may follow (a script that then uses the missing
@@ -606,9 +622,13 @@ Type GameForm Frame
         for (int i = 1; i <= 130; ++i)
             strDeep += std::string(static_cast<std::size_t>(i) * 2, ' ') + "Child Frame F\n";
         ::Test::CLogFile log;
+        // Lines without a base type, nested and outermost, and an entry
+        // that names no type, quoted by their start.
         SetHandle hSet = LoadCci("Long.ahskvcci", "Type " + LongName() + " Frame\n  Child Nope c\n  Child " +
-                                                      LongName("C") + " c\nType Q " + LongName("B") + "\nType " +
-                                                      strWhole + " Frame\n  Child Nope c\n" + strDeep);
+                                                      LongName("C") + " c\n  Type " + LongName("S") + "\nType Q " +
+                                                      LongName("B") + "\nType " + strWhole +
+                                                      " Frame\n  Child Nope c\nType " + LongName("T") + "\n" +
+                                                      LongName("E") + "\n" + strDeep);
         const std::string strFile = hSet->GetName();
         WindowPtr pLong = Create(LongName().c_str(), "X");
         ASSERT_NE(pLong, nullptr);
@@ -625,9 +645,13 @@ Type GameForm Frame
             "Component type " + QuotedName() + ": child type " + QuotedName(5001) + " is unknown in " + strFile,
             "Component type " + strWhole + ": child type Nope is unknown in " + strFile,
             "Component type " + QuotedName(5001) + " is unknown: the creation instructions loaded",
+            QuotedName(5002) + " names no type in " + strFile,
         };
         for (const std::string& strReport : astrReports)
             EXPECT_TRUE(log.Contains(strReport)) << strReport;
+        EXPECT_EQ(log.Count("\"Type " + std::string(195, 'L') +
+                            "\" (5006 characters) needs a type name and a base type in " + strFile),
+                  2u);
         // The unknown base is reported at the load and by the build.
         EXPECT_EQ(log.Count("base type " + QuotedName(5001) + " is unknown"), 2u);
         // Nothing past a long name's first 200 characters.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -134,6 +135,84 @@ namespace
         EXPECT_EQ(hBody->GetName(), Base::CFileName(m_strFontFile).GetFullFileName());
         // An entry without the font's name is reported and skipped.
         EXPECT_TRUE(log.Contains("font entry 'Lonely' needs a name and a font"));
+    }
+
+    // Repeats the text _uCount times, "#" in it replaced by the count so far.
+    std::string Repeated(const std::string& _strText, std::size_t _uCount)
+    {
+        std::string strResult;
+        for (std::size_t i = 0; i < _uCount; ++i)
+        {
+            std::string strOne = _strText;
+            const std::size_t uAt = strOne.find('#');
+            if (uAt != std::string::npos)
+                strOne.replace(uAt, 1, std::to_string(i));
+            strResult += strOne;
+        }
+        return strResult;
+    }
+
+    // A style whose every entry of one kind is at fault tells the fault for
+    // ten of them, then once how many more, and still reads every entry.
+    TEST_F(CStyleLoaderTest, AFaultInEveryEntryIsToldTenTimesThenHowManyMore)
+    {
+        LoadFont("Body.ahsfont", "Glyphs").Release();
+        const struct
+        {
+            const char* m_szWhat;
+            std::string m_strFonts;
+            std::string m_strClasses;
+            // A part of each told report, and the report of the rest.
+            std::string m_strTold;
+            std::string m_strUntold;
+        } cases[] = {
+            {"unknown orientations in the states of one class", "",
+             "\t\tMany\r\n\t\t{\r\n\t\t\tStates\r\n\t\t\t{\r\n" +
+                 Repeated("\t\t\t\ta Over\r\n\t\t\t\t{\r\n\t\t\t\t\tOrientation q\r\n\t\t\t\t}\r\n", 300) +
+                 "\t\t\t}\r\n\t\t}\r\n",
+             "q : Unknown Orientation", ::Test::ReportLine("0", "Unknown Orientation in 290 more places")},
+            {"unknown orientations in many classes", "",
+             Repeated("\t\tC#\r\n\t\t{\r\n\t\t\tOrientation q\r\n\t\t}\r\n", 300), "q : Unknown Orientation",
+             ::Test::ReportLine("0", "Unknown Orientation in 290 more places")},
+            {"font entries without a name", Repeated("\t\tLoadFont Lonely#\r\n", 25), "",
+             "needs a name and a font", ": errors in 15 more places"},
+            {"fonts named as a material", Repeated("\t\tLoadFont Red " + m_strFontFile + "\r\n", 25), "",
+             "Cannot rename the resource",
+             ::Test::ReportLine("m_ResourceMap.Find(newKey) == m_ResourceMap.End()",
+                                "Renames to names other resources have in 15 more places")},
+        };
+        std::vector<StyleHandle> vecStyles;
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.m_szWhat);
+            ::Test::CLogFile log;
+            vecStyles.push_back(LoadStyle("Many" + std::to_string(vecStyles.size()) + ".ahskviss",
+                                          StyleText(test.m_strFonts, test.m_strClasses)));
+            ASSERT_TRUE(vecStyles.back().IsValidHandle());
+            EXPECT_EQ(log.Count(test.m_strTold), Base::CBoundedReport::MaxTold);
+            const std::vector<std::string> vecLines = log.ReadLines();
+            ASSERT_FALSE(vecLines.empty());
+            EXPECT_NE(vecLines.back().find(test.m_strUntold), std::string::npos) << vecLines.back();
+            EXPECT_EQ(log.Count("more places"), 1u);
+        }
+        // Every class was read, its orientation the one an unknown name gives.
+        ASSERT_EQ(vecStyles.size(), 4u);
+        EXPECT_EQ(vecStyles[1]->GetClasses().size(), 300u);
+        const GUI::CStyleClass* pLast = vecStyles[1]->FindClass(Base::CCRCString("C299"));
+        ASSERT_NE(pLast, nullptr);
+        EXPECT_EQ(pLast->GetOrientation(), GUI::Orientation::LeftToRight);
+    }
+
+    // A long font entry is given by its start and its length.
+    TEST_F(CStyleLoaderTest, ALongFontEntryIsGivenByItsStart)
+    {
+        ::Test::CLogFile log;
+        const std::string strLong(100000, 'L');
+        ASSERT_TRUE(LoadStyle("Long.ahskviss", StyleText("\t\tLoadFont " + strLong + "\r\n", "")).IsValidHandle());
+        EXPECT_TRUE(log.Contains("font entry \"" + strLong.substr(0, 200) +
+                                 "\" (100000 characters) needs a name and a font, separated by a blank"));
+        for (const std::string& strLine : log.ReadLines())
+            EXPECT_LT(strLine.size(), 1000u);
     }
 
     using CStyleLoaderDeathTest = CStyleLoaderTest;

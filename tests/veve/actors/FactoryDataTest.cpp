@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <string>
 #include <vector>
 
@@ -202,6 +203,23 @@ namespace
             EXPECT_TRUE(log.HasContaining(std::string("Wrong.ahsfactory: ") + szEntry +
                                           " names a file of another class"))
                 << szEntry;
+    }
+
+    // Every input entry naming a file of another class: the cast's report and
+    // the file's are each told ten times, then once how many more.
+    TEST_F(FactoryDataTest, AFileOfAnotherClassInEveryEntryIsToldTenTimesThenHowManyMore)
+    {
+        std::string strInputs = "\tInputProducts\n\t{\n";
+        for (int i = 0; i < 25; ++i)
+            strInputs += "\t\tP\n\t\t{\n\t\t\tResource Data/Not.ahsmaterial\n\t\t\tQuantity 1\n\t\t}\n";
+        ::Test::CLogCapture log;
+        FactoryHandle hData = Load(strInputs + "\t}\n", "Many.ahsfactory");
+        ASSERT_NE(hData.Get(), nullptr);
+        EXPECT_EQ(hData->m_InputProducts.size(), 25u);
+        EXPECT_EQ(log.CountContaining("Invalid handle implicit cast \n"), 10);
+        EXPECT_EQ(log.CountContaining("Invalid handle implicit cast in 15 more places"), 1);
+        EXPECT_EQ(log.CountContaining("'Resource' names a file of another class"), 10);
+        EXPECT_EQ(log.CountContaining("Many.ahsfactory: errors in 15 more places"), 1);
     }
 
     TEST_F(FactoryDataTest, MultibotDefaultsKeysAndRoundTrip)

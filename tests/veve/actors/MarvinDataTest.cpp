@@ -83,6 +83,33 @@ namespace
         }
     }
 
+    // A long file name is given by its start and its length.
+    TEST_F(MarvinDataTest, AKeysLongFileNameIsGivenByItsStart)
+    {
+        const std::string strLong(5000, 'L');
+        const struct
+        {
+            std::string m_strValue;
+            std::string m_strReport;
+        } cases[] = {
+            {"|" + strLong.substr(1), "Bad.ahsmarvin: value of 'TickMaterial' is not a valid file name: \"|" +
+                                          strLong.substr(0, 199) + "\" (5000 characters)"},
+            {"Data/" + strLong.substr(7) + ".x", "Bad.ahsmarvin: value of 'TickMaterial' names a file of no known type: "
+                                                 "\"Data\\" + strLong.substr(0, 195) + "\" (5000 characters)"},
+        };
+        for (const auto& testCase : cases)
+        {
+            SCOPED_TRACE(testCase.m_strValue.substr(0, 8));
+            ::Test::CLogCapture log;
+            Engine::CResourceHandle hData =
+                LoadText("ahsmarvin", "Bad.ahsmarvin", "ROOT \n{\n\tTickMaterial " + testCase.m_strValue + "\n}\n");
+            EXPECT_TRUE(log.HasContaining(testCase.m_strReport));
+            for (const std::string& strLine : log.GetLines())
+                EXPECT_LT(strLine.size(), 1000u);
+            hData.Release();
+        }
+    }
+
     TEST_F(MarvinDataTest, ToolKeysLoadAndSaveInTheirOrder)
     {
         ToolHandle hTool = LoadText("ahsmarvintool", "Seeder.ahsmarvintool",

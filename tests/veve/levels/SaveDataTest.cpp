@@ -161,6 +161,21 @@ namespace
         }
     }
 
+    // A save whose every level record is damaged tells ten of them, then
+    // how many more, as the data loaders do.
+    TEST_F(SaveDataTest, ManyDamagedRecordsAreToldTenTimesThenHowManyMore)
+    {
+        std::vector<std::string> vecRecords;
+        for (std::uint32_t i = 1; i <= 25; ++i)
+            vecRecords.push_back(Chunk(i, ::Test::Zeros(39)));
+        ::Test::CLogCapture log;
+        SaveHandle hData = Load("ManyShort.kvshlmsave", Chunk(ChunkId("Root"), "", {Chunk(ChunkId("LVLS"), "", vecRecords)}));
+        EXPECT_TRUE(hData->m_LevelRecords.empty());
+        EXPECT_EQ(log.CountContaining("holds 39 bytes instead of 40 and was skipped"), 10);
+        EXPECT_EQ(log.CountContaining("ManyShort.kvshlmsave: errors in 15 more places"), 1)
+            << ::testing::PrintToString(log.GetLines());
+    }
+
     void SaveInThisProcess(Engine::CResourceManager& _manager, const std::string& _strPath, char _cLetter)
     {
         SaveHandle hData = _manager.GetOrCreateResource<Orx::CSaveData>(_strPath);
