@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "engine/platform/ProcessorTimeBound.h"
+#include "engine/platform/SignalSafeEnd.h"
 #include "engine/platform/SignalSafeWrite.h"
 #include "engine/platform/TerminationDeadline.h"
 
@@ -193,7 +194,7 @@ namespace Engine
         {
             // A fault inside the report ends the process at once.
             if (s_bReporting)
-                ::_exit(kExitCode);
+                EndProcessSignalSafe(kExitCode);
             s_bReporting = 1;
 
             std::uintptr_t uInstruction = 0;
@@ -228,7 +229,7 @@ namespace Engine
             }
             if (iLog >= 0)
                 ::close(iLog);
-            ::_exit(kExitCode);
+            EndProcessSignalSafe(kExitCode);
         }
     }
 

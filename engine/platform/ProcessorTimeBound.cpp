@@ -1,5 +1,6 @@
 #include "engine/platform/ProcessorTimeBound.h"
 
+#include "engine/platform/SignalSafeEnd.h"
 #include "engine/platform/SignalSafeWrite.h"
 #include "engine/platform/TerminationDeadline.h"
 
@@ -67,12 +68,12 @@ namespace Engine
                     }
                 }
             }
-            ::_exit(s_iExitStatus);
+            EndProcessSignalSafe(s_iExitStatus);
         }
 
         void OnTermination(int)
         {
-            ::_exit(CProcessorTimeBound::TerminationStatus);
+            EndProcessSignalSafe(CProcessorTimeBound::TerminationStatus);
         }
     }
 

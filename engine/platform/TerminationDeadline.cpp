@@ -1,6 +1,7 @@
 #include "engine/platform/TerminationDeadline.h"
 
 #include "base/Assert.h"
+#include "engine/platform/SignalSafeEnd.h"
 #include "engine/platform/SignalSafeWrite.h"
 
 #include <atomic>
@@ -87,7 +88,7 @@ namespace Engine
                 WriteLogEntrySignalSafe(iLog, "Error", s_aszDeadlineLines[iIndex], s_auDeadlineLineLengths[iIndex]);
                 ::close(iLog);
             }
-            ::_exit(CTerminationDeadline::Status);
+            EndProcessSignalSafe(CTerminationDeadline::Status);
         }
     }
 
