@@ -194,7 +194,10 @@ namespace Engine
         {
             // A fault inside the report ends the process at once.
             if (s_bReporting)
+            {
                 EndProcessSignalSafe(kExitCode);
+                return;
+            }
             s_bReporting = 1;
 
             std::uintptr_t uInstruction = 0;

@@ -70,6 +70,9 @@ namespace
             ::syscall(SYS_exit_group, AllocatedStatus);
         }
     }
+
+    // The runtime takes the two hooks together.
+    void OnRelease(const volatile void*) {}
 #endif
 
     // Raises the signals from inside an allocation where the hook can, else
@@ -80,7 +83,7 @@ namespace
         for (const int iSignal : _signals)
             s_aiSignals[s_iSignalCount++] = iSignal;
 #if defined(__SANITIZE_ADDRESS__)
-        if (__sanitizer_install_malloc_and_free_hooks(&OnAllocation, nullptr) == 0)
+        if (__sanitizer_install_malloc_and_free_hooks(&OnAllocation, &OnRelease) == 0)
         {
             static const char s_szRefused[] = "the sanitizer runtime refused the allocation hook\n";
             const ssize_t iWritten = ::write(STDERR_FILENO, s_szRefused, sizeof(s_szRefused) - 1);
