@@ -9,7 +9,14 @@
 // Marvin no order, and neither does one on the pause screen's Resume,
 // where a later click is an order. A frame may come late, as on a busy
 // machine, and read both clicks at once: the first lesson's double-click is
-// made while the program is stopped.
+// made while the program is stopped. On an endless level's upgrade window,
+// Start double-clicked leaves Marvin as one click does.
+//
+// The tests wait on what they check, never a fixed time: a check that
+// nothing happened is made once the game has drawn frames that began after
+// the clicks were sent (a level's clock, on the screen, changed; the main
+// menu, which has none, held still), so that a game held up by a busy
+// machine neither passes it unseen nor fails it.
 #include "engine/support/HollowmereProcess.h"
 #include "support/TempDir.h"
 #include "tools/support/GameRun.h"
@@ -17,14 +24,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <csignal>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,19 +49,32 @@ namespace
 
     // Places on the picture, which a window on the server's 1024 x 768
     // screen shows pixel for pixel: where the pointer rests on no button of
-    // the menu; the middles of the menu's Play and Endless farm and of the
-    // pause screen's Resume; a bare spot of level 1's field. The menu's
-    // title, which the menu's pages cover; level 1's lesson box; the field
-    // around Marvin, the plot and the bare spot, which the display, the
-    // lessons and the goal line leave free.
+    // the menu; the middles of the menu's Play and Endless farm, of the
+    // endless page's first Play (Carrot rush), of the upgrade window's
+    // Start and of the pause screen's Resume and Main menu; a bare spot of
+    // level 1's field. The menu's title, which the menu's pages cover; level
+    // 1's lesson box and its top left corner, the same for every lesson; the
+    // field around Marvin, the plot, the bare spot and the upgrade window's
+    // Start, which the displays, the lessons and the goal line leave free
+    // (Carrot rush is played on level 1's field); the clocks of a story level
+    // and of an endless level, which change every second of play.
     constexpr int s_aiRest[2] = {200, 384};
     constexpr int s_aiPlay[2] = {512, 424};
     constexpr int s_aiEndlessFarm[2] = {512, 484};
+    constexpr int s_aiCarrotRushPlay[2] = {512, 334};
+    constexpr int s_aiUpgradeStart[2] = {512, 588};
     constexpr int s_aiResume[2] = {512, 378};
+    constexpr int s_aiPauseMainMenu[2] = {512, 442};
     constexpr int s_aiBareField[2] = {700, 600};
     constexpr CArea s_Title = {384, 200, 640, 264};
     constexpr CArea s_LessonBox = {112, 16, 912, 140};
+    constexpr CArea s_LessonCorner = {112, 16, 132, 36};
     constexpr CArea s_Field = {250, 300, 750, 680};
+    constexpr CArea s_StoryClock = {784, 0, 1024, 40};
+    constexpr CArea s_EndlessClock = {624, 40, 1024, 66};
+
+    // Far above what a busy machine takes for a frame or a level's load.
+    constexpr Seconds s_Bound(60);
 
     // The area's pixels in the screenshot of the window at the place; empty
     // when the screenshot does not hold it.
@@ -77,137 +96,253 @@ namespace
         return pixels;
     }
 
-    // The double-click, made while the program is stopped: the frame after
-    // reads both clicks together.
-    void DoubleClickForOneFrame(::Test::CHollowmereProcess& _program, const ::Test::CVirtualDisplay& _display,
-                                const std::string& _strWindow, const int (&_aiPlace)[2])
+    // The real game on an X server of the test's own, in a 1024 x 768
+    // window, with a home of the test's.
+    class DoubleClickTest : public ::testing::Test
     {
-        _program.Signal(SIGSTOP);
-        _display.DoubleClick(_strWindow, _aiPlace[0], _aiPlace[1]);
-        _program.Signal(SIGCONT);
-    }
+    protected:
+        DoubleClickTest() : m_strDataHome(m_Home.GetPath() + ".local/share/") {}
 
-    std::vector<std::string> GameArguments()
-    {
-        return {"-windowed", "-datadir", (::Test::GeneratedGameFolder() / "Data").string()};
-    }
+        // Starts the game to its main menu, at rest with the pointer on no
+        // button (m_Menu): a new player's, or with story level 2 won, so
+        // that the endless levels Carrot rush and Juice stand are open (the
+        // start that wrote that save leaves its log, which goes first).
+        void StartToTheMenu(bool _bStoryLevel2Won)
+        {
+            ASSERT_TRUE(m_Display.IsRunning()) << m_Display.GetFailure();
+            if (_bStoryLevel2Won)
+            {
+                ASSERT_EQ(::Test::PrepareStorySave(m_Home.GetPath(), 2, 6000, true), "");
+            }
+            m_strLog = ::Test::UserFolderUnder(m_strDataHome) + "event.log";
+            std::filesystem::remove(m_strLog);
+            std::vector<std::string> environment = m_Display.Environment();
+            environment.push_back("XDG_DATA_HOME=" + m_strDataHome);
+            m_pProgram = std::make_unique<::Test::CHollowmereProcess>(
+                m_Work.GetPath(),
+                std::vector<std::string>{"-windowed", "-datadir", (::Test::GeneratedGameFolder() / "Data").string()},
+                environment);
+            m_strWindow = ::Test::WaitForTheMainMenu(*m_pProgram, m_Display, Seconds(90), m_strLog);
+            ASSERT_FALSE(m_strWindow.empty()) << "no main menu\n" << m_pProgram->Describe();
+            m_Place = m_Display.GetPlace(m_strWindow);
+            ASSERT_EQ(m_Place.m_iWidth, 1024);
+            ASSERT_EQ(m_Place.m_iHeight, 768);
+            RestPointer();
+            m_Menu = m_Display.StillScreenshot();
+            ASSERT_FALSE(m_Menu.IsEmpty()) << "the menu did not hold still\n" << m_pProgram->Describe();
+        }
 
-    TEST(DoubleClickTest, OnEndlessFarmThePageStaysUpAndAClickInPlaceLaterPlaysAtOnce)
+        void RestPointer() const { m_Display.MovePointer(m_Place.m_iX + s_aiRest[0], m_Place.m_iY + s_aiRest[1]); }
+        void Click(const int (&_aiPlace)[2]) const { m_Display.Click(m_strWindow, _aiPlace[0], _aiPlace[1]); }
+        void DoubleClick(const int (&_aiPlace)[2]) const
+        {
+            m_Display.DoubleClick(m_strWindow, _aiPlace[0], _aiPlace[1]);
+        }
+        // The double-click, made while the program is stopped: the frame
+        // after reads both clicks together.
+        void DoubleClickForOneFrame(const int (&_aiPlace)[2]) const
+        {
+            m_pProgram->Signal(SIGSTOP);
+            DoubleClick(_aiPlace);
+            m_pProgram->Signal(SIGCONT);
+        }
+
+        std::string Log() const { return ::Test::ReadWholeFile(m_strLog); }
+        std::size_t CountInLog(const char* _szLine) const { return ::Test::CountOf(Log(), _szLine); }
+        // Waits until the log holds the line _uCount times.
+        bool WaitForLog(const char* _szLine, std::size_t _uCount = 1)
+        {
+            return m_pProgram->WaitFor([&]() { return CountInLog(_szLine) >= _uCount; }, s_Bound);
+        }
+
+        std::vector<std::uint8_t> In(const ::Test::CScreenshot& _shot, const CArea& _area) const
+        {
+            return Pixels(_shot, m_Place, _area);
+        }
+        std::vector<std::uint8_t> Now(const CArea& _area) const { return In(m_Display.Screenshot(), _area); }
+        // Waits until the area shows something else than _before.
+        bool WaitForChange(const CArea& _area, const std::vector<std::uint8_t>& _before)
+        {
+            return m_pProgram->WaitFor(
+                [&]() {
+                    const std::vector<std::uint8_t> now = Now(_area);
+                    return !now.empty() && now != _before;
+                },
+                s_Bound);
+        }
+        // The area once it has shown the same for a second and a half in a
+        // row; empty when it does not within the bound.
+        std::vector<std::uint8_t> StillArea(const CArea& _area)
+        {
+            std::vector<std::uint8_t> previous = Now(_area);
+            auto since = std::chrono::steady_clock::now();
+            std::vector<std::uint8_t> still;
+            m_pProgram->WaitFor(
+                [&]() {
+                    std::vector<std::uint8_t> now = Now(_area);
+                    if (now.empty() || now != previous)
+                    {
+                        previous = std::move(now);
+                        since = std::chrono::steady_clock::now();
+                        return false;
+                    }
+                    if (std::chrono::steady_clock::now() - since < std::chrono::milliseconds(1500))
+                        return false;
+                    still = std::move(now);
+                    return true;
+                },
+                s_Bound);
+            return still;
+        }
+        // Waits until the game has drawn a frame that began after every
+        // click and key sent so far was read, and one more to show what
+        // that frame did: the clock, which the game changes on its own,
+        // changes three times. The first change may come from a frame begun
+        // before this call; the frame of the second began after the first
+        // change was shown, and so after this call.
+        bool SeesLaterFrames(const CArea& _clock)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                if (!WaitForChange(_clock, Now(_clock)))
+                    return false;
+            }
+            return true;
+        }
+
+        // From the main menu at rest, Carrot rush's upgrade window (its
+        // _uPlay-th play in this run) up and holding still.
+        void OpenTheUpgradeWindow(std::size_t _uPlay)
+        {
+            Click(s_aiEndlessFarm);
+            ASSERT_TRUE(WaitForChange(s_Title, In(m_Menu, s_Title))) << "the page did not open\n"
+                                                                     << m_pProgram->Describe();
+            Click(s_aiCarrotRushPlay);
+            ASSERT_TRUE(WaitForLog("Entering BeforeGameplay", _uPlay)) << m_pProgram->Describe();
+            ASSERT_FALSE(m_Display.StillScreenshot().IsEmpty()) << "no upgrade window\n" << m_pProgram->Describe();
+        }
+
+        // The game ends as a person closing it ends it, and said nothing on
+        // standard error.
+        void QuitsCleanly()
+        {
+            EXPECT_TRUE(::Test::QuitsOnTermination(*m_pProgram));
+            EXPECT_EQ(m_pProgram->GetErrorOutput(), "");
+        }
+
+        ::Test::CVirtualDisplay m_Display;
+        ::Test::CTempDir m_Home;
+        ::Test::CTempDir m_Work;
+        std::string m_strDataHome;
+        std::string m_strLog;
+        std::unique_ptr<::Test::CHollowmereProcess> m_pProgram;
+        std::string m_strWindow;
+        ::Test::CWindowPlace m_Place;
+        ::Test::CScreenshot m_Menu;
+    };
+
+    TEST_F(DoubleClickTest, OnEndlessFarmThePageStaysUpAndAClickInPlaceLaterPlaysAtOnce)
     {
-        const ::Test::CVirtualDisplay display;
-        ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
-        // A save in which story level 2 is won, so that Juice stand is open:
-        // the start that wrote it leaves its log, which goes first.
-        ::Test::CTempDir home;
-        ASSERT_EQ(::Test::PrepareStorySave(home.GetPath(), 2, 6000, true), "");
-        const std::string strDataHome = home.GetPath() + ".local/share/";
-        const std::string strLog = ::Test::UserFolderUnder(strDataHome) + "event.log";
-        std::filesystem::remove(strLog);
-        std::vector<std::string> environment = display.Environment();
-        environment.push_back("XDG_DATA_HOME=" + strDataHome);
-        ::Test::CTempDir work;
-        ::Test::CHollowmereProcess program(work.GetPath(), GameArguments(), environment);
-        const std::string strWindow = ::Test::WaitForTheMainMenu(program, display, Seconds(90), strLog);
-        ASSERT_FALSE(strWindow.empty()) << "no main menu\n" << program.Describe();
-        const ::Test::CWindowPlace place = display.GetPlace(strWindow);
-        ASSERT_EQ(place.m_iWidth, 1024);
-        ASSERT_EQ(place.m_iHeight, 768);
-        const auto loadsALevel = [&]() {
-            return ::Test::ReadWholeFile(strLog).find("Entering BeforeLoadingLevel") != std::string::npos;
-        };
-        display.MovePointer(place.m_iX + s_aiRest[0], place.m_iY + s_aiRest[1]);
-        const ::Test::CScreenshot menu = display.StillScreenshot();
-        ASSERT_FALSE(menu.IsEmpty()) << "the menu did not hold still\n" << program.Describe();
+        ASSERT_NO_FATAL_FAILURE(StartToTheMenu(true));
         const auto pageIsUp = [&]() {
-            const std::vector<std::uint8_t> title = Pixels(display.Screenshot(), place, s_Title);
-            return !title.empty() && title != Pixels(menu, place, s_Title);
+            const std::vector<std::uint8_t> title = Now(s_Title);
+            return !title.empty() && title != In(m_Menu, s_Title);
         };
 
-        display.DoubleClick(strWindow, s_aiEndlessFarm[0], s_aiEndlessFarm[1]);
-        ASSERT_TRUE(program.WaitFor(pageIsUp, Seconds(10))) << "the page did not open\n" << program.Describe();
-        // Past the double-click time, still the page, and no level.
-        usleep(1500000);
-        EXPECT_FALSE(loadsALevel()) << "the double-click's second click played Juice stand";
+        DoubleClick(s_aiEndlessFarm);
+        ASSERT_TRUE(m_pProgram->WaitFor(pageIsUp, s_Bound)) << "the page did not open\n" << m_pProgram->Describe();
+        // The page holding still past the double-click time, and no level.
+        ASSERT_FALSE(m_Display.StillScreenshot().IsEmpty()) << "the page did not hold still\n"
+                                                            << m_pProgram->Describe();
+        EXPECT_EQ(CountInLog("Entering BeforeLoadingLevel"), 0u) << "the double-click's second click played Juice stand";
         EXPECT_TRUE(pageIsUp());
 
-        display.ClickInPlace();
-        EXPECT_TRUE(program.WaitFor(loadsALevel, Seconds(10)))
+        m_Display.ClickInPlace();
+        EXPECT_TRUE(WaitForLog("Entering BeforeLoadingLevel"))
             << "Juice stand's Play, under the still pointer, did not take the click\n"
-            << program.Describe();
-        EXPECT_TRUE(::Test::QuitsOnTermination(program));
-        EXPECT_EQ(program.GetErrorOutput(), "");
+            << m_pProgram->Describe();
+        QuitsCleanly();
     }
 
-    TEST(DoubleClickTest, OnTheLessonsAndOnResumeTheSecondClickNeitherSkipsALessonNorOrdersMarvin)
+    TEST_F(DoubleClickTest, OnTheLessonsAndOnResumeTheSecondClickNeitherSkipsALessonNorOrdersMarvin)
     {
-        const ::Test::CVirtualDisplay display;
-        ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
-        ::Test::CTempDir work;
-        ::Test::CHollowmereProcess program(work.GetPath(), GameArguments(), display.Environment());
-        const std::string strWindow = ::Test::WaitForTheMainMenu(program, display, Seconds(90));
-        ASSERT_FALSE(strWindow.empty()) << "no main menu\n" << program.Describe();
-        const ::Test::CWindowPlace place = display.GetPlace(strWindow);
-        ASSERT_EQ(place.m_iWidth, 1024);
-        ASSERT_EQ(place.m_iHeight, 768);
-        const auto logHas = [&](const char* _szLine) {
-            return program.ReadHomeLog().find(_szLine) != std::string::npos;
-        };
-        const auto in = [&](const ::Test::CScreenshot& _shot, const CArea& _area) {
-            return Pixels(_shot, place, _area);
-        };
-        display.MovePointer(place.m_iX + s_aiRest[0], place.m_iY + s_aiRest[1]);
-        ASSERT_FALSE(display.StillScreenshot().IsEmpty()) << "the menu did not hold still\n" << program.Describe();
+        ASSERT_NO_FATAL_FAILURE(StartToTheMenu(false));
 
         // A new player's Play: the first lesson, once faded in.
-        display.Click(strWindow, s_aiPlay[0], s_aiPlay[1]);
-        ASSERT_TRUE(program.WaitFor([&]() { return logHas("Entering BeforeGameplay"); }, Seconds(60)))
-            << program.Describe();
+        Click(s_aiPlay);
+        ASSERT_TRUE(WaitForLog("Entering BeforeGameplay")) << m_pProgram->Describe();
         // Looked at quickly: the lesson moves on by itself after 6 seconds.
-        const ::Test::CScreenshot first = display.StillScreenshot(std::chrono::milliseconds(250), 1);
-        ASSERT_FALSE(first.IsEmpty()) << program.Describe();
+        const ::Test::CScreenshot first = m_Display.StillScreenshot(std::chrono::milliseconds(250), 1);
+        ASSERT_FALSE(first.IsEmpty()) << m_pProgram->Describe();
 
-        // A double-click on the field shows the second lesson: one more
-        // click shows the third, not the farm.
-        DoubleClickForOneFrame(program, display, strWindow, s_aiBareField);
-        usleep(1000000);
-        const ::Test::CScreenshot second = display.Screenshot();
-        ASSERT_TRUE(in(second, s_LessonBox) != in(first, s_LessonBox)) << "the first lesson stayed";
-        ASSERT_FALSE(logHas("Entering Gameplay")) << "the double-click ended the lessons";
-        display.ClickInPlace();
-        usleep(1000000);
-        const ::Test::CScreenshot third = display.Screenshot();
-        ASSERT_FALSE(logHas("Entering Gameplay")) << "the double-click on the first lesson skipped the second";
-        EXPECT_TRUE(in(third, s_LessonBox) != in(second, s_LessonBox));
-        EXPECT_TRUE(in(third, s_LessonBox) != in(first, s_LessonBox));
+        // A double-click on the field, read in one frame, shows the second
+        // lesson: one more click shows the third, not the farm. Each lesson
+        // is the box, changed and holding still, with its frame.
+        DoubleClickForOneFrame(s_aiBareField);
+        ASSERT_TRUE(WaitForChange(s_LessonBox, In(first, s_LessonBox))) << "the first lesson stayed";
+        const std::vector<std::uint8_t> second = StillArea(s_LessonBox);
+        ASSERT_FALSE(second.empty()) << m_pProgram->Describe();
+        ASSERT_TRUE(Now(s_LessonCorner) == In(first, s_LessonCorner)) << "the double-click ended the lessons";
+        m_Display.ClickInPlace();
+        ASSERT_TRUE(WaitForChange(s_LessonBox, second)) << "the click showed no other lesson";
+        const std::vector<std::uint8_t> third = StillArea(s_LessonBox);
+        ASSERT_FALSE(third.empty()) << m_pProgram->Describe();
+        ASSERT_TRUE(Now(s_LessonCorner) == In(first, s_LessonCorner))
+            << "the double-click on the first lesson skipped the second";
+        EXPECT_TRUE(third != In(first, s_LessonBox));
 
         // A double-click on the last lesson: the farm, and Marvin where he
-        // stood, no order's mark on the field.
-        display.DoubleClick(strWindow, s_aiBareField[0], s_aiBareField[1]);
-        ASSERT_TRUE(program.WaitFor([&]() { return logHas("Entering Gameplay"); }, Seconds(10))) << program.Describe();
-        usleep(1500000);
-        const ::Test::CScreenshot farm = display.Screenshot();
-        EXPECT_TRUE(in(farm, s_Field) == in(first, s_Field)) << "Marvin took the double-click's second click";
+        // stood, no order's mark on the field, once the clock has gone on.
+        DoubleClick(s_aiBareField);
+        ASSERT_TRUE(WaitForLog("Entering Gameplay")) << m_pProgram->Describe();
+        ASSERT_TRUE(SeesLaterFrames(s_StoryClock)) << "the clock stood still\n" << m_pProgram->Describe();
+        const std::vector<std::uint8_t> farm = Now(s_Field);
+        EXPECT_TRUE(farm == In(first, s_Field)) << "Marvin took the double-click's second click";
 
         // The pause screen's Resume, double-clicked: the field as it was.
         // The plot lies under Resume: a click there afterwards is an order,
         // and Marvin walks.
-        display.PressKeys("Escape");
-        ASSERT_TRUE(program.WaitFor([&]() { return in(display.Screenshot(), s_Field) != in(farm, s_Field); },
-                                    Seconds(10)))
-            << "no pause screen\n"
-            << program.Describe();
-        display.DoubleClick(strWindow, s_aiResume[0], s_aiResume[1]);
-        EXPECT_TRUE(program.WaitFor([&]() { return in(display.Screenshot(), s_Field) == in(farm, s_Field); },
-                                    Seconds(10)))
-            << "the pause screen stayed";
-        usleep(1500000);
-        EXPECT_TRUE(in(display.Screenshot(), s_Field) == in(farm, s_Field)) << "Resume's second click was an order";
-        display.ClickInPlace();
-        EXPECT_TRUE(program.WaitFor([&]() { return in(display.Screenshot(), s_Field) != in(farm, s_Field); },
-                                    Seconds(10)))
-            << "a click on the plot gave no order\n"
-            << program.Describe();
-        EXPECT_TRUE(::Test::QuitsOnTermination(program));
-        EXPECT_EQ(program.GetErrorOutput(), "");
+        m_Display.PressKeys("Escape");
+        ASSERT_TRUE(WaitForChange(s_Field, farm)) << "no pause screen\n" << m_pProgram->Describe();
+        DoubleClick(s_aiResume);
+        EXPECT_TRUE(m_pProgram->WaitFor([&]() { return Now(s_Field) == farm; }, s_Bound)) << "the pause screen stayed";
+        ASSERT_TRUE(SeesLaterFrames(s_StoryClock)) << "the clock stood still\n" << m_pProgram->Describe();
+        EXPECT_TRUE(Now(s_Field) == farm) << "Resume's second click was an order";
+        m_Display.ClickInPlace();
+        EXPECT_TRUE(WaitForChange(s_Field, farm)) << "a click on the plot gave no order\n" << m_pProgram->Describe();
+        QuitsCleanly();
+    }
+
+    // The upgrade window's Start, clicked once and, in a second play,
+    // double-clicked: the field as the one click leaves it, once the round's
+    // clock has gone on. Start lies over the field: a later click there is
+    // an order, and Marvin walks.
+    TEST_F(DoubleClickTest, OnTheUpgradeWindowsStartTheSecondClickGivesMarvinNoOrder)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartToTheMenu(true));
+        ASSERT_NO_FATAL_FAILURE(OpenTheUpgradeWindow(1));
+        Click(s_aiUpgradeStart);
+        ASSERT_TRUE(WaitForLog("Entering Gameplay")) << m_pProgram->Describe();
+        ASSERT_TRUE(SeesLaterFrames(s_EndlessClock)) << "the round's clock stood still\n" << m_pProgram->Describe();
+        const std::vector<std::uint8_t> oneClick = Now(s_Field);
+
+        // Back to the main menu through the pause screen.
+        m_Display.PressKeys("Escape");
+        ASSERT_TRUE(WaitForChange(s_Field, oneClick)) << "no pause screen\n" << m_pProgram->Describe();
+        Click(s_aiPauseMainMenu);
+        ASSERT_TRUE(WaitForLog("Entering MainMenu", 2)) << m_pProgram->Describe();
+        RestPointer();
+        ASSERT_FALSE(m_Display.StillScreenshot().IsEmpty()) << "the menu did not hold still\n"
+                                                            << m_pProgram->Describe();
+
+        ASSERT_NO_FATAL_FAILURE(OpenTheUpgradeWindow(2));
+        DoubleClick(s_aiUpgradeStart);
+        ASSERT_TRUE(WaitForLog("Entering Gameplay", 2)) << m_pProgram->Describe();
+        ASSERT_TRUE(SeesLaterFrames(s_EndlessClock)) << "the round's clock stood still\n" << m_pProgram->Describe();
+        EXPECT_TRUE(Now(s_Field) == oneClick) << "Start's second click was an order";
+        m_Display.ClickInPlace();
+        EXPECT_TRUE(WaitForChange(s_Field, oneClick)) << "a click where Start was gave no order\n"
+                                                      << m_pProgram->Describe();
+        QuitsCleanly();
     }
 }

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -88,16 +87,14 @@ namespace
             }
             ASSERT_TRUE(bOpen) << "the page did not open\n" << program.Describe();
 
-            // Then the menu as it was, nothing on it lit or pressed, and
-            // still so half a second later (not a screen on the way to
-            // another).
+            // Then the menu as it was, nothing on it lit or pressed, once
+            // the screen holds still (not a screen on the way to another).
+            // The next page's button, or Quit, answers later.
             display.DoubleClick(strWindow, page.m_aiBack[0], page.m_aiBack[1]);
             rest();
-            program.WaitFor([&]() { return display.Screenshot() == menu; }, Seconds(20));
-            usleep(500000);
+            const ::Test::CScreenshot after = display.StillScreenshot();
             ASSERT_FALSE(program.HasEnded()) << "the double-click on Back ended the game\n" << program.Describe();
-            const ::Test::CScreenshot after = display.Screenshot();
-            ASSERT_EQ(after.m_RGB.size(), menu.m_RGB.size()) << program.Describe();
+            ASSERT_EQ(after.m_RGB.size(), menu.m_RGB.size()) << "the screen did not hold still\n" << program.Describe();
             ASSERT_TRUE(after == menu) << "not the main menu at rest: "
                                        << ::Test::ComparePictures(after.m_RGB, menu.m_RGB, 3).Describe();
         }
@@ -111,6 +108,8 @@ namespace
         ASSERT_TRUE(program.WaitForEnd(Seconds(30))) << program.Describe();
         ASSERT_TRUE(WIFEXITED(program.GetStatus())) << program.Describe();
         EXPECT_EQ(WEXITSTATUS(program.GetStatus()), 255) << program.Describe();
+        // Nothing the double-clicks' second clicks met started a level.
+        EXPECT_EQ(::Test::CountOf(program.ReadHomeLog(), "Entering BeforeLoadingLevel"), 0u) << program.Describe();
         EXPECT_EQ(program.GetErrorOutput(), "") << program.Describe();
     }
 }

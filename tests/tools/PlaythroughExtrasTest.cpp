@@ -212,6 +212,48 @@ namespace
         EXPECT_EQ(run.GetErrorLines(), "");
     }
 
+    // A double-click read in one frame, as a frame that came late reads it,
+    // on the upgrade window's Start and on the pause screen's Resume: the
+    // window goes within that frame and gives the field back under the
+    // pointer, but the second press is no order for Marvin. A later click
+    // there is one.
+    TEST(PlaythroughExtrasTest, ADoubleClickReadInOneFrameOnStartOrResumeGivesMarvinNoOrder)
+    {
+        ::Test::CTempDir home;
+        ASSERT_EQ(::Test::PrepareStorySave(home.GetPath(), 1, 6000, true), "");
+        ::Test::CGameRunOptions options;
+        options.m_strHome = home.GetPath();
+        ::Test::CGameRun run(options);
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.ClickWindow("MainMenu", "MainMenuForm", "EndlessButton"));
+        ASSERT_TRUE(run.ClickWindow("MainMenu", "EndlessForm", "EndlessPlay0"));
+        ASSERT_TRUE(run.RunUntilState(Game::State::BeforeGameplay));
+        ASSERT_TRUE(run.Frame());
+        Orx::CLevel* pLevel = run.GetLevel();
+        ASSERT_NE(pLevel, nullptr);
+        ASSERT_TRUE(pLevel->IsEndless());
+
+        Maths::C2DVector<float> vStart;
+        ASSERT_TRUE(::Test::ScreenOfWindow("Upgrades", "UpgradeForm", "UpgradeStart", vStart));
+        ASSERT_TRUE(run.DoubleClickScreenInOneFrame(vStart));
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 4));
+        EXPECT_FALSE(pLevel->GetMarvin()->HasOrders()) << "Start's second click was an order";
+        ASSERT_TRUE(run.WaitOutDoubleClick());
+
+        ASSERT_TRUE(run.Game().Pause());
+        ASSERT_TRUE(run.RunUntilState(Game::State::Paused, 4));
+        Maths::C2DVector<float> vResume;
+        ASSERT_TRUE(::Test::ScreenOfWindow("Popups", "PauseForm", "ResumeButton", vResume));
+        ASSERT_TRUE(run.DoubleClickScreenInOneFrame(vResume));
+        ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 4));
+        EXPECT_FALSE(pLevel->GetMarvin()->HasOrders()) << "Resume's second click was an order";
+        ASSERT_TRUE(run.WaitOutDoubleClick());
+
+        ASSERT_TRUE(run.ClickInPlace(vResume));
+        EXPECT_TRUE(pLevel->GetMarvin()->HasOrders());
+        EXPECT_EQ(run.GetErrorLines(), "");
+    }
+
     // Level 1 from the menu's Play to gameplay, its lessons clicked
     // through.
     bool PlayLevel1ThroughItsLessons(::Test::CGameRun& _run)
@@ -382,6 +424,8 @@ namespace
             ASSERT_TRUE(run.ClickWindow("Upgrades", "UpgradeForm", "UpgradeStart"));
             ASSERT_TRUE(run.RunUntilState(Game::State::Gameplay, 4));
             EXPECT_EQ(GUI::GetGuiManager()->GetModule("Upgrades"), nullptr);
+            // Start holds a double-click's second press back.
+            ASSERT_TRUE(run.WaitOutDoubleClick());
             EXPECT_TRUE(IsShownInAVisibleModule("EndlessInGame", "RoundForm"));
             EXPECT_FALSE(GUI::GetGuiManager()->GetModule("InGame")->IsVisible());
             EXPECT_EQ(WindowText("EndlessInGame", "RoundForm", "RoundText"), "Round 1: reach 10");

@@ -642,6 +642,22 @@ namespace Test
         return ClickScreen(_vScreen) && ClickAgainInPlace(_vScreen);
     }
 
+    bool CGameRun::DoubleClickScreenInOneFrame(const Maths::C2DVector<float>& _vScreen)
+    {
+        if (!PushMouseEvent(*m_pApplication, SDL_MOUSEMOTION, _vScreen) || !Frame())
+            return false;
+        m_uPressFrame = m_uFrames;
+        for (int i = 0; i < 2; ++i)
+        {
+            for (const std::uint32_t uType : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+            {
+                if (!PushMouseEvent(*m_pApplication, uType, _vScreen))
+                    return false;
+            }
+        }
+        return Frame();
+    }
+
     Maths::C2DVector<float> CGameRun::ScreenOfWorld(const Maths::C2DVector<float>& _vWorld) const
     {
         return ::Test::ScreenOfWorld(*m_pApplication, _vWorld);

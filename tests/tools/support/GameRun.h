@@ -187,6 +187,10 @@ namespace Test
         // Two clicks 150 ms apart at the screen position, the pointer moved
         // there once, as a player double-clicks by habit.
         bool DoubleClickScreen(const Maths::C2DVector<float>& _vScreen);
+        // The same double-click read in one frame, as a frame that came late
+        // on a busy machine reads it: the pointer moved there in a frame,
+        // then both presses and releases in the next.
+        bool DoubleClickScreenInOneFrame(const Maths::C2DVector<float>& _vScreen);
         // Frames until the system's double-click time since the last click
         // has passed, so that the next click is no double-click's second:
         // counted from the release, a frame after the press, since the
