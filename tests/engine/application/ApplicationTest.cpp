@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -423,7 +422,8 @@ namespace
     // A frame whose update ends with a quit requested has taken it: a
     // termination signal's limit stops there, and what the game does after
     // the update (its quit save) may take longer. In a child process of its
-    // own, as the limit ends the process.
+    // own, as the limit ends the process. The limit's timer is made to run
+    // out after the update, whatever time the update took on a busy machine.
     TEST_F(CApplicationFixture, AnUpdateThatEndsWithAQuitStopsATerminationSignalsLimit)
     {
         for (const bool bQuit : {true, false})
@@ -431,14 +431,15 @@ namespace
             SCOPED_TRACE(bQuit ? "quit" : "no quit");
             const ::Test::CChildEnd end = ::Test::RunInChild(
                 [&] {
-                    Engine::CTerminationDeadline::Install(std::chrono::milliseconds(100));
+                    Engine::CTerminationDeadline::Install(std::chrono::seconds(60));
                     raise(SIGTERM);
                     CQuitter quitter(-1);
                     if (bQuit)
                         m_Application.AddUpdatable(&quitter);
                     m_Application.Update(0.016f);
-                    // A slow quit save.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    // The limit runs out during a slow quit save: its timer
+                    // signals SIGALRM.
+                    raise(SIGALRM);
                     return std::string("went on");
                 },
                 true);
