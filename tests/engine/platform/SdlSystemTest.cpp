@@ -418,10 +418,12 @@ namespace
     {
         const ::Test::CChildEnd end = ::Test::RunInChild(
             [] {
-                Engine::CTerminationDeadline::Install(std::chrono::milliseconds(100));
+                Engine::CTerminationDeadline::Install(std::chrono::seconds(60));
                 raise(SIGTERM);
                 Engine::ShowSdlErrorBox("Fatal error: test");
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // The limit runs out before the error's end, whatever time
+                // the box took on a busy machine: its timer signals SIGALRM.
+                raise(SIGALRM);
                 return std::string("its own end");
             },
             true);

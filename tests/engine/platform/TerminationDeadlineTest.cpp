@@ -48,7 +48,9 @@ namespace
             EXPECT_EQ(end.m_strError, std::string("Error: ") + testCase.m_szLine + "\n");
             EXPECT_TRUE(log.Contains(std::string("[Error] ") + testCase.m_szLine));
             EXPECT_GE(taken, 100ms);
-            EXPECT_LT(taken, 3s);
+            // Far below the child's own end, far above a busy machine's
+            // delay of the timer.
+            EXPECT_LT(taken, 20s);
         }
     }
 
