@@ -129,6 +129,25 @@ namespace
         return _predicate();
     }
 
+    // Adds the screenshot of the finished picture in the mode to the
+    // start's: once the window lies where a start in the mode places it,
+    // the pointer parked and the screen still. False, with the error, when
+    // the window does not get there.
+    bool ShootFinishedPicture(const ::Test::CVirtualDisplay& _display, const std::string& _strWindow,
+                              const CCase& _case, bool _bFullScreen, CStartSeen& _run)
+    {
+        const ::Test::CWindowPlace place = PlaceOf(_case, _bFullScreen);
+        if (!WaitUntil([&]() { return _display.GetPlace(_strWindow) == place; }, Seconds(30)))
+        {
+            _run.m_strError = "the window is " + Describe(_display.GetPlace(_strWindow)) + ", not " +
+                              Describe(place) + ", in " + (_bFullScreen ? "full screen" : "a window");
+            return false;
+        }
+        ParkPointer(_display, _strWindow);
+        _run.m_Shots.push_back(_display.StillScreenshot());
+        return true;
+    }
+
     // One start in the case's mode: the menu's screenshot, then for each
     // round that many presses of Alt+Enter (each waited for until the
     // window has changed mode) and the screenshot again; then a click on
@@ -159,9 +178,11 @@ namespace
             return run;
         }
 
-        ParkPointer(display, strWindow);
-        run.m_Shots.push_back(display.StillScreenshot());
+        // The start's own picture is waited for as each switch's is: the
+        // window takes its place at the end of a frame after the menu is up.
         bool bFullScreen = _case.m_bFullScreen;
+        if (!ShootFinishedPicture(display, strWindow, _case, bFullScreen, run))
+            return run;
         for (const int iPresses : _rounds)
         {
             for (int i = 0; i < iPresses; ++i)
@@ -177,15 +198,8 @@ namespace
             }
             // The window is placed at the end of the frame that changed
             // the mode.
-            const ::Test::CWindowPlace place = PlaceOf(_case, bFullScreen);
-            if (!WaitUntil([&]() { return display.GetPlace(strWindow) == place; }, Seconds(30)))
-            {
-                run.m_strError = "the window is " + Describe(display.GetPlace(strWindow)) + ", not " +
-                                 Describe(place) + ", in " + (bFullScreen ? "full screen" : "a window");
+            if (!ShootFinishedPicture(display, strWindow, _case, bFullScreen, run))
                 return run;
-            }
-            ParkPointer(display, strWindow);
-            run.m_Shots.push_back(display.StillScreenshot());
         }
         for (const ::Test::CScreenshot& shot : run.m_Shots)
             if (shot.IsEmpty())
