@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -292,7 +291,7 @@ TEST(CCrashReportTest, AFaultDuringABoundedStepNamesWhatTheStepWasDoing)
 // A termination signal, a deadline's or a bound's timer that comes while the
 // report is being written waits until the report is whole: it must neither
 // cut the report short nor run its own handler, which ends the process with
-// a status of its own. The child's report is held at its first write to the
+// a status of its own. The child's report cannot get its first byte into the
 // log, a named pipe this test has filled, until the signal is pending.
 TEST(CCrashReportTest, AnEndingOfAnotherKindWaitsForTheWholeReport)
 {
@@ -371,33 +370,41 @@ TEST(CCrashReportTest, AnEndingOfAnotherKindWaitsForTheWholeReport)
             EXPECT_TRUE(bSettled) << "the signal was neither held nor taken";
         }
 
-        // Everything until the child's end closes the pipe.
+        // Everything the child writes until its end. The pipe has no writer
+        // too before the report opens it: only the child's end is the end.
         std::string strLog;
-        ::fcntl(iRead, F_SETFL, 0);
         const auto deadline = std::chrono::steady_clock::now() + s_CrashStepBound;
         for (;;)
         {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd entry = {iRead, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) != 1)
-            {
-                ADD_FAILURE() << "the child's log did not end";
-                break;
-            }
             char chunk[4096];
             const ssize_t iCount = ::read(iRead, chunk, sizeof(chunk));
             if (iCount > 0)
+            {
                 strLog.append(chunk, static_cast<std::size_t>(iCount));
-            else if (iCount == 0 || errno != EINTR)
+                continue;
+            }
+            if (iCount < 0 && errno != EAGAIN && errno != EINTR)
+            {
+                ADD_FAILURE() << "the log cannot be read: " << std::strerror(errno);
                 break;
+            }
+            if (bEnded)
+                break;
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                ADD_FAILURE() << "the child did not end";
+                break;
+            }
+            if (::waitpid(child, &iStatus, WNOHANG) == child)
+                bEnded = true;
+            else
+                ::usleep(2000);
         }
         ::close(iRead);
-        if (!bEnded && !WaitForCrashChild(child, [] { return false; }, iStatus, bEnded))
+        if (!bEnded)
         {
             ::kill(child, SIGKILL);
             ::waitpid(child, &iStatus, 0);
-            ADD_FAILURE() << "the child did not end";
             continue;
         }
 
