@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +131,76 @@ namespace
         return _predicate();
     }
 
+    // The processor time the process has used, its threads together, in
+    // clock ticks; -1 when it cannot be read (the process is gone).
+    long long ProcessorTicks(pid_t _pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(_pid) + "/stat");
+        std::string strStat;
+        std::getline(stat, strStat);
+        // The fields after the name, which may hold anything but ends in ')':
+        // the state is the 3rd field, user and system time the 14th and 15th.
+        const std::size_t uNameEnd = strStat.rfind(')');
+        if (uNameEnd == std::string::npos)
+            return -1;
+        std::istringstream fields(strStat.substr(uNameEnd + 1));
+        std::string strField;
+        long long llUser = -1;
+        long long llSystem = -1;
+        for (int iField = 3; iField <= 13 && fields >> strField; ++iField)
+        {
+        }
+        if (!(fields >> llUser >> llSystem))
+            return -1;
+        return llUser + llSystem;
+    }
+
+    // The screen once it shows what the game draws now: still, and still
+    // the same after the game has gone on drawing for a while (a tenth of a
+    // second of its processor time, dozens of frames at the menu). A still
+    // screen alone may be a frame the game drew just before a busy machine
+    // held it up, such as the first frame after the window took its place,
+    // still drawn at the old size. Empty when the screen does not hold
+    // still or the game does not go on within a minute.
+    ::Test::CScreenshot FinishedScreenshot(const ::Test::CVirtualDisplay& _display,
+                                           const ::Test::CHollowmereProcess& _program)
+    {
+        const long long llTicks = std::max(1L, sysconf(_SC_CLK_TCK) / 10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            ::Test::CScreenshot shot = _display.StillScreenshot();
+            const long long llFrom = ProcessorTicks(_program.GetPid());
+            if (shot.IsEmpty() || llFrom < 0)
+                break;
+            if (!WaitUntil([&]() { return ProcessorTicks(_program.GetPid()) >= llFrom + llTicks; }, Seconds(60)))
+                break;
+            if (_display.Screenshot() == shot)
+                return shot;
+        }
+        return ::Test::CScreenshot();
+    }
+
+    // Adds the screenshot of the finished picture in the mode to the
+    // start's: once the window lies where a start in the mode places it,
+    // the pointer parked and the game drawing the same picture. False, with
+    // the error, when the window does not get there.
+    bool ShootFinishedPicture(const ::Test::CVirtualDisplay& _display, const ::Test::CHollowmereProcess& _program,
+                              const std::string& _strWindow, const CCase& _case, bool _bFullScreen,
+                              CStartSeen& _run)
+    {
+        const ::Test::CWindowPlace place = PlaceOf(_case, _bFullScreen);
+        if (!WaitUntil([&]() { return _display.GetPlace(_strWindow) == place; }, Seconds(30)))
+        {
+            _run.m_strError = "the window is " + Describe(_display.GetPlace(_strWindow)) + ", not " +
+                              Describe(place) + ", in " + (_bFullScreen ? "full screen" : "a window");
+            return false;
+        }
+        ParkPointer(_display, _strWindow);
+        _run.m_Shots.push_back(FinishedScreenshot(_display, _program));
+        return true;
+    }
+
     // One start in the case's mode: the menu's screenshot, then for each
     // round that many presses of Alt+Enter (each waited for until the
     // window has changed mode) and the screenshot again; then a click on
@@ -159,9 +231,12 @@ namespace
             return run;
         }
 
-        ParkPointer(display, strWindow);
-        run.m_Shots.push_back(display.StillScreenshot());
+        // The start's own picture is waited for as each switch's is: the
+        // window takes its place at the end of a frame after the menu is up,
+        // a frame drawn at the size before.
         bool bFullScreen = _case.m_bFullScreen;
+        if (!ShootFinishedPicture(display, program, strWindow, _case, bFullScreen, run))
+            return run;
         for (const int iPresses : _rounds)
         {
             for (int i = 0; i < iPresses; ++i)
@@ -177,15 +252,8 @@ namespace
             }
             // The window is placed at the end of the frame that changed
             // the mode.
-            const ::Test::CWindowPlace place = PlaceOf(_case, bFullScreen);
-            if (!WaitUntil([&]() { return display.GetPlace(strWindow) == place; }, Seconds(30)))
-            {
-                run.m_strError = "the window is " + Describe(display.GetPlace(strWindow)) + ", not " +
-                                 Describe(place) + ", in " + (bFullScreen ? "full screen" : "a window");
+            if (!ShootFinishedPicture(display, program, strWindow, _case, bFullScreen, run))
                 return run;
-            }
-            ParkPointer(display, strWindow);
-            run.m_Shots.push_back(display.StillScreenshot());
         }
         for (const ::Test::CScreenshot& shot : run.m_Shots)
             if (shot.IsEmpty())

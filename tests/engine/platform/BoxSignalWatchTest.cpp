@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <poll.h>
 #include <sys/wait.h>
@@ -16,19 +19,22 @@
 
 namespace
 {
-    using namespace std::chrono_literals;
+    // Far above what a busy machine takes to end or start a process: a
+    // process that outlives it has hung.
+    constexpr std::chrono::seconds s_ProcessBound(60);
 
-    // Waits at most the seconds given for the process to end; false when it
+    // Waits for the process to end, at most s_ProcessBound; false when it
     // did not.
-    bool WaitForProcess(pid_t _pid, int& _iStatus, int _iSeconds)
+    bool WaitForProcess(pid_t _pid, int& _iStatus)
     {
-        for (int i = 0; i < _iSeconds * 100; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + s_ProcessBound;
+        do
         {
             if (waitpid(_pid, &_iStatus, WNOHANG) == _pid)
                 return true;
             usleep(10000);
-        }
-        return false;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return waitpid(_pid, &_iStatus, WNOHANG) == _pid;
     }
 
     // A stand-in for the box's process: says it is up on the pipe (unless
@@ -51,11 +57,21 @@ namespace
     }
 
     // True when something can be read from the descriptor, or it is at its
-    // end, within the seconds given.
-    bool ReadableWithin(int _iFile, int _iSeconds)
+    // end, within s_ProcessBound.
+    bool Readable(int _iFile)
     {
-        pollfd entry = {_iFile, POLLIN, 0};
-        return poll(&entry, 1, _iSeconds * 1000) == 1;
+        const auto deadline = std::chrono::steady_clock::now() + s_ProcessBound;
+        for (;;)
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd entry = {_iFile, POLLIN, 0};
+            const int iReady = poll(&entry, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+            if (iReady == 1)
+                return true;
+            if (left.count() <= 0 || (iReady < 0 && errno != EINTR))
+                return false;
+        }
     }
 
     int s_iTestHandlerCalls = 0;
@@ -89,7 +105,7 @@ namespace
                 ASSERT_EQ(read(aiPipe[0], &cUp, 1), 1);
                 EXPECT_FALSE(watch.WasTerminated());
                 raise(iSignal);
-                ASSERT_TRUE(WaitForProcess(box, iStatus, 5));
+                ASSERT_TRUE(WaitForProcess(box, iStatus));
                 EXPECT_TRUE(watch.WasTerminated());
             }
             close(aiPipe[0]);
@@ -113,7 +129,7 @@ namespace
         const pid_t box = ForkBox(-1);
         ASSERT_GT(box, 0);
         int iStatus = 0;
-        ASSERT_TRUE(WaitForProcess(box, iStatus, 5));
+        ASSERT_TRUE(WaitForProcess(box, iStatus));
         ASSERT_TRUE(WIFEXITED(iStatus));
         EXPECT_EQ(WEXITSTATUS(iStatus), 1);
     }
@@ -126,7 +142,9 @@ namespace
     {
         const ::Test::CChildEnd end = ::Test::RunInChild([] {
             std::string strSeen;
-            Engine::CTerminationDeadline::Install(30s);
+            // The signal's limit outlasts the wait for the box below, so
+            // that a box that stays says so rather than the limit's end.
+            Engine::CTerminationDeadline::Install(2 * s_ProcessBound);
             {
                 const Engine::CBoxSignalWatch watch;
                 strSeen += watch.WasTerminated() ? "idle: terminated" : "idle: not terminated";
@@ -137,7 +155,7 @@ namespace
                 strSeen += watch.WasTerminated() ? ", pending: terminated" : ", pending: not terminated";
                 const pid_t box = ForkBox(-1);
                 int iStatus = 0;
-                if (box <= 0 || !WaitForProcess(box, iStatus, 5))
+                if (box <= 0 || !WaitForProcess(box, iStatus))
                 {
                     if (box > 0)
                         kill(box, SIGKILL);
@@ -182,8 +200,8 @@ namespace
         ASSERT_EQ(read(aiPipe[0], &cUp, 1), 1);
         kill(game, SIGKILL);
         int iStatus = 0;
-        ASSERT_TRUE(WaitForProcess(game, iStatus, 5));
-        EXPECT_TRUE(ReadableWithin(aiPipe[0], 5));
+        ASSERT_TRUE(WaitForProcess(game, iStatus));
+        EXPECT_TRUE(Readable(aiPipe[0]));
         EXPECT_EQ(read(aiPipe[0], &cUp, 1), 0);
         close(aiPipe[0]);
 
@@ -196,7 +214,7 @@ namespace
             box = ForkBox(aiPipe[1]);
             ASSERT_EQ(read(aiPipe[0], &cUp, 1), 1);
             kill(box, SIGTERM);
-            ASSERT_TRUE(WaitForProcess(box, iStatus, 5));
+            ASSERT_TRUE(WaitForProcess(box, iStatus));
             bTerminated = watch.WasTerminated();
         }
         close(aiPipe[0]);

@@ -87,6 +87,8 @@ namespace Test
         // the group is left.
         bool IsGroupGone() const;
 
+        // The program's process id (its process may have ended).
+        pid_t GetPid() const { return m_Pid; }
         int GetStatus() const { return m_iStatus; }
         // The processor time the program used, its threads together, user
         // and system: known once it ended, zero before.
