@@ -4,6 +4,7 @@
 #include "engine/application/Application.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/SdlWindowCalls.h"
 #include "engine/platform/TerminationDeadline.h"
 #include "engine/platform/TextConversion.h"
 #include "engine/render/PresentRect.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace Engine
 {
@@ -486,8 +488,19 @@ namespace Engine
 
         if (m_bEventsStarted)
         {
+            // Reading in the window system's events resizes the window and
+            // drops its surface (the X server's answer to the size asked
+            // for), while a renderer may be copying a frame into that surface
+            // from its own thread: a surface made half before and half after
+            // keeps the old row length for the new width. The queue is then
+            // read without reading in more, so that translating an event
+            // (which may change the window) does not run under the lock.
+            {
+                const std::lock_guard<std::mutex> lock(GetSdlWindowSurfaceMutex());
+                SDL_PumpEvents();
+            }
             SDL_Event event;
-            while (SDL_PollEvent(&event))
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
                 TranslateEvent(event, m_uWindowID);
         }
         // A termination signal closes the game as the close box does.

@@ -5,11 +5,16 @@
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/SdlClick.h"
+#include "engine/platform/SdlWindowCalls.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -137,6 +142,29 @@ namespace
         EXPECT_EQ(Frame(), (Strings{"app key pressed 30", "app key released 30"}));
         EXPECT_EQ(m_Manager.GetKeyboard()->GetKeyState(Key::A), State::Released);
         EXPECT_EQ(Frame(), Strings{});
+    }
+
+    // Reading in the window system's events resizes the window and drops
+    // its surface; a renderer copying a frame into the surface from its own
+    // thread holds the lock meanwhile, and the pump waits for it. (Without
+    // the wait, a window cut to a small screen at its first frames could
+    // keep a surface whose rows are those of the size before.)
+    TEST_F(CPumpFixture, TheEventsAreReadInOnlyWhileNoFrameIsCopiedIntoTheWindow)
+    {
+        PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+        std::unique_lock<std::mutex> copying(Engine::GetSdlWindowSurfaceMutex());
+        std::atomic<bool> bUpdated{false};
+        std::thread frame([&]() {
+            m_Manager.Update(0.016f);
+            bUpdated = true;
+        });
+        // Ample time to read the queue for a pump that did not wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const bool bUpdatedWhileCopying = bUpdated;
+        copying.unlock();
+        frame.join();
+        EXPECT_FALSE(bUpdatedWhileCopying);
+        EXPECT_EQ(m_Log, (Strings{"app key pressed 30"}));
     }
 
     TEST_F(CPumpFixture, ExtendedKeysAre128AboveTheirBaseKey)
