@@ -107,7 +107,11 @@ namespace
         // button (m_Menu): a new player's, or with story level 2 won, so
         // that the endless levels Carrot rush and Juice stand are open (the
         // start that wrote that save leaves its log, which goes first).
-        void StartToTheMenu(bool _bStoryLevel2Won)
+        // With _bLongLessons the game runs on a copy of the data whose
+        // lessons last ten minutes each instead of six seconds: a lesson
+        // that moved on by itself while a busy machine held the test up
+        // would look like one a click skipped.
+        void StartToTheMenu(bool _bStoryLevel2Won, bool _bLongLessons = false)
         {
             ASSERT_TRUE(m_Display.IsRunning()) << m_Display.GetFailure();
             if (_bStoryLevel2Won)
@@ -118,10 +122,23 @@ namespace
             std::filesystem::remove(m_strLog);
             std::vector<std::string> environment = m_Display.Environment();
             environment.push_back("XDG_DATA_HOME=" + m_strDataHome);
-            m_pProgram = std::make_unique<::Test::CHollowmereProcess>(
-                m_Work.GetPath(),
-                std::vector<std::string>{"-windowed", "-datadir", (::Test::GeneratedGameFolder() / "Data").string()},
-                environment);
+            std::vector<std::string> arguments = {"-windowed", "-datadir",
+                                                  (::Test::GeneratedGameFolder() / "Data").string()};
+            if (_bLongLessons)
+            {
+                const std::string strData = m_Work.GetPath() + "Data/";
+                ::Test::CopyGeneratedData(strData);
+                const std::string strLessons = strData + "Tutorials/Level1.ahstutorial";
+                std::string strText = ::Test::ReadWholeFile(strLessons);
+                std::size_t uCount = 0;
+                for (std::size_t uAt = 0; (uAt = strText.find("Length 6\n", uAt)) != std::string::npos; ++uCount)
+                    strText.replace(uAt, 9, "Length 600\n");
+                ASSERT_GE(uCount, 3u) << strLessons << " holds no lessons of six seconds";
+                ::Test::WriteWholeFile(strLessons, strText);
+                // The copy no longer matches the master file.
+                arguments = {"-windowed", "-unsafe", "-datadir", strData};
+            }
+            m_pProgram = std::make_unique<::Test::CHollowmereProcess>(m_Work.GetPath(), arguments, environment);
             m_strWindow = ::Test::WaitForTheMainMenu(*m_pProgram, m_Display, Seconds(90), m_strLog);
             ASSERT_FALSE(m_strWindow.empty()) << "no main menu\n" << m_pProgram->Describe();
             m_Place = m_Display.GetPlace(m_strWindow);
@@ -266,12 +283,12 @@ namespace
 
     TEST_F(DoubleClickTest, OnTheLessonsAndOnResumeTheSecondClickNeitherSkipsALessonNorOrdersMarvin)
     {
-        ASSERT_NO_FATAL_FAILURE(StartToTheMenu(false));
+        ASSERT_NO_FATAL_FAILURE(StartToTheMenu(false, true));
 
         // A new player's Play: the first lesson, once faded in.
         Click(s_aiPlay);
         ASSERT_TRUE(WaitForLog("Entering BeforeGameplay")) << m_pProgram->Describe();
-        // Looked at quickly: the lesson moves on by itself after 6 seconds.
+        // Each lesson of this data waits ten minutes for its click.
         const ::Test::CScreenshot first = m_Display.StillScreenshot(std::chrono::milliseconds(250), 1);
         ASSERT_FALSE(first.IsEmpty()) << m_pProgram->Describe();
 
