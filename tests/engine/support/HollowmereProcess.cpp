@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <sys/resource.h>
@@ -239,10 +240,63 @@ namespace Test
         return m_bOwnGroup && kill(-m_Pid, 0) != 0 && errno == ESRCH;
     }
 
+    namespace
+    {
+        std::string ReadFirstLine(const std::string& _strPath)
+        {
+            std::ifstream file(_strPath);
+            std::string strLine;
+            std::getline(file, strLine);
+            return strLine;
+        }
+
+        // Each thread of a process that still runs: its name, its state
+        // (R runs or waits for a processor, S sleeps, D waits on the disk),
+        // the processor time it used in clock ticks, where in the kernel it
+        // sleeps and the system call it is in (its number first). What
+        // tells a stuck start (sleeping in a futex, say) from one a busy
+        // machine holds up. Empty once the process is gone.
+        std::string DescribeThreads(pid_t _pid)
+        {
+            const std::string strTasks = "/proc/" + std::to_string(_pid) + "/task/";
+            std::error_code error;
+            std::string strText;
+            for (const auto& entry : std::filesystem::directory_iterator(strTasks, error))
+            {
+                const std::string strTask = entry.path().string() + "/";
+                const std::string strStat = ReadFirstLine(strTask + "stat");
+                const std::size_t uNameEnd = strStat.rfind(')');
+                const std::size_t uNameStart = strStat.find('(');
+                if (uNameEnd == std::string::npos || uNameStart == std::string::npos)
+                    continue;
+                std::istringstream fields(strStat.substr(uNameEnd + 2));
+                std::string strState;
+                std::string strSkipped;
+                long long llUser = 0;
+                long long llSystem = 0;
+                fields >> strState;
+                // The 4th to the 13th field, then user and system time.
+                for (int i = 4; i <= 13; ++i)
+                    fields >> strSkipped;
+                fields >> llUser >> llSystem;
+                strText += "  " + entry.path().filename().string() + " " +
+                           strStat.substr(uNameStart, uNameEnd - uNameStart + 1) + " " + strState + " " +
+                           std::to_string(llUser + llSystem) + " ticks, in " + ReadFirstLine(strTask + "wchan") +
+                           ", system call " + ReadFirstLine(strTask + "syscall") + "\n";
+            }
+            return strText;
+        }
+    }
+
     std::string CHollowmereProcess::Describe() const
     {
-        return "standard output:\n" + GetOutput() + "\nstandard error:\n" + GetErrorOutput() + "\nlog:\n" +
-               ReadHomeLog();
+        std::string strText = "standard output:\n" + GetOutput() + "\nstandard error:\n" + GetErrorOutput() +
+                              "\nlog:\n" + ReadHomeLog();
+        // Not yet waited for, the process keeps its number though it ended.
+        const std::string strThreads = !m_bEnded && m_Pid > 0 ? DescribeThreads(m_Pid) : std::string();
+        if (!strThreads.empty())
+            strText += "\nthreads (state, processor time, where it waits):\n" + strThreads;
+        return strText;
     }
 
     void CHollowmereProcess::Sleep()

@@ -95,7 +95,8 @@ namespace Test
         std::chrono::microseconds GetProcessorTime() const { return m_ProcessorTime; }
         std::string GetOutput() const { return ReadWholeFile(m_Files.File("stdout.txt")); }
         std::string GetErrorOutput() const { return ReadWholeFile(m_Files.File("stderr.txt")); }
-        // Both outputs and the log, for failure messages.
+        // Both outputs, the log and, while the process runs, what each of its
+        // threads is doing: for failure messages.
         std::string Describe() const;
 
     private:
