@@ -7,6 +7,7 @@ namespace Engine
     void CMouse::Age(SState& _state)
     {
         _state.m_fWheelDelta = 0.0f;
+        _state.m_uPressTime = 0;
         _state.m_vPreviousPosition = _state.m_vPosition;
         _state.m_eLeftButton = ButtonState::Age(_state.m_eLeftButton);
         _state.m_eMiddleButton = ButtonState::Age(_state.m_eMiddleButton);
@@ -163,6 +164,7 @@ namespace Engine
         m_State.m_eRightButton = ButtonState::Up;
         m_State.m_vPosition = Maths::C2DVector<float>(0.0f, 0.0f);
         m_State.m_fWheelDelta = 0.0f;
+        m_State.m_uPressTime = 0;
         m_ClosedRounds.clear();
     }
 

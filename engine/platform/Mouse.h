@@ -4,6 +4,7 @@
 #include "engine/platform/InputListeners.h"
 #include "maths/Vector2D.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine
@@ -62,6 +63,13 @@ namespace Engine
         void SetWheelDelta(float _fDelta) { m_State.m_fWheelDelta = _fDelta; }
         float GetWheelDelta() const { return m_State.m_fWheelDelta; }
 
+        // When the round's press happened, on the application clock
+        // (CApplication::ReadClock, microseconds), as the platform tells it:
+        // the latest press's, where one round holds presses of two buttons.
+        // 0 where it told none; a new round starts at 0.
+        void SetPressTime(std::uint64_t _uTime) { m_State.m_uPressTime = _uTime; }
+        std::uint64_t GetPressTime() const { return m_State.m_uPressTime; }
+
         // Pressed this frame or held.
         bool IsLeftButtonDown() const { return IsDown(m_State.m_eLeftButton); }
         bool IsMiddleButtonDown() const { return IsDown(m_State.m_eMiddleButton); }
@@ -81,6 +89,7 @@ namespace Engine
         struct SState
         {
             float m_fWheelDelta = 0.0f;
+            std::uint64_t m_uPressTime = 0;
             Maths::C2DVector<float> m_vPosition{0.0f, 0.0f};
             Maths::C2DVector<float> m_vPreviousPosition{0.0f, 0.0f};
             ButtonState::Type m_eLeftButton = ButtonState::Up;

@@ -424,18 +424,21 @@ namespace Engine
             break;
         case WindowMessage::LeftButtonDown:
             pMouse->OnButtonsPressed(MouseButton::LeftButton, PositionOf(_lParam));
+            pMouse->SetPressTime(pManager->GetMessageTime());
             break;
         case WindowMessage::LeftButtonUp:
             pMouse->OnButtonsReleased(MouseButton::LeftButton, PositionOf(_lParam));
             break;
         case WindowMessage::RightButtonDown:
             pMouse->OnButtonsPressed(MouseButton::RightButton, PositionOf(_lParam));
+            pMouse->SetPressTime(pManager->GetMessageTime());
             break;
         case WindowMessage::RightButtonUp:
             pMouse->OnButtonsReleased(MouseButton::RightButton, PositionOf(_lParam));
             break;
         case WindowMessage::MiddleButtonDown:
             pMouse->OnButtonsPressed(MouseButton::MiddleButton, PositionOf(_lParam));
+            pMouse->SetPressTime(pManager->GetMessageTime());
             break;
         case WindowMessage::MiddleButtonUp:
             pMouse->OnButtonsReleased(MouseButton::MiddleButton, PositionOf(_lParam));
@@ -455,7 +458,9 @@ namespace Engine
     CSdlInputManager::CSdlInputManager(std::uint32_t _uWindowID) : m_uWindowID(_uWindowID)
     {
         m_bEventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-        if (!m_bEventsStarted)
+        if (m_bEventsStarted)
+            CWindowSystemClock::ReadServerTimes();
+        else
             Base::CLogger::GetInstance().Log(Base::CString("Cannot start the SDL event queue: ") + SDL_GetError(), 2,
                                              0);
         GetWindowMap()[m_uWindowID] = this;
@@ -501,7 +506,11 @@ namespace Engine
             }
             SDL_Event event;
             while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            {
+                m_uMessageTime = m_Clock.TimeOf(event);
                 TranslateEvent(event, m_uWindowID);
+            }
+            m_uMessageTime = 0;
         }
         // A termination signal closes the game as the close box does.
         if (CTerminationDeadline::IsPending())

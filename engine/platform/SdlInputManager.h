@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/InputManager.h"
+#include "engine/platform/WindowSystemClock.h"
 
 #include <cstdint>
 
@@ -61,6 +62,8 @@ namespace Engine
     // However many events one frame drains, the devices tell every press,
     // release, wheel turn and move in the order they came (CMouse,
     // CKeyboard), so a player's quick click or key is never lost.
+    // A button press keeps the time the window system gave it
+    // (CWindowSystemClock, CMouse::GetPressTime).
     // Pointer positions are turned from window pixels into the application
     // renderer's back-buffer pixels through the rectangle the frame is shown
     // in (ComputePresentRect), a pointer over a bar held at the picture's
@@ -85,6 +88,10 @@ namespace Engine
         void Poll() override {}
 
         std::uint32_t GetWindowID() const { return m_uWindowID; }
+        // When the press the window procedure is handling happened, on the
+        // application clock, as the window system tells it; 0 where it did
+        // not, or for any other message.
+        std::uint64_t GetMessageTime() const { return m_uMessageTime; }
 
         // The manager serving the window, or null.
         static CSdlInputManager* FindManager(std::uint32_t _uWindowID);
@@ -94,5 +101,7 @@ namespace Engine
 
         std::uint32_t m_uWindowID;
         bool m_bEventsStarted = false;
+        CWindowSystemClock m_Clock;
+        std::uint64_t m_uMessageTime = 0;
     };
 }

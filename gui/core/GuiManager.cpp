@@ -309,7 +309,11 @@ namespace GUI
             return OfferMouse(_pMouse, [&](CGuiModule* _pModule, const Engine::CMouse* _pState) {
                 return _pModule->OnMouseButtonPressed(_pState, _eButton);
             });
-        const std::uint64_t uNow = Engine::CApplication::ReadClock();
+        // A press is timed when it happened, not when a frame came to read
+        // it: a frame held up by the page the first press opened must not
+        // part the two presses of a double-click.
+        const std::uint64_t uPressTime = _pMouse->GetPressTime();
+        const std::uint64_t uNow = uPressTime != 0 ? uPressTime : Engine::CApplication::ReadClock();
         const std::uint64_t uDoubleClick = std::uint64_t(Engine::GetSystemDoubleClickTime()) * 1000;
         m_bPressForPreviousScreen = m_bScreenChangedAfterPress && !m_bMovedSincePress &&
                                     IsWithinDoubleClickRadius(m_vChangingPressPlace, _pMouse->GetPosition()) &&

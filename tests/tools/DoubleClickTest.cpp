@@ -4,7 +4,8 @@
 // main menu's Endless farm, with story level 2 won, the page stays up and
 // no level loads, though the page puts Juice stand's Play where Endless
 // farm was; a click there once the double-click time has passed plays at
-// once, without a move. On a new player's first play of level 1, a
+// once, without a move. The second click counts from when it was made, so
+// that a frame reading it long after the first does not part them. On a new player's first play of level 1, a
 // double-click on the first lesson shows the second, one on the last gives
 // Marvin no order, and neither does one on the pause screen's Resume,
 // where a later click is an order. A frame may come late, as on a busy
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -122,6 +124,7 @@ namespace
             std::filesystem::remove(m_strLog);
             std::vector<std::string> environment = m_Display.Environment();
             environment.push_back("XDG_DATA_HOME=" + m_strDataHome);
+            environment.insert(environment.end(), m_Environment.begin(), m_Environment.end());
             std::vector<std::string> arguments = {"-windowed", "-datadir",
                                                   (::Test::GeneratedGameFolder() / "Data").string()};
             if (_bLongLessons)
@@ -247,6 +250,8 @@ namespace
             EXPECT_EQ(m_pProgram->GetErrorOutput(), "");
         }
 
+        // More for the game's environment.
+        std::vector<std::string> m_Environment;
         ::Test::CVirtualDisplay m_Display;
         ::Test::CTempDir m_Home;
         ::Test::CTempDir m_Work;
@@ -274,6 +279,43 @@ namespace
         EXPECT_EQ(CountInLog("Entering BeforeLoadingLevel"), 0u) << "the double-click's second click played Juice stand";
         EXPECT_TRUE(pageIsUp());
 
+        m_Display.ClickInPlace();
+        EXPECT_TRUE(WaitForLog("Entering BeforeLoadingLevel"))
+            << "Juice stand's Play, under the still pointer, did not take the click\n"
+            << m_pProgram->Describe();
+        QuitsCleanly();
+    }
+
+    // A frame that reads the second click long after the first, as one
+    // held up by the page the first opened on a busy machine: the click is
+    // timed when it was made. The game is stopped between the two clicks
+    // for longer than the double-click time, made 8 s here so that however
+    // long the page takes to show, the clicks stay within it.
+    TEST_F(DoubleClickTest, OnEndlessFarmASecondClickReadLongAfterTheFirstIsStillPartOfTheDoubleClick)
+    {
+        const Seconds doubleClickTime(8);
+        m_Environment.push_back("SDL_MOUSE_DOUBLE_CLICK_TIME=" + std::to_string(doubleClickTime.count() * 1000));
+        ASSERT_NO_FATAL_FAILURE(StartToTheMenu(true));
+
+        Click(s_aiEndlessFarm);
+        const auto clicked = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitForChange(s_Title, In(m_Menu, s_Title))) << "the page did not open\n" << m_pProgram->Describe();
+        m_pProgram->Signal(SIGSTOP);
+        ASSERT_LT(std::chrono::steady_clock::now() - clicked, doubleClickTime)
+            << "the page took longer to show than the double-click time";
+        m_Display.ClickInPlace();
+        // The stop itself is what the test is about.
+        std::this_thread::sleep_for(doubleClickTime + Seconds(1));
+        m_pProgram->Signal(SIGCONT);
+
+        const ::Test::CScreenshot page = m_Display.StillScreenshot();
+        ASSERT_FALSE(page.IsEmpty()) << "the page did not hold still\n" << m_pProgram->Describe();
+        EXPECT_EQ(CountInLog("Entering BeforeLoadingLevel"), 0u)
+            << "the second click, read late, played Juice stand";
+        EXPECT_TRUE(In(page, s_Title) != In(m_Menu, s_Title)) << "the page went";
+
+        // More than the double-click time has passed since: the next click
+        // is a click of its own.
         m_Display.ClickInPlace();
         EXPECT_TRUE(WaitForLog("Entering BeforeLoadingLevel"))
             << "Juice stand's Play, under the still pointer, did not take the click\n"

@@ -267,7 +267,9 @@ namespace
     // system's double-click radius is no move, even when it comes before the
     // frame tells the buttons of the change. A button that stays where it
     // was clicked takes every press of a double-click; one that came under
-    // the pointer long after the last press takes the next.
+    // the pointer long after the last press takes the next. A press counts
+    // from when the platform says it was made, not from the frame that read
+    // it.
     TEST_F(ButtonTest, ADoubleClicksSecondPressStaysOnTheScreenItWasAimedAt)
     {
         ::Test::CFakeClock clock;
@@ -327,6 +329,9 @@ namespace
             std::vector<FVector> m_Moves;
             FVector m_vPress;
             bool m_bPlays;
+            // When the platform says the press was made, in milliseconds
+            // after the first, where a frame read it later; 0: untimed.
+            std::uint64_t m_uMadeAfter = 0;
         };
         const FVector vStill(150.0f, 120.0f);
         const FVector vOnPlay(160.0f, 125.0f);
@@ -340,15 +345,20 @@ namespace
             {"the second press after a tremble within the radius", 150, {FVector(151.0f, 121.0f)},
              FVector(152.0f, 122.0f), false},
             {"a press just past the radius", 150, {}, FVector(154.0f, 123.0f), true},
+            {"the second press, made 150 ms on, read by a frame 900 ms on", 900, {}, vStill, false, 150},
+            {"a press made once the time has passed, read soon after", 450, {}, vStill, true, 400},
         };
         for (const SCase& test : cases)
         {
             SCOPED_TRACE(test.m_szWhat);
             open();
+            const std::uint64_t uFirstPress = Engine::CApplication::ReadClock();
             milliseconds(test.m_uAfter);
             for (const FVector& vMove : test.m_Moves)
                 Move(vMove.x, vMove.y);
+            m_Mouse.SetPressTime(test.m_uMadeAfter != 0 ? uFirstPress + test.m_uMadeAfter * 1000 : 0);
             Press(test.m_vPress.x, test.m_vPress.y);
+            m_Mouse.SetPressTime(0);
             EXPECT_EQ(Flags(pPlay), test.m_bPlays ? Down : Over);
             EXPECT_EQ(pPage->m_FellThrough, test.m_bPlays ? std::vector<std::string>{}
                                                           : std::vector<std::string>{"press"});
