@@ -128,10 +128,12 @@ namespace Engine
         RecordButtons(_uButtons, ButtonState::Released);
     }
 
-    void CMouse::OnButtonsPressed(std::uint32_t _uButtons, const Maths::C2DVector<float>& _vPosition)
+    void CMouse::OnButtonsPressed(std::uint32_t _uButtons, const Maths::C2DVector<float>& _vPosition,
+                                  std::uint64_t _uTime)
     {
         OnMoved(_vPosition);
         RecordButtons(_uButtons, ButtonState::Pressed);
+        SetPressTime(_uTime);
     }
 
     void CMouse::OnButtonsReleased(std::uint32_t _uButtons, const Maths::C2DVector<float>& _vPosition)

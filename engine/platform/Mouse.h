@@ -49,8 +49,10 @@ namespace Engine
         void OnButtonsReleased(std::uint32_t _uButtons);
         // The same, for a button message that tells where the pointer was:
         // a pointer that was not there yet moves there first, so that the
-        // listeners know what lies under it before the button changes.
-        void OnButtonsPressed(std::uint32_t _uButtons, const Maths::C2DVector<float>& _vPosition);
+        // listeners know what lies under it before the button changes. A
+        // press may tell when it happened (SetPressTime; 0 when it does not).
+        void OnButtonsPressed(std::uint32_t _uButtons, const Maths::C2DVector<float>& _vPosition,
+                              std::uint64_t _uTime = 0);
         void OnButtonsReleased(std::uint32_t _uButtons, const Maths::C2DVector<float>& _vPosition);
         // The pointer moved to the position.
         void OnMoved(const Maths::C2DVector<float>& _vPosition);

@@ -423,22 +423,19 @@ namespace Engine
             pMouse->OnMoved(PositionOf(_lParam));
             break;
         case WindowMessage::LeftButtonDown:
-            pMouse->OnButtonsPressed(MouseButton::LeftButton, PositionOf(_lParam));
-            pMouse->SetPressTime(pManager->GetMessageTime());
+            pMouse->OnButtonsPressed(MouseButton::LeftButton, PositionOf(_lParam), pManager->GetMessageTime());
             break;
         case WindowMessage::LeftButtonUp:
             pMouse->OnButtonsReleased(MouseButton::LeftButton, PositionOf(_lParam));
             break;
         case WindowMessage::RightButtonDown:
-            pMouse->OnButtonsPressed(MouseButton::RightButton, PositionOf(_lParam));
-            pMouse->SetPressTime(pManager->GetMessageTime());
+            pMouse->OnButtonsPressed(MouseButton::RightButton, PositionOf(_lParam), pManager->GetMessageTime());
             break;
         case WindowMessage::RightButtonUp:
             pMouse->OnButtonsReleased(MouseButton::RightButton, PositionOf(_lParam));
             break;
         case WindowMessage::MiddleButtonDown:
-            pMouse->OnButtonsPressed(MouseButton::MiddleButton, PositionOf(_lParam));
-            pMouse->SetPressTime(pManager->GetMessageTime());
+            pMouse->OnButtonsPressed(MouseButton::MiddleButton, PositionOf(_lParam), pManager->GetMessageTime());
             break;
         case WindowMessage::MiddleButtonUp:
             pMouse->OnButtonsReleased(MouseButton::MiddleButton, PositionOf(_lParam));

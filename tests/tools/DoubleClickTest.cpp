@@ -5,13 +5,14 @@
 // no level loads, though the page puts Juice stand's Play where Endless
 // farm was; a click there once the double-click time has passed plays at
 // once, without a move. The second click counts from when it was made, so
-// that a frame reading it long after the first does not part them. On a new player's first play of level 1, a
-// double-click on the first lesson shows the second, one on the last gives
-// Marvin no order, and neither does one on the pause screen's Resume,
-// where a later click is an order. A frame may come late, as on a busy
-// machine, and read both clicks at once: the first lesson's double-click is
-// made while the program is stopped. On an endless level's upgrade window,
-// Start double-clicked leaves Marvin as one click does.
+// that a frame reading it long after the first does not part them. On a
+// new player's first play of level 1, a double-click on the first lesson
+// shows the second, one on the last gives Marvin no order, and neither
+// does one on the pause screen's Resume, where a later click is an order.
+// A frame may come late, as on a busy machine, and read both clicks at
+// once: the first lesson's double-click is made while the program is
+// stopped. On an endless level's upgrade window, Start double-clicked
+// leaves Marvin as one click does.
 //
 // The tests wait on what they check, never a fixed time: a check that
 // nothing happened is made once the game has drawn frames that began after

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <sys/resource.h>
@@ -244,10 +243,8 @@ namespace Test
     {
         std::string ReadFirstLine(const std::string& _strPath)
         {
-            std::ifstream file(_strPath);
-            std::string strLine;
-            std::getline(file, strLine);
-            return strLine;
+            const std::string strText = ReadWholeFile(_strPath);
+            return strText.substr(0, strText.find('\n'));
         }
 
         // Each thread of a process that still runs: its name, its state
